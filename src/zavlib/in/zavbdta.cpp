@@ -1,0 +1,7 @@
+#include "zavlib/in/zavbdta.h"
+
+namespace broma {
+
+ZavBdta zavbdta;
+
+}  // namespace broma
