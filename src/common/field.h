@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace broma {
@@ -41,5 +42,12 @@ inline std::string_view fsig(std::string_view f) {
 }
 
 inline std::string_view fview(std::span<const char> f) { return std::string_view(f.data(), f.size()); }
+
+// Comparison rule: the shorter field compares as if padded with blanks.
+inline bool fequal(std::string_view a, std::string_view b) {
+  if (a.size() < b.size()) std::swap(a, b);
+  if (a.substr(0, b.size()) != b) return false;
+  return a.find_first_not_of(' ', b.size()) == std::string_view::npos;
+}
 
 }  // namespace broma
