@@ -1,0 +1,359 @@
+#include "app/core/profile.h"
+
+#include <cmath>
+#include <cstdio>
+#include <utility>
+
+#include "app/core/thermo.h"
+
+namespace broma {
+
+namespace {
+
+constexpr float kMissing = -9999.0f;
+
+char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Names match the way getParmIndex matches them: ignoring case.
+bool is_name(std::string_view name, std::string_view upper_name) {
+  if (name.size() != upper_name.size()) return false;
+  for (std::size_t i = 0; i < name.size(); ++i)
+    if (upper(name[i]) != upper_name[i]) return false;
+  return true;
+}
+
+bool have_sounding() { return globalsndg != nullptr && sndg != nullptr; }
+
+int coord_column(int mode) {
+  if (mode == 0) return getParmIndex("PRES");
+  if (mode == 1) return getParmIndex("HGHT");
+  return -1;
+}
+
+// sfc() as an index that really addresses a working level, or -1.
+int surface_level() {
+  const int s = sfc();
+  return (s >= 0 && s < sndg_levels()) ? s : -1;
+}
+
+float finite_or_missing(double x) { return std::isfinite(x) ? static_cast<float>(x) : kMissing; }
+
+}  // namespace
+
+int getlevelindex(int col, int direction, int mode, float level) {
+  if (!have_sounding()) return -1;
+  const int cc = coord_column(mode);
+  if (cc < 0 || col < 0) return -1;
+  const int n = sndg_levels();
+  // A level without a valid coordinate lies nowhere, so it never brackets.
+  if (direction == 1) {
+    for (int i = 0; i < n; ++i) {
+      const float c = sndg_value(i, cc);
+      if (!qc(c)) continue;
+      const bool above = mode == 0 ? c <= level : c >= level;
+      if (above && qc(sndg_value(i, col))) return i;
+    }
+  } else {
+    for (int i = n - 1; i >= 0; --i) {
+      const float c = sndg_value(i, cc);
+      if (!qc(c)) continue;
+      const bool below = mode == 0 ? c >= level : c <= level;
+      if (below && qc(sndg_value(i, col))) return i;
+    }
+  }
+  return -1;
+}
+
+float interp_gen(int mode, float vabove, float vbelow, float level, float cabove, float cbelow) {
+  if (!qc(vabove) || !qc(vbelow) || !qc(cabove) || !qc(cbelow)) return kMissing;
+  // Equal coordinates or pressures of 0 or below have no finite answer.
+  if (mode == 0) {
+    const float num = static_cast<float>(std::log(static_cast<double>(cbelow) / level));
+    const float den = static_cast<float>(std::log(static_cast<double>(cbelow) / cabove));
+    return finite_or_missing(vbelow + static_cast<double>(num) / den * (static_cast<double>(vabove) - vbelow));
+  }
+  if (mode == 1) {
+    return finite_or_missing(vbelow + (static_cast<double>(vabove) - vbelow) * (static_cast<double>(level) - cbelow) /
+                                          (static_cast<double>(cabove) - cbelow));
+  }
+  return kMissing;
+}
+
+float i_pres(float hght) {
+  if (!have_sounding()) return kMissing;
+  const int pc = getParmIndex("PRES");
+  const int hc = getParmIndex("HGHT");
+  if (pc < 0 || hc < 0) return kMissing;
+  const int n = sndg_levels();
+  int above = -1, below = -1;
+  for (int i = 0; i < n; ++i) {
+    const float z = sndg_value(i, hc);
+    if (qc(z) && z >= hght && qc(sndg_value(i, pc))) {
+      above = i;
+      break;
+    }
+  }
+  for (int i = n - 1; i >= 0; --i) {
+    const float z = sndg_value(i, hc);
+    if (qc(z) && z <= hght && qc(sndg_value(i, pc))) {
+      below = i;
+      break;
+    }
+  }
+  if (above < 0 || below < 0) return kMissing;
+  const double pa = sndg_value(above, pc), pb = sndg_value(below, pc);
+  if (above == below) return static_cast<float>(pa);
+  const double za = sndg_value(above, hc), zb = sndg_value(below, hc);
+  return finite_or_missing(pb * std::exp((hght - zb) / (za - zb) * std::log(pa / pb)));
+}
+
+float i_var(std::string_view name, float level, int mode) {
+  if (!have_sounding()) return kMissing;
+  if ((mode == 0 && is_name(name, "PRES")) || (mode == 1 && is_name(name, "HGHT"))) return level;
+  const int cc = coord_column(mode);
+  if (cc < 0) return kMissing;
+
+  const bool is_dir = is_name(name, "DRCT"), is_spd = is_name(name, "SPED");
+  const bool is_u = is_name(name, "U"), is_v = is_name(name, "V");
+  if (is_dir || is_spd || is_u || is_v) {
+    // Winds go through their components, never direction and speed alone.
+    const int dc = getParmIndex("DRCT");
+    const int sc = getParmIndex("SPED");
+    if (dc < 0 || sc < 0) return kMissing;
+    const int above = getlevelindex(dc, 1, mode, level);
+    const int below = getlevelindex(dc, 0, mode, level);
+    if (above < 0 || below < 0) return kMissing;
+    const float ua = ucomp(sndg_value(above, dc), sndg_value(above, sc));
+    const float va = vcomp(sndg_value(above, dc), sndg_value(above, sc));
+    float u = ua, v = va;
+    if (above != below) {
+      const float ub = ucomp(sndg_value(below, dc), sndg_value(below, sc));
+      const float vb = vcomp(sndg_value(below, dc), sndg_value(below, sc));
+      const float ca = sndg_value(above, cc), cb = sndg_value(below, cc);
+      u = interp_gen(mode, ua, ub, level, ca, cb);
+      v = interp_gen(mode, va, vb, level, ca, cb);
+    }
+    if (!qc(u) || !qc(v)) return kMissing;
+    if (is_dir) return angle(u, v);
+    if (is_spd) return speed(u, v);
+    return is_u ? u : v;
+  }
+
+  if (mode == 1 && is_name(name, "PRES")) return i_pres(level);
+
+  const int col = getParmIndex(name);
+  if (col < 0) return kMissing;
+  const int above = getlevelindex(col, 1, mode, level);
+  const int below = getlevelindex(col, 0, mode, level);
+  if (above < 0 || below < 0) return kMissing;
+  if (above == below) return sndg_value(above, col);
+  return interp_gen(mode, sndg_value(above, col), sndg_value(below, col), level, sndg_value(above, cc),
+                    sndg_value(below, cc));
+}
+
+float i_temp(float level, int mode) { return i_var("TEMP", level, mode); }
+float i_dwpt(float level, int mode) { return i_var("DWPT", level, mode); }
+float i_hght(float level, int mode) { return i_var("HGHT", level, mode); }
+float i_omeg(float level, int mode) { return i_var("OMEG", level, mode); }
+float i_wdir(float level, int mode) { return i_var("DRCT", level, mode); }
+float i_wspd(float level, int mode) { return i_var("SPED", level, mode); }
+
+float i_wndu(float pres, int /*mode*/) { return ucomp(i_wdir(pres, 0), i_wspd(pres, 0)); }
+float i_wndv(float pres, int /*mode*/) { return vcomp(i_wdir(pres, 0), i_wspd(pres, 0)); }
+
+float i_vtmp(float level, int mode) { return virtemp(level, i_temp(level, mode), i_dwpt(level, mode)); }
+
+int sfc() {
+  if (!have_sounding()) return -9999;
+  const int tc = getParmIndex("TEMP");
+  if (tc < 0) return 0;
+  const int n = sndg_levels();
+  for (int i = 0; i < n; ++i)
+    if (qc(sndg_value(i, tc))) return i;
+  return 0;
+}
+
+float top_pres() {
+  if (!have_sounding()) return kMissing;
+  const int pc = getParmIndex("PRES");
+  if (pc < 0) return kMissing;
+  for (int i = sndg_levels() - 1; i >= 1; --i) {
+    const float p = sndg_value(i, pc);
+    if (qc(p)) return p;
+  }
+  return kMissing;
+}
+
+namespace {
+
+float surface_height() {
+  if (!have_sounding()) return kMissing;
+  const int hc = getParmIndex("HGHT");
+  const int s = surface_level();
+  if (hc < 0 || s < 0) return kMissing;
+  return sndg_value(s, hc);
+}
+
+}  // namespace
+
+float agl(float hght) {
+  if (!have_sounding() || !qc(hght)) return kMissing;
+  const float zs = surface_height();
+  if (!qc(zs)) return kMissing;
+  return hght - zs;
+}
+
+float msl(float hght) {
+  if (!have_sounding() || !qc(hght)) return kMissing;
+  const float zs = surface_height();
+  if (!qc(zs)) return kMissing;
+  return hght + zs;
+}
+
+float relh(float& result, float pres) {
+  result = kMissing;
+  float p = kMissing, t = kMissing, td = kMissing;
+  if (pres == -1.0f) {
+    const int s = have_sounding() ? surface_level() : -1;
+    if (s < 0) return result;
+    p = sndg_value(s, getParmIndex("PRES"));
+    t = sndg_value(s, getParmIndex("TEMP"));
+    td = sndg_value(s, getParmIndex("DWPT"));
+  } else if (pres > 0.0f) {
+    p = pres;
+    t = i_temp(pres, 0);
+    td = i_dwpt(pres, 0);
+  } else {
+    return result;
+  }
+  const float wd = mixratio(p, td);
+  const float wt = mixratio(p, t);
+  if (!qc(wd) || !qc(wt)) return result;
+  result = finite_or_missing(100.0 * wd / wt);
+  return result;
+}
+
+SndgRows* xtnd_sndg() { return sndg; }
+
+void remove_sndg_level(int level) {
+  if (!have_sounding()) return;
+  if (level < 0 || level >= sndg_levels()) return;
+  sndg->erase(sndg->begin() + level);
+  --numlvl;
+}
+
+void check_data() {
+  if (!have_sounding()) return;
+  std::fputs("Beginning CHECK_DATA\n", stdout);
+  const int pc = getParmIndex("PRES");
+  const int hc = getParmIndex("HGHT");
+  const int tc = getParmIndex("TEMP");
+  const int dc = getParmIndex("DWPT");
+
+  if (pc >= 0) {
+    // A 1000-mb height far above any real one is a coding error.
+    for (int i = 1; i < sndg_levels(); ++i) {
+      if (sndg_value(i, pc) != 1000.0f) continue;
+      if (float* z = sndg_cell(i, hc); z && *z > 5000.0f) *z = kMissing;
+      break;
+    }
+
+    bool exchanged = true;
+    while (exchanged) {
+      exchanged = false;
+      float prev = sndg_value(0, pc);
+      int i = 1;
+      while (i < sndg_levels()) {
+        const float p = sndg_value(i, pc);
+        if (p > prev) {
+          std::swap((*sndg)[static_cast<std::size_t>(i)], (*sndg)[static_cast<std::size_t>(i - 1)]);
+          exchanged = true;
+          break;
+        }
+        if (qc(p) && p == prev) {
+          remove_sndg_level(i - 1);
+          continue;
+        }
+        prev = p;
+        ++i;
+      }
+    }
+
+    for (int i = 0; i < sndg_levels(); ++i) {
+      const float p = sndg_value(i, pc);
+      if (float* z = sndg_cell(i, hc); z && !qc(*z)) *z = i_hght(p, 0);
+      if (float* t = sndg_cell(i, tc); t && !qc(*t)) *t = i_temp(p, 0);
+      if (float* d = sndg_cell(i, dc); d && !qc(*d)) *d = i_dwpt(p, 0);
+    }
+  }
+
+  std::fputs("Finished CHECK_DATA\n", stdout);
+  globalsndg->nlev = numlvl;
+}
+
+void interp_sndg() {
+  if (!have_sounding() || numlvl < 1) return;
+  const int pc = getParmIndex("PRES");
+  if (pc < 0) return;
+  const int s = surface_level();
+  if (s < 0) return;
+  const float psfc = sndg_value(s, pc);
+  if (!qc(psfc) || psfc <= 0.0f) return;
+  // Levels without a pressure sit at the top after the load-time repair:
+  // the resampling stops at the highest real pressure, never at 0 or below.
+  float ptop = kMissing;
+  for (int i = sndg_levels() - 1; i >= 0; --i) {
+    const float p = sndg_value(i, pc);
+    if (qc(p) && p > 0.0f) {
+      ptop = p;
+      break;
+    }
+  }
+
+  Sounding& rec = *globalsndg;
+  const std::size_t np = rec.nparms > 0 ? static_cast<std::size_t>(rec.nparms) : 0;
+  auto make_row = [&](float p) {
+    std::vector<float> row(np, kMissing);
+    for (std::size_t j = 0; j < np; ++j) {
+      if (static_cast<int>(j) == pc)
+        row[j] = p;
+      else if (j < rec.names.size())
+        row[j] = i_var(rec.names[j], p, 0);
+    }
+    return row;
+  };
+
+  constexpr std::size_t kRoom = 1025 / 25 + 2;
+  SndgRows rows;
+  rows.reserve(kRoom);
+  rows.push_back(make_row(psfc));
+  float p = static_cast<float>(static_cast<int>(psfc / 25.0) * 25);
+  if (p == psfc) p -= 25.0f;
+  for (; p >= ptop && p > 0.0f && rows.size() < kRoom; p -= 25.0f) rows.push_back(make_row(p));
+
+  rec.data = std::move(rows);
+  sndg = &rec.data;
+  numlvl = static_cast<short>(rec.data.size());
+  rec.nlev = numlvl;
+}
+
+void adjbndrylayer(float tsfc) {
+  if (!have_sounding()) return;
+  const int pc = getParmIndex("PRES");
+  const int tc = getParmIndex("TEMP");
+  if (pc < 0 || tc < 0) return;
+  const int s = surface_level();
+  if (s < 0) return;
+  const float th = theta(sndg_value(s, pc), tsfc, 1000.0f);
+  if (!qc(th)) return;
+  for (int i = s; i < sndg_levels(); ++i) {
+    const float p = sndg_value(i, pc);
+    float* t = sndg_cell(i, tc);
+    // A level without a real pressure has no dry adiabat to move to.
+    if (!t || !qc(*t) || !qc(p) || p <= 0.0f) continue;
+    if (theta(p, *t, 1000.0f) < th)
+      *t = static_cast<float>((th + 273.15) / std::pow(1000.0 / p, 0.286) - 273.15);
+  }
+}
+
+}  // namespace broma

@@ -1,0 +1,122 @@
+#pragma once
+// The sounding record, the column registry and the current sounding.
+//
+// A record is created by newSounding and owned by one std::unique_ptr; the
+// current-sounding globals only refer to it. Destroying a record that is
+// current (freeSounding or the owner going away) empties the current-sounding
+// state first, so the globals never refer to a freed record.
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/export.h"
+#include "common/fixed_text.h"
+
+namespace broma {
+
+// Rows indexed by level, then column; every row is its own allocation.
+using SndgRows = std::vector<std::vector<float>>;
+// A name table: the column names of a record.
+using ParmNames = std::vector<std::string>;
+
+struct Sounding {
+  Sounding() = default;
+  ~Sounding();
+  Sounding(const Sounding&) = delete;
+  Sounding& operator=(const Sounding&) = delete;
+
+  ParmNames names;
+  short nparms = 0;
+  FixedText<8> stid{"UNKNOWN"};
+  short data_type = -1;
+  FixedText<16> time;
+  short nlev = 0;
+  SndgRows data;  // working rows
+  short nlev_orig = 0;
+  SndgRows orig;  // rows as loaded
+  std::array<float, 4> reserved{-9999.0f, -9999.0f, -9999.0f, -9999.0f};
+  float lat = 0.0f;
+  float lon = 0.0f;
+};
+
+// Current sounding. None of these owns anything.
+extern Sounding* globalsndg;
+extern SndgRows* sndg;
+extern short numlvl;
+extern SndgRows* origsndg;
+extern const ParmNames* dsetparms;
+extern short ndsetparms;
+extern short origlvl;
+extern SndgRows* sndg2;  // overlaid sounding; null means there is none
+
+// Analysis settings (-999: not set).
+extern float st_dir;
+extern float st_spd;
+extern float bd_dir;
+extern float bd_spd;
+extern float p_bot;
+extern float p_top;
+extern float mu_layer;
+extern float mml_layer;
+extern float user_level;
+
+// Restores the current-sounding state and the settings to their initial
+// values. Frees nothing: records belong to their owners.
+void reset_core_state();
+
+std::unique_ptr<Sounding> newSounding(short nparms, short nlev);
+// Releases the record (if any) and leaves the pointer empty.
+void freeSounding(std::unique_ptr<Sounding>& s);
+template <class T>
+void safefree(std::unique_ptr<T>& p) {
+  if (p) p.reset();
+}
+void printSounding(const Sounding* s);
+
+ParmNames defineParms(std::string_view text, short& count);
+// Stores a copy of name at position, growing the table (capacity) by 8
+// entries when position is not below it.
+ParmNames& addParm(ParmNames& table, short& capacity, std::string_view name, short position);
+int getParmIndex(std::string_view name);
+void freeParms(ParmNames& table, short count);
+// The table must outlive its use as the searched names.
+void setGlobalParms(const ParmNames* table, short count);
+
+void changeGlobalSounding(Sounding* s);
+Sounding* getGlobalSounding();
+void resetSoundingData();
+
+// Number of current working levels that really exist in sndg (never more
+// than the row table holds); 0 without a current sounding.
+inline int sndg_levels() {
+  if (!sndg || numlvl <= 0) return 0;
+  const int n = static_cast<int>(sndg->size());
+  return numlvl < n ? numlvl : n;
+}
+
+// Value of a working level's column; missing for a column of -1, a level or
+// column outside the rows, or no current sounding.
+inline float sndg_value(int level, int col) {
+  if (col < 0 || level < 0 || level >= sndg_levels()) return -9999.0f;
+  const std::vector<float>& row = (*sndg)[static_cast<std::size_t>(level)];
+  return static_cast<std::size_t>(col) < row.size() ? row[static_cast<std::size_t>(col)] : -9999.0f;
+}
+
+// Writable cell of a working level, or null outside the rows.
+inline float* sndg_cell(int level, int col) {
+  if (col < 0 || level < 0 || level >= sndg_levels()) return nullptr;
+  std::vector<float>& row = (*sndg)[static_cast<std::size_t>(level)];
+  return static_cast<std::size_t>(col) < row.size() ? &row[static_cast<std::size_t>(col)] : nullptr;
+}
+
+}  // namespace broma
+
+// Fixed-width row operations on positions 0-6, kept for host programs.
+extern "C" {
+BROMA_EXPORT void save_origsndg(void);
+BROMA_EXPORT void restore_origsndg(void);
+BROMA_EXPORT void copy_sndg(void);
+BROMA_EXPORT void clean_uvvs(void);
+}

@@ -1,0 +1,46 @@
+#pragma once
+// Point functions of moist air and wind. Pure: an invalid input gives -9999.
+// Formulas run in double on float inputs; named intermediates round through
+// float variables, so results match the 32-bit reference to the bit.
+#include <string>
+#include <string_view>
+
+namespace broma {
+
+// 1 when -998 <= value <= 200000.
+int qc(float value);
+// The value with the given decimals followed by unit ("M" when missing),
+// in one shared 40-byte buffer that the next call overwrites. A negative
+// number of decimals counts as 0.
+const char* qc2(std::string_view unit, int decimals, float value);
+
+float ctof(float value);
+float ftoc(float value);
+float mtof(float value);
+float ftom(float value);
+float kt_to_mps(float value);
+// Decimal text of value in buf (the base is ignored); returns buf.
+std::string& itoa(int value, std::string& buf, int base);
+
+float theta(float p, float t, float p2);
+float thalvl(float thta, float t);
+float lcltemp(float t, float td);
+void drylift(float& p2, float& t2, float p, float t, float td);
+float vappres(float t);
+float mixratio(float p, float t);
+float temp_at_mixrat(float w, float p);
+float wobf(float t);
+float satlft(float p, float thm);
+float wetlift(float p, float t, float p2);
+float lifted(float p, float t, float td, float p2);
+float wetbulb(float p, float t, float td);
+float thetaw(float p, float t, float td);
+float thetae(float p, float t, float td);
+float virtemp(float p, float t, float td);
+
+float ucomp(float wdir, float wspd);
+float vcomp(float wdir, float wspd);
+float angle(float u, float v);
+float speed(float u, float v);
+
+}  // namespace broma

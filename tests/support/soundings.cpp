@@ -1,0 +1,95 @@
+#include "support/soundings.h"
+
+#include <cstdlib>
+#include <fstream>
+
+#include "app/core/profile.h"
+
+namespace broma::test {
+
+namespace {
+
+constexpr std::size_t kWidth = 7;
+// Positions in the text list of the columns we keep, in kObservedColumns order.
+constexpr std::size_t kFileColumn[] = {0, 1, 2, 3, 6, 7};  // PRES HGHT TEMP DWPT DRCT SKNT
+
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+  return s;
+}
+
+// The trimmed field as a number; false when it is not one. Blank is missing.
+bool parse_field(std::string_view line, std::size_t index, float& out) {
+  const std::size_t start = index * kWidth;
+  const std::string_view f = start < line.size() ? trim(line.substr(start, kWidth)) : std::string_view();
+  if (f.empty()) {
+    out = -9999.0f;
+    return true;
+  }
+  const std::string text(f);
+  char* end = nullptr;
+  out = std::strtof(text.c_str(), &end);
+  return end == text.c_str() + text.size();
+}
+
+std::unique_ptr<Sounding> install(std::string_view columns, const std::vector<std::vector<float>>& rows,
+                                  short data_type) {
+  short count = 0;
+  ParmNames names = defineParms(columns, count);
+  if (count <= 0 || rows.empty() || rows.size() > 32767) return nullptr;
+  const short nlev = static_cast<short>(rows.size());
+  std::unique_ptr<Sounding> s = newSounding(count, nlev);
+  if (!s) return nullptr;
+  s->names = std::move(names);
+  s->nparms = count;
+  s->data_type = data_type;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    for (std::size_t j = 0; j < static_cast<std::size_t>(count) && j < rows[i].size(); ++j) {
+      s->data[i][j] = rows[i][j];
+      s->orig[i][j] = rows[i][j];
+    }
+  }
+  changeGlobalSounding(s.get());
+  xtnd_sndg();
+  s->nlev = numlvl;
+  s->nlev_orig = numlvl;
+  return s;
+}
+
+}  // namespace
+
+std::unique_ptr<Sounding> load_sounding_text(const std::string& path, std::string* error) {
+  auto fail = [&](const std::string& why) -> std::unique_ptr<Sounding> {
+    if (error) *error = why;
+    return nullptr;
+  };
+  std::ifstream in(path);
+  if (!in) return fail("cannot open " + path);
+  std::vector<std::vector<float>> rows;
+  std::string line;
+  int lineno = 0;
+  while (std::getline(in, line)) {
+    ++lineno;
+    float pres;
+    // Only a line that starts with a pressure is a level; the rest is title
+    // and header.
+    if (!parse_field(line, 0, pres) || pres == -9999.0f) continue;
+    std::vector<float> row;
+    for (std::size_t c : kFileColumn) {
+      float v;
+      if (!parse_field(line, c, v)) return fail(path + ":" + std::to_string(lineno) + ": malformed field");
+      row.push_back(v);
+    }
+    rows.push_back(std::move(row));
+  }
+  if (in.bad()) return fail("cannot read " + path);
+  if (rows.empty()) return fail(path + ": no levels");
+  return install(kObservedColumns, rows, 1);
+}
+
+std::unique_ptr<Sounding> install_sounding(std::string_view columns, const std::vector<std::vector<float>>& rows) {
+  return install(columns, rows, -1);
+}
+
+}  // namespace broma::test
