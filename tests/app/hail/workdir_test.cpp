@@ -1,0 +1,42 @@
+#include "app/hail/workdir.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "support/test_util.h"
+
+namespace broma {
+namespace {
+
+TEST(HailWorkdir, DefaultIsAPrivateDirectoryUnderTheTemporaryDirectory) {
+  set_hail_workdir("");
+  const std::string dir = hail_workdir();
+  ASSERT_FALSE(dir.empty());
+  struct stat st {};
+  ASSERT_EQ(lstat(dir.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  EXPECT_EQ(st.st_uid, getuid());
+  const auto tmp = std::filesystem::weakly_canonical(std::filesystem::temp_directory_path());
+  EXPECT_EQ(std::filesystem::weakly_canonical(dir).parent_path(), tmp);
+  EXPECT_NE(std::filesystem::path(dir).filename(), "tmp");
+  // Created once: every later call names the same directory.
+  EXPECT_EQ(hail_workdir(), dir);
+  EXPECT_EQ(hail_work_path("c02000000.dat"), dir + "/c02000000.dat");
+}
+
+TEST(HailWorkdir, SettingMovesEveryWorkFile) {
+  test::TempDir mine;
+  set_hail_workdir("");
+  const std::string private_dir = hail_workdir();
+  set_hail_workdir(mine.path());
+  EXPECT_EQ(hail_workdir(), mine.path());
+  EXPECT_EQ(hail_work_path("02000000.dat"), mine.path() + "/02000000.dat");
+  set_hail_workdir("");
+  EXPECT_EQ(hail_workdir(), private_dir);
+}
+
+}  // namespace
+}  // namespace broma
