@@ -1,0 +1,97 @@
+#include "zavlib/css/css.h"
+
+#include <gtest/gtest.h>
+#include <pwd.h>
+
+#include <optional>
+#include <string>
+
+#include "support/test_util.h"
+
+namespace broma {
+namespace {
+
+using test::ScopedEnv;
+
+struct EnvrCase {
+  const char* in;
+  std::string want;
+  int iret;
+};
+
+TEST(CssEnvr, ExpandsLeadingReferences) {
+  ScopedEnv home("HOME", "/home/u");
+  ScopedEnv unset("BROMA_NOSUCHVAR", std::nullopt);
+  ScopedEnv empty("BROMA_EMPTY", "");
+  const EnvrCase cases[] = {
+      {"~/x.tbl", "/home/u/x.tbl", 0},
+      {"$HOME", "/home/u", 0},
+      {"$HOME/a/b", "/home/u/a/b", 0},
+      {"$HOME/a:b", "/home/u/a:b", 0},  // the "$" form wins over a later colon
+      {"HOME:x", "/home/u/x", 0},
+      {"HOME:", "/home/u/", 0},
+      {"$BROMA_EMPTY/x", "/x", 0},
+      {"$BROMA_NOSUCHVAR/x", "$BROMA_NOSUCHVAR/x", 2},
+      {"BROMA_NOSUCHVAR:x", "BROMA_NOSUCHVAR:x", 2},
+      {"$home/x", "$home/x", 2},  // case matters
+      {"$", "$", 2},
+      {":x", ":x", 2},
+      {"plain.tbl", "plain.tbl", 0},
+      {"dir/$HOME", "dir/$HOME", 0},
+      {"", "", 0},
+      {"~", "~", 2},
+      {"~broma_no_such_user_zz/x", "~broma_no_such_user_zz/x", 2},
+  };
+  for (const auto& c : cases) {
+    std::string out = "old";
+    int iret = 99;
+    css_envr(c.in, out, iret);
+    EXPECT_EQ(out, c.want) << c.in;
+    EXPECT_EQ(iret, c.iret) << c.in;
+  }
+}
+
+TEST(CssEnvr, HomeUnsetAndUserDatabase) {
+  {
+    ScopedEnv home("HOME", std::nullopt);
+    std::string out;
+    int iret = 0;
+    css_envr("~/x", out, iret);
+    EXPECT_EQ(out, "~/x");
+    EXPECT_EQ(iret, 2);
+  }
+  const passwd* pw = ::getpwnam("root");
+  if (pw == nullptr) GTEST_SKIP() << "no root user in the user database";
+  const std::string dir = pw->pw_dir;
+  std::string out;
+  int iret = 99;
+  css_envr("~root/t.tbl", out, iret);
+  EXPECT_EQ(out, dir + "/t.tbl");
+  EXPECT_EQ(iret, 0);
+  css_envr("~root", out, iret);
+  EXPECT_EQ(out, dir);
+  EXPECT_EQ(iret, 0);
+}
+
+TEST(CssEnvr, LongPartsAreNotCut) {
+  const std::string value(300, 'v');
+  ScopedEnv var(std::string(140, 'V'), "/" + value);
+  const std::string rest = "/" + std::string(200, 'r');
+  std::string out;
+  int iret = 99;
+  css_envr("$" + std::string(140, 'V') + rest, out, iret);
+  EXPECT_EQ(iret, 0);
+  EXPECT_EQ(out, "/" + value + rest);
+}
+
+TEST(CssEnvr, OutputMayBeTheInput) {
+  ScopedEnv home("HOME", "/home/u");
+  std::string s = "$HOME/x";
+  int iret = 99;
+  css_envr(s, s, iret);
+  EXPECT_EQ(s, "/home/u/x");
+  EXPECT_EQ(iret, 0);
+}
+
+}  // namespace
+}  // namespace broma
