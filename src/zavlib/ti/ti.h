@@ -1,0 +1,49 @@
+#pragma once
+// Dates and times: YYMMDD/HHMM texts (or with a four-digit year), the
+// five-integer form (year, month, day, hour, minute), calendar arithmetic,
+// and completion of partial user times.
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace broma {
+
+// The one rule for two-digit years, shared by every package: 00-68 are
+// 2000-2068, 69-99 are 1969-1999. yy must lie in 0..99.
+inline constexpr int kTiPivotYear = 68;
+constexpr int ti_cyear(int yy) { return yy <= kTiPivotYear ? 2000 + yy : 1900 + yy; }
+
+// Text and arrays. idtarr/jdtarr hold the five fields (at least 5 elements).
+void ti_ctoi_(std::string_view dattim, std::span<int> idtarr, int& iret);
+void ti_itoc_(std::span<const int> idtarr, std::span<char> dattim, int& iret);
+void ti_idtm_(std::string_view dattim, int& idate, int& itime, int& iret);
+void ti_cdtm_(int idate, int itime, std::span<char> dattim, int& iret);
+
+// Arithmetic. Input and output arrays may be the same.
+void ti_addm_(std::span<const int> idtarr, int minuts, std::span<int> jdtarr, int& iret);
+void ti_subm_(std::span<const int> idtarr, int minuts, std::span<int> jdtarr, int& iret);
+void ti_addd_(std::span<const int> idtarr, std::span<int> jdtarr, int& iret);
+void ti_subd_(std::span<const int> idtarr, std::span<int> jdtarr, int& iret);
+void ti_mdif_(std::span<const int> idtar1, std::span<const int> idtar2, int& nmin, int& iret);
+
+// Calendar.
+void ti_dayw_(std::span<const int> idtarr, int& idayw, int& iret);
+void ti_daym_(int iyear, int imon, int& iday, int& iret);
+void ti_itoj_(std::span<const int> idtarr, int& jyear, int& jday, int& iret);
+void ti_jtoi_(int jyear, int jday, std::span<int> idtarr, int& iret);
+
+// Years.
+void ti_yy24_(int iyy, int& iyyyy, int& iret);
+void ti_yymd_(int iyymd, int& iyyymd, int& iret);
+void ti_ccnt_(std::string_view dattim, std::span<char> cent, int& iret);
+void ti_dtm4_(std::string_view dattim, std::span<char> dattm4, int& iret);
+
+// Partial user times.
+void ti_form_(std::string_view timein, std::span<char> dattim, int& iret);
+void ti_stan_(std::string_view time, std::string_view lastim, std::span<char> dattim, int& iret);
+
+// NUL-terminated forms.
+void cti_ccnt(std::string_view dattim, std::string& cent, int& iret);
+void cti_stan(std::string_view time, std::string_view lastim, std::string& dattim, int& iret);
+
+}  // namespace broma
