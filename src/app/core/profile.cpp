@@ -1,5 +1,6 @@
 #include "app/core/profile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <utility>
@@ -38,11 +39,8 @@ int surface_level() {
 
 float finite_or_missing(double x) { return std::isfinite(x) ? static_cast<float>(x) : kMissing; }
 
-}  // namespace
-
-int getlevelindex(int col, int direction, int mode, float level) {
-  if (!have_sounding()) return -1;
-  const int cc = coord_column(mode);
+// getlevelindex with the coordinate column already found.
+int level_index(int col, int cc, int direction, int mode, float level) {
   if (cc < 0 || col < 0) return -1;
   const int n = sndg_levels();
   // A level without a valid coordinate lies nowhere, so it never brackets.
@@ -62,6 +60,36 @@ int getlevelindex(int col, int direction, int mode, float level) {
     }
   }
   return -1;
+}
+
+// Wind components at a level, interpolated as a vector between the
+// brackets found on the "DRCT" column; false when there is no wind there.
+bool wind_uv(int cc, float level, int mode, float& u, float& v) {
+  const int dc = getParmIndex("DRCT");
+  const int sc = getParmIndex("SPED");
+  if (dc < 0 || sc < 0) return false;
+  const int above = level_index(dc, cc, 1, mode, level);
+  const int below = level_index(dc, cc, 0, mode, level);
+  if (above < 0 || below < 0) return false;
+  const float ua = ucomp(sndg_value(above, dc), sndg_value(above, sc));
+  const float va = vcomp(sndg_value(above, dc), sndg_value(above, sc));
+  u = ua;
+  v = va;
+  if (above != below) {
+    const float ub = ucomp(sndg_value(below, dc), sndg_value(below, sc));
+    const float vb = vcomp(sndg_value(below, dc), sndg_value(below, sc));
+    const float ca = sndg_value(above, cc), cb = sndg_value(below, cc);
+    u = interp_gen(mode, ua, ub, level, ca, cb);
+    v = interp_gen(mode, va, vb, level, ca, cb);
+  }
+  return qc(u) && qc(v);
+}
+
+}  // namespace
+
+int getlevelindex(int col, int direction, int mode, float level) {
+  if (!have_sounding()) return -1;
+  return level_index(col, coord_column(mode), direction, mode, level);
 }
 
 float interp_gen(int mode, float vabove, float vbelow, float level, float cabove, float cbelow) {
@@ -116,24 +144,8 @@ float i_var(std::string_view name, float level, int mode) {
   const bool is_dir = is_name(name, "DRCT"), is_spd = is_name(name, "SPED");
   const bool is_u = is_name(name, "U"), is_v = is_name(name, "V");
   if (is_dir || is_spd || is_u || is_v) {
-    // Winds go through their components, never direction and speed alone.
-    const int dc = getParmIndex("DRCT");
-    const int sc = getParmIndex("SPED");
-    if (dc < 0 || sc < 0) return kMissing;
-    const int above = getlevelindex(dc, 1, mode, level);
-    const int below = getlevelindex(dc, 0, mode, level);
-    if (above < 0 || below < 0) return kMissing;
-    const float ua = ucomp(sndg_value(above, dc), sndg_value(above, sc));
-    const float va = vcomp(sndg_value(above, dc), sndg_value(above, sc));
-    float u = ua, v = va;
-    if (above != below) {
-      const float ub = ucomp(sndg_value(below, dc), sndg_value(below, sc));
-      const float vb = vcomp(sndg_value(below, dc), sndg_value(below, sc));
-      const float ca = sndg_value(above, cc), cb = sndg_value(below, cc);
-      u = interp_gen(mode, ua, ub, level, ca, cb);
-      v = interp_gen(mode, va, vb, level, ca, cb);
-    }
-    if (!qc(u) || !qc(v)) return kMissing;
+    float u, v;
+    if (!wind_uv(cc, level, mode, u, v)) return kMissing;
     if (is_dir) return angle(u, v);
     if (is_spd) return speed(u, v);
     return is_u ? u : v;
@@ -143,13 +155,108 @@ float i_var(std::string_view name, float level, int mode) {
 
   const int col = getParmIndex(name);
   if (col < 0) return kMissing;
-  const int above = getlevelindex(col, 1, mode, level);
-  const int below = getlevelindex(col, 0, mode, level);
+  const int above = level_index(col, cc, 1, mode, level);
+  const int below = level_index(col, cc, 0, mode, level);
   if (above < 0 || below < 0) return kMissing;
   if (above == below) return sndg_value(above, col);
   return interp_gen(mode, sndg_value(above, col), sndg_value(below, col), level, sndg_value(above, cc),
                     sndg_value(below, cc));
 }
+
+SndgColumns sndg_columns() {
+  SndgColumns c;
+  if (!have_sounding()) return c;
+  c.pres = getParmIndex("PRES");
+  c.hght = getParmIndex("HGHT");
+  c.temp = getParmIndex("TEMP");
+  c.dwpt = getParmIndex("DWPT");
+  return c;
+}
+
+PressureColumns::PressureColumns() : cols_(sndg_columns()) {
+  hght_ = take(cols_.hght, cols_.pres);
+  temp_ = take(cols_.temp, cols_.pres);
+  dwpt_ = take(cols_.dwpt, cols_.pres);
+}
+
+PressureColumns::Column PressureColumns::take(int col, int pres_col) {
+  Column c;
+  if (col < 0 || pres_col < 0) return c;
+  const int n = sndg_levels();
+  for (int i = 0; i < n; ++i) {
+    const float p = sndg_value(i, pres_col), v = sndg_value(i, col);
+    if (!qc(p) || !qc(v)) continue;
+    if (!c.p.empty() && p > c.p.back()) c.falling = false;
+    c.p.push_back(p);
+    c.v.push_back(v);
+  }
+  return c;
+}
+
+namespace {
+
+// The brackets of getlevelindex among levels already known to be valid:
+// above, the first from the bottom at or above p; below, the first from the
+// top at or below it.
+bool brackets(const std::vector<float>& pres, bool falling, float p, std::size_t& above, std::size_t& below) {
+  const std::size_t n = pres.size();
+  above = n;
+  below = n;
+  if (std::isnan(p)) return false;
+  if (falling) {
+    above = static_cast<std::size_t>(
+        std::partition_point(pres.begin(), pres.end(), [p](float x) { return x > p; }) - pres.begin());
+    const auto b = std::partition_point(pres.begin(), pres.end(), [p](float x) { return x >= p; }) - pres.begin();
+    if (b > 0) below = static_cast<std::size_t>(b - 1);
+  } else {
+    for (std::size_t i = 0; i < n && above == n; ++i)
+      if (pres[i] <= p) above = i;
+    for (std::size_t i = n; i-- > 0 && below == n;)
+      if (pres[i] >= p) below = i;
+  }
+  return above < n && below < n;
+}
+
+}  // namespace
+
+float PressureColumns::at(const Column& c, float p) {
+  std::size_t above, below;
+  if (!brackets(c.p, c.falling, p, above, below)) return kMissing;
+  if (above == below) return c.v[above];
+  return interp_gen(0, c.v[above], c.v[below], p, c.p[above], c.p[below]);
+}
+
+PressureWinds::PressureWinds() {
+  if (!have_sounding()) return;
+  const int pc = getParmIndex("PRES"), dc = getParmIndex("DRCT"), sc = getParmIndex("SPED");
+  if (pc < 0 || dc < 0 || sc < 0) return;
+  const int n = sndg_levels();
+  for (int i = 0; i < n; ++i) {
+    const float p = sndg_value(i, pc), d = sndg_value(i, dc), sp = sndg_value(i, sc);
+    if (!qc(p) || !qc(d)) continue;
+    if (!p_.empty() && p > p_.back()) falling_ = false;
+    p_.push_back(p);
+    u_.push_back(ucomp(d, sp));
+    v_.push_back(vcomp(d, sp));
+  }
+}
+
+void PressureWinds::at(float p, float& wdir, float& wspd) const {
+  wdir = kMissing;
+  wspd = kMissing;
+  std::size_t above, below;
+  if (!brackets(p_, falling_, p, above, below)) return;
+  float u = u_[above], v = v_[above];
+  if (above != below) {
+    u = interp_gen(0, u_[above], u_[below], p, p_[above], p_[below]);
+    v = interp_gen(0, v_[above], v_[below], p, p_[above], p_[below]);
+  }
+  if (!qc(u) || !qc(v)) return;
+  wdir = angle(u, v);
+  wspd = speed(u, v);
+}
+
+float PressureColumns::vtmp(float p) const { return virtemp(p, temp(p), dwpt(p)); }
 
 float i_temp(float level, int mode) { return i_var("TEMP", level, mode); }
 float i_dwpt(float level, int mode) { return i_var("DWPT", level, mode); }

@@ -1,0 +1,62 @@
+// Defining and lifting the six parcel kinds on the real soundings, and the
+// surface, mixed-layer and most-unstable trio every page redraw lifts.
+#include "app/core/parcel.h"
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "app/core/sounding.h"
+#include "support/soundings.h"
+
+namespace {
+
+using namespace broma;
+
+constexpr std::array<const char*, 3> kSoundings = {"OUN_2011052212", "OUN_1999050400", "OUN_2013012012"};
+constexpr std::array<float, 7> kLayer = {0, 0, 0, 400, 100, 850, 0};  // by kind
+
+std::unique_ptr<Sounding> install(std::size_t which) {
+  reset_core_state();
+  reset_parcel_state();
+  return test::load_sounding_text(std::string(BROMA_TEST_DATA_DIR) + "/soundings/" + kSoundings[which] + ".txt");
+}
+
+float lift(short kind) {
+  define_parcel(kind, kLayer[static_cast<std::size_t>(kind)]);
+  ParcelResult pcl;
+  return parcel(pcl, -1.0f, -1.0f, lplvals.pres, lplvals.temp, lplvals.dwpt);
+}
+
+void BM_DefineAndLift(benchmark::State& state) {
+  const auto which = static_cast<std::size_t>(state.range(0));
+  const auto kind = static_cast<short>(state.range(1));
+  const auto s = install(which);
+  if (!s) {
+    state.SkipWithError("cannot read the sounding");
+    return;
+  }
+  state.SetLabel(std::string(kSoundings[which]) + " kind " + std::to_string(kind));
+  for (auto _ : state) benchmark::DoNotOptimize(lift(kind));
+}
+BENCHMARK(BM_DefineAndLift)->ArgsProduct({{0, 1, 2}, {1, 2, 3, 4, 5, 6}})->Unit(benchmark::kMicrosecond);
+
+void BM_SurfaceMixedMostUnstable(benchmark::State& state) {
+  const auto which = static_cast<std::size_t>(state.range(0));
+  const auto s = install(which);
+  if (!s) {
+    state.SkipWithError("cannot read the sounding");
+    return;
+  }
+  state.SetLabel(kSoundings[which]);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(lift(1));
+    benchmark::DoNotOptimize(lift(4));
+    benchmark::DoNotOptimize(lift(3));
+  }
+}
+BENCHMARK(BM_SurfaceMixedMostUnstable)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,13 @@
+#pragma once
+// The effective inflow layer: the levels whose own parcels have enough CAPE
+// and not too much CIN.
+
+namespace broma {
+
+// Bottom and top (mb) of the effective inflow layer, each -9999 when not
+// found; the limits are J/kg (callers pass 100 and -250). Lifts parcels of
+// its own and re-defines the caller's kind afterwards with fixed layer values
+// (400 mb for kinds 3 and 6, 100 for 4, 850 for 5).
+void effective_inflow_layer_thermo(float& bottom, float& top, float capelimit, float cinlimit);
+
+}  // namespace broma

@@ -1,0 +1,246 @@
+#include "app/core/layer_means.h"
+
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <initializer_list>
+
+#include "app/core/indices.h"
+#include "app/core/profile.h"
+#include "app/core/sounding.h"
+#include "app/core/thermo.h"
+
+namespace broma {
+
+namespace {
+
+constexpr float kMissing = -9999.0f;
+
+struct Point {
+  float p, t, td, om;
+};
+
+struct Columns {
+  int pres, temp, dwpt, omeg;
+};
+
+Columns columns() { return {getParmIndex("PRES"), getParmIndex("TEMP"), getParmIndex("DWPT"), getParmIndex("OMEG")}; }
+
+Point interpolated(float p) { return {p, i_temp(p, 0), i_dwpt(p, 0), i_omeg(p, 0)}; }
+
+Point at_level(int i, const Columns& c) {
+  return {sndg_value(i, c.pres), sndg_value(i, c.temp), sndg_value(i, c.dwpt), sndg_value(i, c.omeg)};
+}
+
+float surface_pressure() {
+  const int s = sfc();
+  return s >= 0 ? sndg_value(s, getParmIndex("PRES")) : kMissing;
+}
+
+template <std::size_t N>
+bool all_valid(const std::array<float, N>& v) {
+  for (float x : v)
+    if (!qc(x)) return false;
+  return true;
+}
+
+// The shared average. first_col decides where the levels start, level_col
+// which of them count; a level whose quantities are not all valid does not
+// count either (one missing value would otherwise be averaged in as -9999).
+template <std::size_t N, class Quantity>
+bool layer_average(float bottom, float top, int first_col, int level_col, Quantity quantity,
+                   std::array<float, N>& mean) {
+  const Columns c = columns();
+  const int n = sndg_levels();
+  const std::array<float, N> qbot = quantity(interpolated(bottom));
+  const std::array<float, N> qtop = quantity(interpolated(top));
+  if (!all_valid(qbot) || !all_valid(qtop)) return false;
+
+  int first = 0;
+  while (first < n && !(qc(sndg_value(first, c.pres)) && sndg_value(first, c.pres) <= bottom)) ++first;
+  while (first < n && !qc(sndg_value(first, first_col))) ++first;
+  if (first < n && sndg_value(first, c.pres) == bottom) ++first;
+
+  int last = n - 1;
+  while (last >= 0 && !(qc(sndg_value(last, c.pres)) && sndg_value(last, c.pres) >= top)) --last;
+  if (last >= 0 && sndg_value(last, c.pres) == top) --last;
+
+  std::array<double, N> sum{};
+  std::array<float, N> prev = qbot;
+  int count = 1;
+  for (int i = first; i <= last; ++i) {
+    if (!qc(sndg_value(i, level_col))) continue;
+    const std::array<float, N> q = quantity(at_level(i, c));
+    if (!all_valid(q)) continue;
+    for (std::size_t k = 0; k < N; ++k) {
+      sum[k] += (static_cast<double>(prev[k]) + q[k]) / 2.0;
+      prev[k] = q[k];
+    }
+    ++count;
+  }
+  for (std::size_t k = 0; k < N; ++k) {
+    sum[k] += (static_cast<double>(prev[k]) + qtop[k]) / 2.0;
+    mean[k] = static_cast<float>(sum[k] / count);
+  }
+  return true;
+}
+
+bool have(std::initializer_list<const char*> names) {
+  if (!globalsndg || !sndg) return false;
+  for (const char* name : names)
+    if (getParmIndex(name) < 0) return false;
+  return true;
+}
+
+// The lowest 100 mb unless a bound is given.
+void default_lowest_100(float& bottom, float& top) {
+  const float psfc = surface_pressure();
+  if (bottom == -1.0f) bottom = psfc;
+  if (top == -1.0f) top = qc(psfc) ? psfc - 100.0f : kMissing;
+}
+
+// A level that has no temperature there cannot start the average: use the
+// surface instead.
+void bottom_needs(float& bottom, float (*value)(float, int)) {
+  if (!qc(value(bottom, 0))) bottom = surface_pressure();
+}
+
+}  // namespace
+
+float mean_mixratio(float& result, float bottom, float top) {
+  result = kMissing;
+  if (!have({"PRES", "DWPT"})) return result;
+  default_lowest_100(bottom, top);
+  bottom_needs(bottom, i_temp);
+  std::array<float, 2> m{};
+  const int dc = getParmIndex("DWPT");
+  if (layer_average(
+          bottom, top, dc, dc,
+          [](const Point& x) {
+            return std::array<float, 2>{x.p, x.td};
+          },
+          m))
+    result = mixratio(m[0], m[1]);
+  return result;
+}
+
+float mean_relhum(float& result, float bottom, float top) {
+  result = kMissing;
+  if (!have({"PRES", "DWPT", "TEMP"})) return result;
+  if (bottom == -1.0f) bottom = surface_pressure();
+  if (top == -1.0f) top = top_pres();
+  if (!std::isfinite(top) || !std::isfinite(bottom)) return result;
+  // No dew point exists above the top of the atmosphere: start the 50-mb
+  // steps at the first of them at or below 0 mb (a huge negative top would
+  // otherwise never move).
+  if (top < 0.0f) {
+    top = std::fmod(top, 50.0f);
+    if (top < 0.0f) top += 50.0f;
+  }
+  while (!qc(i_dwpt(top, 0)) && top < bottom) top += 50.0f;
+  if (!(top < bottom)) return result;
+  bottom_needs(bottom, i_temp);
+  std::array<float, 3> m{};
+  const int dc = getParmIndex("DWPT");
+  if (layer_average(
+          bottom, top, dc, dc,
+          [](const Point& x) {
+            return std::array<float, 3>{x.p, x.td, x.t};
+          },
+          m)) {
+    const float wd = mixratio(m[0], m[1]);
+    const float wt = mixratio(m[0], m[2]);
+    if (qc(wd) && qc(wt) && wt != 0.0f) result = static_cast<float>(100.0 * wd / wt);
+  }
+  return result;
+}
+
+float mean_dwpt(float& result, float bottom, float top) {
+  result = kMissing;
+  if (!have({"PRES", "DWPT"})) return result;
+  default_lowest_100(bottom, top);
+  bottom_needs(bottom, i_temp);
+  std::array<float, 1> m{};
+  const int dc = getParmIndex("DWPT");
+  if (layer_average(
+          bottom, top, dc, dc, [](const Point& x) { return std::array<float, 1>{x.td}; }, m))
+    result = m[0];
+  return result;
+}
+
+float mean_theta(float& result, float bottom, float top) {
+  result = kMissing;
+  if (!have({"PRES", "TEMP"})) return result;
+  default_lowest_100(bottom, top);
+  bottom_needs(bottom, i_temp);
+  std::array<float, 1> m{};
+  const int tc = getParmIndex("TEMP");
+  if (layer_average(
+          bottom, top, tc, tc, [](const Point& x) { return std::array<float, 1>{theta(x.p, x.t, 1000.0f)}; }, m))
+    result = m[0];
+  return result;
+}
+
+float Mean_WBtemp(float& result, float bottom, float top) {
+  result = kMissing;
+  if (!have({"PRES", "TEMP", "DWPT"})) return result;
+  if (bottom == -1.0f) bottom = surface_pressure();
+  if (top == -1.0f) {
+    float wb0;
+    top = wb_lvl(wb0, 0.0f);
+  }
+  bottom_needs(bottom, i_dwpt);
+  std::array<float, 1> m{};
+  if (layer_average(
+          bottom, top, getParmIndex("TEMP"), getParmIndex("DWPT"),
+          [](const Point& x) { return std::array<float, 1>{wetbulb(x.p, x.t, x.td)}; }, m))
+    result = m[0];
+  return result;
+}
+
+float Mean_thetae(float& result, float bottom, float top) {
+  result = kMissing;
+  if (!have({"PRES", "TEMP", "DWPT"})) return result;
+  if (bottom == -1.0f || top == -1.0f) {
+    float wb0;
+    if (!qc(wb_lvl(wb0, 0.0f))) return result;
+    if (bottom == -1.0f) bottom = wb0 + 50.0f;
+    if (top == -1.0f) top = wb0 - 50.0f;
+  }
+  bottom_needs(bottom, i_dwpt);
+  std::array<float, 1> m{};
+  if (layer_average(
+          bottom, top, getParmIndex("TEMP"), getParmIndex("DWPT"),
+          [](const Point& x) { return std::array<float, 1>{thetae(x.p, x.t, x.td)}; }, m))
+    result = m[0];
+  return result;
+}
+
+float mean_temp(float& result, float bottom, float top) {
+  result = kMissing;
+  if (!have({"PRES", "TEMP"})) return result;
+  default_lowest_100(bottom, top);
+  bottom_needs(bottom, i_temp);
+  std::array<float, 1> m{};
+  const int tc = getParmIndex("TEMP");
+  if (layer_average(
+          bottom, top, tc, tc, [](const Point& x) { return std::array<float, 1>{x.t}; }, m))
+    result = m[0];
+  return result;
+}
+
+float mean_omeg(float& result, float bottom, float top) {
+  result = kMissing;
+  if (!have({"PRES", "OMEG"})) return result;
+  if (bottom == -1.0f) bottom = 700.0f;
+  if (top == -1.0f) top = 500.0f;
+  bottom_needs(bottom, i_temp);
+  std::array<float, 1> m{};
+  const int oc = getParmIndex("OMEG");
+  if (layer_average(
+          bottom, top, oc, oc, [](const Point& x) { return std::array<float, 1>{x.om}; }, m))
+    result = m[0];
+  return result;
+}
+
+}  // namespace broma
