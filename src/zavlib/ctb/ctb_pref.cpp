@@ -1,0 +1,74 @@
+#include <algorithm>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "zavlib/cfl/cfl.h"
+#include "zavlib/cst/cst.h"
+#include "zavlib/ctb/ctb.h"
+#include "zavlib/ctb/ctb_work.h"
+
+namespace broma {
+
+PrefTable _prefTbl;
+
+void ctb_pfread_(int& iret) {
+  iret = 0;
+  int ier = 0;
+  CflFile fp = cfl_tbop("prefs.tbl", "config", ier);
+  if (!fp) {
+    iret = -1;
+    return;
+  }
+  int nr = 0;
+  cfl_tbnr(fp.get(), nr, ier);
+  if (nr <= 0) {
+    cfl_clos(fp, ier);
+    iret = -1;
+    return;
+  }
+  std::vector<PrefEntry> prefs;
+  try {
+    prefs.reserve(static_cast<std::size_t>(nr));
+  } catch (const std::bad_alloc&) {
+    cfl_clos(fp, ier);
+    iret = -4;
+    return;
+  }
+  std::string line;
+  for (;;) {
+    cfl_trln(fp.get(), 256, line, ier);
+    if (ier < 0 || ier == 4) break;
+    if (ier == 1) continue;  // cut by the reader
+    const auto w = ctb_detail::words(line);
+    if (w.empty()) continue;
+    std::string tag;
+    cst_lcuc(w[0], tag, ier);
+    PrefEntry e;
+    e.tag = tag;  // the fields keep at most 25 and 128 characters
+    if (w.size() > 1) e.val = w[1];
+    prefs.push_back(e);
+  }
+  _prefTbl.prefs.swap(prefs);
+  _prefTbl.npref = static_cast<int>(_prefTbl.prefs.size());
+  cfl_clos(fp, ier);
+}
+
+void ctb_pfstr_(std::string_view tag, std::string& cval, int& iret) {
+  iret = -1;
+  cval.clear();
+  int ier = 0;
+  std::string up;
+  cst_lcuc(tag, up, ier);
+  const std::size_t n =
+      std::min(_prefTbl.prefs.size(), static_cast<std::size_t>(std::max(_prefTbl.npref, 0)));
+  for (std::size_t i = 0; i < n; ++i) {
+    if (_prefTbl.prefs[i].tag.view() == up) {
+      cval = _prefTbl.prefs[i].val.str();
+      iret = 0;
+      return;
+    }
+  }
+}
+
+}  // namespace broma
