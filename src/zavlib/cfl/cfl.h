@@ -9,9 +9,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace broma {
 
@@ -77,5 +79,66 @@ void cfl_trln(std::FILE* fptr, int bufsiz, std::string& buffer, int& iret);
 // nr = number of data lines; the stream is rewound before and after.
 // iret 0, or -1 without a stream.
 void cfl_tbnr(std::FILE* fp, int& nr, int& iret);
+
+// File-name templates. Tokens: YYYY, YY, MMM ("Jan"), NNN ("JAN"), MM, DD,
+// HH, NN (minute), DWK ("Sun"), DWU ("SUN"), FFF, FF (forecast hours). A
+// date/time is YYMMDD/HHMM, optionally followed by "F" and the forecast.
+// Positions a text lacks are never read: the token stays (cfl_mnam), the
+// name is refused (cfl_mdat, -12) or it does not match (cfl_scnt).
+//
+// filnam = templt with its tokens filled from dattim (the century of YYYY
+// is "19" above year 50, else "20"). iret 0.
+void cfl_mnam(std::string_view dattim, std::string_view templt, std::string& filnam, int& iret);
+
+// dattim = defdat with the fields templt locates in the base name of filnam
+// put in. A "*" in templt stands for the characters that make the name and
+// the template end together. iret 0, or -12 for a field that does not read.
+void cfl_mdat(std::string_view filnam, std::string_view templt, std::string_view defdat,
+              std::string& dattim, int& iret);
+
+// A directory entry of a listing.
+struct CflDirent {
+  std::string d_name;
+};
+
+// Selection rules answer 1 to keep an entry, 0 to drop it; ordering rules
+// compare like strcmp. Both read the scan state below.
+using CflSelect = int (*)(const CflDirent&);
+using CflCompare = int (*)(const CflDirent&, const CflDirent&);
+
+// The entries of path that match tmplt, by name (descending when isort is
+// -1). nfile = their number, -1 when the directory cannot be read. iret 0.
+void cfl_scnt(std::string_view path, std::string_view tmplt, int isort,
+              std::vector<CflDirent>& dnlist, int& nfile, int& iret);
+
+// Scans dir (expanded; an unset variable gives 0 entries) keeping the
+// entries that filter accepts, ordered by compar; returns their number, -1
+// when the directory cannot be opened. An empty search means none. A dir
+// naming "V2DB_CONF" is listed by db_gFileNames(search) instead, as it
+// answers; any other "V2DB" dir gives 0 entries.
+int cfl_scandir(std::string_view dir, std::string_view search, CflSelect filter,
+                CflCompare compar, std::vector<CflDirent>& namelist);
+
+// Scan state: the expanded directory of the last scan, and the search text
+// while a scan runs (absent otherwise).
+extern std::string _cflrdirPath;
+extern std::optional<std::string> _cflrdirSchstr;
+
+// Selection rules; none keeps a name beginning with ".".
+int _selectdir(const CflDirent& d);      // name contains the search text
+int _selectdirOnly(const CflDirent& d);  // directories, name contains it
+int _selectdirExcd(const CflDirent& d);  // non-directories, name contains it
+int _selecttmplt(const CflDirent& d);    // name matches the search as a pattern
+
+// Ordering rules: by name byte by byte, or by modification time (oldest
+// first); the r forms reverse. Entries whose time cannot be read come last
+// in both date orders.
+int _alphasort(const CflDirent& a, const CflDirent& b);
+int _ralphasort(const CflDirent& a, const CflDirent& b);
+int _datesort(const CflDirent& a, const CflDirent& b);
+int _rdatesort(const CflDirent& a, const CflDirent& b);
+
+// Empties the scan state.
+void reset_cfl_state();
 
 }  // namespace broma

@@ -46,4 +46,32 @@ void ti_stan_(std::string_view time, std::string_view lastim, std::span<char> da
 void cti_ccnt(std::string_view dattim, std::string& cent, int& iret);
 void cti_stan(std::string_view time, std::string_view lastim, std::string& dattim, int& iret);
 
+// Time lists. timlst holds ntimin date/time texts in ascending order, the
+// last one the time partial requests are completed against.
+//
+// Selects the times a request names: one time (possibly partial), a ";"
+// list, FIRST, LAST, ALL, a day with "/ALL", a range "t1-t2" or "t1-t2-inc",
+// or LIST to choose from the paged display (needs $RESPOND). timout gets the
+// request or the answer typed after LIST. iret 0; 1 EXIT typed at LIST;
+// -1 unreadable, -2 no time matches, -3 range outside the list or empty,
+// -4 LIST without RESPOND, -5 empty list (each also written as a "TI"
+// message). A range with an increment keeps the status of its expansion.
+// Never more times than timfnd holds are returned.
+void ti_find_(std::string_view dattim, int ntimin, std::span<const std::string> timlst,
+              std::span<char> timout, int& ntime, std::span<std::string> timfnd, int& iret);
+
+// Shows the list 72 times to a page and reads one answer into timout.
+// iret 0 an answer, or Enter on the last page (timout blank); 1 EXIT;
+// -5 empty list.
+void ti_dspl_(int ntime, std::span<const std::string> timlst, std::span<char> timout, int& iret);
+
+// Copies timin to outime; a two-digit-year list that runs from 20xx into
+// 19xx times (so spans 1999/2000) is rotated to put the 19xx times first.
+// iret 0, or the century test's status for the first or last time.
+void ti_yyyy_(int ntime, std::span<const std::string> timin, std::span<std::string> outime,
+              int& iret);
+
+// Restores the prompt of ti_dspl_.
+void reset_ti_state();
+
 }  // namespace broma
