@@ -28,6 +28,23 @@ float restore_value(short type) {
 
 }  // namespace
 
+float esfc(float limit) {
+  if (!globalsndg || !sndg) return kMissing;
+  const int pc = getParmIndex("PRES"), tc = getParmIndex("TEMP"), dc = getParmIndex("DWPT");
+  if (pc < 0 || tc < 0 || dc < 0) return kMissing;
+  const int n = sndg_levels();
+  ParcelResult pcl;
+  for (int i = sfc(); i < n; ++i) {
+    const float p = sndg_value(i, pc);
+    // A level without a pressure lies nowhere; it neither qualifies nor ends the search.
+    if (!qc(p)) continue;
+    if (p < 500.0f) break;
+    const float cape = parcel(pcl, -1.0f, -1.0f, p, sndg_value(i, tc), sndg_value(i, dc));
+    if (qc(cape) && cape >= limit) return p;
+  }
+  return kMissing;
+}
+
 void effective_inflow_layer_thermo(float& bottom, float& top, float capelimit, float cinlimit) {
   const short saved = lplvals.type;
   define_parcel(3, 300.0f);

@@ -183,6 +183,8 @@ PressureColumns::Column PressureColumns::take(int col, int pres_col) {
   Column c;
   if (col < 0 || pres_col < 0) return c;
   const int n = sndg_levels();
+  c.p.reserve(static_cast<std::size_t>(n));
+  c.v.reserve(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) {
     const float p = sndg_value(i, pres_col), v = sndg_value(i, col);
     if (!qc(p) || !qc(v)) continue;
@@ -231,13 +233,16 @@ PressureWinds::PressureWinds() {
   const int pc = getParmIndex("PRES"), dc = getParmIndex("DRCT"), sc = getParmIndex("SPED");
   if (pc < 0 || dc < 0 || sc < 0) return;
   const int n = sndg_levels();
+  p_.reserve(static_cast<std::size_t>(n));
+  d_.reserve(static_cast<std::size_t>(n));
+  s_.reserve(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) {
     const float p = sndg_value(i, pc), d = sndg_value(i, dc), sp = sndg_value(i, sc);
     if (!qc(p) || !qc(d)) continue;
     if (!p_.empty() && p > p_.back()) falling_ = false;
     p_.push_back(p);
-    u_.push_back(ucomp(d, sp));
-    v_.push_back(vcomp(d, sp));
+    d_.push_back(d);
+    s_.push_back(sp);
   }
 }
 
@@ -246,10 +251,13 @@ void PressureWinds::at(float p, float& wdir, float& wspd) const {
   wspd = kMissing;
   std::size_t above, below;
   if (!brackets(p_, falling_, p, above, below)) return;
-  float u = u_[above], v = v_[above];
+  // Components only of the two levels used: most snapshots serve a few lookups.
+  const float ua = ucomp(d_[above], s_[above]), va = vcomp(d_[above], s_[above]);
+  float u = ua, v = va;
   if (above != below) {
-    u = interp_gen(0, u_[above], u_[below], p, p_[above], p_[below]);
-    v = interp_gen(0, v_[above], v_[below], p, p_[above], p_[below]);
+    const float ub = ucomp(d_[below], s_[below]), vb = vcomp(d_[below], s_[below]);
+    u = interp_gen(0, ua, ub, p, p_[above], p_[below]);
+    v = interp_gen(0, va, vb, p, p_[above], p_[below]);
   }
   if (!qc(u) || !qc(v)) return;
   wdir = angle(u, v);

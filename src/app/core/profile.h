@@ -81,9 +81,9 @@ class PressureWinds {
   void at(float p, float& wdir, float& wspd) const;
 
  private:
-  // The levels with a valid pressure and direction, bottom up; u and v are
-  // missing where the speed is.
-  std::vector<float> p_, u_, v_;
+  // The levels with a valid pressure and direction, bottom up, with their
+  // directions and speeds (which may be missing).
+  std::vector<float> p_, d_, s_;
   bool falling_ = true;
 };
 
