@@ -1,18 +1,45 @@
 #include "app/core/effective.h"
 
+#include <cmath>
+
 #include "app/core/parcel.h"
 #include "app/core/profile.h"
 #include "app/core/sounding.h"
 #include "app/core/thermo.h"
+#include "app/core/winds.h"
 
 namespace broma {
 
 namespace {
 
 constexpr float kMissing = -9999.0f;
+// The most-unstable parcel must have this much CAPE and no more CIN.
+constexpr float kMuCape = 100.0f;
+constexpr float kMuCin = -250.0f;
+// 7.5 m/s in knots.
+constexpr double kDeviation = 14.569048;
 
-// The layer value this search restores each kind with.
-float restore_value(short type) {
+bool have_sounding() { return globalsndg != nullptr && sndg != nullptr; }
+
+bool have_thermo_columns(const SndgColumns& c) { return c.pres >= 0 && c.temp >= 0 && c.dwpt >= 0; }
+
+// The layer value of the settings a kind is re-defined with.
+float settings_value(short type) {
+  switch (type) {
+    case 3:
+    case 6:
+      return mu_layer;
+    case 4:
+      return mml_layer;
+    case 5:
+      return user_level;
+    default:
+      return 0.0f;
+  }
+}
+
+// The fixed layer value the parcel-type-6 search re-defines a kind with.
+float fixed_value(short type) {
   switch (type) {
     case 3:
     case 6:
@@ -26,69 +53,188 @@ float restore_value(short type) {
   }
 }
 
+// The searches read only the CAPE, CIN and EL of their lifts. With no parcel
+// defined a lift leaves out the bulk Richardson number and its two mean
+// winds; the definition is put back afterwards.
+float lift(ParcelResult& r, float p, float t, float td) {
+  const LplValues kept = lplvals;
+  lplvals.type = -9999;
+  parcel(r, -1.0f, -1.0f, p, t, td);
+  lplvals = kept;
+  return r.cape;
+}
+
+// Defines the most-unstable parcel of the lowest depth mb and lifts it.
+ParcelResult lift_most_unstable(float depth) {
+  define_parcel(3, depth);
+  ParcelResult r;
+  lift(r, lplvals.pres, lplvals.temp, lplvals.dwpt);
+  return r;
+}
+
+struct Buoyancy {
+  float cape = kMissing;
+  float cin = kMissing;
+};
+
+Buoyancy lift_level(const SndgColumns& c, int i) {
+  ParcelResult r;
+  lift(r, sndg_value(i, c.pres), sndg_value(i, c.temp), sndg_value(i, c.dwpt));
+  return {r.cape, r.cin};
+}
+
+// The first level from the surface up whose own parcel has at least
+// capelimit CAPE and cinlimit CIN, or -1; its lift in lifted.
+int bottom_level(const SndgColumns& c, float capelimit, float cinlimit, Buoyancy& lifted) {
+  const int n = sndg_levels();
+  for (int i = sfc(); i < n; ++i) {
+    // A level without a pressure lies nowhere.
+    if (!qc(sndg_value(i, c.pres))) continue;
+    lifted = lift_level(c, i);
+    if (qc(lifted.cape) && lifted.cape >= capelimit && lifted.cin >= cinlimit) return i;
+  }
+  return -1;
+}
+
+enum class Variant { kFull, kThermo };
+
+// Bottom and top of the layer once the most-unstable parcel has passed.
+void layer_levels(const SndgColumns& c, float& bottom, float& top, float capelimit, float cinlimit, Variant variant) {
+  Buoyancy at_bottom;
+  const int b = bottom_level(c, capelimit, cinlimit, at_bottom);
+  if (b < 0) return;
+  bottom = sndg_value(b, c.pres);
+
+  // The top is the last level that passes under the first one that fails
+  // (CAPE or CIN at most its limit). When the bottom level itself fails here
+  // (at a limit exactly) the layer is that level alone, never one under it.
+  const int n = sndg_levels();
+  int below = -1;
+  for (int i = sfc(); i < n; ++i) {
+    const float p = sndg_value(i, c.pres);
+    if (!qc(p) || !(p <= bottom)) continue;
+    if (variant == Variant::kFull && (!qc(sndg_value(i, c.temp)) || !qc(sndg_value(i, c.dwpt)))) continue;
+    const Buoyancy r = i == b ? at_bottom : lift_level(c, i);
+    if (r.cape <= capelimit || r.cin <= cinlimit) {
+      top = below >= 0 ? sndg_value(below, c.pres) : bottom;
+      return;
+    }
+    below = i;
+  }
+}
+
+// The most-unstable test of the full variant: the 400-mb parcel unless the
+// 300-mb one has more CAPE.
+bool most_unstable_passes(const ParcelResult& mu300, const ParcelResult& mu400) {
+  const ParcelResult& mu = mu300.cape > mu400.cape ? mu300 : mu400;
+  return mu.cape >= kMuCape && mu.cin >= kMuCin;
+}
+
+// The wind layer of the storm motion and its mean wind and shear; false when
+// either is missing.
+bool bunkers_layer(const ParcelResult& mu400, float pbot, float& um, float& vm, float& su, float& sv) {
+  const int pc = getParmIndex("PRES");
+  const float zel = agl(i_hght(mu400.el_pres, 0));
+  float bottom = kMissing, top = kMissing;
+  if (mu400.cape >= kMuCape && qc(zel) && zel > 0.0f) {
+    const float zb = agl(i_hght(pbot, 0));
+    if (qc(zb) && zb >= 750.0f) {
+      bottom = pbot;
+      top = i_pres(msl(static_cast<float>(zb + (static_cast<double>(zel) - zb) * 0.5)));
+    }
+  }
+  if (bottom == kMissing) {
+    bottom = sndg_value(sfc(), pc);
+    top = i_pres(msl(6000.0f));
+  }
+  float d, s;
+  mean_wind_npw(um, vm, d, s, bottom, top);
+  wind_shear(su, sv, d, s, bottom, top);
+  return qc(um) && qc(vm) && qc(su) && qc(sv);
+}
+
+// side +1: the right mover, -1: the left mover.
+void bunkers_motion(float& u, float& v, float& wdir, float& wspd, double side) {
+  u = v = wdir = wspd = kMissing;
+  if (!have_sounding() || getParmIndex("PRES") < 0) return;
+  const short saved = lplvals.type;
+  const ParcelResult mu300 = lift_most_unstable(300.0f);
+  const ParcelResult mu400 = lift_most_unstable(400.0f);
+
+  // The effective bottom of this sounding. The p_bot setting may still hold
+  // the layer of the sounding shown before, so it is not read here.
+  float pbot = kMissing;
+  const SndgColumns c = sndg_columns();
+  if (have_thermo_columns(c) && most_unstable_passes(mu300, mu400)) {
+    Buoyancy at_bottom;
+    const int b = bottom_level(c, kMuCape, kMuCin, at_bottom);
+    if (b >= 0) pbot = sndg_value(b, c.pres);
+  }
+
+  float um, vm, su, sv;
+  if (bunkers_layer(mu400, pbot, um, vm, su, sv)) {
+    const double shear = std::sqrt(static_cast<double>(su) * su + static_cast<double>(sv) * sv);
+    // A uniform wind has no shear to turn away from.
+    if (shear > 0.0) {
+      const double k = side * kDeviation / shear;
+      u = static_cast<float>(um + sv * k);
+      v = static_cast<float>(vm - su * k);
+      wdir = angle(u, v);
+      wspd = speed(u, v);
+    }
+  }
+  if (saved >= 1 && saved <= 6) define_parcel(saved, settings_value(saved));
+}
+
 }  // namespace
 
 float esfc(float limit) {
-  if (!globalsndg || !sndg) return kMissing;
-  const int pc = getParmIndex("PRES"), tc = getParmIndex("TEMP"), dc = getParmIndex("DWPT");
-  if (pc < 0 || tc < 0 || dc < 0) return kMissing;
+  if (!have_sounding()) return kMissing;
+  const SndgColumns c = sndg_columns();
+  if (!have_thermo_columns(c)) return kMissing;
   const int n = sndg_levels();
-  ParcelResult pcl;
   for (int i = sfc(); i < n; ++i) {
-    const float p = sndg_value(i, pc);
+    const float p = sndg_value(i, c.pres);
     // A level without a pressure lies nowhere; it neither qualifies nor ends the search.
     if (!qc(p)) continue;
     if (p < 500.0f) break;
-    const float cape = parcel(pcl, -1.0f, -1.0f, p, sndg_value(i, tc), sndg_value(i, dc));
-    if (qc(cape) && cape >= limit) return p;
+    const Buoyancy r = lift_level(c, i);
+    if (qc(r.cape) && r.cape >= limit) return p;
   }
   return kMissing;
 }
 
-void effective_inflow_layer_thermo(float& bottom, float& top, float capelimit, float cinlimit) {
+void effective_inflow_layer(float& bottom, float& top, float capelimit, float cinlimit) {
   const short saved = lplvals.type;
-  define_parcel(3, 300.0f);
-  ParcelResult pcl;
-  const float mucape = parcel(pcl, -1.0f, -1.0f, lplvals.pres, lplvals.temp, lplvals.dwpt);
-  const float mucin = pcl.cin;
-  define_parcel(saved, restore_value(saved));
+  const ParcelResult mu300 = lift_most_unstable(300.0f);
+  const ParcelResult mu400 = lift_most_unstable(400.0f);
+  define_parcel(saved, settings_value(saved));
 
   bottom = kMissing;
   top = kMissing;
-  if (!globalsndg || !sndg) return;
-  const int pc = getParmIndex("PRES"), tc = getParmIndex("TEMP"), dc = getParmIndex("DWPT");
-  if (pc < 0 || tc < 0 || dc < 0) return;
-  if (!(mucape >= 100.0f) || !(mucin > -250.0f)) return;
-
-  const int n = sndg_levels();
-  const int s = sfc();
-  auto lift = [&](int i) {
-    parcel(pcl, -1.0f, -1.0f, sndg_value(i, pc), sndg_value(i, tc), sndg_value(i, dc));
-    return pcl;
-  };
-
-  int bottom_level = -1;
-  for (int i = s; i < n; ++i) {
-    const ParcelResult r = lift(i);
-    if (r.cape >= capelimit && r.cin >= cinlimit) {
-      bottom_level = i;
-      break;
-    }
-  }
-  if (bottom_level < 0) return;
-  bottom = sndg_value(bottom_level, pc);
-
-  for (int i = s; i < n; ++i) {
-    const float p = sndg_value(i, pc);
-    if (!(p <= bottom)) continue;
-    const ParcelResult r = lift(i);
-    if (r.cape <= capelimit || r.cin <= cinlimit) {
-      // A layer of the bottom level alone when the bottom itself fails here
-      // (CAPE or CIN exactly at its limit): the top never lies below it.
-      top = i > bottom_level ? sndg_value(i - 1, pc) : bottom;
-      return;
-    }
-  }
+  if (!have_sounding()) return;
+  const SndgColumns c = sndg_columns();
+  if (!have_thermo_columns(c)) return;
+  if (!most_unstable_passes(mu300, mu400)) return;
+  layer_levels(c, bottom, top, capelimit, cinlimit, Variant::kFull);
 }
+
+void effective_inflow_layer_thermo(float& bottom, float& top, float capelimit, float cinlimit) {
+  const short saved = lplvals.type;
+  const ParcelResult mu = lift_most_unstable(300.0f);
+  define_parcel(saved, fixed_value(saved));
+
+  bottom = kMissing;
+  top = kMissing;
+  if (!have_sounding()) return;
+  const SndgColumns c = sndg_columns();
+  if (!have_thermo_columns(c)) return;
+  if (!(mu.cape >= kMuCape) || !(mu.cin > kMuCin)) return;
+  layer_levels(c, bottom, top, capelimit, cinlimit, Variant::kThermo);
+}
+
+void bunkers_storm_motion(float& u, float& v, float& wdir, float& wspd) { bunkers_motion(u, v, wdir, wspd, 1.0); }
+
+void bunkers_left_motion(float& u, float& v, float& wdir, float& wspd) { bunkers_motion(u, v, wdir, wspd, -1.0); }
 
 }  // namespace broma
