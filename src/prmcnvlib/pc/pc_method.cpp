@@ -1,0 +1,227 @@
+// Building a method: which conversion functions, in which order, turn a
+// method's inputs into its outputs. All name searches happen here, once per
+// output definition, so that a level run works on positions only.
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "common/field.h"
+#include "prmcnvlib/pc/pc.h"
+#include "zavlib/in/zavbdta.h"
+#include "zavlib/tb/tb.h"
+
+namespace broma {
+
+namespace {
+
+using Inputs = std::array<int, kPcFuncIn>;
+
+// The working table of one build: position p (1-based) holds an available
+// parameter, the function producing it and that function's input positions.
+struct Work {
+  std::vector<std::string> prm;
+  std::vector<std::string> fnc;
+  std::vector<Inputs> pos;
+  bool full = false;  // a further parameter would not fit
+
+  int size() const { return static_cast<int>(prm.size()); }
+  // First position in from..to (1-based, inclusive) holding name; 0 none.
+  int find(std::string_view name, int from, int to) const {
+    for (int p = std::max(from, 1); p <= to; ++p)
+      if (fequal(prm[static_cast<std::size_t>(p - 1)], name)) return p;
+    return 0;
+  }
+  int append(std::string_view name, std::string_view func, const Inputs& in) {
+    if (size() == kPcMaxTable) {
+      full = true;
+      return 0;
+    }
+    prm.push_back(field(name, 4));
+    fnc.push_back(field(func, 8));
+    pos.push_back(in);
+    return size();
+  }
+};
+
+// The input positions of table entry e (0-based) in the working table;
+// false when one of its inputs is not available.
+bool entry_inputs(const Work& w, std::size_t e, Inputs& in) {
+  in.fill(0);
+  for (std::size_t k = 0; k < kPcFuncIn; ++k) {
+    const std::string& name = pcfunc.tplist[e * kPcFuncIn + k];
+    if (fsig(name).empty()) break;  // the list ends at the first blank input
+    in[k] = w.find(name, 1, w.size());
+    if (in[k] == 0) return false;
+  }
+  return true;
+}
+
+void read_table_once() {
+  if (zavbdta.tablrd) return;
+  int ier = 0;
+  tb_pcnv_("pcconv.tbl", kPcMaxTable, pcfunc.jtfunc, pcfunc.tparms, pcfunc.tfuncs, pcfunc.tplist,
+           ier);
+  pcfunc.jtfunc = std::clamp(pcfunc.jtfunc, 0, kPcMaxTable);
+  zavbdta.tablrd = true;  // a table that cannot be read is not tried again
+}
+
+}  // namespace
+
+void pc_meth_(int index, int ninpm, std::span<const std::string> prmin, int noutpm,
+              std::span<const std::string> prmout, std::span<bool> cmpflg, int& np, int& iret) {
+  if (ninpm < 1 || ninpm > kPcMaxParm || static_cast<std::size_t>(ninpm) > prmin.size()) {
+    iret = -1;
+    return;
+  }
+  if (noutpm < 1 || noutpm > kPcMaxParm || static_cast<std::size_t>(noutpm) > prmout.size() ||
+      static_cast<std::size_t>(noutpm) > cmpflg.size()) {
+    iret = -5;
+    return;
+  }
+  if (index < 1 || index > kPcMethods) {
+    iret = -30;
+    return;
+  }
+  iret = 0;
+  const auto m = static_cast<std::size_t>(index - 1);
+  const auto nout = static_cast<std::size_t>(noutpm);
+
+  pctabl.kinpm[m] = ninpm;
+  pctabl.koutpm[m] = noutpm;
+  pctabl.kfunc[m] = 0;
+  for (std::string& f : pctabl.kfuncn[m]) fassign(f, "");
+  pctabl.koutfn[m].fill(0);
+  pctabl.kposno[m].fill(0);
+  pctabl.kans[m].fill(0);
+  pctabl.kcall[m].fill(PcCall{});
+  pctabl.kowner[m].fill(0);
+  auto& kans = pctabl.kans[m];
+  std::fill_n(cmpflg.begin(), nout, false);
+
+  Work w;
+  w.prm.reserve(kPcMaxTable);
+  w.fnc.reserve(kPcMaxTable);
+  w.pos.reserve(kPcMaxTable);
+  for (std::size_t i = 0; i < static_cast<std::size_t>(ninpm); ++i)
+    w.append(std::string_view(prmin[i]).substr(0, std::min<std::size_t>(4, prmin[i].size())), "",
+             Inputs{});
+
+  static constexpr std::array<std::pair<const char*, const char*>, 4> kAliases = {{
+      {"TEMP", "TMPC"}, {"TMPC", "TEMP"}, {"DWPT", "DWPC"}, {"DWPC", "DWPT"}}};
+  for (const auto& [from, to] : kAliases) {
+    if (const int p = w.find(from, 1, ninpm)) w.append(to, "SAMEPARM", Inputs{p, 0, 0, 0});
+  }
+
+  int ntbold = 0;
+  int nfound = 0;
+  bool more = true;
+  const auto found = [&](std::size_t i, int p) {
+    cmpflg[i] = true;
+    kans[i] = p;
+    ++nfound;
+  };
+
+  while (nfound < noutpm && ntbold < w.size() && more) {
+    // Outputs among the positions added since the last pass.
+    for (std::size_t i = 0; i < nout && nfound < noutpm; ++i) {
+      if (cmpflg[i]) continue;
+      if (const int p = w.find(prmout[i], ntbold + 1, w.size())) found(i, p);
+    }
+    if (nfound < noutpm) read_table_once();
+    ntbold = w.size();
+    // A full working table stops deriving; what the last pass added has
+    // just been searched.
+    if (nfound >= noutpm || w.full) break;
+
+    // Wanted outputs: the first entry, in file order, whose inputs are there.
+    const auto ntab = static_cast<std::size_t>(pcfunc.jtfunc);
+    more = false;
+    for (std::size_t i = 0; i < nout && nfound < noutpm && !w.full; ++i) {
+      if (cmpflg[i]) continue;
+      for (std::size_t e = 0; e < ntab; ++e) {
+        if (!fequal(pcfunc.tparms[e], prmout[i])) continue;
+        Inputs in;
+        if (!entry_inputs(w, e, in)) {
+          more = true;
+          continue;
+        }
+        const int p = w.append(pcfunc.tparms[e], pcfunc.tfuncs[e], in);
+        if (p != 0) found(i, p);
+        break;
+      }
+    }
+
+    // Intermediate parameters, each visible to the entries after it.
+    if (nfound < noutpm && more && !w.full) {
+      for (std::size_t e = 0; e < ntab && !w.full; ++e) {
+        if (w.find(pcfunc.tparms[e], 1, w.size()) != 0) continue;
+        Inputs in;
+        if (entry_inputs(w, e, in)) w.append(pcfunc.tparms[e], pcfunc.tfuncs[e], in);
+      }
+    }
+  }
+
+  // Keep only what the found outputs depend on. Every input lies below the
+  // position that uses it, so one downward walk marks everything.
+  std::array<unsigned char, kPcMaxTable + 1> list{};
+  int top = 0;
+  for (std::size_t i = 0; i < nout; ++i) {
+    if (kans[i] > ninpm) {
+      list[static_cast<std::size_t>(kans[i])] = 2;
+      top = std::max(top, kans[i]);
+    }
+  }
+  for (int p = top; p > ninpm; --p) {
+    if (list[static_cast<std::size_t>(p)] != 2) continue;
+    list[static_cast<std::size_t>(p)] = 1;
+    for (int q : w.pos[static_cast<std::size_t>(p - 1)])
+      if (q > ninpm && list[static_cast<std::size_t>(q)] != 1) list[static_cast<std::size_t>(q)] = 2;
+  }
+
+  // The function list, in working-table order: a valid execution order in
+  // which a work-table position means the same at build and run time.
+  int nf = 0;
+  for (int p = ninpm + 1; p <= w.size(); ++p) {
+    if (list[static_cast<std::size_t>(p)] == 0) continue;
+    const auto f = static_cast<std::size_t>(nf++);
+    const auto wp = static_cast<std::size_t>(p - 1);
+    pctabl.kfuncn[m][f] = w.fnc[wp];
+    for (std::size_t k = 0; k < kPcFuncIn; ++k) pctabl.kposno[m][f * kPcFuncIn + k] = w.pos[wp][k];
+    pctabl.koutfn[m][f] = p;
+    pctabl.kcall[m][f] = pc_call_of(w.fnc[wp]);
+  }
+  pctabl.kfunc[m] = nf;
+
+  // Which output each function produces, for the conditions it may read.
+  if (index == 1 || index == 3) {
+    for (std::size_t i = 0; i < nout; ++i) {
+      if (kans[i] <= 0) continue;
+      for (std::size_t f = 0; f < static_cast<std::size_t>(nf); ++f)
+        if (pctabl.koutfn[m][f] == kans[i]) pctabl.kowner[m][f] = static_cast<int>(i) + 1;
+    }
+  }
+
+  int ier = 0;
+  pc_ckpm_(index, noutpm, prmout, ier);
+
+  if (index == 1) {
+    for (std::size_t i = 0; i < nout; ++i) {
+      pctabl.qchr[i] = false;
+      fassign(pctabl.chrfnc[i], "");
+      if (kans[i] != 0) {
+        const std::string& fn = w.fnc[static_cast<std::size_t>(kans[i] - 1)];
+        if (fn.starts_with("PT")) {
+          pctabl.qchr[i] = true;
+          pctabl.chrfnc[i] = fn;
+        }
+      }
+    }
+  }
+
+  np = nfound;
+  pctabl.kfound[m] = nfound;
+  pctabl.tabflg[m] = true;
+}
+
+}  // namespace broma
