@@ -1,0 +1,346 @@
+#include "app/core/composites.h"
+
+#include <initializer_list>
+
+#include "app/core/effective.h"
+#include "app/core/indices.h"
+#include "app/core/parcel.h"
+#include "app/core/profile.h"
+#include "app/core/sounding.h"
+#include "app/core/techniques.h"
+#include "app/core/thermo.h"
+#include "app/core/winds.h"
+
+namespace broma {
+
+namespace composite_terms {
+
+namespace {
+
+constexpr float kMissing = -9999.0f;
+
+// Factors multiplied in the order given.
+Term product(std::initializer_list<Term> factors) {
+  bool missing = false;
+  for (const Term& f : factors) {
+    if (!f)
+      missing = true;
+    else if (*f == 0.0f)
+      return 0.0f;
+  }
+  if (missing) return std::nullopt;
+  float r = 1.0f;
+  for (const Term& f : factors) r = r * *f;
+  return r;
+}
+
+float or_missing(Term t) { return t ? *t : kMissing; }
+
+Term scaled(Term t, float divisor) {
+  if (!t) return std::nullopt;
+  return *t / divisor;
+}
+
+template <class F>
+Term apply(Term t, F f) {
+  if (!t) return std::nullopt;
+  return f(*t);
+}
+
+}  // namespace
+
+float lcl_term(float zlcl) {
+  if (zlcl > 2000.0f) return 0.0f;
+  if (zlcl <= 1000.0f) return 1.0f;
+  return (2000.0f - zlcl) / 1000.0f;
+}
+
+float shear_term(float shear) {
+  if (shear < 25.0f) return 0.0f;
+  if (shear >= 60.0f) return 1.5f;
+  return shear / 40.0f;
+}
+
+float ebwd_term(float ebwd) {
+  if (ebwd < 20.0f) return 0.0f;
+  if (ebwd > 40.0f) return 1.0f;
+  return ebwd / 40.0f;
+}
+
+float tornado_cin_term(float cin) {
+  if (cin >= -50.0f) return 1.0f;
+  if (cin < -200.0f) return 0.0f;
+  return (cin + 200.0f) / 150.0f;
+}
+
+float wind_cin_term(float cin) {
+  if (cin > -10.0f) return 1.0f;
+  if (cin < -50.0f) return 0.0f;
+  return (cin + 50.0f) / 40.0f;
+}
+
+float supercell(float mucape, Term esrh, Term ebwd) {
+  if (!qc(mucape)) return kMissing;
+  if (esrh && *esrh < -998.0f) esrh = 0.0f;
+  return or_missing(product({mucape / 1000.0f, scaled(esrh, 50.0f), apply(ebwd, ebwd_term)}));
+}
+
+float tornado(float buoyancy, Term esrh, Term shear, Term zlcl, Term cin) {
+  if (!qc(buoyancy)) return kMissing;
+  const Term r = product({buoyancy, scaled(esrh, 150.0f), apply(shear, shear_term), apply(zlcl, lcl_term), cin});
+  if (!r) return kMissing;
+  return *r < 0.0f ? 0.0f : *r;
+}
+
+float downdraft_tornado(float mlcape, Term s6, Term s1, Term dcape, Term zlcl) {
+  if (!qc(mlcape)) return kMissing;
+  const Term top = product({mlcape, s6, s1});
+  if (!top) return kMissing;
+  if (*top == 0.0f) return 0.0f;
+  if (!dcape || !zlcl) return kMissing;
+  const float bottom = *dcape * *zlcl;
+  // No downdraft or a cloud base at the ground: the ratio has no bound.
+  if (!(bottom > 0.0f)) return -999.0f;
+  const float r = *top / bottom;
+  return r > 5.0f ? -999.0f : r;
+}
+
+float stretching(float mlcape, Term cape3, Term lapse) {
+  if (!qc(mlcape)) return kMissing;
+  if (mlcape < 250.0f) return 0.0f;
+  return or_missing(
+      product({scaled(cape3, 50.0f), apply(lapse, [](float l) { return (l < 7.0f ? 7.0f : l) - 7.0f; })}));
+}
+
+float damaging(Term wind, float mlcape, Term lapse, Term cin) {
+  if (!qc(mlcape)) return kMissing;
+  return or_missing(product({scaled(wind, 30.0f), mlcape / 2000.0f,
+                             apply(lapse, [](float l) { return (l < 7.0f ? 0.0f : l) / 9.0f; }),
+                             apply(cin, wind_cin_term)}));
+}
+
+}  // namespace composite_terms
+
+namespace {
+
+using composite_terms::Term;
+
+constexpr float kMissing = -9999.0f;
+
+// The layer value of the settings a kind is re-defined with.
+float settings_value(short type) {
+  switch (type) {
+    case 3:
+    case 6:
+      return mu_layer;
+    case 4:
+      return mml_layer;
+    case 5:
+      return user_level;
+    default:
+      return 0.0f;
+  }
+}
+
+// Puts the caller's parcel back when the member ends, whichever way.
+class ParcelRestore {
+ public:
+  ParcelRestore() : kept_(lplvals) {}
+  ~ParcelRestore() {
+    lplvals = kept_;
+    if (parcel_defined()) define_parcel(lplvals.type, settings_value(lplvals.type));
+  }
+  ParcelRestore(const ParcelRestore&) = delete;
+  ParcelRestore& operator=(const ParcelRestore&) = delete;
+
+ private:
+  LplValues kept_;
+};
+
+struct Lifted {
+  ParcelResult r;
+  float cape = kMissing;  // what parcel returned
+};
+
+Lifted lift(short type, float value) {
+  define_parcel(type, value);
+  Lifted l;
+  l.cape = parcel(l.r, -1.0f, -1.0f, lplvals.pres, lplvals.temp, lplvals.dwpt);
+  return l;
+}
+
+Term valid(float x) {
+  if (!qc(x)) return std::nullopt;
+  return x;
+}
+
+float height_agl(float p) { return agl(i_hght(p, 0)); }
+
+float pressure_agl(float h) { return i_pres(msl(h)); }
+
+float surface_pressure() { return sndg_value(sfc(), getParmIndex("PRES")); }
+
+float shear_speed(float bottom, float top) {
+  float u, v, d, s;
+  wind_shear(u, v, d, s, bottom, top);
+  return s;
+}
+
+Term lcl_height(const ParcelResult& r) { return valid(height_agl(r.lcl_pres)); }
+
+struct EffectiveLayer {
+  float bottom = kMissing;
+  float top = kMissing;
+  float zb = kMissing;  // height of the bottom above ground
+  bool found = false;
+};
+
+// Computed before any parcel of the member is defined: the search re-defines
+// the caller's kind.
+EffectiveLayer effective_layer() {
+  EffectiveLayer e;
+  effective_inflow_layer(e.bottom, e.top, 100.0f, -250.0f);
+  e.found = qc(e.bottom) && e.bottom > 0.0f;
+  if (e.found) e.zb = height_agl(e.bottom);
+  return e;
+}
+
+// Effective bulk wind difference: the shear from the effective bottom half-way
+// (in height) to the most-unstable EL.
+Term ebwd(const EffectiveLayer& e, const Lifted& mu) {
+  const float zel = height_agl(mu.r.el_pres);
+  if (qc(mu.cape) && mu.cape >= 100.0f && zel < 0.0f)
+    return valid(shear_speed(pressure_agl(0.0f), pressure_agl(6000.0f)));
+  if (!e.found || !qc(e.zb) || !qc(zel)) return std::nullopt;
+  const float mid = static_cast<float>(e.zb + (static_cast<double>(zel) - e.zb) * 0.5);
+  return valid(shear_speed(e.bottom, pressure_agl(mid)));
+}
+
+// Effective storm-relative helicity; none without an effective layer.
+Term esrh(const EffectiveLayer& e, float dir, float spd) {
+  if (!e.found) return 0.0f;
+  const float ztop = height_agl(e.top);
+  if (!qc(e.zb) || !qc(ztop)) return std::nullopt;
+  float pos, neg;
+  const float h = helicity(pos, neg, e.zb, ztop, dir, spd);
+  if (!(h > -9998.0f)) return std::nullopt;
+  return h;
+}
+
+enum class Tornado { kPlain, kCin, kCape6 };
+
+float effective_tornado(float dir, float spd, Tornado kind) {
+  const ParcelRestore restore;
+  const EffectiveLayer e = effective_layer();
+  const Lifted mu = lift(3, 400.0f);
+  const Term shear = ebwd(e, mu);
+  const Term helic = esrh(e, dir, spd);
+  const Lifted ml = lift(4, 100.0f);
+
+  const float buoyancy = kind == Tornado::kCape6 ? ml.r.cape_6km / 500.0f : ml.cape / 1500.0f;
+  if (!qc(kind == Tornado::kCape6 ? ml.r.cape_6km : ml.cape)) return kMissing;
+  // Storms rooted above the ground are not counted.
+  if (e.found && qc(e.zb) && e.zb > 0.0f) return 0.0f;
+  Term cin = 1.0f;
+  if (kind == Tornado::kCin) cin = composite_terms::apply(valid(ml.r.cin), composite_terms::tornado_cin_term);
+  return composite_terms::tornado(buoyancy, helic, shear, lcl_height(ml.r), cin);
+}
+
+}  // namespace
+
+float scp(float dir, float spd) {
+  const ParcelRestore restore;
+  const EffectiveLayer e = effective_layer();
+  const Lifted mu = lift(3, 400.0f);
+  return composite_terms::supercell(mu.cape, esrh(e, dir, spd), ebwd(e, mu));
+}
+
+float sigtorn(float dir, float spd) { return effective_tornado(dir, spd, Tornado::kPlain); }
+
+float sigtorn_cin(float dir, float spd) { return effective_tornado(dir, spd, Tornado::kCin); }
+
+float sigtorn_test(float dir, float spd) { return effective_tornado(dir, spd, Tornado::kCape6); }
+
+float sigtorn_fixed(float dir, float spd) {
+  const ParcelRestore restore;
+  const Lifted sb = lift(1, 0.0f);
+  if (!qc(sb.cape)) return kMissing;
+  float pos, neg;
+  Term srh = valid(helicity(pos, neg, 0.0f, 1000.0f, dir, spd));
+  if (srh && *srh < 0.0f) srh = 0.0f;
+  const Term shear = valid(shear_speed(surface_pressure(), pressure_agl(6000.0f)));
+  const float cape = sb.cape < 0.0f ? 0.0f : sb.cape;
+  return composite_terms::tornado(cape / 1500.0f, srh, shear, lcl_height(sb.r));
+}
+
+float CB_sigtor() {
+  const ParcelRestore restore;
+  const LplValues kept = lplvals;
+  const Lifted ml = lift(4, 100.0f);
+  lplvals = kept;
+
+  const float psfc = surface_pressure();
+  const Term s6 = composite_terms::apply(valid(shear_speed(psfc, pressure_agl(6000.0f))),
+                                         [](float s) { return s * 0.514f; });
+  const Term s1 = composite_terms::apply(valid(shear_speed(psfc, pressure_agl(1000.0f))),
+                                         [](float s) { return s * 0.514f; });
+  float d, downtemp;
+  dcape(d, downtemp);
+  return composite_terms::downdraft_tornado(ml.cape, s6, s1, valid(d), lcl_height(ml.r));
+}
+
+float esp() {
+  const ParcelRestore restore;
+  float l;
+  lapse_rate(l, surface_pressure(), pressure_agl(3000.0f));
+  const Lifted ml = lift(4, 100.0f);
+  return composite_terms::stretching(ml.cape, valid(ml.r.cape_3km), valid(l));
+}
+
+float damaging_wind() {
+  const ParcelRestore restore;
+  float l;
+  lapse_rate(l, surface_pressure(), pressure_agl(3000.0f));
+  const Lifted ml = lift(4, mml_layer);
+  float u, v, d, w;
+  mean_wind_npw(u, v, d, w, pressure_agl(1000.0f), pressure_agl(3500.0f));
+  return composite_terms::damaging(valid(w), ml.cape, valid(l), valid(ml.r.cin));
+}
+
+float sig_hail(float mucape, float mumixr, float lr75, float t500, float shear, float fzl, float mucin, float, float,
+               float, float mlcape) {
+  if (qc(shear)) {
+    if (shear > 27.0f) shear = 27.0f;
+    if (shear < 7.0f) shear = 7.0f;
+  }
+  if (qc(mumixr)) {
+    if (mumixr < 11.0f) mumixr = 11.0f;
+    if (static_cast<double>(mumixr) > 13.6) mumixr = 13.6f;
+  }
+  if (qc(t500) && t500 > -5.5f) t500 = -5.5f;
+
+  float bottom, top;
+  effective_inflow_layer(bottom, top, 100.0f, -250.0f);
+  bool cape_known = qc(mucape);
+  if (cape_known && mucape > 0.0f && height_agl(bottom) == 0.0f) {
+    // A surface-based layer whose mixed air has far less CAPE than the most
+    // unstable parcel counts the mixed CAPE instead.
+    if (!qc(mlcape))
+      cape_known = false;
+    else if (mlcape / mucape < 0.3f)
+      mucape = mlcape / 0.3f;
+  }
+
+  // A known value below its threshold decides before a missing one can.
+  if ((qc(mucin) && mucin < -200.0f) || (cape_known && mucape < 750.0f) || (qc(lr75) && lr75 < 5.3f) ||
+      (qc(t500) && t500 < -23.0f) || (qc(fzl) && fzl < 2100.0f))
+    return 0.0f;
+  if (!cape_known || !qc(mumixr) || !qc(lr75) || !qc(t500) || !qc(shear) || !qc(fzl) || !qc(mucin)) return kMissing;
+
+  float s = (mucape * mumixr * lr75 * (-t500) * shear) / 42000000.0f;
+  if (lr75 < 5.8f) s = (lr75 / 5.8f) * s;
+  if (fzl < 2400.0f) s = s * fzl / 2400.0f;
+  return s;
+}
+
+}  // namespace broma
