@@ -1,5 +1,6 @@
-// Defining and lifting the six parcel kinds on the real soundings, and the
-// surface, mixed-layer and most-unstable trio every page redraw lifts.
+// Defining and lifting the six parcel kinds on the real soundings, the lift
+// alone, the surface, mixed-layer and most-unstable trio every page redraw
+// lifts, and the moist adiabat every lift follows.
 #include "app/core/parcel.h"
 
 #include <benchmark/benchmark.h>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "app/core/sounding.h"
+#include "app/core/thermo.h"
 #include "support/soundings.h"
 
 namespace {
@@ -43,6 +45,25 @@ void BM_DefineAndLift(benchmark::State& state) {
 }
 BENCHMARK(BM_DefineAndLift)->ArgsProduct({{0, 1, 2}, {1, 2, 3, 4, 5, 6}})->Unit(benchmark::kMicrosecond);
 
+// A lift from a definition made once: what the effective-layer search pays
+// for each of its levels.
+void BM_Lift(benchmark::State& state) {
+  const auto which = static_cast<std::size_t>(state.range(0));
+  const auto kind = static_cast<short>(state.range(1));
+  const auto s = install(which);
+  if (!s) {
+    state.SkipWithError("cannot read the sounding");
+    return;
+  }
+  state.SetLabel(std::string(kSoundings[which]) + " kind " + std::to_string(kind));
+  define_parcel(kind, kLayer[static_cast<std::size_t>(kind)]);
+  for (auto _ : state) {
+    ParcelResult pcl;
+    benchmark::DoNotOptimize(parcel(pcl, -1.0f, -1.0f, lplvals.pres, lplvals.temp, lplvals.dwpt));
+  }
+}
+BENCHMARK(BM_Lift)->ArgsProduct({{0, 1, 2}, {1, 2, 3, 4, 5, 6}})->Unit(benchmark::kMicrosecond);
+
 void BM_SurfaceMixedMostUnstable(benchmark::State& state) {
   const auto which = static_cast<std::size_t>(state.range(0));
   const auto s = install(which);
@@ -58,5 +79,22 @@ void BM_SurfaceMixedMostUnstable(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SurfaceMixedMostUnstable)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+
+// One moist-adiabat step of 15 mb, each from the last as the walk takes
+// them, from 1000 mb up to 120 mb and again.
+void BM_Wetlift(benchmark::State& state) {
+  float p = 1000.0f, t = 24.0f;
+  for (auto _ : state) {
+    const float p2 = p - 15.0f;
+    t = wetlift(p, t, p2);
+    benchmark::DoNotOptimize(t);
+    p = p2;
+    if (p < 120.0f) {
+      p = 1000.0f;
+      t = 24.0f;
+    }
+  }
+}
+BENCHMARK(BM_Wetlift)->Unit(benchmark::kNanosecond);
 
 }  // namespace

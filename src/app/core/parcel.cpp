@@ -1,7 +1,9 @@
 #include "app/core/parcel.h"
 
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 #include "app/core/effective.h"
@@ -34,6 +36,12 @@ constexpr std::array<float ParcelResult::*, ParcelResult::size()> kFields = {
 
 bool have_sounding() { return globalsndg != nullptr && sndg != nullptr && numlvl >= 1; }
 
+// sndg_value of level i, known to be a working level: the walk reads them all.
+float cell(int i, int col) {
+  const std::vector<float>& row = (*sndg)[static_cast<std::size_t>(i)];
+  return col >= 0 && static_cast<std::size_t>(col) < row.size() ? row[static_cast<std::size_t>(col)] : kMissing;
+}
+
 float surface_pressure(int pres_col) {
   const int s = sfc();
   return s >= 0 ? sndg_value(s, pres_col) : kMissing;
@@ -56,6 +64,36 @@ float tdef_of(float parcel_tv, float env_tv) {
 float slab_energy(float z1, float z2, float tdef1, float tdef2) {
   return static_cast<float>((static_cast<double>(z2) - z1) * kGravity * (static_cast<double>(tdef1) + tdef2) / 2.0);
 }
+
+// wetlift from one point to any number of pressures: the part that depends
+// on the point alone is worked out once, on first use, and the last answer
+// is kept, since a layer's base is often asked for more than once.
+class MoistAdiabat {
+ public:
+  MoistAdiabat(float p, float t) : p_(p), t_(t) {}
+  // wetlift(p, t, p2) of the point (p, t).
+  float at(float p2) {
+    if (!have_thm_) {
+      thm_ = wetlift_thm(p_, t_);
+      have_thm_ = true;
+    }
+    const std::uint32_t key = std::bit_cast<std::uint32_t>(p2);
+    if (!have_last_ || key != last_key_) {
+      last_ = satlft(p2, thm_);
+      last_key_ = key;
+      have_last_ = true;
+    }
+    return last_;
+  }
+
+ private:
+  float p_, t_;
+  float thm_ = kMissing;
+  bool have_thm_ = false;
+  bool have_last_ = false;
+  std::uint32_t last_key_ = 0;
+  float last_ = kMissing;
+};
 
 // A pressure below 0 has no level: move a negative bound (which adding 50
 // would never move when it is huge) to the first of its 50-mb steps that is
@@ -229,9 +267,9 @@ float parcel(ParcelResult& pcl, float lower, float upper, float pres, float temp
   pcl.reserved = 0.0f;
 
   if (!have_sounding()) return kMissing;
+  if (!qc(pres) || !qc(temp) || !qc(dwpt)) return kMissing;
   const PressureColumns env;
   if (!env.complete()) return kMissing;
-  if (!qc(pres) || !qc(temp) || !qc(dwpt)) return kMissing;
 
   if (lower == -1.0f) lower = surface_pressure(env.columns().pres);
   if (upper == -1.0f) upper = top_pres();
@@ -282,21 +320,25 @@ float parcel(ParcelResult& pcl, float lower, float upper, float pres, float temp
   float te1 = env.vtmp(p1);
   float tp1 = wetlift(lclp, lclt, p1);
   if (!qc(z1) || !qc(te1) || !qc(tp1)) return pcl.cape;  // the moist part lies above the sounding
+  float tv1 = virtemp(p1, tp1, tp1);
+  // The parcel's moist adiabat through the last level reached.
+  MoistAdiabat along(p1, tp1);
 
   const int n = sndg_levels();
   const int top_level = n - 1;
   const float ptop = top_pres();
-  auto lev_p = [&](int i) { return sndg_value(i, env.columns().pres); };
+  const SndgColumns& cols = env.columns();
+  auto lev_p = [&](int i) { return cell(i, cols.pres); };
 
   int first = 0;
   while (first < top_level && !(qc(lev_p(first)) && lev_p(first) <= lower)) ++first;
-  while (first < top_level && !qc(sndg_value(first, env.columns().dwpt))) ++first;
+  while (first < top_level && !qc(cell(first, cols.dwpt))) ++first;
   if (first < top_level && lev_p(first) == lower) ++first;
   int last = top_level;
   while (last > 0 && !(qc(lev_p(last)) && lev_p(last) >= upper)) --last;
   if (last > 0 && lev_p(last) == upper) --last;
 
-  const float zsfc = sndg_value(sfc(), env.columns().hght);
+  const float zsfc = sndg_value(sfc(), cols.hght);
   const float lcl_agl = qc(zsfc) ? agl(env.hght(lclp)) : kMissing;
   // Searches for a crossing go up from start until pred holds, never above
   // the top of the sounding.
@@ -306,7 +348,7 @@ float parcel(ParcelResult& pcl, float lower, float upper, float pres, float temp
     return ptop;
   };
   auto parcel_tv = [&](float p) {
-    const float t = wetlift(p1, tp1, p);
+    const float t = along.at(p);
     return qc(t) ? virtemp(p, t, t) : kMissing;
   };
 
@@ -316,14 +358,14 @@ float parcel(ParcelResult& pcl, float lower, float upper, float pres, float temp
 
   for (int i = first; i <= top_level; ++i) {
     const float p2 = lev_p(i);
-    if (!qc(sndg_value(i, env.columns().temp)) || !qc(p2) || !(p2 < p1)) continue;
-    float z2 = sndg_value(i, env.columns().hght);
+    if (!qc(cell(i, cols.temp)) || !qc(p2) || !(p2 < p1)) continue;
+    float z2 = cell(i, cols.hght);
     if (!qc(z2)) z2 = env.hght(p2);
     const float te2 = env.vtmp(p2);
-    const float tp2 = wetlift(p1, tp1, p2);
+    const float tp2 = along.at(p2);
     if (!qc(z2) || !qc(te2) || !qc(tp2)) continue;
 
-    const float tv1 = virtemp(p1, tp1, tp1), tv2 = virtemp(p2, tp2, tp2);
+    const float tv2 = virtemp(p2, tp2, tp2);
     const float prev_e = layer_e;
     layer_e = slab_energy(z1, z2, tdef_of(tv1, te1), tdef_of(tv2, te2));
 
@@ -347,6 +389,8 @@ float parcel(ParcelResult& pcl, float lower, float upper, float pres, float temp
     z1 = z2;
     te1 = te2;
     tp1 = tp2;
+    tv1 = tv2;
+    along = MoistAdiabat(p1, tp1);
 
     // CAPE up to a reference level crossed in this layer: the CAPE up to
     // the layer's base and the positive part of the slab from the base to
@@ -356,7 +400,7 @@ float parcel(ParcelResult& pcl, float lower, float upper, float pres, float temp
     auto cape_to = [&](float px, float zx) {
       float base = cape_to_base;
       if (qc(px) && qc(zx) && zx > zlast) {
-        const float tl = wetlift(p1, tp1, plast);
+        const float tl = along.at(plast);
         const float tx = wetlift(plast, tl, px);
         const float tex = env.vtmp(px);
         if (qc(tl) && qc(tx) && qc(tex)) {
@@ -462,7 +506,7 @@ float parcel(ParcelResult& pcl, float lower, float upper, float pres, float temp
     for (const auto& [level, field] :
          {std::pair{500.0f, &ParcelResult::li_500}, std::pair{300.0f, &ParcelResult::li_300}}) {
       if (p2 <= level && pcl.*field == kMissing) {
-        const float t = wetlift(p1, tp1, level), te = env.vtmp(level);
+        const float t = along.at(level), te = env.vtmp(level);
         if (qc(t) && qc(te)) pcl.*field = te - virtemp(level, t, t);
       }
     }

@@ -1,8 +1,10 @@
 #include "app/core/profile.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 #include "app/core/thermo.h"
@@ -39,6 +41,22 @@ int surface_level() {
 
 float finite_or_missing(double x) { return std::isfinite(x) ? static_cast<float>(x) : kMissing; }
 
+// Linear in ln p between two levels, in two steps so that lookups of several
+// values between the same levels at one pressure share the logarithms.
+double logp_weight(float level, float cabove, float cbelow) {
+  const float num = static_cast<float>(std::log(static_cast<double>(cbelow) / level));
+  const float den = static_cast<float>(std::log(static_cast<double>(cbelow) / cabove));
+  return static_cast<double>(num) / den;
+}
+float logp_interp(double weight, float vabove, float vbelow) {
+  return finite_or_missing(vbelow + weight * (static_cast<double>(vabove) - vbelow));
+}
+
+// sndg_value of a row known to be a working level, for a column known to be >= 0.
+float cell(const std::vector<float>& row, int col) {
+  return static_cast<std::size_t>(col) < row.size() ? row[static_cast<std::size_t>(col)] : kMissing;
+}
+
 // getlevelindex with the coordinate column already found.
 int level_index(int col, int cc, int direction, int mode, float level) {
   if (cc < 0 || col < 0) return -1;
@@ -46,17 +64,19 @@ int level_index(int col, int cc, int direction, int mode, float level) {
   // A level without a valid coordinate lies nowhere, so it never brackets.
   if (direction == 1) {
     for (int i = 0; i < n; ++i) {
-      const float c = sndg_value(i, cc);
+      const std::vector<float>& row = (*sndg)[static_cast<std::size_t>(i)];
+      const float c = cell(row, cc);
       if (!qc(c)) continue;
       const bool above = mode == 0 ? c <= level : c >= level;
-      if (above && qc(sndg_value(i, col))) return i;
+      if (above && qc(cell(row, col))) return i;
     }
   } else {
     for (int i = n - 1; i >= 0; --i) {
-      const float c = sndg_value(i, cc);
+      const std::vector<float>& row = (*sndg)[static_cast<std::size_t>(i)];
+      const float c = cell(row, cc);
       if (!qc(c)) continue;
       const bool below = mode == 0 ? c >= level : c <= level;
-      if (below && qc(sndg_value(i, col))) return i;
+      if (below && qc(cell(row, col))) return i;
     }
   }
   return -1;
@@ -95,11 +115,7 @@ int getlevelindex(int col, int direction, int mode, float level) {
 float interp_gen(int mode, float vabove, float vbelow, float level, float cabove, float cbelow) {
   if (!qc(vabove) || !qc(vbelow) || !qc(cabove) || !qc(cbelow)) return kMissing;
   // Equal coordinates or pressures of 0 or below have no finite answer.
-  if (mode == 0) {
-    const float num = static_cast<float>(std::log(static_cast<double>(cbelow) / level));
-    const float den = static_cast<float>(std::log(static_cast<double>(cbelow) / cabove));
-    return finite_or_missing(vbelow + static_cast<double>(num) / den * (static_cast<double>(vabove) - vbelow));
-  }
+  if (mode == 0) return logp_interp(logp_weight(level, cabove, cbelow), vabove, vbelow);
   if (mode == 1) {
     return finite_or_missing(vbelow + (static_cast<double>(vabove) - vbelow) * (static_cast<double>(level) - cbelow) /
                                           (static_cast<double>(cabove) - cbelow));
@@ -115,15 +131,17 @@ float i_pres(float hght) {
   const int n = sndg_levels();
   int above = -1, below = -1;
   for (int i = 0; i < n; ++i) {
-    const float z = sndg_value(i, hc);
-    if (qc(z) && z >= hght && qc(sndg_value(i, pc))) {
+    const std::vector<float>& row = (*sndg)[static_cast<std::size_t>(i)];
+    const float z = cell(row, hc);
+    if (qc(z) && z >= hght && qc(cell(row, pc))) {
       above = i;
       break;
     }
   }
   for (int i = n - 1; i >= 0; --i) {
-    const float z = sndg_value(i, hc);
-    if (qc(z) && z <= hght && qc(sndg_value(i, pc))) {
+    const std::vector<float>& row = (*sndg)[static_cast<std::size_t>(i)];
+    const float z = cell(row, hc);
+    if (qc(z) && z <= hght && qc(cell(row, pc))) {
       below = i;
       break;
     }
@@ -174,42 +192,81 @@ SndgColumns sndg_columns() {
 }
 
 PressureColumns::PressureColumns() : cols_(sndg_columns()) {
-  hght_ = take(cols_.hght, cols_.pres);
-  temp_ = take(cols_.temp, cols_.pres);
-  dwpt_ = take(cols_.dwpt, cols_.pres);
-}
-
-PressureColumns::Column PressureColumns::take(int col, int pres_col) {
-  Column c;
-  if (col < 0 || pres_col < 0) return c;
-  const int n = sndg_levels();
-  c.p.reserve(static_cast<std::size_t>(n));
-  c.v.reserve(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) {
-    const float p = sndg_value(i, pres_col), v = sndg_value(i, col);
-    if (!qc(p) || !qc(v)) continue;
-    if (!c.p.empty() && p > c.p.back()) c.falling = false;
-    c.p.push_back(p);
-    c.v.push_back(v);
+  if (cols_.pres < 0) return;
+  const std::array<int, 3> col = {cols_.hght, cols_.temp, cols_.dwpt};
+  const std::array<Column*, 3> out = {&hght_, &temp_, &dwpt_};
+  const auto n = static_cast<std::size_t>(sndg_levels());
+  std::array<std::size_t, 3> count{};
+  for (std::size_t k = 0; k < 3; ++k) {
+    out[k]->levels = k;
+    if (col[k] < 0) continue;
+    levels_[k].p.resize(n);
+    out[k]->v.resize(n);
   }
-  return c;
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::vector<float>& row = (*sndg)[i];
+    const float p = cell(row, cols_.pres);
+    if (!qc(p)) continue;
+    for (std::size_t k = 0; k < 3; ++k) {
+      if (col[k] < 0) continue;
+      const float v = cell(row, col[k]);
+      if (!qc(v)) continue;
+      Levels& l = levels_[k];
+      std::size_t& c = count[k];
+      if (c > 0 && p > l.p[c - 1]) l.falling = false;
+      l.p[c] = p;
+      out[k]->v[c] = v;
+      ++c;
+    }
+  }
+  for (std::size_t k = 0; k < 3; ++k) {
+    if (col[k] < 0) continue;
+    levels_[k].p.resize(count[k]);
+    out[k]->v.resize(count[k]);
+  }
+  // Columns valid at the same levels look their brackets up once.
+  for (std::size_t k = 1; k < 3; ++k) {
+    for (std::size_t j = 0; j < k; ++j) {
+      const std::vector<float>& a = levels_[j].p;
+      const std::vector<float>& b = levels_[k].p;
+      if (out[j]->levels != j || a.size() != b.size() || a.empty() ||
+          std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) != 0)
+        continue;
+      out[k]->levels = j;
+      levels_[k] = Levels{};
+      break;
+    }
+  }
 }
 
 namespace {
 
 // The brackets of getlevelindex among levels already known to be valid:
 // above, the first from the bottom at or above p; below, the first from the
-// top at or below it.
-bool brackets(const std::vector<float>& pres, bool falling, float p, std::size_t& above, std::size_t& below) {
+// top at or below it. hint is where above was found last time: lookups
+// mostly climb through the profile, so that level and the next are tried
+// before bisecting.
+bool brackets(const std::vector<float>& pres, bool falling, float p, std::size_t& hint, std::size_t& above,
+              std::size_t& below) {
   const std::size_t n = pres.size();
   above = n;
   below = n;
   if (std::isnan(p)) return false;
   if (falling) {
-    above = static_cast<std::size_t>(
-        std::partition_point(pres.begin(), pres.end(), [p](float x) { return x > p; }) - pres.begin());
-    const auto b = std::partition_point(pres.begin(), pres.end(), [p](float x) { return x >= p; }) - pres.begin();
-    if (b > 0) below = static_cast<std::size_t>(b - 1);
+    // Pressures greater than p come first; above is the first that is not.
+    auto first_not_greater = [&](std::size_t i) { return (i == n || pres[i] <= p) && (i == 0 || pres[i - 1] > p); };
+    if (hint <= n && first_not_greater(hint))
+      above = hint;
+    else if (hint < n && first_not_greater(hint + 1))
+      above = hint + 1;
+    else
+      above = static_cast<std::size_t>(
+          std::partition_point(pres.begin(), pres.end(), [p](float x) { return x > p; }) - pres.begin());
+    hint = above;
+    // The levels at or below p run on past above only through levels at p.
+    std::size_t b = above;
+    while (b < n && pres[b] >= p) ++b;
+    if (b > 0) below = b - 1;
   } else {
     for (std::size_t i = 0; i < n && above == n; ++i)
       if (pres[i] <= p) above = i;
@@ -221,43 +278,68 @@ bool brackets(const std::vector<float>& pres, bool falling, float p, std::size_t
 
 }  // namespace
 
-float PressureColumns::at(const Column& c, float p) {
-  std::size_t above, below;
-  if (!brackets(c.p, c.falling, p, above, below)) return kMissing;
-  if (above == below) return c.v[above];
-  return interp_gen(0, c.v[above], c.v[below], p, c.p[above], c.p[below]);
+float PressureColumns::at(const Column& c, float p) const {
+  const Levels& l = levels_[c.levels];
+  const std::uint32_t key = std::bit_cast<std::uint32_t>(p);
+  if (!l.asked || l.key != key) {
+    l.asked = true;
+    l.key = key;
+    l.found = brackets(l.p, l.falling, p, l.hint, l.above, l.below);
+    if (l.found && l.above != l.below) l.weight = logp_weight(p, l.p[l.above], l.p[l.below]);
+  }
+  if (!l.found) return kMissing;
+  if (l.above == l.below) return c.v[l.above];
+  // Every kept value and pressure is valid, which is all interp_gen checks.
+  return logp_interp(l.weight, c.v[l.above], c.v[l.below]);
 }
 
 PressureWinds::PressureWinds() {
   if (!have_sounding()) return;
   const int pc = getParmIndex("PRES"), dc = getParmIndex("DRCT"), sc = getParmIndex("SPED");
   if (pc < 0 || dc < 0 || sc < 0) return;
-  const int n = sndg_levels();
-  p_.reserve(static_cast<std::size_t>(n));
-  d_.reserve(static_cast<std::size_t>(n));
-  s_.reserve(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) {
-    const float p = sndg_value(i, pc), d = sndg_value(i, dc), sp = sndg_value(i, sc);
+  const auto n = static_cast<std::size_t>(sndg_levels());
+  p_.resize(n);
+  w_.resize(n);
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::vector<float>& row = (*sndg)[i];
+    const float p = cell(row, pc), d = cell(row, dc);
     if (!qc(p) || !qc(d)) continue;
-    if (!p_.empty() && p > p_.back()) falling_ = false;
-    p_.push_back(p);
-    d_.push_back(d);
-    s_.push_back(sp);
+    if (count > 0 && p > p_[count - 1]) falling_ = false;
+    p_[count] = p;
+    w_[count].d = d;
+    w_[count].s = cell(row, sc);
+    ++count;
   }
+  p_.resize(count);
+  w_.resize(count);
+}
+
+const PressureWinds::Wind& PressureWinds::wind(std::size_t i) const {
+  Wind& w = w_[i];
+  if (!w.known) {
+    w.u = ucomp(w.d, w.s);
+    w.v = vcomp(w.d, w.s);
+    w.known = true;
+  }
+  return w;
 }
 
 void PressureWinds::at(float p, float& wdir, float& wspd) const {
   wdir = kMissing;
   wspd = kMissing;
   std::size_t above, below;
-  if (!brackets(p_, falling_, p, above, below)) return;
-  // Components only of the two levels used: most snapshots serve a few lookups.
-  const float ua = ucomp(d_[above], s_[above]), va = vcomp(d_[above], s_[above]);
-  float u = ua, v = va;
+  if (!brackets(p_, falling_, p, hint_, above, below)) return;
+  const Wind& a = wind(above);
+  float u = a.u, v = a.v;
   if (above != below) {
-    const float ub = ucomp(d_[below], s_[below]), vb = vcomp(d_[below], s_[below]);
-    u = interp_gen(0, ua, ub, p, p_[above], p_[below]);
-    v = interp_gen(0, va, vb, p, p_[above], p_[below]);
+    const Wind& b = wind(below);
+    // interp_gen of each component, with the pressures known to be valid:
+    // missing when a component is, and then there is no wind either way.
+    if (!qc(a.u) || !qc(b.u) || !qc(a.v) || !qc(b.v)) return;
+    const double weight = logp_weight(p, p_[above], p_[below]);
+    u = logp_interp(weight, a.u, b.u);
+    v = logp_interp(weight, a.v, b.v);
   }
   if (!qc(u) || !qc(v)) return;
   wdir = angle(u, v);

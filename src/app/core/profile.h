@@ -2,6 +2,9 @@
 // Access to the current sounding at any pressure (mode 0, linear in ln p)
 // or height (mode 1, metres above sea level, linear in height), and the
 // operations that edit the whole current profile.
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -48,7 +51,8 @@ SndgColumns sndg_columns();
 // Heights, temperatures and dew points of the current sounding copied once,
 // for routines that interpolate many times in one call: the values of
 // i_hght, i_temp, i_dwpt and i_vtmp in mode 0, found by bisection when the
-// pressures fall with height. Stale once the current sounding changes.
+// pressures fall with height. Stale once the current sounding changes; it
+// remembers its last lookup, so one thread at a time.
 class PressureColumns {
  public:
   PressureColumns();
@@ -61,30 +65,52 @@ class PressureColumns {
   float vtmp(float p) const;
 
  private:
-  // The levels with a valid pressure and value, bottom up.
-  struct Column {
-    std::vector<float> p, v;
+  // The pressures of the levels with a valid pressure and value, bottom up,
+  // shared by the columns that are valid at the same levels; with the
+  // brackets of the last pressure asked, since callers mostly ask for
+  // several columns at one pressure.
+  struct Levels {
+    std::vector<float> p;
     bool falling = true;  // pressures never rise with the index
+    mutable std::size_t hint = 0;
+    mutable bool asked = false;
+    mutable std::uint32_t key = 0;  // bits of the pressure last asked
+    mutable bool found = false;
+    mutable std::size_t above = 0, below = 0;
+    mutable double weight = 0.0;  // of the upper value, when above != below
   };
-  static Column take(int col, int pres_col);
-  static float at(const Column& c, float p);
+  struct Column {
+    std::size_t levels = 0;  // in levels_
+    std::vector<float> v;
+  };
+  float at(const Column& c, float p) const;
   SndgColumns cols_;
+  std::array<Levels, 3> levels_;
   Column hght_, temp_, dwpt_;
 };
 
-// The winds of the current sounding copied once as components, for
-// routines that interpolate many times in one call: at(p) gives the values
-// of i_wdir and i_wspd in mode 0. Stale once the current sounding changes.
+// The winds of the current sounding copied once, for routines that
+// interpolate many times in one call: at(p) gives the values of i_wdir and
+// i_wspd in mode 0. Stale once the current sounding changes; it keeps the
+// components it has worked out, so one thread at a time.
 class PressureWinds {
  public:
   PressureWinds();
   void at(float p, float& wdir, float& wspd) const;
 
  private:
-  // The levels with a valid pressure and direction, bottom up, with their
-  // directions and speeds (which may be missing).
-  std::vector<float> p_, d_, s_;
+  // A level with a valid pressure and direction, its speed (which may be
+  // missing), and its components once a lookup has needed them.
+  struct Wind {
+    float d, s;
+    float u = 0.0f, v = 0.0f;
+    bool known = false;
+  };
+  const Wind& wind(std::size_t i) const;
+  std::vector<float> p_;  // bottom up
+  mutable std::vector<Wind> w_;
   bool falling_ = true;
+  mutable std::size_t hint_ = 0;
 };
 
 }  // namespace broma

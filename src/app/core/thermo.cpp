@@ -18,8 +18,6 @@ constexpr int kSatlftMaxIter = 100;
 
 }  // namespace
 
-int qc(float value) { return (value >= -998.0f && value <= 200000.0f) ? 1 : 0; }
-
 const char* qc2(std::string_view unit, int decimals, float value) {
   if (!qc(value)) {
     qc2buf = "M";
@@ -165,11 +163,15 @@ float satlft(float p, float thm) {
   return t2 - eor;
 }
 
+float wetlift_thm(float p, float t) {
+  if (!qc(p) || !qc(t)) return kMissing;
+  const float th = theta(p, t, 1000.0f);
+  return static_cast<float>(static_cast<double>(th) - wobf(th) + wobf(t));
+}
+
 float wetlift(float p, float t, float p2) {
   if (!qc(p) || !qc(t) || !qc(p2)) return kMissing;
-  const float th = theta(p, t, 1000.0f);
-  const float thm = static_cast<float>(static_cast<double>(th) - wobf(th) + wobf(t));
-  return satlft(p2, thm);
+  return satlft(p2, wetlift_thm(p, t));
 }
 
 float lifted(float p, float t, float td, float p2) {

@@ -8,7 +8,7 @@
 namespace broma {
 
 // 1 when -998 <= value <= 200000.
-int qc(float value);
+inline int qc(float value) { return (value >= -998.0f && value <= 200000.0f) ? 1 : 0; }
 // The value with the given decimals followed by unit ("M" when missing),
 // in one shared 40-byte buffer that the next call overwrites. A negative
 // number of decimals counts as 0.
@@ -32,6 +32,10 @@ float temp_at_mixrat(float w, float p);
 float wobf(float t);
 float satlft(float p, float thm);
 float wetlift(float p, float t, float p2);
+// The 1000-mb temperature of the moist adiabat wetlift follows from (p, t):
+// wetlift(p, t, p2) is satlft(p2, wetlift_thm(p, t)), for lifting one point
+// to many pressures.
+float wetlift_thm(float p, float t);
 float lifted(float p, float t, float td, float p2);
 float wetbulb(float p, float t, float td);
 float thetaw(float p, float t, float td);
