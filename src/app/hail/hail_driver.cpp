@@ -1,0 +1,332 @@
+#include "app/hail/hail_driver.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "app/core/profile.h"
+#include "app/core/sounding.h"
+#include "app/core/thermo.h"
+#include "app/hail/cloud_model.h"
+#include "app/hail/free_format.h"
+#include "app/hail/hail_math.h"
+#include "app/hail/hail_profile.h"
+#include "app/hail/hailstone.h"
+#include "app/hail/workdir.h"
+#include "app/ui/raob_title.h"
+#include "common/missing.h"
+
+namespace broma {
+
+using hailmath::fexp;
+using hailmath::fpow;
+
+namespace {
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+constexpr float kMandatory[8] = {850, 700, 500, 400, 300, 250, 200, 100};
+constexpr float kKnotsToMs = 0.514f;  // the profile file's own factor
+
+// printf's "%w.pf" without the C locale.
+void append_fixed(std::string& out, float x, int width, int decimals) {
+  char buf[64];
+  const auto res = std::to_chars(buf, buf + sizeof buf, static_cast<double>(x), std::chars_format::fixed, decimals);
+  const auto n = static_cast<std::size_t>(res.ptr - buf);
+  if (n < static_cast<std::size_t>(width)) out.append(static_cast<std::size_t>(width) - n, ' ');
+  out.append(buf, n);
+}
+
+// A missing speed stays missing rather than becoming -5139.49.
+float speed_ms(float knots) { return qc(knots) ? knots * kKnotsToMs : knots; }
+
+void append_level(std::string& out, float p, float h, float t, float td, float dir, float spd_ms) {
+  const float v[6] = {p, h, t, td, dir, spd_ms};
+  for (int i = 0; i < 6; ++i) {
+    if (i) out += "   ";
+    append_fixed(out, v[i], 8, 2);
+  }
+  out += '\n';
+}
+
+// Replaces the work file name with text; a file that cannot be written
+// completely is removed, so no reader takes a part of it for the whole.
+bool write_work_file(std::string_view name, const std::string& text) {
+  const std::string path = hail_work_path(name);
+  if (path.empty()) return false;
+  std::remove(path.c_str());
+  File f(std::fopen(path.c_str(), "w"));
+  bool ok = false;
+  if (f) {
+    const bool written = std::fwrite(text.data(), 1, text.size(), f.get()) == text.size();
+    ok = std::fclose(f.release()) == 0 && written;
+  }
+  if (!ok) {
+    std::remove(path.c_str());
+    std::fprintf(stderr, "Hail model: cannot write %s\n", path.c_str());
+  }
+  return ok;
+}
+
+// Equivalent potential temperature of the elevated-parcel search.
+float parcel_theta_e(float p, float t, float d) {
+  const float tlcl = d - (0.001296f * d + 0.1963f) * (t - d) + 273.15f;
+  const float es = 6.1f * fexp(0.073f * t);
+  const float e = es * fexp(0.073f * (d - t));
+  const float q = 287.04f * e / (461.55f * p);
+  const float te = (1.0f + 2.5e6f * q / (1004.0f * tlcl)) * (t + 273.15f);
+  return fpow(1000.0f / p, 0.2859f) * te;
+}
+
+// Members from c - 1 upward in steps of 0.5: the count of a real DO loop,
+// which rounding can make 4.
+int member_count(float c) {
+  const float hi = c + 1.0f;
+  const float lo = c - 1.0f;
+  const float span = hi - lo + 0.5f;
+  const float count = span / 0.5f;
+  return count >= 0.0f && count < 100.0f ? static_cast<int>(count) : 0;
+}
+
+struct PassParams {
+  float sh1, sh2, sh3, embryo, wbasvu;
+};
+
+struct PassStats {
+  float sum = 0.0f;
+  float counted = 0.0f;
+  float n195 = 0.0f;
+  float n100 = 0.0f;
+  float largest = 0.0f;
+  float smallest = 100000.0f;
+  float capeshear = 0.0f;
+  int esicat = 0;
+
+  float average() const { return counted > 0.0f ? sum / counted : 0.0f; }
+  float smallest_shown() const { return smallest > 1000.0f ? 0.0f : smallest; }
+};
+
+struct Ensemble {
+  std::string code;
+  float to, tdo;
+  int elevated, lpl;
+  const SubcloudTable& sub;
+  float& ebs;
+  float& daloft;
+
+  // Runs one pass; ebs and daloft carry over from member to member.
+  PassStats run(const PassParams& pp) {
+    PassStats s;
+    const int nt = member_count(to);
+    const int ntd = member_count(tdo);
+    float t = to - 1.0f;
+    for (int i = 0; i < nt; ++i, t += 0.5f) {
+      float td = tdo - 1.0f;
+      for (int j = 0; j < ntd; ++j, td += 0.5f) {
+        int esicat = 0;
+        hailcloud_(t, td, code, ebs, elevated, lpl, pp.sh1, pp.sh2, pp.sh3, pp.wbasvu, esicat);
+        float upmaxv = 0.0f, upmaxt = 0.0f, d = 0.0f, zbas = 0.0f, tbas = 0.0f, topt = 0.0f, topz = 0.0f;
+        float cape = 0.0f;
+        int nofroze = 0;
+        hailstone_(upmaxv, upmaxt, d, zbas, tbas, topt, topz, cape, code, nofroze, daloft, ebs, elevated, lpl, sub,
+                   pp.embryo);
+        d = d / 2.54f;
+        if (d >= 1.95f) s.n195 += 1.0f;
+        if (d >= 1.0f) s.n100 += 1.0f;
+        if (upmaxv > 7.0f && nofroze == 1) {
+          s.counted += 1.0f;
+          s.sum += d;
+        }
+        s.largest = std::max(s.largest, d);
+        s.smallest = std::min(s.smallest, d);
+        s.capeshear = std::max(s.capeshear, cape * ebs);
+        s.esicat = esicat;
+      }
+    }
+    return s;
+  }
+};
+
+}  // namespace
+
+int write_hail_file(std::string_view /*tag*/) {
+  const int hc = getParmIndex("HGHT");
+  const int pc = getParmIndex("PRES");
+  const int tc = getParmIndex("TEMP");
+  const int dc = getParmIndex("DWPT");
+  const int wc = getParmIndex("DRCT");
+  const int sc = getParmIndex("SPED");
+  const int n = sndg_levels();
+  const int s = sfc();
+
+  std::string profile;
+  bool handled[8] = {};
+  if (sndg_value(s, pc) < 850.0f) handled[0] = true;
+  for (int i = 0; i < n; ++i) {
+    const float p = sndg_value(i, pc);
+    const float t = sndg_value(i, tc);
+    for (int k = 0; k < 8; ++k) {
+      const float x = kMandatory[k];
+      if (handled[k] || !(p <= x)) continue;
+      handled[k] = true;
+      if (p == x && t > -999.0f) continue;  // the level stands for it
+      append_level(profile, x, i_hght(x, 0), i_temp(x, 0), i_dwpt(x, 0), i_wdir(x, 0), speed_ms(i_wspd(x, 0)));
+    }
+    if (t > -999.0f)
+      append_level(profile, p, sndg_value(i, hc), t, sndg_value(i, dc), sndg_value(i, wc),
+                   speed_ms(sndg_value(i, sc)));
+  }
+
+  std::string tak(kHailRunCode);
+  tak += '\n';
+  append_fixed(tak, sndg_value(s, tc), 8, 2);
+  tak += '\n';
+  append_fixed(tak, sndg_value(s, dc), 8, 2);
+  tak += "\n\n\n";
+
+  std::string loc = "Lat= ";
+  append_fixed(loc, globalsndg ? globalsndg->lat : RMISSD, 6, 2);
+  loc += "   Lon= ";
+  append_fixed(loc, globalsndg ? globalsndg->lon : RMISSD, 6, 2);
+  loc += '\n';
+  loc += raobtitle.view();
+  loc += " (";
+  loc += raob_type.view();
+  loc += ")\n";
+
+  bool ok = write_work_file(std::string(kHailRunCode) + ".dat", profile);
+  ok = write_work_file("hailtest.tak", tak) && ok;
+  ok = write_work_file("sndgloc.txt", loc) && ok;
+  return ok ? 0 : -1;
+}
+
+void hailcast1_(float& to, float& tdo, float& ebs, std::span<float> hvars, float mumixr) {
+  auto put = [&](int pos, float v) {
+    if (pos >= 1 && static_cast<std::size_t>(pos) <= hvars.size()) hvars[static_cast<std::size_t>(pos) - 1] = v;
+  };
+  put(1, to);
+  put(2, tdo);
+  if (ebs < 8.0e-4f) ebs = 8.0e-4f;
+
+  const std::string code(kHailRunCode);
+  HailProfile prof{};
+  int n = 0;
+  {
+    const std::string path = hail_work_path(code + ".dat");
+    File f(path.empty() ? nullptr : std::fopen(path.c_str(), "r"));
+    n = read_hail_profile(f.get(), prof);
+  }
+  if (n < 1) {
+    // A missing or empty profile reaches no level at all.
+    (FreeLine() << "**** Sounding does not extend to 300 mb ****").print();
+    return;
+  }
+
+  // The parcel: the greatest equivalent potential temperature at 500 mb or more.
+  int lpl = 1;
+  float best = -99.0f;
+  for (int i = 0; i < n; ++i) {
+    const HailLevel& lev = prof[static_cast<std::size_t>(i)];
+    if (!(lev[hp_pres] >= 500.0f)) continue;
+    const float th = parcel_theta_e(lev[hp_pres], lev[hp_temp], lev[hp_dwpt]);
+    if (th > best) {
+      best = th;
+      lpl = i + 1;
+    }
+  }
+
+  const float ptop = prof[static_cast<std::size_t>(n) - 1][hp_pres];
+  if (ptop >= 300.0f) {
+    (FreeLine() << "**** Sounding does not extend to 300 mb ****").print();
+    (FreeLine() << "Highest level = " << ptop << "mb").print();
+    return;
+  }
+
+  const HailLevel& parcel = prof[static_cast<std::size_t>(lpl) - 1];
+  int elevated = 0;
+  SubcloudTable sub{};
+  if (prof[0][hp_pres] > parcel[hp_pres]) {
+    elevated = 1;
+    to = parcel[hp_temp];
+    tdo = parcel[hp_dwpt];
+    (FreeLine() << "Elevated Parcel lifted from " << parcel[hp_pres] << "mb").print();
+    // Only the lowest levels fit the sub-cloud table.
+    std::copy_n(prof.begin(), std::min(lpl, kSubcloudLevels), sub.begin());
+  } else {
+    to = prof[0][hp_temp];
+    tdo = prof[0][hp_dwpt];
+  }
+
+  // Keep the centre at least 2 degrees from saturation.
+  if (to - 1.0f < tdo + 1.0f) {
+    const float gap = (tdo + 1.0f) - (to - 1.0f);
+    to = gap + to + 0.01f;
+  }
+  if (tdo + 1.0f == to - 1.0f) to = to + 0.01f;
+  put(1, to);
+  put(2, tdo);
+
+  PassParams first{};
+  int which = 1;
+  float bias = 0.0f;
+  if (mumixr < 11.0f) {
+    first = {5, 5, 9, 1500, 8};
+  } else if (mumixr < 14.0f) {
+    first = {3, 6, 6, 300, 8};
+    which = 0;
+    bias = 1.0f;
+  } else if (mumixr < 17.0f) {
+    first = {0, 6, 9, 400, 6};
+  } else {
+    first = {0, 2.5f, 9, 100, 5};
+  }
+
+  float daloft = 0.0f;
+  Ensemble ens{code, to, tdo, elevated, lpl, sub, ebs, daloft};
+
+  const PassStats a = ens.run(first);
+  const float avg = a.average();
+  int category = 1;
+  float offset = 0.0f;
+  if (avg > 2.2f) {
+    category = 5, offset = 0.7f;
+  } else if (avg > 1.4f) {
+    category = 4, offset = 0.4f;
+  } else if (avg >= 0.9f) {
+    category = 3, offset = 0.1f;
+  } else if (avg > 0.0f) {
+    category = 2, offset = 0.2f;
+  }
+  put(3, a.counted);
+  put(4, avg);
+  put(5, a.largest);
+  put(6, a.smallest_shown());
+  put(7, a.n195);
+  put(8, a.n100);
+  put(9, avg + offset);
+  put(10, static_cast<float>(category));
+  put(11, avg + 0.6f);
+  put(12, a.capeshear);
+  put(13, daloft / 2.54f);
+  put(14, which == 0 ? avg + bias : a.largest);
+  put(15, static_cast<float>(which));
+  put(16, static_cast<float>(a.esicat));
+
+  const float bias2 = -0.05f;
+  const PassStats b = ens.run({1, 3, 5, 700, 15});
+  put(17, b.counted);
+  put(18, b.average());
+  put(19, b.largest);
+  put(20, b.smallest_shown());
+  put(21, b.n195);
+  put(22, b.n100);
+  put(23, b.largest >= 0.05f ? b.largest + bias2 : b.largest);
+  put(24, static_cast<float>(b.esicat));
+}
+
+}  // namespace broma

@@ -1,0 +1,16 @@
+#pragma once
+// Texts that describe the current sounding: its title and the name of the
+// data type it was loaded from. The sounding loaders and text readers set
+// them when a sounding is loaded; the main window and the hail model's
+// station file read them.
+#include "common/fixed_text.h"
+
+namespace broma {
+
+extern FixedText<80> raobtitle;
+extern FixedText<80> raob_type;
+
+// Empties both texts.
+void reset_raob_title_state();
+
+}  // namespace broma
