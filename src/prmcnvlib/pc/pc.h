@@ -79,4 +79,87 @@ void pc_slyr_(int noutpm, std::span<const std::string> outprm, std::span<bool> c
 void pc_sint_(int noutpm, std::span<const std::string> outprm, std::span<const bool> cmpflg,
               int idx1, int idx2, int& iret);
 
+// ---- Station, time and level entry points ---------------------------------
+// Sets the current station (stid: its first 8 characters). -3 when nlev is
+// outside 1..500; the station is then unset.
+void pc_sstn_(std::string_view stid, int isnum, float slat, float slon, float selv, int ispri,
+              int ihhmm, int nlev, int& iret);
+// Sets the station's time (HHMM). iret 0.
+void pc_stim_(int ihhmm, int& iret);
+// The level outputs at level levnum of datain: -4, -6, -7 (outputs
+// untouched), -8 (outputs missing), -14 when a level condition fails.
+void pc_cmlv_(int levnum, std::span<const float> datain, std::span<float> outdat,
+              std::span<std::string> chrdat, int& iret);
+// Station and level outputs at value vlev of coordinate ivcord (0 none or
+// surface, 1 pressure, 2 potential temperature, 3 height, 4 sigma).
+void pc_cmvs_(float vlev, int ivcord, std::span<const float> datain, std::span<float> outdat,
+              std::span<std::string> chrdat, int& iret);
+// mandat true: mandatory levels only, no interpolation between levels. -4.
+void pc_mand_(bool mandat, int& iret);
+// datlev(1..nparm) = data(1..nparm, levnum); values outside data read missing.
+void pc_glev_(int levnum, std::span<const float> data, int nparm, std::span<float> datlev, int& iret);
+// Fills the current station's vertical-coordinate table once. iret 0.
+void pc_mvrt_(std::span<const float> datain, int& iret);
+// Moist hydrostatic height of the top of a layer (deg C, mb, m).
+float pc_mhgt_(float tb, float tt, float tdb, float tdt, float pb, float pt, float hb);
+
+// ---- Vertical search and interpolation ------------------------------------
+// Level outputs at a vertical value; every output missing unless iret is 0.
+void pc_cmvr_(float vlev, int ivcord, std::span<const float> datain, std::span<float> outdat,
+              std::span<std::string> chrdat, int& iret);
+// Outputs of the method triple (1,2,3) or (5,6,7) at a vertical value;
+// outputs not computed keep what the caller put there. -10, -13.
+void pc_cmdt_(int idx1, int idx2, int idx3, float vlev, int ivcord, std::span<const float> datain,
+              std::span<float> outdat, int& iret);
+// Locates vlev: levtyp 1 at level1, 2 between level1 < level2, 3 below,
+// 4 above the data. -4, -6, -10, or the search's status.
+void pc_flvl_(float vlev, int ivcord, std::span<const float> datain, float& rlev, int& level1,
+              int& level2, int& levtyp, int& iret);
+// The search over column icol of a data(nprm, nlev) table. -9, -11.
+void pc_fndl_(std::span<const float> data, int nprm, int nlev, int icol, int isf, float vlev,
+              bool botup, float eps, int ivert, int& level1, int& level2, int& itype, int& iret);
+// Interpolation in the logarithm of pressure between two records whose first
+// value is the pressure. -24 vlev not between them, -28 pressures not positive.
+void pc_intp_(float vlev, std::span<const float> adata, std::span<const float> bdata, int nparms,
+              std::span<const bool> intflg, std::span<const bool> angflg, std::span<float> outdat,
+              int& iret);
+// Linear interpolation in height (position jhght of the records). -24.
+void pc_inth_(float hght, std::span<const float> adata, std::span<const float> bdata, int nparms,
+              std::span<const bool> intflg, std::span<const bool> angflg, int jhght,
+              std::span<float> outdat, int& iret);
+// Pressure at a height between two levels of the vertical table. -26, -28.
+void pc_phgt_(float hght, int level1, int level2, float& pres, int& iret);
+// Pressure at a potential temperature between two levels. -23, -26, -27.
+void pc_pval_(float thta, int level1, int level2, float& pres, int& iret);
+// The layer of a layer parameter around clev: station basics at the level
+// (stndl), the layer's bottom (stndb) and top (stndt). -31.
+void pc_dpth_(std::span<const float> datain, int nparm, float clev, int ivcord, float dfdpth,
+              int idfcrd, int nocc, float& depth, int& idcord, std::span<float> stndl,
+              std::span<float> stndb, std::span<float> stndt, int& iret);
+// The layer from the data level at or below clev to the next one above. -31.
+void pc_lyrd_(std::span<const float> datain, int nparm, float clev, int ivcord, std::span<float> datat,
+              std::span<float> datab, int& iret);
+// The highest level with valid PRES and TMPC and its station basics. iret 0.
+void pc_ftop_(std::span<const float> datain, int nparm, int& levtop, std::span<float> outdat, int& iret);
+
+// ---- Station, integrated and layer parameters -----------------------------
+// The station outputs: -4, -6, -16, or -14 when a station condition fails.
+void pc_cmst_(std::span<const float> datain, std::span<float> outdat, std::span<std::string> chrdat,
+              int& iret);
+// The integrated outputs at a data level (level1 or level2, the other 0) or
+// at pressure pres between level1 < level2, written at their positions.
+void pc_cing_(std::span<const float> datain, int level1, int level2, float pres, int nparm,
+              std::span<float> outdta, int& iret);
+// The layer outputs for the level value clev of coordinate ivcord.
+void pc_clyr_(std::span<const float> datain, int level1, int level2, float pres, float clev, int ivcord,
+              std::span<float> outdat, int& iret);
+// Dry hydrostatic height of a layer's top (kelvin, mb, m); delh the thickness.
+float pc_dhgt_(float tkb, float tkt, float pb, float pt, float hb, float& delh);
+// Precipitable water (mm) accumulated to the top of a layer.
+float pc_pwtr_(float tdb, float tdt, float pb, float pt, float pwb);
+// Montgomery stream function (100 J/kg) at the top of a layer (kelvin, m).
+float pc_psym_(float tb, float tt, float delh, float psb);
+// The height of the surface. iret 0.
+void pc_sfcz_(std::span<const float> datain, float& height, int& iret);
+
 }  // namespace broma

@@ -1,0 +1,119 @@
+// Parameter conversion per station: a real sounding through the entry
+// points. pc_cmlv_ runs once per level, pc_cmvs_ once per requested value
+// (a search and two method runs between levels), and the station indices
+// once per station, lifting the mixed-layer parcel.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "common/field.h"
+#include "prmcnvlib/pc/pc.h"
+#include "prmcnvlib/ps/ps.h"
+
+namespace {
+
+using namespace broma;
+
+std::vector<std::string> names(std::initializer_list<const char*> list) {
+  std::vector<std::string> v;
+  for (const char* n : list) v.push_back(field(n, 4));
+  return v;
+}
+
+const std::vector<std::string> kStored = names({"PRES", "HGHT", "TEMP", "DWPT", "DRCT", "SKNT"});
+const std::vector<std::string> kWanted = names(
+    {"PRES", "HGHT", "TEMP", "DWPT", "DRCT", "SPED", "UWND", "VWND", "RELH", "MIXR", "THTA", "THTE", "TVRC"});
+
+// PRES HGHT TEMP DWPT DRCT SKNT of the test sounding, from its surface up.
+std::vector<float> sounding(int& nlev) {
+  std::ifstream in(BROMA_TEST_DATA_DIR "/soundings/OUN_2011052212.txt");
+  std::vector<float> v;
+  std::string line;
+  nlev = 0;
+  while (std::getline(in, line)) {
+    if (line.size() < 56 || line.find("hPa") != std::string::npos) continue;
+    std::array<float, 6> row{};
+    bool ok = true;
+    const int cols[] = {0, 1, 2, 3, 6, 7};
+    for (int k = 0; k < 6; ++k) {
+      const std::string f = line.substr(static_cast<std::size_t>(cols[k]) * 7, 7);
+      char* end = nullptr;
+      row[static_cast<std::size_t>(k)] = std::strtof(f.c_str(), &end);
+      if (end == f.c_str()) ok = false;
+    }
+    if (!ok) continue;
+    v.insert(v.end(), row.begin(), row.end());
+    ++nlev;
+  }
+  return v;
+}
+
+struct Station {
+  std::vector<float> data;
+  int nlev = 0;
+};
+
+Station define(const std::vector<std::string>& level, const std::vector<std::string>& stn) {
+  setenv("ZAVTBL", BROMA_TEST_DATA_DIR "/../../data/tables", 1);
+  unsetenv("KZDESK");
+  unsetenv("KZSITE");
+  reset_pc_state();
+  int iret = 0, ncomp = 0;
+  pc_init_(1, static_cast<int>(kStored.size()), kStored, iret);
+  std::array<bool, kPcMaxParm> chr{}, cmp{};
+  if (!level.empty()) pc_dflv_(static_cast<int>(level.size()), level, chr, cmp, ncomp, iret);
+  if (!stn.empty()) pc_dfst_(static_cast<int>(stn.size()), stn, chr, cmp, ncomp, iret);
+  Station s;
+  s.data = sounding(s.nlev);
+  pc_sstn_("OUN", 72357, 35.18f, -97.44f, 357, 0, 1200, s.nlev, iret);
+  return s;
+}
+
+// Every level of the sounding through method 1 (thirteen outputs).
+void BM_PcLevelsOfAStation(benchmark::State& state) {
+  const Station s = define(kWanted, {});
+  std::vector<float> out(kWanted.size());
+  std::vector<std::string> txt(kWanted.size(), std::string(12, ' '));
+  int iret = 0;
+  for (auto _ : state) {
+    for (int l = 1; l <= s.nlev; ++l) {
+      pc_cmlv_(l, s.data, out, txt, iret);
+      benchmark::DoNotOptimize(out.data());
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * s.nlev);
+}
+BENCHMARK(BM_PcLevelsOfAStation);
+
+// The outputs at a pressure between two levels, found by the search.
+void BM_PcValueBetweenLevels(benchmark::State& state) {
+  const Station s = define(kWanted, {});
+  std::vector<float> out(kWanted.size());
+  std::vector<std::string> txt(kWanted.size(), std::string(12, ' '));
+  int iret = 0;
+  for (auto _ : state) {
+    pc_cmvs_(437.5f, 1, s.data, out, txt, iret);
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+BENCHMARK(BM_PcValueBetweenLevels);
+
+// The station indices of one sounding, CAPE and CIN among them.
+void BM_PcStationIndices(benchmark::State& state) {
+  const auto stn = names({"LIFT", "SHOW", "KINX", "TOTL", "SWET", "PWAT", "CAPE", "CINS", "LFCT", "EQLV"});
+  const Station s = define({}, stn);
+  std::vector<float> out(stn.size());
+  std::vector<std::string> txt(stn.size(), std::string(12, ' '));
+  int iret = 0;
+  for (auto _ : state) {
+    pc_cmst_(s.data, out, txt, iret);
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+BENCHMARK(BM_PcStationIndices);
+
+}  // namespace
