@@ -6,7 +6,7 @@
 // (pc_dflv_, pc_dfst_, pc_dfls_), then optionally the conditions (pc_slcd_,
 // pc_sscd_), then per station and level the computations. The state lives
 // in pc_state.h. Counts that travel with a list are checked against the
-// design's limits and never take a routine past the span it is given.
+// engine's limits and never take a routine past the span it is given.
 //
 // A report matrix data(nparm, nlev) is a std::span<const float> holding
 // level after level, nparm values each: data(k, l) is data[(l-1)*nparm + k-1].

@@ -1,10 +1,9 @@
 #pragma once
 // Process-wide state of the parameter-conversion engine: ten blocks with one
 // instance each. Arrays are 0-based; the numbers stored in them (work-table
-// positions, output numbers, the data set's height position) keep the
-// design's 1-based values, 0 meaning "none". A two-dimensional design array
-// A(i, j) is a[j-1][i-1] here, so the first design index runs fastest, as
-// in memory; the three flat matrices (kposno, tplist, vdata) say how they
+// positions, output numbers, the data set's height position) stay 1-based,
+// 0 meaning "none". A two-dimensional array A(i, j) of the engine is
+// a[j-1][i-1] here, so its first index runs fastest, as in memory; the three flat matrices (kposno, tplist, vdata) say how they
 // are indexed. Names are blank-padded std::strings of 4 characters
 // (function names and condition texts 8), always kept at that length.
 #include <array>
