@@ -127,34 +127,10 @@ using composite_terms::Term;
 
 constexpr float kMissing = -9999.0f;
 
-// The layer value of the settings a kind is re-defined with.
-float settings_value(short type) {
-  switch (type) {
-    case 3:
-    case 6:
-      return mu_layer;
-    case 4:
-      return mml_layer;
-    case 5:
-      return user_level;
-    default:
-      return 0.0f;
-  }
-}
-
-// Puts the caller's parcel back when the member ends, whichever way.
-class ParcelRestore {
+// What every member does with the caller's parcel, as the header states.
+class CallerParcel : public ParcelRestore {
  public:
-  ParcelRestore() : kept_(lplvals) {}
-  ~ParcelRestore() {
-    lplvals = kept_;
-    if (parcel_defined()) define_parcel(lplvals.type, settings_value(lplvals.type));
-  }
-  ParcelRestore(const ParcelRestore&) = delete;
-  ParcelRestore& operator=(const ParcelRestore&) = delete;
-
- private:
-  LplValues kept_;
+  CallerParcel() : ParcelRestore(Values::kSettings, Rule::kPutBack) {}
 };
 
 struct Lifted {
@@ -230,7 +206,7 @@ Term esrh(const EffectiveLayer& e, float dir, float spd) {
 enum class Tornado { kPlain, kCin, kCape6 };
 
 float effective_tornado(float dir, float spd, Tornado kind) {
-  const ParcelRestore restore;
+  const CallerParcel caller;
   const EffectiveLayer e = effective_layer();
   const Lifted mu = lift(3, 400.0f);
   const Term shear = ebwd(e, mu);
@@ -249,7 +225,7 @@ float effective_tornado(float dir, float spd, Tornado kind) {
 }  // namespace
 
 float scp(float dir, float spd) {
-  const ParcelRestore restore;
+  const CallerParcel caller;
   const EffectiveLayer e = effective_layer();
   const Lifted mu = lift(3, 400.0f);
   return composite_terms::supercell(mu.cape, esrh(e, dir, spd), ebwd(e, mu));
@@ -262,7 +238,7 @@ float sigtorn_cin(float dir, float spd) { return effective_tornado(dir, spd, Tor
 float sigtorn_test(float dir, float spd) { return effective_tornado(dir, spd, Tornado::kCape6); }
 
 float sigtorn_fixed(float dir, float spd) {
-  const ParcelRestore restore;
+  const CallerParcel caller;
   const Lifted sb = lift(1, 0.0f);
   if (!qc(sb.cape)) return kMissing;
   float pos, neg;
@@ -274,7 +250,7 @@ float sigtorn_fixed(float dir, float spd) {
 }
 
 float CB_sigtor() {
-  const ParcelRestore restore;
+  const CallerParcel caller;
   const LplValues kept = lplvals;
   const Lifted ml = lift(4, 100.0f);
   lplvals = kept;
@@ -290,7 +266,7 @@ float CB_sigtor() {
 }
 
 float esp() {
-  const ParcelRestore restore;
+  const CallerParcel caller;
   float l;
   lapse_rate(l, surface_pressure(), pressure_agl(3000.0f));
   const Lifted ml = lift(4, 100.0f);
@@ -298,7 +274,7 @@ float esp() {
 }
 
 float damaging_wind() {
-  const ParcelRestore restore;
+  const CallerParcel caller;
   float l;
   lapse_rate(l, surface_pressure(), pressure_agl(3000.0f));
   const Lifted ml = lift(4, mml_layer);

@@ -23,36 +23,6 @@ bool have_sounding() { return globalsndg != nullptr && sndg != nullptr; }
 
 bool have_thermo_columns(const SndgColumns& c) { return c.pres >= 0 && c.temp >= 0 && c.dwpt >= 0; }
 
-// The layer value of the settings a kind is re-defined with.
-float settings_value(short type) {
-  switch (type) {
-    case 3:
-    case 6:
-      return mu_layer;
-    case 4:
-      return mml_layer;
-    case 5:
-      return user_level;
-    default:
-      return 0.0f;
-  }
-}
-
-// The fixed layer value the parcel-type-6 search re-defines a kind with.
-float fixed_value(short type) {
-  switch (type) {
-    case 3:
-    case 6:
-      return 400.0f;
-    case 4:
-      return 100.0f;
-    case 5:
-      return 850.0f;
-    default:
-      return 0.0f;
-  }
-}
-
 // The searches read only the CAPE, CIN and EL of their lifts. With no parcel
 // defined a lift leaves out the bulk Richardson number and its two mean
 // winds; the definition is put back afterwards.
@@ -123,6 +93,16 @@ void layer_levels(const SndgColumns& c, float& bottom, float& top, float capelim
   }
 }
 
+// Both ends cleared, and the columns a layer search reads; false when the
+// current sounding has none to search.
+bool layer_columns(float& bottom, float& top, SndgColumns& c) {
+  bottom = kMissing;
+  top = kMissing;
+  if (!have_sounding()) return false;
+  c = sndg_columns();
+  return have_thermo_columns(c);
+}
+
 // The most-unstable test of the full variant: the 400-mb parcel unless the
 // 300-mb one has more CAPE.
 bool most_unstable_passes(const ParcelResult& mu300, const ParcelResult& mu400) {
@@ -157,7 +137,7 @@ bool bunkers_layer(const ParcelResult& mu400, float pbot, float& um, float& vm, 
 void bunkers_motion(float& u, float& v, float& wdir, float& wspd, double side) {
   u = v = wdir = wspd = kMissing;
   if (!have_sounding() || getParmIndex("PRES") < 0) return;
-  const short saved = lplvals.type;
+  const ParcelRestore caller(ParcelRestore::Values::kSettings, ParcelRestore::Rule::kRedefineKind);
   const ParcelResult mu300 = lift_most_unstable(300.0f);
   const ParcelResult mu400 = lift_most_unstable(400.0f);
 
@@ -183,7 +163,6 @@ void bunkers_motion(float& u, float& v, float& wdir, float& wspd, double side) {
       wspd = speed(u, v);
     }
   }
-  if (saved >= 1 && saved <= 6) define_parcel(saved, settings_value(saved));
 }
 
 }  // namespace
@@ -205,31 +184,23 @@ float esfc(float limit) {
 }
 
 void effective_inflow_layer(float& bottom, float& top, float capelimit, float cinlimit) {
-  const short saved = lplvals.type;
+  ParcelRestore caller(ParcelRestore::Values::kSettings, ParcelRestore::Rule::kRedefine);
   const ParcelResult mu300 = lift_most_unstable(300.0f);
   const ParcelResult mu400 = lift_most_unstable(400.0f);
-  define_parcel(saved, settings_value(saved));
+  caller.restore();
 
-  bottom = kMissing;
-  top = kMissing;
-  if (!have_sounding()) return;
-  const SndgColumns c = sndg_columns();
-  if (!have_thermo_columns(c)) return;
-  if (!most_unstable_passes(mu300, mu400)) return;
+  SndgColumns c;
+  if (!layer_columns(bottom, top, c) || !most_unstable_passes(mu300, mu400)) return;
   layer_levels(c, bottom, top, capelimit, cinlimit, Variant::kFull);
 }
 
 void effective_inflow_layer_thermo(float& bottom, float& top, float capelimit, float cinlimit) {
-  const short saved = lplvals.type;
+  ParcelRestore caller(ParcelRestore::Values::kFixed, ParcelRestore::Rule::kRedefine);
   const ParcelResult mu = lift_most_unstable(300.0f);
-  define_parcel(saved, fixed_value(saved));
+  caller.restore();
 
-  bottom = kMissing;
-  top = kMissing;
-  if (!have_sounding()) return;
-  const SndgColumns c = sndg_columns();
-  if (!have_thermo_columns(c)) return;
-  if (!(mu.cape >= kMuCape) || !(mu.cin > kMuCin)) return;
+  SndgColumns c;
+  if (!layer_columns(bottom, top, c) || !(mu.cape >= kMuCape) || !(mu.cin > kMuCin)) return;
   layer_levels(c, bottom, top, capelimit, cinlimit, Variant::kThermo);
 }
 

@@ -42,6 +42,16 @@ float crossing(float p1, double v1, float pi, double vi, double v) {
   return std::isfinite(p) ? static_cast<float>(p) : kMissing;
 }
 
+// The value at lower minus that at upper, missing unless both are known:
+// the indices that are one difference of a profile value.
+float difference(float& out, float (*value)(float, int), float lower, float upper) {
+  out = kMissing;
+  const float vl = value(lower, 0), vu = value(upper, 0);
+  if (!all_valid({vl, vu})) return out;
+  out = vl - vu;
+  return out;
+}
+
 }  // namespace
 
 float k_index(float& out) {
@@ -63,21 +73,9 @@ float t_totals(float& out, float& cross, float& vertical) {
   return out;
 }
 
-float delta_t(float& out) {
-  out = kMissing;
-  const float t700 = i_temp(700.0f, 0), t500 = i_temp(500.0f, 0);
-  if (!all_valid({t700, t500})) return out;
-  out = t700 - t500;
-  return out;
-}
+float delta_t(float& out) { return difference(out, i_temp, 700.0f, 500.0f); }
 
-float vert_tot(float& out) {
-  out = kMissing;
-  const float tv850 = i_vtmp(850.0f, 0), tv500 = i_vtmp(500.0f, 0);
-  if (!all_valid({tv850, tv500})) return out;
-  out = tv850 - tv500;
-  return out;
-}
+float vert_tot(float& out) { return difference(out, i_vtmp, 850.0f, 500.0f); }
 
 float lapse_rate(float& out, float lower, float upper) {
   out = kMissing;

@@ -105,13 +105,39 @@ void bottom_needs(float& bottom, float (*value)(float, int)) {
   if (!qc(value(bottom, 0))) bottom = surface_pressure();
 }
 
+// The mean of one quantity, or -9999.
+template <class Quantity>
+float single_average(float bottom, float top, int first_col, int level_col, Quantity quantity) {
+  std::array<float, 1> m{};
+  if (!layer_average(
+          bottom, top, first_col, level_col, [&](const Point& x) { return std::array<float, 1>{quantity(x)}; }, m))
+    return kMissing;
+  return m[0];
+}
+
+// The lowest 100 mb unless a bound is given, for a mean over the levels
+// that have column; false when the sounding lacks it.
+bool lowest_100_layer(const char* column, float& bottom, float& top) {
+  if (!have({"PRES", column})) return false;
+  default_lowest_100(bottom, top);
+  bottom_needs(bottom, i_temp);
+  return true;
+}
+
+template <class Quantity>
+float lowest_100_mean(float& result, float bottom, float top, const char* column, Quantity quantity) {
+  result = kMissing;
+  if (!lowest_100_layer(column, bottom, top)) return result;
+  const int c = getParmIndex(column);
+  result = single_average(bottom, top, c, c, quantity);
+  return result;
+}
+
 }  // namespace
 
 float mean_mixratio(float& result, float bottom, float top) {
   result = kMissing;
-  if (!have({"PRES", "DWPT"})) return result;
-  default_lowest_100(bottom, top);
-  bottom_needs(bottom, i_temp);
+  if (!lowest_100_layer("DWPT", bottom, top)) return result;
   std::array<float, 2> m{};
   const int dc = getParmIndex("DWPT");
   if (layer_average(
@@ -156,29 +182,11 @@ float mean_relhum(float& result, float bottom, float top) {
 }
 
 float mean_dwpt(float& result, float bottom, float top) {
-  result = kMissing;
-  if (!have({"PRES", "DWPT"})) return result;
-  default_lowest_100(bottom, top);
-  bottom_needs(bottom, i_temp);
-  std::array<float, 1> m{};
-  const int dc = getParmIndex("DWPT");
-  if (layer_average(
-          bottom, top, dc, dc, [](const Point& x) { return std::array<float, 1>{x.td}; }, m))
-    result = m[0];
-  return result;
+  return lowest_100_mean(result, bottom, top, "DWPT", [](const Point& x) { return x.td; });
 }
 
 float mean_theta(float& result, float bottom, float top) {
-  result = kMissing;
-  if (!have({"PRES", "TEMP"})) return result;
-  default_lowest_100(bottom, top);
-  bottom_needs(bottom, i_temp);
-  std::array<float, 1> m{};
-  const int tc = getParmIndex("TEMP");
-  if (layer_average(
-          bottom, top, tc, tc, [](const Point& x) { return std::array<float, 1>{theta(x.p, x.t, 1000.0f)}; }, m))
-    result = m[0];
-  return result;
+  return lowest_100_mean(result, bottom, top, "TEMP", [](const Point& x) { return theta(x.p, x.t, 1000.0f); });
 }
 
 float Mean_WBtemp(float& result, float bottom, float top) {
@@ -190,11 +198,8 @@ float Mean_WBtemp(float& result, float bottom, float top) {
     top = wb_lvl(wb0, 0.0f);
   }
   bottom_needs(bottom, i_dwpt);
-  std::array<float, 1> m{};
-  if (layer_average(
-          bottom, top, getParmIndex("TEMP"), getParmIndex("DWPT"),
-          [](const Point& x) { return std::array<float, 1>{wetbulb(x.p, x.t, x.td)}; }, m))
-    result = m[0];
+  result = single_average(bottom, top, getParmIndex("TEMP"), getParmIndex("DWPT"),
+                          [](const Point& x) { return wetbulb(x.p, x.t, x.td); });
   return result;
 }
 
@@ -208,25 +213,13 @@ float Mean_thetae(float& result, float bottom, float top) {
     if (top == -1.0f) top = wb0 - 50.0f;
   }
   bottom_needs(bottom, i_dwpt);
-  std::array<float, 1> m{};
-  if (layer_average(
-          bottom, top, getParmIndex("TEMP"), getParmIndex("DWPT"),
-          [](const Point& x) { return std::array<float, 1>{thetae(x.p, x.t, x.td)}; }, m))
-    result = m[0];
+  result = single_average(bottom, top, getParmIndex("TEMP"), getParmIndex("DWPT"),
+                          [](const Point& x) { return thetae(x.p, x.t, x.td); });
   return result;
 }
 
 float mean_temp(float& result, float bottom, float top) {
-  result = kMissing;
-  if (!have({"PRES", "TEMP"})) return result;
-  default_lowest_100(bottom, top);
-  bottom_needs(bottom, i_temp);
-  std::array<float, 1> m{};
-  const int tc = getParmIndex("TEMP");
-  if (layer_average(
-          bottom, top, tc, tc, [](const Point& x) { return std::array<float, 1>{x.t}; }, m))
-    result = m[0];
-  return result;
+  return lowest_100_mean(result, bottom, top, "TEMP", [](const Point& x) { return x.t; });
 }
 
 float mean_omeg(float& result, float bottom, float top) {
@@ -235,11 +228,8 @@ float mean_omeg(float& result, float bottom, float top) {
   if (bottom == -1.0f) bottom = 700.0f;
   if (top == -1.0f) top = 500.0f;
   bottom_needs(bottom, i_temp);
-  std::array<float, 1> m{};
   const int oc = getParmIndex("OMEG");
-  if (layer_average(
-          bottom, top, oc, oc, [](const Point& x) { return std::array<float, 1>{x.om}; }, m))
-    result = m[0];
+  result = single_average(bottom, top, oc, oc, [](const Point& x) { return x.om; });
   return result;
 }
 

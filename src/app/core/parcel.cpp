@@ -36,6 +36,8 @@ constexpr std::array<float ParcelResult::*, ParcelResult::size()> kFields = {
 
 bool have_sounding() { return globalsndg != nullptr && sndg != nullptr && numlvl >= 1; }
 
+bool is_kind(short type) { return type >= 1 && type <= 6; }
+
 // sndg_value of level i, known to be a working level: the walk reads them all.
 float cell(int i, int col) {
   const std::vector<float>& row = (*sndg)[static_cast<std::size_t>(i)];
@@ -109,9 +111,50 @@ float first_step_from_zero(float p) {
 float& ParcelResult::operator[](std::size_t i) { return this->*kFields.at(i); }
 float ParcelResult::operator[](std::size_t i) const { return this->*kFields.at(i); }
 
-bool parcel_defined() { return lplvals.type >= 1 && lplvals.type <= 6; }
+bool parcel_defined() { return is_kind(lplvals.type); }
 
 void reset_parcel_state() { lplvals = LplValues{}; }
+
+float parcel_settings_value(short type) {
+  switch (type) {
+    case 3:
+    case 6:
+      return mu_layer;
+    case 4:
+      return mml_layer;
+    case 5:
+      return user_level;
+    default:
+      return 0.0f;
+  }
+}
+
+float parcel_fixed_value(short type) {
+  switch (type) {
+    case 3:
+    case 6:
+      return 400.0f;
+    case 4:
+      return 100.0f;
+    case 5:
+      return 850.0f;
+    default:
+      return 0.0f;
+  }
+}
+
+ParcelRestore::ParcelRestore(Values values, Rule rule) : kept_(lplvals), values_(values), rule_(rule) {}
+
+ParcelRestore::~ParcelRestore() { restore(); }
+
+void ParcelRestore::restore() {
+  if (done_) return;
+  done_ = true;
+  const short type = kept_.type;
+  if (rule_ == Rule::kPutBack) lplvals = kept_;
+  if (rule_ != Rule::kRedefine && !is_kind(type)) return;
+  define_parcel(type, values_ == Values::kSettings ? parcel_settings_value(type) : parcel_fixed_value(type));
+}
 
 float max_temp(float& result, float mixlevel) {
   result = kMissing;

@@ -26,6 +26,47 @@ bool parcel_defined();
 // No parcel defined, empty description.
 void reset_parcel_state();
 
+// The layer value (mb) a kind is re-defined with once a routine has lifted
+// parcels of its own. From the settings: mu_layer for kinds 3 and 6,
+// mml_layer for 4, user_level for 5. Fixed: 400 for 3 and 6, 100 for 4, 850
+// for 5. Both 0 for the surface kinds and for a number that is no kind.
+float parcel_settings_value(short type);
+float parcel_fixed_value(short type);
+
+// Keeps the caller's parcel while a routine defines parcels of its own, and
+// puts it back once: at restore(), or when the guard ends, on every path.
+// The routines differ in what they do without a parcel (and in whether the
+// saved description comes back before a re-definition, which a kind 6 that
+// finds no layer keeps), so each names its rule.
+class ParcelRestore {
+ public:
+  enum class Values { kSettings, kFixed };
+  enum class Rule {
+    // The saved definition comes back as it was, then a kind is re-defined:
+    // no parcel stays no parcel.
+    kPutBack,
+    // The saved number is re-defined whatever it is: without a kind, the
+    // routine's own parcel is cleared.
+    kRedefine,
+    // Only a saved kind is re-defined: without one, the routine's last
+    // parcel stays defined.
+    kRedefineKind,
+  };
+
+  ParcelRestore(Values values, Rule rule);
+  ~ParcelRestore();
+  ParcelRestore(const ParcelRestore&) = delete;
+  ParcelRestore& operator=(const ParcelRestore&) = delete;
+
+  void restore();
+
+ private:
+  LplValues kept_;
+  Values values_;
+  Rule rule_;
+  bool done_ = false;
+};
+
 // What one lift yields: 24 named floats in a fixed order, also reachable by
 // index (0 lpl_pres ... 23 cap_pres). Pressures mb, temperatures C, J/kg.
 struct ParcelResult {

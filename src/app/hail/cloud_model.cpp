@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <memory>
 #include <string>
 
 #include "app/hail/fortran_format.h"
+#include "app/hail/hail_file.h"
 #include "app/hail/hail_math.h"
+#include "app/hail/hail_physics.h"
 #include "app/hail/workdir.h"
 #include "common/field.h"
 
@@ -15,29 +16,37 @@ namespace broma {
 
 using hailmath::fexp;
 using hailmath::fsqrt;
+using namespace hailphys;
 
 namespace {
 
-constexpr float kT0 = 273.16f;
-constexpr float kRd = 287.04f;
-constexpr float kRv = 461.48f;
 constexpr float kCp = 1004.64f;
-constexpr float kG = 9.78956f;
 constexpr float kNoBase = 9999.0f;
-
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
 // Saturation vapour pressure over water (Pa).
 float es_water(float t) {
   const float l = (597.3f - 0.566f * (t - kT0)) * 4186.0f;
-  return 611.0f * fexp((1.0f / kT0 - 1.0f / t) * l / kRv);
+  return saturation_pressure(t, l);
 }
 
 // Dry-adiabatic lift of t by dp from p.
 float dry_step(float t, float p, float dp) { return t - (t * kRd / (p * kCp)) * dp; }
+
+// The saturated and the dry adiabat through (t, p), followed in steps of dp
+// (Pa) while the pressure stays above stop: both temperatures where they end.
+struct AdiabatPair {
+  float ts, tdry, p;
+};
+
+AdiabatPair follow_adiabats(float t, float p, float dp, float stop) {
+  AdiabatPair a{t, t, p};
+  while (a.p > stop) {
+    a.ts = xnatv_(a.ts, a.p, dp);
+    a.tdry = datv_(a.tdry, a.p, dp);
+    a.p = a.p - dp;
+  }
+  return a;
+}
 
 // Index (0-based) of the cloud-base row: one row per 25-mb level below the
 // base, as the base search records them.
@@ -83,7 +92,7 @@ void write_cloud_file(const std::string& path, float tinput, float tdinput, floa
   if (path.empty()) return;
   // A stale file of an earlier member must never be read as this one's.
   std::remove(path.c_str());
-  File f(std::fopen(path.c_str(), "w"));
+  HailFile f(std::fopen(path.c_str(), "w"));
   if (!f) return;
   const bool written = std::fwrite(out.data(), 1, out.size(), f.get()) == out.size();
   const bool closed = std::fclose(f.release()) == 0;
@@ -94,6 +103,7 @@ void write_cloud_file(const std::string& path, float tinput, float tdinput, floa
 
 float xnatv_(float tk, float p, float dp) {
   const float l = tk < 233.16f ? (1200.0f - 0.566f * (tk - kT0)) * 4186.0f : (597.3f - 0.566f * (tk - kT0)) * 4186.0f;
+  // 0.622 * 611 is rounded first here, which saturation_pressure would not do.
   const float rs = 0.622f * 611.0f * fexp((1.0f / kT0 - 1.0f / tk) * l / kRv) / p;
   const float num = 1.0f + l * rs / (kRd * tk);
   const float den = 1.0f + 0.622f * l * l * rs / (kRd * kCp * tk * tk);
@@ -340,32 +350,18 @@ void natad_(float wbasp, float wbastmp, float wbasrs, const TfiTable& tfi, int j
     // Distances of the entrained air's saturation point from the cloud's
     // saturated and dry adiabats set the mixing proportion.
     if (!(mix.tsp == tsp && mix.psp == psp && mix.te_sp == te_sp && mix.pe_sp == pe_sp)) {
-      float ts = tsp;
-      float tdry = tsp;
-      float pp = psp;
-      while (pp > pe_sp + 300.0f) {
-        ts = xnatv_(ts, pp, 500.0f);
-        tdry = datv_(tdry, pp, 500.0f);
-        pp = pp - 500.0f;
-      }
-      mix = {tsp, psp, te_sp, pe_sp, std::fabs(ts - te_sp), std::fabs(te_sp - tdry)};
+      const AdiabatPair a = follow_adiabats(tsp, psp, 500.0f, pe_sp + 300.0f);
+      mix = {tsp, psp, te_sp, pe_sp, std::fabs(a.ts - te_sp), std::fabs(te_sp - a.tdry)};
     }
     const float wq = mix.wq;
     const float wl = mix.wl;
 
     const float pm = psp - (psp - p) * beta;
-    float ts = tsp;
-    float tdry = tsp;
-    float pp = psp;
-    while (pp > pm + 50.0f) {
-      ts = xnatv_(ts, pp, 100.0f);
-      tdry = datv_(tdry, pp, 100.0f);
-      pp = pp - 100.0f;
-    }
+    const AdiabatPair a = follow_adiabats(tsp, psp, 100.0f, pm + 50.0f);
     // Both distances zero: the entrained air lies on the cloud's adiabat.
     const float share = (wl + wq) > 0.0f ? 1.0f - wl / (wl + wq) : 0.0f;
-    tsp = ts - share * std::fabs(ts - tdry);
-    psp = pp;
+    tsp = a.ts - share * std::fabs(a.ts - a.tdry);
+    psp = a.p;
 
     // Once the saturation point stops moving (no entrainment), each step's
     // walk is the previous one carried further: go on from where it ended.
@@ -377,7 +373,7 @@ void natad_(float wbasp, float wbastmp, float wbasrs, const TfiTable& tfi, int j
     }
     const float t = walk.t;
 
-    const float e = 611.0f * fexp((1.0f / kT0 - 1.0f / t) * 2464759.0f / kRv);
+    const float e = saturation_pressure(t, 2464759.0f);
     const float rs = 0.622f * e / (p - e);
 
     float clwater = 0.0f;
@@ -424,7 +420,7 @@ void hailcloud_(float tinput, float tdinput, std::string_view cdate, float ebs, 
   int n = 0;
   {
     const std::string path = hail_work_path(code + ".dat");
-    File f(path.empty() ? nullptr : std::fopen(path.c_str(), "r"));
+    HailFile f(path.empty() ? nullptr : std::fopen(path.c_str(), "r"));
     n = read_hail_profile(f.get(), sounding);
   }
   for (int i = 0; i < n; ++i) {

@@ -38,6 +38,14 @@ bool iequals(std::string_view a, std::string_view b) {
   return true;
 }
 
+// Blanks in a numeric input field are ignored, wherever they stand.
+std::string without_blanks(std::string_view field) {
+  std::string s;
+  for (char c : field)
+    if (c != ' ') s.push_back(c);
+  return s;
+}
+
 }  // namespace
 
 FortranFormat::FortranFormat(std::string_view text) {
@@ -167,9 +175,7 @@ std::string fortran_write_i(long long v, int width) {
 }
 
 bool fortran_read_f(std::string_view field, int decimals, float& x) {
-  std::string s;
-  for (char c : field)
-    if (c != ' ') s.push_back(c);
+  const std::string s = without_blanks(field);
   if (s.empty()) {
     x = 0.0f;
     return true;
@@ -231,9 +237,7 @@ bool fortran_read_f(std::string_view field, int decimals, float& x) {
 }
 
 bool fortran_read_i(std::string_view field, int& v) {
-  std::string s;
-  for (char c : field)
-    if (c != ' ') s.push_back(c);
+  const std::string s = without_blanks(field);
   if (s.empty()) {
     v = 0;
     return true;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <memory>
 #include <string>
 
 #include "app/core/profile.h"
@@ -11,6 +10,7 @@
 #include "app/core/thermo.h"
 #include "app/hail/cloud_model.h"
 #include "app/hail/free_format.h"
+#include "app/hail/hail_file.h"
 #include "app/hail/hail_math.h"
 #include "app/hail/hail_profile.h"
 #include "app/hail/hailstone.h"
@@ -24,11 +24,6 @@ using hailmath::fexp;
 using hailmath::fpow;
 
 namespace {
-
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
 constexpr float kMandatory[8] = {850, 700, 500, 400, 300, 250, 200, 100};
 constexpr float kKnotsToMs = 0.514f;  // the profile file's own factor
@@ -60,7 +55,7 @@ bool write_work_file(std::string_view name, const std::string& text) {
   const std::string path = hail_work_path(name);
   if (path.empty()) return false;
   std::remove(path.c_str());
-  File f(std::fopen(path.c_str(), "w"));
+  HailFile f(std::fopen(path.c_str(), "w"));
   bool ok = false;
   if (f) {
     const bool written = std::fwrite(text.data(), 1, text.size(), f.get()) == text.size();
@@ -218,7 +213,7 @@ void hailcast1_(float& to, float& tdo, float& ebs, std::span<float> hvars, float
   int n = 0;
   {
     const std::string path = hail_work_path(code + ".dat");
-    File f(path.empty() ? nullptr : std::fopen(path.c_str(), "r"));
+    HailFile f(path.empty() ? nullptr : std::fopen(path.c_str(), "r"));
     n = read_hail_profile(f.get(), prof);
   }
   if (n < 1) {

@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <numbers>
 #include <string>
 
 #include "app/hail/fortran_format.h"
+#include "app/hail/hail_file.h"
 #include "app/hail/hail_math.h"
+#include "app/hail/hail_physics.h"
 #include "app/hail/workdir.h"
 #include "common/field.h"
 #include "common/missing.h"
@@ -21,13 +22,10 @@ using hailmath::fpow_base;
 using hailmath::flog10;
 using hailmath::fpow;
 using hailmath::fsqrt;
+using namespace hailphys;
 
 namespace {
 
-constexpr float kT0 = 273.16f;
-constexpr float kRd = 287.04f;
-constexpr float kRv = 461.48f;
-constexpr float kG = 9.78956f;
 constexpr float kPi = 3.1415927f;
 constexpr float kLf = 79.7f;    // fusion, cal/g
 constexpr float kLv = 597.3f;   // vaporisation, cal/g
@@ -36,18 +34,13 @@ constexpr float kCi = 0.5f;     // ice, cal/g/K
 constexpr float kCw = 1.0f;     // water, cal/g/K
 constexpr float kStep = 0.2f;   // s
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
 // Air density (g/cm3) at p (mb), temperature tc (C) and mixing ratio rss (kg/kg).
 float air_density(float p, float tc, float rss) {
   return 100.0f * p / ((tc + kT0) * (1.0f + 0.609f * rss / (rss + 1.0f)) * kRd) / 1000.0f;
 }
 
 // Saturation vapour density (kg/m3) at t (K) with latent heat l (J/kg).
-float vapour_density(float t, float l) { return 611.0f * fexp((1.0f / kT0 - 1.0f / t) * l / kRv) / (kRv * t); }
+float vapour_density(float t, float l) { return saturation_pressure(t, l) / (kRv * t); }
 
 float ventilation(float x, float re) {
   if (re < 6000.0f) return 0.78f + 0.308f * x;
@@ -409,7 +402,7 @@ void hailstone_(float& upmaxv, float& upmaxt, float& d, float& zbas, float& tbas
   float vbasis = 0.0f;
   {
     const std::string path = hail_work_path("c" + std::string(fsig(cdate)) + ".dat");
-    File f(path.empty() ? nullptr : std::fopen(path.c_str(), "r"));
+    HailFile f(path.empty() ? nullptr : std::fopen(path.c_str(), "r"));
     if (!f) return;
     float tmaxt = 0.0f;
     float tdew = 0.0f;

@@ -3,26 +3,23 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/core/core_fixture.h"
 #include "app/core/effective.h"
 #include "app/core/parcel.h"
 #include "app/core/profile.h"
 #include "app/core/sounding.h"
 #include "app/core/techniques.h"
 #include "app/core/winds.h"
-#include "support/soundings.h"
-#include "support/test_util.h"
 
 namespace broma {
 namespace {
 
 using namespace composite_terms;
-
-constexpr float M = -9999.0f;
-using Rows = std::vector<std::vector<float>>;
+using test::M;
+using test::Rows;
 
 // Warm moist air from the level 250 m above ground up, under a veering wind;
 // the surface air is surface_t / surface_td.
@@ -46,29 +43,8 @@ const Rows kElevated = veering(12, 10);
 // The same air down to the ground.
 const Rows kSurfaceBased = veering(25, 21.5f);
 
-class CompositesTest : public ::testing::Test {
+class CompositesTest : public test::CoreTest {
  protected:
-  void SetUp() override {
-    reset_core_state();
-    reset_parcel_state();
-    reset_techniques_state();
-  }
-  void TearDown() override {
-    s_.reset();
-    reset_core_state();
-    reset_parcel_state();
-    reset_techniques_state();
-  }
-  void load(const std::string& name) {
-    s_.reset();
-    s_ = test::load_sounding_text(test::data_path("soundings/" + name + ".txt"));
-    ASSERT_TRUE(s_);
-  }
-  void install(const Rows& rows) {
-    s_.reset();
-    s_ = test::install_sounding(test::kObservedColumns, rows);
-    ASSERT_TRUE(s_);
-  }
   // The right-mover motion, as the loaders store it after a load.
   void set_storm_motion() {
     float u, v;
@@ -83,7 +59,6 @@ class CompositesTest : public ::testing::Test {
     parcel(r, -1, -1, lplvals.pres, lplvals.temp, lplvals.dwpt);
     return r;
   }
-  std::unique_ptr<Sounding> s_;
 };
 
 TEST(CompositeTermsTest, PiecewiseTermsAtTheirThresholds) {

@@ -4,11 +4,11 @@
 
 #include <cmath>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/core/core_fixture.h"
 #include "app/core/parcel.h"
 #include "app/core/profile.h"
 #include "app/core/sounding.h"
@@ -20,9 +20,9 @@
 namespace broma {
 namespace {
 
-constexpr float M = -9999.0f;
+using test::M;
+using test::Rows;
 constexpr double kDeviation = 14.569048;
-using Rows = std::vector<std::vector<float>>;
 using Layer = void (*)(float&, float&, float, float);
 
 struct Variant {
@@ -71,27 +71,8 @@ std::optional<float> crossing(const std::function<float(float)>& f, float lo, fl
   return std::nullopt;
 }
 
-class EffectiveLayerTest : public ::testing::Test {
+class EffectiveLayerTest : public test::CoreTest {
  protected:
-  void SetUp() override {
-    reset_core_state();
-    reset_parcel_state();
-  }
-  void TearDown() override {
-    s_.reset();
-    reset_core_state();
-    reset_parcel_state();
-  }
-  void load(const std::string& name) {
-    s_ = test::load_sounding_text(test::data_path("soundings/" + name + ".txt"));
-    ASSERT_TRUE(s_);
-  }
-  void install(const Rows& rows) {
-    s_.reset();
-    s_ = test::install_sounding(test::kObservedColumns, rows);
-    ASSERT_TRUE(s_);
-  }
-  Rows rows() const { return Rows(s_->data.begin(), s_->data.end()); }
   ParcelResult lift_level(int i) const {
     ParcelResult r;
     const auto& row = s_->data[static_cast<std::size_t>(i)];
@@ -106,7 +87,6 @@ class EffectiveLayerTest : public ::testing::Test {
     parcel(p, -1, -1, lplvals.pres, lplvals.temp, lplvals.dwpt);
     return p;
   }
-  std::unique_ptr<Sounding> s_;
 };
 
 TEST_F(EffectiveLayerTest, LevelsWhoseParcelsQualify) {

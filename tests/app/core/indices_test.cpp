@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "app/core/core_fixture.h"
 #include "app/core/layer_means.h"
 #include "app/core/parcel.h"
 #include "app/core/profile.h"
@@ -21,26 +21,10 @@
 namespace broma {
 namespace {
 
-constexpr float M = -9999.0f;
-using Rows = std::vector<std::vector<float>>;
+using test::M;
+using test::Rows;
 
-class IndicesTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    reset_core_state();
-    reset_parcel_state();
-  }
-  void TearDown() override {
-    s_.reset();
-    reset_core_state();
-    reset_parcel_state();
-  }
-  void install(const Rows& rows) {
-    s_ = test::install_sounding(test::kObservedColumns, rows);
-    ASSERT_TRUE(s_);
-  }
-  std::unique_ptr<Sounding> s_;
-};
+class IndicesTest : public test::CoreTest {};
 
 // PRES HGHT TEMP DWPT DRCT SPED
 const Rows kLevels = {

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string_view>
 #include <vector>
 
+#include "app/core/core_fixture.h"
 #include "app/core/indices.h"
 #include "app/core/profile.h"
 #include "app/core/sounding.h"
@@ -15,22 +15,13 @@
 namespace broma {
 namespace {
 
-constexpr float M = -9999.0f;
-using Rows = std::vector<std::vector<float>>;
+using test::M;
+using test::Rows;
 constexpr std::string_view kWithOmega = "PRES;HGHT;TEMP;DWPT;DRCT;SPED;OMEG";
 
-class LayerMeansTest : public ::testing::Test {
+class LayerMeansTest : public test::CoreTest {
  protected:
-  void SetUp() override { reset_core_state(); }
-  void TearDown() override {
-    s_.reset();
-    reset_core_state();
-  }
-  void install(const Rows& rows, std::string_view cols = kWithOmega) {
-    s_ = test::install_sounding(cols, rows);
-    ASSERT_TRUE(s_);
-  }
-  std::unique_ptr<Sounding> s_;
+  void install(const Rows& rows, std::string_view cols = kWithOmega) { test::CoreTest::install(rows, cols); }
 };
 
 // PRES HGHT TEMP DWPT DRCT SPED OMEG

@@ -4,11 +4,11 @@
 
 #include <cmath>
 #include <limits>
-#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "app/core/core_fixture.h"
 #include "app/core/effective.h"
 #include "app/core/layer_means.h"
 #include "app/core/profile.h"
@@ -20,32 +20,14 @@
 namespace broma {
 namespace {
 
-constexpr float M = -9999.0f;
-using Rows = std::vector<std::vector<float>>;
+using test::M;
+using test::Rows;
 
-class ParcelTest : public ::testing::Test {
+class ParcelTest : public test::CoreTest {
  protected:
-  void SetUp() override {
-    reset_core_state();
-    reset_parcel_state();
-  }
-  void TearDown() override {
-    s_.reset();
-    reset_core_state();
-    reset_parcel_state();
-  }
-  void install(const Rows& rows) {
-    s_ = test::install_sounding(test::kObservedColumns, rows);
-    ASSERT_TRUE(s_);
-  }
-  void load(const std::string& name) {
-    s_ = test::load_sounding_text(test::data_path("soundings/" + name + ".txt"));
-    ASSERT_TRUE(s_);
-  }
   float lift_current(ParcelResult& r, float lower = -1, float upper = -1) {
     return parcel(r, lower, upper, lplvals.pres, lplvals.temp, lplvals.dwpt);
   }
-  std::unique_ptr<Sounding> s_;
 };
 
 // ---- a sounding whose buoyancy is designed level by level ----

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "app/core/core_fixture.h"
 #include "app/core/profile.h"
 #include "app/core/sounding.h"
 #include "support/soundings.h"
@@ -13,16 +13,11 @@
 namespace broma {
 namespace {
 
-constexpr float M = -9999.0f;
-using Rows = std::vector<std::vector<float>>;
+using test::M;
+using test::Rows;
 
-class SnapshotTest : public ::testing::Test {
+class SnapshotTest : public test::CoreTest {
  protected:
-  void SetUp() override { reset_core_state(); }
-  void TearDown() override {
-    s_.reset();
-    reset_core_state();
-  }
   // The snapshots give what the interpolation entry points give, to the bit,
   // from under the sounding to above it.
   void expect_same_as_profile() {
@@ -44,7 +39,6 @@ class SnapshotTest : public ::testing::Test {
       EXPECT_EQ(cols.dwpt(row[0]), i_dwpt(row[0], 0));
     }
   }
-  std::unique_ptr<Sounding> s_;
 };
 
 TEST_F(SnapshotTest, RealSoundings) {

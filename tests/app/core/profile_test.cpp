@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/core/core_fixture.h"
 #include "app/core/sounding.h"
 #include "app/core/thermo.h"
 #include "support/soundings.h"
@@ -16,29 +17,19 @@
 namespace broma {
 namespace {
 
-constexpr float M = -9999.0f;
-using Rows = std::vector<std::vector<float>>;
 using test::install_sounding;
 using test::kObservedColumns;
+using test::M;
+using test::Rows;
 
-class ProfileTest : public ::testing::Test {
+class ProfileTest : public test::CoreTest {
  protected:
-  void SetUp() override { reset_core_state(); }
-  void TearDown() override {
-    s_.reset();
-    reset_core_state();
-  }
-  void install(const Rows& rows, std::string_view cols = kObservedColumns) {
-    s_ = install_sounding(cols, rows);
-    ASSERT_TRUE(s_);
-  }
   // Column j of every working level.
   std::vector<float> column(int j) const {
     std::vector<float> out;
     for (const auto& row : s_->data) out.push_back(row[static_cast<std::size_t>(j)]);
     return out;
   }
-  std::unique_ptr<Sounding> s_;
 };
 
 // PRES HGHT TEMP DWPT DRCT SPED; the 700-mb level has no temperature.
@@ -486,19 +477,14 @@ double dir_diff(double a, double b) {
   return d > 180 ? 360 - d : d;
 }
 
-class RealSoundingTest : public ::testing::TestWithParam<HandCase> {
+class RealSoundingTest : public test::BasicCoreTest<::testing::TestWithParam<HandCase>> {
  protected:
   void SetUp() override {
-    reset_core_state();
+    BasicCoreTest::SetUp();
     std::string err;
     s_ = test::load_sounding_text(test::data_path(std::string("soundings/") + GetParam().file), &err);
     ASSERT_TRUE(s_) << err;
   }
-  void TearDown() override {
-    s_.reset();
-    reset_core_state();
-  }
-  std::unique_ptr<Sounding> s_;
 };
 
 TEST_P(RealSoundingTest, AgreesWithHandInterpolationBetweenReports) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/core/core_fixture.h"
 #include "app/core/profile.h"
 #include "support/soundings.h"
 #include "support/test_util.h"
@@ -15,11 +16,7 @@ namespace {
 
 using test::install_sounding;
 
-class CoreState : public ::testing::Test {
- protected:
-  void SetUp() override { reset_core_state(); }
-  void TearDown() override { reset_core_state(); }
-};
+class CoreState : public test::CoreTest {};
 
 // ---- name lists ----
 

@@ -4,10 +4,10 @@
 
 #include <cmath>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/core/core_fixture.h"
 #include "app/core/parcel.h"
 #include "app/core/profile.h"
 #include "app/core/sounding.h"
@@ -18,35 +18,10 @@
 namespace broma {
 namespace {
 
-constexpr float M = -9999.0f;
-using Rows = std::vector<std::vector<float>>;
+using test::M;
+using test::Rows;
 
-class TechniquesTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    reset_core_state();
-    reset_parcel_state();
-    reset_techniques_state();
-  }
-  void TearDown() override {
-    s_.reset();
-    reset_core_state();
-    reset_parcel_state();
-    reset_techniques_state();
-  }
-  void load(const std::string& name) {
-    s_.reset();
-    s_ = test::load_sounding_text(test::data_path("soundings/" + name + ".txt"));
-    ASSERT_TRUE(s_);
-  }
-  void install(const Rows& rows, std::string_view columns = test::kObservedColumns) {
-    s_.reset();
-    s_ = test::install_sounding(columns, rows);
-    ASSERT_TRUE(s_);
-  }
-  Rows rows() const { return Rows(s_->data.begin(), s_->data.end()); }
-  std::unique_ptr<Sounding> s_;
-};
+class TechniquesTest : public test::CoreTest {};
 
 struct Downdraft {
   float dcape, downtemp;

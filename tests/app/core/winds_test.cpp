@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
 #include <utility>
 #include <vector>
 
+#include "app/core/core_fixture.h"
 #include "app/core/effective.h"
 #include "app/core/parcel.h"
 #include "app/core/profile.h"
@@ -18,26 +18,10 @@
 namespace broma {
 namespace {
 
-constexpr float M = -9999.0f;
-using Rows = std::vector<std::vector<float>>;
+using test::M;
+using test::Rows;
 
-class MeanWindTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    reset_core_state();
-    reset_parcel_state();
-  }
-  void TearDown() override {
-    s_.reset();
-    reset_core_state();
-    reset_parcel_state();
-  }
-  void install(const Rows& rows) {
-    s_ = test::install_sounding(test::kObservedColumns, rows);
-    ASSERT_TRUE(s_);
-  }
-  std::unique_ptr<Sounding> s_;
-};
+class MeanWindTest : public test::CoreTest {};
 
 // A stable sounding (no LFC for any parcel); the wind backs from 180 at the
 // ground to 90 degrees at 200 mb, 20 kt throughout.

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/core/core_fixture.h"
 #include "app/core/parcel.h"
 #include "app/core/profile.h"
 #include "app/core/sounding.h"
@@ -16,8 +16,8 @@
 namespace broma {
 namespace {
 
-constexpr float M = -9999.0f;
-using Rows = std::vector<std::vector<float>>;
+using test::M;
+using test::Rows;
 constexpr std::string_view kThermoColumns = "PRES;HGHT;TEMP;DWPT";
 
 const float kPres[] = {1000, 950, 900, 850, 800, 750, 700, 650, 600, 550, 500, 450, 400, 350, 300};
@@ -35,27 +35,9 @@ Rows column(float t750, float moist_bottom, float moist_top) {
   return rows;
 }
 
-class WinterTest : public ::testing::Test {
+class WinterTest : public test::CoreTest {
  protected:
-  void SetUp() override {
-    reset_core_state();
-    reset_parcel_state();
-  }
-  void TearDown() override {
-    s_.reset();
-    reset_core_state();
-    reset_parcel_state();
-  }
-  void install(const Rows& rows, std::string_view columns = kThermoColumns) {
-    s_.reset();
-    s_ = test::install_sounding(columns, rows);
-    ASSERT_TRUE(s_);
-  }
-  void load(const std::string& name) {
-    s_.reset();
-    s_ = test::load_sounding_text(test::data_path("soundings/" + name + ".txt"));
-    ASSERT_TRUE(s_);
-  }
+  void install(const Rows& rows, std::string_view columns = kThermoColumns) { test::CoreTest::install(rows, columns); }
   struct Phase {
     float level;
     short phase;
@@ -66,7 +48,6 @@ class WinterTest : public ::testing::Test {
     p.text = init_phase(p.level, p.phase);
     return p;
   }
-  std::unique_ptr<Sounding> s_;
 };
 
 TEST_F(WinterTest, InitPhaseFromTheGenerationTemperature) {
