@@ -20,10 +20,19 @@ using namespace broma;
 constexpr std::array<const char*, 3> kSoundings = {"OUN_2011052212", "OUN_1999050400", "OUN_2013012012"};
 constexpr std::array<float, 7> kLayer = {0, 0, 0, 400, 100, 850, 0};  // by kind
 
-std::unique_ptr<Sounding> install(std::size_t which) {
+// Installs the sounding state.range(0) names and labels the run with it and
+// the parcel kind (0: none); without the sounding the run is skipped.
+std::unique_ptr<Sounding> install(benchmark::State& state, short kind = 0) {
   reset_core_state();
   reset_parcel_state();
-  return test::load_sounding_text(std::string(BROMA_TEST_DATA_DIR) + "/soundings/" + kSoundings[which] + ".txt");
+  const std::string name = kSoundings[static_cast<std::size_t>(state.range(0))];
+  auto s = test::load_sounding_text(std::string(BROMA_TEST_DATA_DIR) + "/soundings/" + name + ".txt");
+  if (!s) {
+    state.SkipWithError("cannot read the sounding");
+    return s;
+  }
+  state.SetLabel(kind == 0 ? name : name + " kind " + std::to_string(kind));
+  return s;
 }
 
 float lift(short kind) {
@@ -33,14 +42,9 @@ float lift(short kind) {
 }
 
 void BM_DefineAndLift(benchmark::State& state) {
-  const auto which = static_cast<std::size_t>(state.range(0));
   const auto kind = static_cast<short>(state.range(1));
-  const auto s = install(which);
-  if (!s) {
-    state.SkipWithError("cannot read the sounding");
-    return;
-  }
-  state.SetLabel(std::string(kSoundings[which]) + " kind " + std::to_string(kind));
+  const auto s = install(state, kind);
+  if (!s) return;
   for (auto _ : state) benchmark::DoNotOptimize(lift(kind));
 }
 BENCHMARK(BM_DefineAndLift)->ArgsProduct({{0, 1, 2}, {1, 2, 3, 4, 5, 6}})->Unit(benchmark::kMicrosecond);
@@ -48,14 +52,9 @@ BENCHMARK(BM_DefineAndLift)->ArgsProduct({{0, 1, 2}, {1, 2, 3, 4, 5, 6}})->Unit(
 // A lift from a definition made once: what the effective-layer search pays
 // for each of its levels.
 void BM_Lift(benchmark::State& state) {
-  const auto which = static_cast<std::size_t>(state.range(0));
   const auto kind = static_cast<short>(state.range(1));
-  const auto s = install(which);
-  if (!s) {
-    state.SkipWithError("cannot read the sounding");
-    return;
-  }
-  state.SetLabel(std::string(kSoundings[which]) + " kind " + std::to_string(kind));
+  const auto s = install(state, kind);
+  if (!s) return;
   define_parcel(kind, kLayer[static_cast<std::size_t>(kind)]);
   for (auto _ : state) {
     ParcelResult pcl;
@@ -65,13 +64,8 @@ void BM_Lift(benchmark::State& state) {
 BENCHMARK(BM_Lift)->ArgsProduct({{0, 1, 2}, {1, 2, 3, 4, 5, 6}})->Unit(benchmark::kMicrosecond);
 
 void BM_SurfaceMixedMostUnstable(benchmark::State& state) {
-  const auto which = static_cast<std::size_t>(state.range(0));
-  const auto s = install(which);
-  if (!s) {
-    state.SkipWithError("cannot read the sounding");
-    return;
-  }
-  state.SetLabel(kSoundings[which]);
+  const auto s = install(state);
+  if (!s) return;
   for (auto _ : state) {
     benchmark::DoNotOptimize(lift(1));
     benchmark::DoNotOptimize(lift(4));

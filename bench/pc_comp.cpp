@@ -3,34 +3,16 @@
 // calls only, so its cost is the conversions themselves.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <string>
+#include <array>
 #include <vector>
 
-#include "common/field.h"
+#include "pc_bench.h"
 #include "prmcnvlib/pc/pc.h"
-#include "zavlib/in/zavbdta.h"
 
 namespace {
 
 using namespace broma;
-
-std::vector<std::string> names(std::initializer_list<const char*> list) {
-  std::vector<std::string> v;
-  for (const char* n : list) v.push_back(field(n, 4));
-  return v;
-}
-
-const std::vector<std::string> kStored = names({"PRES", "HGHT", "TEMP", "DWPT", "DRCT", "SKNT"});
-const std::vector<std::string> kWanted = names(
-    {"PRES", "HGHT", "TEMP", "DWPT", "DRCT", "SPED", "UWND", "VWND", "RELH", "MIXR", "THTA", "THTE", "TVRC"});
-
-void use_shipped_tables() {
-  setenv("ZAVTBL", BROMA_TEST_DATA_DIR "/../../data/tables", 1);
-  unsetenv("KZDESK");
-  unsetenv("KZSITE");
-  reset_pc_state();
-}
+using namespace broma::bench;
 
 void define() {
   int iret = 0, ncomp = 0;

@@ -10,23 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "common/field.h"
+#include "pc_bench.h"
 #include "prmcnvlib/pc/pc.h"
 #include "prmcnvlib/ps/ps.h"
 
 namespace {
 
 using namespace broma;
-
-std::vector<std::string> names(std::initializer_list<const char*> list) {
-  std::vector<std::string> v;
-  for (const char* n : list) v.push_back(field(n, 4));
-  return v;
-}
-
-const std::vector<std::string> kStored = names({"PRES", "HGHT", "TEMP", "DWPT", "DRCT", "SKNT"});
-const std::vector<std::string> kWanted = names(
-    {"PRES", "HGHT", "TEMP", "DWPT", "DRCT", "SPED", "UWND", "VWND", "RELH", "MIXR", "THTA", "THTE", "TVRC"});
+using namespace broma::bench;
 
 // PRES HGHT TEMP DWPT DRCT SKNT of the test sounding, from its surface up.
 std::vector<float> sounding(int& nlev) {
@@ -58,10 +49,7 @@ struct Station {
 };
 
 Station define(const std::vector<std::string>& level, const std::vector<std::string>& stn) {
-  setenv("ZAVTBL", BROMA_TEST_DATA_DIR "/../../data/tables", 1);
-  unsetenv("KZDESK");
-  unsetenv("KZSITE");
-  reset_pc_state();
+  use_shipped_tables();
   int iret = 0, ncomp = 0;
   pc_init_(1, static_cast<int>(kStored.size()), kStored, iret);
   std::array<bool, kPcMaxParm> chr{}, cmp{};

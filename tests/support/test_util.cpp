@@ -1,6 +1,7 @@
 #include "support/test_util.h"
 
 #include <gtest/gtest.h>
+#include <stdio_ext.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -31,6 +32,25 @@ std::string capture_stderr(const std::function<void()>& fn) {
   fn();
   std::fflush(stderr);
   return testing::internal::GetCapturedStderr();
+}
+
+StdinPipe::StdinPipe(const std::string& text) : saved_(dup(STDIN_FILENO)) {
+  int fds[2];
+  if (pipe(fds) != 0) throw std::runtime_error("pipe");
+  if (write(fds[1], text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+    throw std::runtime_error("write");
+  close(fds[1]);
+  __fpurge(stdin);
+  dup2(fds[0], STDIN_FILENO);
+  close(fds[0]);
+  std::clearerr(stdin);
+}
+
+StdinPipe::~StdinPipe() {
+  __fpurge(stdin);
+  dup2(saved_, STDIN_FILENO);
+  close(saved_);
+  std::clearerr(stdin);
 }
 
 TempDir::TempDir() {

@@ -1,6 +1,6 @@
 #pragma once
-// Small helpers shared by the tests: output capture, temporary directories,
-// environment overrides and the test-data path.
+// Small helpers shared by the tests: output capture, standard-input feeding,
+// temporary directories, environment overrides and the test-data path.
 #include <functional>
 #include <optional>
 #include <string>
@@ -13,6 +13,18 @@ std::string data_path(const std::string& rel);
 // Runs fn and returns what it wrote to standard output (stdio is flushed).
 std::string capture_stdout(const std::function<void()>& fn);
 std::string capture_stderr(const std::function<void()>& fn);
+
+// Standard input reads the given text through a pipe for one scope.
+class StdinPipe {
+ public:
+  explicit StdinPipe(const std::string& text);
+  ~StdinPipe();
+  StdinPipe(const StdinPipe&) = delete;
+  StdinPipe& operator=(const StdinPipe&) = delete;
+
+ private:
+  int saved_;
+};
 
 // A private directory, removed with its contents when the object dies.
 class TempDir {

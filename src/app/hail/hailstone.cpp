@@ -401,7 +401,9 @@ void hailstone_(float& upmaxv, float& upmaxt, float& d, float& zbas, float& tbas
   float wbasp = RMISSD;
   float vbasis = 0.0f;
   {
-    const std::string path = hail_work_path("c" + std::string(fsig(cdate)) + ".dat");
+    std::string name = "c";  // appended piecewise: g++ 12 warns falsely on "c" + string
+    name.append(fsig(cdate)).append(".dat");
+    const std::string path = hail_work_path(name);
     HailFile f(path.empty() ? nullptr : std::fopen(path.c_str(), "r"));
     if (!f) return;
     float tmaxt = 0.0f;

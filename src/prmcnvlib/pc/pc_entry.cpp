@@ -38,6 +38,43 @@ void level_value(std::span<const float> datain, int levnum, float& clev, int& iv
 
 }  // namespace
 
+namespace pc_detail {
+
+bool station_ready(int& iret) {
+  if (!zavbdta.dsflg) {
+    iret = -4;
+    return false;
+  }
+  if (!pcsstn.tstnfl) {
+    iret = -6;
+    return false;
+  }
+  return true;
+}
+
+bool level_outputs_ready(int& iret) {
+  if (!station_ready(iret)) return false;
+  if (!pctabl.tabflg[0]) {
+    iret = -7;
+    return false;
+  }
+  return true;
+}
+
+void take_station_elevation(std::span<const float> datain) {
+  if ((pcsstn.telv == 0.0f || ermiss(pcsstn.telv)) && pcfile.jhght != 0)
+    pcsstn.telv = at(datain, pcfile.jdsprm, pcfile.jhght, 1);
+}
+
+void finish_level_outputs(int nout, std::span<float> outdat, std::span<std::string> chrdat, int& iret) {
+  int ier = 0;
+  pt_cnvr_(outdat, nout, pctabl.qcmp, pctabl.qchr, pctabl.chrfnc, chrdat, ier);
+  if (pccond.levcnd) pc_clcd_(nout, outdat, chrdat, iret);
+  if (iret != 0) preset(outdat, chrdat, nout);
+}
+
+}  // namespace pc_detail
+
 void pc_sstn_(std::string_view stid, int isnum, float slat, float slon, float selv, int ispri,
               int ihhmm, int nlev, int& iret) {
   pcing.kpnt = 0;
@@ -66,18 +103,7 @@ void pc_stim_(int ihhmm, int& iret) {
 
 void pc_cmlv_(int levnum, std::span<const float> datain, std::span<float> outdat,
               std::span<std::string> chrdat, int& iret) {
-  if (!zavbdta.dsflg) {
-    iret = -4;
-    return;
-  }
-  if (!pcsstn.tstnfl) {
-    iret = -6;
-    return;
-  }
-  if (!pctabl.tabflg[0]) {
-    iret = -7;
-    return;
-  }
+  if (!pc_detail::level_outputs_ready(iret)) return;
   const int nout = pctabl.koutpm[0];
   preset(outdat, chrdat, nout);
   if (levnum < 1 || levnum > pcsstn.jnumlv) {
@@ -85,8 +111,7 @@ void pc_cmlv_(int levnum, std::span<const float> datain, std::span<float> outdat
     return;
   }
   iret = 0;
-  if ((pcsstn.telv == 0.0f || ermiss(pcsstn.telv)) && pcfile.jhght != 0)
-    pcsstn.telv = at(datain, pcfile.jdsprm, pcfile.jhght, 1);
+  pc_detail::take_station_elevation(datain);
 
   int ier = 0;
   std::array<float, kPcMaxParm> level;
@@ -104,10 +129,7 @@ void pc_cmlv_(int levnum, std::span<const float> datain, std::span<float> outdat
     level_value(datain, levnum, clev, ivcord);
     pc_clyr_(datain, levnum, 0, vd(1, levnum), clev, ivcord, outdat, ier);
   }
-
-  pt_cnvr_(outdat, nout, pctabl.qcmp, pctabl.qchr, pctabl.chrfnc, chrdat, ier);
-  if (pccond.levcnd) pc_clcd_(nout, outdat, chrdat, iret);
-  if (iret != 0) preset(outdat, chrdat, nout);
+  pc_detail::finish_level_outputs(nout, outdat, chrdat, iret);
 }
 
 void pc_cmvs_(float vlev, int ivcord, std::span<const float> datain, std::span<float> outdat,

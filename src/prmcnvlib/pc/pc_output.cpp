@@ -65,24 +65,34 @@ bool bad_count(int noutpm, std::size_t have) {
   return noutpm < 1 || noutpm > kPcMaxParm || static_cast<std::size_t>(noutpm) > have;
 }
 
+// The checks of an output definition: a data set defined (-4) and a count
+// the lists can hold (-5). When they pass, iret is 0 and the first noutpm
+// flags are cleared.
+bool start_definition(int noutpm, std::span<const std::string> outprm, std::span<bool> chrflg,
+                      std::span<bool> cmpflg, int& iret) {
+  if (!zavbdta.dsflg) {
+    iret = -4;
+    return false;
+  }
+  if (bad_count(noutpm, std::min({outprm.size(), chrflg.size(), cmpflg.size()}))) {
+    iret = -5;
+    return false;
+  }
+  iret = 0;
+  const auto n = static_cast<std::size_t>(noutpm);
+  std::fill_n(chrflg.begin(), n, false);
+  std::fill_n(cmpflg.begin(), n, false);
+  return true;
+}
+
 }  // namespace
 
 void pc_dflv_(int noutpm, std::span<const std::string> outprm, std::span<bool> chrflg,
               std::span<bool> cmpflg, int& ncomp, int& iret) {
   ncomp = 0;
   pccond.levcnd = false;
-  if (!zavbdta.dsflg) {
-    iret = -4;
-    return;
-  }
-  if (bad_count(noutpm, std::min({outprm.size(), chrflg.size(), cmpflg.size()}))) {
-    iret = -5;
-    return;
-  }
-  iret = 0;
+  if (!start_definition(noutpm, outprm, chrflg, cmpflg, iret)) return;
   const auto n = static_cast<std::size_t>(noutpm);
-  std::fill_n(chrflg.begin(), n, false);
-  std::fill_n(cmpflg.begin(), n, false);
 
   int ier = 0;
   pc_meth_(1, pcfile.jdsprm, pcfile.dsparm, noutpm, outprm, cmpflg, ncomp, ier);
@@ -106,18 +116,8 @@ void pc_dflv_(int noutpm, std::span<const std::string> outprm, std::span<bool> c
 
 void pc_dfst_(int noutpm, std::span<const std::string> outprm, std::span<bool> chrflg,
               std::span<bool> cmpflg, int& ncomp, int& iret) {
-  if (!zavbdta.dsflg) {
-    iret = -4;
-    return;
-  }
-  if (bad_count(noutpm, std::min({outprm.size(), chrflg.size(), cmpflg.size()}))) {
-    iret = -5;
-    return;
-  }
-  iret = 0;
+  if (!start_definition(noutpm, outprm, chrflg, cmpflg, iret)) return;
   const auto n = static_cast<std::size_t>(noutpm);
-  std::fill_n(chrflg.begin(), n, false);
-  std::fill_n(cmpflg.begin(), n, false);
   std::fill_n(pccstn.scmflg.begin(), n, false);
   ncomp = 0;
   pccstn.ksprm = noutpm;

@@ -11,7 +11,6 @@
 #include "prmcnvlib/pr/pr.h"
 #include "prmcnvlib/pr/pr_work.h"
 #include "prmcnvlib/ps/ps.h"
-#include "zavlib/in/zavbdta.h"
 #include "zavlib/st/st.h"
 
 namespace broma {
@@ -35,21 +34,13 @@ void right8(std::string_view text, std::span<char> out) {
 
 void pc_cmst_(std::span<const float> datain, std::span<float> outdat, std::span<std::string> chrdat,
               int& iret) {
-  if (!zavbdta.dsflg) {
-    iret = -4;
-    return;
-  }
-  if (!pcsstn.tstnfl) {
-    iret = -6;
-    return;
-  }
+  if (!pc_detail::station_ready(iret)) return;
   if (pccstn.ksprm == 0) {
     iret = -16;
     return;
   }
   iret = 0;
-  if ((pcsstn.telv == 0.0f || ermiss(pcsstn.telv)) && pcfile.jhght != 0)
-    pcsstn.telv = pc_detail::at(datain, pcfile.jdsprm, pcfile.jhght, 1);
+  pc_detail::take_station_elevation(datain);
 
   const int nst = std::clamp(pccstn.ksprm, 0, kPcMaxParm);
   int ier = 0;

@@ -10,8 +10,6 @@
 #include "prmcnvlib/pc/pc.h"
 #include "prmcnvlib/pc/pc_work.h"
 #include "prmcnvlib/pr/pr.h"
-#include "prmcnvlib/pt/pt.h"
-#include "zavlib/in/zavbdta.h"
 
 namespace broma {
 
@@ -46,6 +44,32 @@ std::span<const bool> flags(const std::array<std::array<bool, kPcMaxParm>, kPcMe
   return f[static_cast<std::size_t>(std::clamp(idx, 1, kPcMethods) - 1)];
 }
 
+// The first n values a fraction r of the way from adata to bdata, except
+// the coordinate's own value (position coord); only those intflg marks are
+// written, and a missing end gives a missing value. Angles go the short way
+// round.
+void blend(std::span<const float> adata, std::span<const float> bdata, std::size_t n, std::size_t coord,
+           std::span<const bool> intflg, std::span<const bool> angflg, float r, std::span<float> outdat) {
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i == coord || i >= intflg.size() || !intflg[i]) continue;
+    const float a = adata[i], b = bdata[i];
+    if (ermiss(a) || ermiss(b)) {
+      outdat[i] = RMISSD;
+    } else if (i < angflg.size() && angflg[i]) {
+      float a1 = std::fmod(a, 360.0f), b1 = std::fmod(b, 360.0f);
+      if (std::fabs(a1 - b1) > 180.0f) {
+        if (a1 < b1)
+          a1 += 360.0f;
+        else
+          b1 += 360.0f;
+      }
+      outdat[i] = std::fmod(a1 + (b1 - a1) * r, 360.0f);
+    } else {
+      outdat[i] = a + (b - a) * r;
+    }
+  }
+}
+
 int outputs_of(int idx) { return idx >= 1 && idx <= kPcMethods ? pctabl.koutpm[static_cast<std::size_t>(idx - 1)] : 0; }
 
 }  // namespace
@@ -72,18 +96,7 @@ bool basics_at(std::span<const float> datain, float vlev, int ivcord, Basics& b)
 
 void pc_cmvr_(float vlev, int ivcord, std::span<const float> datain, std::span<float> outdat,
               std::span<std::string> chrdat, int& iret) {
-  if (!zavbdta.dsflg) {
-    iret = -4;
-    return;
-  }
-  if (!pcsstn.tstnfl) {
-    iret = -6;
-    return;
-  }
-  if (!pctabl.tabflg[0]) {
-    iret = -7;
-    return;
-  }
+  if (!level_outputs_ready(iret)) return;
   if (pcfile.jcord == 0 && vlev != 0.0f) {
     iret = -10;
     return;
@@ -91,15 +104,11 @@ void pc_cmvr_(float vlev, int ivcord, std::span<const float> datain, std::span<f
   const int nout = pctabl.koutpm[0];
   int ier = 0;
   pc_inid_(outdat, chrdat, nout, ier);
-  if ((pcsstn.telv == 0.0f || ermiss(pcsstn.telv)) && pcfile.jhght != 0)
-    pcsstn.telv = at(datain, pcfile.jdsprm, pcfile.jhght, 1);
+  take_station_elevation(datain);
 
   pc_cmdt_(1, 2, 3, vlev, ivcord, datain, outdat, iret);
   if (iret < 0) return;
-
-  pt_cnvr_(outdat, nout, pctabl.qcmp, pctabl.qchr, pctabl.chrfnc, chrdat, ier);
-  if (pccond.levcnd) pc_clcd_(nout, outdat, chrdat, iret);
-  if (iret != 0) pc_inid_(outdat, chrdat, nout, ier);
+  finish_level_outputs(nout, outdat, chrdat, iret);
 }
 
 void pc_cmdt_(int idx1, int idx2, int idx3, float vlev, int ivcord, std::span<const float> datain,
@@ -169,14 +178,7 @@ void pc_flvl_(float vlev, int ivcord, std::span<const float> datain, float& rlev
   level2 = 0;
   levtyp = -1;
   rlev = RMISSD;
-  if (!zavbdta.dsflg) {
-    iret = -4;
-    return;
-  }
-  if (!pcsstn.tstnfl) {
-    iret = -6;
-    return;
-  }
+  if (!station_ready(iret)) return;
   if (pcfile.jcord == 0 || ivcord < 1 || ivcord > 3) {
     iret = -10;
     return;
@@ -287,24 +289,7 @@ void pc_intp_(float vlev, std::span<const float> adata, std::span<const float> b
   iret = 0;
   const float r = flog(vlev / p1) / flog(p2 / p1);
   outdat[0] = vlev;
-  for (std::size_t i = 1; i < n; ++i) {
-    if (i >= intflg.size() || !intflg[i]) continue;
-    const float a = adata[i], b = bdata[i];
-    if (ermiss(a) || ermiss(b)) {
-      outdat[i] = RMISSD;
-    } else if (i < angflg.size() && angflg[i]) {
-      float a1 = std::fmod(a, 360.0f), b1 = std::fmod(b, 360.0f);
-      if (std::fabs(a1 - b1) > 180.0f) {
-        if (a1 < b1)
-          a1 += 360.0f;
-        else
-          b1 += 360.0f;
-      }
-      outdat[i] = std::fmod(a1 + (b1 - a1) * r, 360.0f);
-    } else {
-      outdat[i] = a + (b - a) * r;
-    }
-  }
+  blend(adata, bdata, n, 0, intflg, angflg, r, outdat);
 }
 
 void pc_inth_(float hght, std::span<const float> adata, std::span<const float> bdata, int nparms,
@@ -326,24 +311,7 @@ void pc_inth_(float hght, std::span<const float> adata, std::span<const float> b
   iret = 0;
   const float r = (hght - h1) / (h2 - h1);
   outdat[jh] = hght;
-  for (std::size_t i = 0; i < n; ++i) {
-    if (i == jh || i >= intflg.size() || !intflg[i]) continue;
-    const float a = adata[i], b = bdata[i];
-    if (ermiss(a) || ermiss(b)) {
-      outdat[i] = RMISSD;
-    } else if (i < angflg.size() && angflg[i]) {
-      float a1 = std::fmod(a, 360.0f), b1 = std::fmod(b, 360.0f);
-      if (std::fabs(a1 - b1) > 180.0f) {
-        if (a1 < b1)
-          a1 += 360.0f;
-        else
-          b1 += 360.0f;
-      }
-      outdat[i] = std::fmod(a1 + (b1 - a1) * r, 360.0f);
-    } else {
-      outdat[i] = a + (b - a) * r;
-    }
-  }
+  blend(adata, bdata, n, jh, intflg, angflg, r, outdat);
 }
 
 void pc_phgt_(float hght, int level1, int level2, float& pres, int& iret) {

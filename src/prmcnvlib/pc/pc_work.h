@@ -1,9 +1,11 @@
 #pragma once
 // Helpers shared by the engine's station, vertical and index routines (pc_,
-// ps_): reading a report matrix safely, and the station basics (methods 5
-// to 7) at a data level or at a vertical value. Nothing here allocates.
+// ps_): reading a report matrix safely, the checks and steps the entry
+// points share, and the station basics (methods 5 to 7) at a data level or
+// at a vertical value. Nothing here allocates.
 #include <array>
 #include <span>
+#include <string>
 
 #include "common/missing.h"
 #include "prmcnvlib/pc/pc_state.h"
@@ -28,6 +30,21 @@ inline void set_vd(int k, int l, float v) {
   if (k < 1 || k > kPcVertParms || l < 1 || l > kPcMaxLevels) return;
   pcvert.vdata[static_cast<std::size_t>(l - 1) * kPcVertParms + static_cast<std::size_t>(k - 1)] = v;
 }
+
+// The first checks of a station entry point: a data set defined (-4), then
+// a station set (-6). False, with iret set, when one fails.
+bool station_ready(int& iret);
+// station_ready, then the level outputs defined (-7).
+bool level_outputs_ready(int& iret);
+
+// A station given without an elevation takes the height of its first level
+// when the data set has heights.
+void take_station_elevation(std::span<const float> datain);
+
+// The last steps of the level outputs: texts for the character outputs,
+// then the level conditions; outputs a condition rejects (or any earlier
+// failure in iret) are all reset to missing.
+void finish_level_outputs(int nout, std::span<float> outdat, std::span<std::string> chrdat, int& iret);
 
 // The seven station basics, in splist order.
 enum BasicIndex : std::size_t { kP = 0, kT, kTd, kU, kV, kZ, kTv };

@@ -21,7 +21,8 @@ std::int64_t days_between(std::int64_t y1, std::int64_t y2) {
 }
 
 // Checks shared by the minute arithmetic: the full year, or a status.
-int check_for_arith(const Dt& a, int& year) {
+int check_for_arith(const Dt& a, int minuts, int& year) {
+  if (minuts < 0) return -16;
   int ndays = 31, ier = 0;
   ti_daym_(a[0], a[1], ndays, ier);
   ti_yy24_(a[0], year, ier);
@@ -68,12 +69,8 @@ void ti_yymd_(int iyymd, int& iyyymd, int& iret) {
 
 void ti_addm_(std::span<const int> idtarr, int minuts, std::span<int> jdtarr, int& iret) {
   const Dt a = load(idtarr);
-  if (minuts < 0) {
-    iret = -16;
-    return;
-  }
   int y = 0;
-  iret = check_for_arith(a, y);
+  iret = check_for_arith(a, minuts, y);
   if (iret != 0) return;
 
   // Wide locals: hour and minute are not range-checked.
@@ -108,12 +105,8 @@ void ti_addm_(std::span<const int> idtarr, int minuts, std::span<int> jdtarr, in
 
 void ti_subm_(std::span<const int> idtarr, int minuts, std::span<int> jdtarr, int& iret) {
   const Dt a = load(idtarr);
-  if (minuts < 0) {
-    iret = -16;
-    return;
-  }
   int y = 0;
-  iret = check_for_arith(a, y);
+  iret = check_for_arith(a, minuts, y);
   if (iret != 0) return;
 
   std::int64_t hh = (minuts / 60) % 24;

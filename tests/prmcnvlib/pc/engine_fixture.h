@@ -25,6 +25,13 @@ struct Row {
   float p, z, t, td, dir, kt;
 };
 
+// A five-level report from 1000 to 300 mb, shared by the entry, station and
+// vertical tests.
+inline const std::vector<Row> kReport = {
+    {1000, 100, 20, 15, 180, 10}, {850, 1500, 12, 8, 225, 20},    {700, 3100, 2, -5, 270, 30},
+    {500, 5700, -15, -25, 270, 40}, {300, 9300, -40, -50, 280, 60},
+};
+
 inline std::vector<float> flatten(const std::vector<Row>& rows) {
   std::vector<float> v;
   for (const Row& r : rows) v.insert(v.end(), {r.p, r.z, r.t, r.td, r.dir, r.kt});

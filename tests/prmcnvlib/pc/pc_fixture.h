@@ -12,6 +12,7 @@
 
 #include "common/field.h"
 #include "prmcnvlib/pc/pc.h"
+#include "support/files.h"
 #include "support/test_util.h"
 #include "zavlib/er/er.h"
 #include "zavlib/fl/fl.h"
@@ -54,7 +55,7 @@ inline constexpr const char* kFlags =
     "WTHR       T     F     F     F\n"
     "PSPD       F     F     F     F\n";
 
-class PcTest : public ::testing::Test {
+class PcTest : public ::testing::Test, public TableRoot {
  protected:
   void SetUp() override {
     reset_pc_state();
@@ -68,8 +69,8 @@ class PcTest : public ::testing::Test {
     reset_er_state();
     reset_fl_state();
   }
-  void rules(const std::string& text) { td.write("tbl/parms/pcconv.tbl", text); }
-  void flags(const std::string& text) { td.write("tbl/parms/prmflg.tbl", text); }
+  void rules(const std::string& text) { table("parms", "pcconv.tbl", text); }
+  void flags(const std::string& text) { table("parms", "prmflg.tbl", text); }
 
   // Defines a data set; returns pc_init_'s status.
   static int init(int ivert, const std::vector<std::string>& parms, int nparm = -1) {
@@ -102,10 +103,6 @@ class PcTest : public ::testing::Test {
     return out;
   }
 
-  TempDir td;
-  ScopedCwd cwd{td.path()};
-  ScopedEnv desk{"KZDESK", std::nullopt}, site{"KZSITE", std::nullopt};
-  ScopedEnv root{"ZAVTBL", td.path() + "/tbl"};
   ScopedEnv msgs{"ZAVERR", std::nullopt};
 };
 

@@ -16,12 +16,9 @@ namespace {
 
 using test::M;
 using test::names;
+using test::kReport;
 using test::Row;
 
-const std::vector<Row> kReport = {
-    {1000, 100, 20, 15, 180, 10}, {850, 1500, 12, 8, 225, 20},    {700, 3100, 2, -5, 270, 30},
-    {500, 5700, -15, -25, 270, 40}, {300, 9300, -40, -50, 280, 60},
-};
 const std::vector<std::string> kLevelOut = names({"PRES", "TMPC", "THTA", "HGHT"});
 
 TEST(PcLevelSearch, FindsBracketsAndEnds) {

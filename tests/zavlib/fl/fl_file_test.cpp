@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/field.h"
+#include "fl_fixture.h"
 #include "support/test_util.h"
 #include "zavlib/fl/fl.h"
 #include "zavlib/in/zavbdta.h"
@@ -15,27 +16,15 @@
 namespace broma {
 namespace {
 
+using test::FlTest;
 using test::ScopedCwd;
 using test::ScopedEnv;
-using test::TempDir;
 
 std::size_t open_descriptors() {
   std::size_t n = 0;
   for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
   return n;
 }
-
-class FlTest : public ::testing::Test {
- protected:
-  void SetUp() override { reset_fl_state(); }
-  void TearDown() override { reset_fl_state(); }
-  bool pool_free() const {
-    for (int f : zavbdta.lunzav)
-      if (f != 0) return false;
-    return true;
-  }
-  TempDir td;
-};
 
 TEST_F(FlTest, PoolHandsOutLowestFirst) {
   int lun = 0, iret = 99;

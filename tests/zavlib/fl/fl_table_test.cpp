@@ -7,27 +7,18 @@
 #include <vector>
 
 #include "common/field.h"
+#include "fl_fixture.h"
 #include "support/test_util.h"
 #include "zavlib/fl/fl.h"
-#include "zavlib/in/zavbdta.h"
 
 namespace broma {
 namespace {
 
 using test::ScopedCwd;
 using test::ScopedEnv;
-using test::TempDir;
 
-class FlTables : public ::testing::Test {
+class FlTables : public test::FlTest {
  protected:
-  void SetUp() override { reset_fl_state(); }
-  void TearDown() override { reset_fl_state(); }
-  bool pool_free() const {
-    for (int f : zavbdta.lunzav)
-      if (f != 0) return false;
-    return true;
-  }
-  TempDir td;
   ScopedCwd cwd{td.path()};
   std::string desk = td.path() + "/desk", site = td.path() + "/site", tbl = td.path() + "/tbl";
   ScopedEnv e1{"KZDESK", desk}, e2{"KZSITE", site}, e3{"ZAVTBL", tbl};

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdint>
 #include <vector>
 
@@ -74,9 +76,9 @@ TEST(MvItob, SignAndMagnitude) {
     Bytes b(c.want.size() + 2, 0xEE);
     int iret = 99;
     mv_itob_(c.value, 1, c.nbytes, out(b), iret);
-    Bytes want{0xEE};
-    want.insert(want.end(), c.want.begin(), c.want.end());
-    want.push_back(0xEE);
+    // The field sits between two untouched guard bytes.
+    Bytes want(c.want.size() + 2, 0xEE);
+    std::copy(c.want.begin(), c.want.end(), want.begin() + 1);
     EXPECT_EQ(b, want) << c.value;
     EXPECT_EQ(iret, 0);
   }

@@ -1,22 +1,21 @@
 #pragma once
-// A private table root for the tb tests: $ZAVTBL points into a temporary
-// directory (which is also the working directory), the desk and site roots
-// are unset. Messages carry no text (no message files), only their group
+// The tb tests: a private table root, and the package states reset around
+// each test. Messages carry no text (no message files), only their group
 // and number.
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 
+#include "support/files.h"
 #include "support/test_util.h"
 #include "zavlib/er/er.h"
 #include "zavlib/fl/fl.h"
-#include "zavlib/in/zavbdta.h"
 #include "zavlib/tb/tb.h"
 
 namespace broma::test {
 
-class TbTables : public ::testing::Test {
+class TbTables : public ::testing::Test, public TableRoot {
  protected:
   void SetUp() override {
     reset_tb_state();
@@ -28,17 +27,7 @@ class TbTables : public ::testing::Test {
     reset_er_state();
     reset_fl_state();
   }
-  // Writes a table of the given type under the private root.
-  void table(const std::string& type, const std::string& name, const std::string& text) {
-    td.write("tbl/" + type + "/" + name, text);
-  }
-
-  // True when no numbered file is left open.
-  static bool pool_free() {
-    for (int f : zavbdta.lunzav)
-      if (f != 0) return false;
-    return true;
-  }
+  static bool pool_free() { return lun_pool_free(); }
   // Times text occurs in out.
   static int count(const std::string& out, const std::string& text) {
     int n = 0;
@@ -46,10 +35,6 @@ class TbTables : public ::testing::Test {
     return n;
   }
 
-  TempDir td;
-  ScopedCwd cwd{td.path()};
-  ScopedEnv desk{"KZDESK", std::nullopt}, site{"KZSITE", std::nullopt};
-  ScopedEnv root{"ZAVTBL", td.path() + "/tbl"};
   ScopedEnv msgs{"ZAVERR", std::nullopt};
 };
 

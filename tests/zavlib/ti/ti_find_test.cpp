@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
-#include <stdio_ext.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -16,33 +13,6 @@
 
 namespace broma {
 namespace {
-
-// Standard input reads the given text through a pipe for one scope.
-class StdinPipe {
- public:
-  explicit StdinPipe(const std::string& text) : saved_(dup(STDIN_FILENO)) {
-    int fds[2];
-    if (pipe(fds) != 0) throw std::runtime_error("pipe");
-    if (write(fds[1], text.data(), text.size()) != static_cast<ssize_t>(text.size()))
-      throw std::runtime_error("write");
-    close(fds[1]);
-    __fpurge(stdin);
-    dup2(fds[0], STDIN_FILENO);
-    close(fds[0]);
-    std::clearerr(stdin);
-  }
-  ~StdinPipe() {
-    __fpurge(stdin);
-    dup2(saved_, STDIN_FILENO);
-    close(saved_);
-    std::clearerr(stdin);
-  }
-  StdinPipe(const StdinPipe&) = delete;
-  StdinPipe& operator=(const StdinPipe&) = delete;
-
- private:
-  int saved_;
-};
 
 std::vector<std::string> list11(const std::vector<std::string>& v) {
   std::vector<std::string> out;
@@ -169,14 +139,14 @@ TEST_F(TiFind, ListAsksTheUser) {
 
   set_respond(true);
   {
-    StdinPipe in("first;13/00\n");
+    test::StdinPipe in("first;13/00\n");
     f = find("list", avail_);
   }
   EXPECT_EQ(f.iret, 0);
   EXPECT_EQ(f.times, (std::vector<std::string>{"240512/0000", "240513/0000"}));
   EXPECT_EQ(f.timout, "first;13/00");
   {
-    StdinPipe in("exit\n");
+    test::StdinPipe in("exit\n");
     f = find("LIST", avail_);
   }
   EXPECT_EQ(f.iret, 1);
@@ -194,7 +164,7 @@ TEST_F(TiFind, PagedDisplay) {
   int iret = 99;
   std::string out;
   {
-    StdinPipe in("\n\n");
+    test::StdinPipe in("\n\n");
     out = test::capture_stdout([&] { ti_dspl_(73, l, timout, iret); });
   }
   EXPECT_EQ(iret, 0);
@@ -211,7 +181,7 @@ TEST_F(TiFind, PagedDisplay) {
 
   // The shortened prompt stays; an answer ends the display at once.
   {
-    StdinPipe in("240510/0300\n");
+    test::StdinPipe in("240510/0300\n");
     out = test::capture_stdout([&] { ti_dspl_(73, l, timout, iret); });
   }
   EXPECT_EQ(iret, 0);
@@ -225,7 +195,7 @@ TEST_F(TiFind, PagedDisplay) {
   // Fields of 15 characters or more show their first 15.
   const std::vector<std::string> wide = {field("240512/1200F006", 20)};
   {
-    StdinPipe in("\n");
+    test::StdinPipe in("\n");
     out = test::capture_stdout([&] { ti_dspl_(1, wide, timout, iret); });
   }
   EXPECT_NE(out.find("\n 240512/1200F006\n"), std::string::npos);

@@ -1,11 +1,8 @@
 #include "zavlib/tm/tm.h"
 
 #include <gtest/gtest.h>
-#include <stdio_ext.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <stdexcept>
 #include <string>
 
 #include "common/field.h"
@@ -14,36 +11,9 @@
 namespace broma {
 namespace {
 
-// Standard input reads the given text through a pipe for one scope.
-class StdinPipe {
- public:
-  explicit StdinPipe(const std::string& text) : saved_(dup(STDIN_FILENO)) {
-    int fds[2];
-    if (pipe(fds) != 0) throw std::runtime_error("pipe");
-    if (write(fds[1], text.data(), text.size()) != static_cast<ssize_t>(text.size()))
-      throw std::runtime_error("write");
-    close(fds[1]);
-    __fpurge(stdin);
-    dup2(fds[0], STDIN_FILENO);
-    close(fds[0]);
-    std::clearerr(stdin);
-  }
-  ~StdinPipe() {
-    __fpurge(stdin);
-    dup2(saved_, STDIN_FILENO);
-    close(saved_);
-    std::clearerr(stdin);
-  }
-  StdinPipe(const StdinPipe&) = delete;
-  StdinPipe& operator=(const StdinPipe&) = delete;
-
- private:
-  int saved_;
-};
-
 TEST(TmRchr, AnswersThroughAPipe) {
-  StdinPipe in("\nex\nexits\nEXIT\ne\n   \nstation OUN\n" + std::string(10000, 'y') +
-               "\nnext\ntail");
+  test::StdinPipe in("\nex\nexits\nEXIT\ne\n   \nstation OUN\n" +
+                     std::string(10000, 'y') + "\nnext\ntail");
   const struct {
     const char* want;
     int iret;
@@ -64,7 +34,7 @@ TEST(TmRchr, AnswersThroughAPipe) {
 }
 
 TEST(TmRchr, SmallFieldStillSeesExit) {
-  StdinPipe in("exi\nexit now\n");
+  test::StdinPipe in("exi\nexit now\n");
   std::string s(2, ' ');
   int iret = 99;
   tm_rchr_(s, iret);
@@ -106,7 +76,7 @@ TEST(TmPrompt, LinesAreCutAt79) {
 }
 
 TEST(TmStr, PromptThenAnswer) {
-  StdinPipe in("OUN\n");
+  test::StdinPipe in("OUN\n");
   std::string s(8, ' ');
   int iret = 99;
   const std::string out = test::capture_stdout([&] { tm_str_("Station", false, false, s, iret); });
