@@ -4,39 +4,30 @@
 // once per station, lifting the mixed-layer parcel.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
-#include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "pc_bench.h"
 #include "prmcnvlib/pc/pc.h"
 #include "prmcnvlib/ps/ps.h"
+#include "support/soundings.h"
 
 namespace {
 
 using namespace broma;
 using namespace broma::bench;
 
-// PRES HGHT TEMP DWPT DRCT SKNT of the test sounding, from its surface up.
+// PRES HGHT TEMP DWPT DRCT SKNT of the test sounding's complete levels,
+// from its surface up.
 std::vector<float> sounding(int& nlev) {
-  std::ifstream in(BROMA_TEST_DATA_DIR "/soundings/OUN_2011052212.txt");
+  std::vector<std::vector<float>> rows;
+  test::read_sounding_rows(BROMA_TEST_DATA_DIR "/soundings/OUN_2011052212.txt", rows);
   std::vector<float> v;
-  std::string line;
   nlev = 0;
-  while (std::getline(in, line)) {
-    if (line.size() < 56 || line.find("hPa") != std::string::npos) continue;
-    std::array<float, 6> row{};
-    bool ok = true;
-    const int cols[] = {0, 1, 2, 3, 6, 7};
-    for (int k = 0; k < 6; ++k) {
-      const std::string f = line.substr(static_cast<std::size_t>(cols[k]) * 7, 7);
-      char* end = nullptr;
-      row[static_cast<std::size_t>(k)] = std::strtof(f.c_str(), &end);
-      if (end == f.c_str()) ok = false;
-    }
-    if (!ok) continue;
+  for (const std::vector<float>& row : rows) {
+    if (std::find(row.begin(), row.end(), -9999.0f) != row.end()) continue;
     v.insert(v.end(), row.begin(), row.end());
     ++nlev;
   }

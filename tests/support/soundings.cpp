@@ -59,14 +59,14 @@ std::unique_ptr<Sounding> install(std::string_view columns, const std::vector<st
 
 }  // namespace
 
-std::unique_ptr<Sounding> load_sounding_text(const std::string& path, std::string* error) {
-  auto fail = [&](const std::string& why) -> std::unique_ptr<Sounding> {
+bool read_sounding_rows(const std::string& path, std::vector<std::vector<float>>& rows, std::string* error) {
+  auto fail = [&](const std::string& why) {
     if (error) *error = why;
-    return nullptr;
+    return false;
   };
+  rows.clear();
   std::ifstream in(path);
   if (!in) return fail("cannot open " + path);
-  std::vector<std::vector<float>> rows;
   std::string line;
   int lineno = 0;
   while (std::getline(in, line)) {
@@ -85,6 +85,12 @@ std::unique_ptr<Sounding> load_sounding_text(const std::string& path, std::strin
   }
   if (in.bad()) return fail("cannot read " + path);
   if (rows.empty()) return fail(path + ": no levels");
+  return true;
+}
+
+std::unique_ptr<Sounding> load_sounding_text(const std::string& path, std::string* error) {
+  std::vector<std::vector<float>> rows;
+  if (!read_sounding_rows(path, rows, error)) return nullptr;
   return install(kObservedColumns, rows, 1);
 }
 

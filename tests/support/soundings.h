@@ -26,6 +26,13 @@ inline constexpr std::string_view kObservedColumns = "PRES;HGHT;TEMP;DWPT;DRCT;S
 // given, for a file that cannot be read, a malformed data line or no levels.
 std::unique_ptr<Sounding> load_sounding_text(const std::string& path, std::string* error = nullptr);
 
+// The levels of such a list as load_sounding_text reads them, without
+// making a record: one row a level in kObservedColumns order (SKNT in
+// knots), -9999 for a blank field. False, with the reason in *error when
+// given, where load_sounding_text fails.
+bool read_sounding_rows(const std::string& path, std::vector<std::vector<float>>& rows,
+                        std::string* error = nullptr);
+
 // Installs a sounding built from rows of values in the order of the
 // ";"-separated column list (short rows are padded with -9999). Null when
 // there are no columns or no rows.

@@ -14,8 +14,7 @@
 namespace broma::test {
 
 std::string data_path(const std::string& rel) {
-  const char* env = std::getenv("BROMA_TEST_DATA_DIR");
-  return std::string(env && *env ? env : BROMA_TEST_DATA_DIR) + "/" + rel;
+  return std::string(BROMA_TEST_DATA_DIR) + "/" + rel;
 }
 
 std::string capture_stdout(const std::function<void()>& fn) {

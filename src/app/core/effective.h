@@ -4,6 +4,7 @@
 //
 // Each routine that defines parcels of its own re-defines the caller's kind
 // afterwards; the layer value it uses for that is stated with the routine.
+#include "app/core/parcel.h"
 
 namespace broma {
 
@@ -19,6 +20,20 @@ float esfc(float limit);
 // Re-defines the caller's kind with the settings mu_layer (kinds 3 and 6),
 // mml_layer (4) and user_level (5).
 void effective_inflow_layer(float& bottom, float& top, float capelimit, float cinlimit);
+
+// The search of effective_inflow_layer with the limits every caller passes
+// (100 and -250), for routines that lift parcels of their own afterwards and
+// put the caller's back themselves: it restores nothing, leaves the
+// most-unstable parcel of the lowest 400 mb defined and hands back its lift
+// (without the bulk Richardson number). With Ends::kBottom the top is not
+// searched and stays -9999.
+struct EffectiveInflow {
+  enum class Ends { kBoth, kBottom };
+  float bottom = -9999.0f;
+  float top = -9999.0f;
+  ParcelResult mu400;
+};
+EffectiveInflow effective_inflow_search(EffectiveInflow::Ends ends);
 
 // The same by the variant the mean-effective-layer parcel uses: the lowest
 // 300 mb alone decides, its CIN must exceed -250, and every level above the

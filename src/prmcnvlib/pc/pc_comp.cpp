@@ -2,6 +2,7 @@
 // the per-level path: positions and pre-resolved calls only, no allocation.
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "common/missing.h"

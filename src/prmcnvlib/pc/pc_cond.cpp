@@ -120,6 +120,41 @@ bool arithmetic(char sym, float r, float& v) {
   return true;
 }
 
+// Applies each output's conditions in order and stops at the first output
+// that fails (-14). Level and station conditions differ only in their "="
+// test: passes(i, j, v, r, missing) for condition j of output i.
+template <typename Equal>
+void apply(int noutpm, std::span<float> rdata, const std::array<int, kPcMaxParm>& ncond,
+           const std::array<std::array<char, kPcMaxCond>, kPcMaxParm>& syms,
+           const std::array<std::array<float, kPcMaxCond>, kPcMaxParm>& nums, Equal passes, int& iret) {
+  iret = 0;
+  const std::size_t n =
+      std::min({static_cast<std::size_t>(std::clamp(noutpm, 0, kPcMaxParm)), rdata.size()});
+  for (std::size_t i = 0; i < n; ++i) {
+    float v = rdata[i];
+    bool failed = false;
+    const auto nc = static_cast<std::size_t>(std::clamp(ncond[i], 0, kPcMaxCond));
+    for (std::size_t j = 0; j < nc && !failed; ++j) {
+      const bool missing = ermiss(v);
+      const float r = nums[i][j];
+      const char sym = syms[i][j];
+      if (sym == '<') {
+        failed = missing || v > r;
+      } else if (sym == '>') {
+        failed = missing || v < r;
+      } else if (sym == '=') {
+        failed = !passes(i, j, v, r, missing);
+      } else if (!missing && arithmetic(sym, r, v)) {
+        rdata[i] = v;
+      }
+    }
+    if (failed) {
+      iret = -14;
+      return;
+    }
+  }
+}
+
 }  // namespace
 
 void pc_slcd_(int noutpm, std::span<const std::string> condtn, int& iret) {
@@ -171,66 +206,18 @@ void pc_sscd_(int noutpm, std::span<const std::string> condtn, int& iret) {
 }
 
 void pc_clcd_(int noutpm, std::span<float> rdata, std::span<const std::string> cdata, int& iret) {
-  iret = 0;
-  const std::size_t n =
-      std::min({static_cast<std::size_t>(std::clamp(noutpm, 0, kPcMaxParm)), rdata.size()});
-  for (std::size_t i = 0; i < n; ++i) {
-    float v = rdata[i];
+  const auto passes = [&](std::size_t i, std::size_t j, float v, float r, bool missing) {
+    if (!pctabl.qchr[i]) return v == r && (!missing || pccond.msgcnd[i][j]);
     const std::string_view text =
         i < cdata.size() ? std::string_view(cdata[i]).substr(0, 12) : std::string_view();
-    bool failed = false;
-    const auto nc = static_cast<std::size_t>(std::clamp(pccond.nlvcnd[i], 0, kPcMaxCond));
-    for (std::size_t j = 0; j < nc && !failed; ++j) {
-      const bool missing = ermiss(v);
-      const float r = pccond.rlvcnd[i][j];
-      const char sym = pccond.symlev[i][j];
-      if (sym == '<') {
-        failed = missing || v > r;
-      } else if (sym == '>') {
-        failed = missing || v < r;
-      } else if (sym == '=') {
-        if (pctabl.qchr[i])
-          failed = !text_matches(pccond.clvcnd[i][j], pccond.ilncnd[i][j], pccond.nclvcc[i][j], text);
-        else
-          failed = !(v == r && (!missing || pccond.msgcnd[i][j]));
-      } else if (!missing && arithmetic(sym, r, v)) {
-        rdata[i] = v;
-      }
-    }
-    if (failed) {
-      iret = -14;
-      return;
-    }
-  }
+    return text_matches(pccond.clvcnd[i][j], pccond.ilncnd[i][j], pccond.nclvcc[i][j], text);
+  };
+  apply(noutpm, rdata, pccond.nlvcnd, pccond.symlev, pccond.rlvcnd, passes, iret);
 }
 
 void pc_cscd_(int noutpm, std::span<float> rdata, int& iret) {
-  iret = 0;
-  const std::size_t n =
-      std::min({static_cast<std::size_t>(std::clamp(noutpm, 0, kPcMaxParm)), rdata.size()});
-  for (std::size_t i = 0; i < n; ++i) {
-    float v = rdata[i];
-    bool failed = false;
-    const auto nc = static_cast<std::size_t>(std::clamp(pccond.nstcnd[i], 0, kPcMaxCond));
-    for (std::size_t j = 0; j < nc && !failed; ++j) {
-      const bool missing = ermiss(v);
-      const float r = pccond.rstcnd[i][j];
-      const char sym = pccond.symstn[i][j];
-      if (sym == '<') {
-        failed = missing || v > r;
-      } else if (sym == '>') {
-        failed = missing || v < r;
-      } else if (sym == '=') {
-        failed = missing || v != r;
-      } else if (!missing && arithmetic(sym, r, v)) {
-        rdata[i] = v;
-      }
-    }
-    if (failed) {
-      iret = -14;
-      return;
-    }
-  }
+  const auto passes = [](std::size_t, std::size_t, float v, float r, bool missing) { return !missing && v == r; };
+  apply(noutpm, rdata, pccond.nstcnd, pccond.symstn, pccond.rstcnd, passes, iret);
 }
 
 void pc_gcnd_(std::string_view chrtyp, int nocc, float& rvalue, std::span<char> cvalue, int& iret) {

@@ -10,6 +10,7 @@
 #include "prmcnvlib/pc/pc.h"
 #include "prmcnvlib/pc/pc_work.h"
 #include "prmcnvlib/pr/pr.h"
+#include "prmcnvlib/pr/pr_work.h"
 #include "prmcnvlib/pt/pt.h"
 #include "zavlib/in/zavbdta.h"
 
@@ -85,7 +86,7 @@ void pc_sstn_(std::string_view stid, int isnum, float slat, float slon, float se
     return;
   }
   pcsstn.tstnfl = true;
-  fassign(pcsstn.tstid, stid.substr(0, std::min<std::size_t>(8, stid.size())));
+  fassign(pcsstn.tstid, stid);
   pcsstn.jsnum = isnum;
   pcsstn.tlat = slat;
   pcsstn.tlon = slon;
@@ -137,8 +138,9 @@ void pc_cmvs_(float vlev, int ivcord, std::span<const float> datain, std::span<f
   iret = 0;
   std::array<float, kPcMaxParm> sval;
   sval.fill(RMISSD);
-  std::array<std::string, kPcMaxParm> stxt = pc_detail::blank_names<kPcMaxParm>(12);
+  std::array<std::string, kPcMaxParm> stxt;  // sized only when there are station outputs
   if (pccstn.ksprm != 0) {
+    stxt = pc_detail::blank_names<kPcMaxParm>(12);
     pc_cmst_(datain, sval, stxt, iret);
     if (iret != 0) return;
   }
@@ -208,8 +210,7 @@ float pc_mhgt_(float tb, float tt, float tdb, float tdt, float pb, float pt, flo
   const float tvb = pr_tvrk_(tb, tdb, pb);
   const float tvt = pr_tvrk_(tt, tdt, pt);
   if (ermiss(tvb) || ermiss(tvt)) return RMISSD;
-  const float ln = static_cast<float>(std::log(static_cast<double>(pb / pt)));
-  const float z = hb + ((tvb + tvt) / 2.0f) * 29.2714f * ln;
+  const float z = hb + ((tvb + tvt) / 2.0f) * 29.2714f * pr_detail::flog(pb / pt);
   return std::isfinite(z) ? z : RMISSD;
 }
 

@@ -10,6 +10,7 @@
 #include "prmcnvlib/pc/pc.h"
 #include "prmcnvlib/pc/pc_work.h"
 #include "prmcnvlib/pr/pr.h"
+#include "prmcnvlib/pr/pr_work.h"
 
 namespace broma {
 
@@ -58,7 +59,7 @@ float pc_dhgt_(float tkb, float tkt, float pb, float pt, float hb, float& delh) 
     delh = RMISSD;
     return RMISSD;
   }
-  const float d = static_cast<float>(std::log(static_cast<double>(pb / pt))) * (tkb + tkt) * 14.635699f;
+  const float d = pr_detail::flog(pb / pt) * (tkb + tkt) * 14.635699f;
   if (!std::isfinite(d)) {
     delh = RMISSD;
     return RMISSD;

@@ -104,8 +104,7 @@ void pc_meth_(int index, int ninpm, std::span<const std::string> prmin, int nout
   w.fnc.reserve(kPcMaxTable);
   w.pos.reserve(kPcMaxTable);
   for (std::size_t i = 0; i < static_cast<std::size_t>(ninpm); ++i)
-    w.append(std::string_view(prmin[i]).substr(0, std::min<std::size_t>(4, prmin[i].size())), "",
-             Inputs{});
+    w.append(prmin[i], "", Inputs{});  // the first 4 characters
 
   static constexpr std::array<std::pair<const char*, const char*>, 4> kAliases = {{
       {"TEMP", "TMPC"}, {"TMPC", "TEMP"}, {"DWPT", "DWPC"}, {"DWPC", "DWPT"}}};

@@ -59,7 +59,7 @@ bool station_computable(std::string_view name) {
 }
 
 // The first 4 characters of a caller's field.
-std::string name4(std::string_view f) { return field(f.substr(0, std::min<std::size_t>(4, f.size())), 4); }
+std::string name4(std::string_view f) { return field(f, 4); }
 
 bool bad_count(int noutpm, std::size_t have) {
   return noutpm < 1 || noutpm > kPcMaxParm || static_cast<std::size_t>(noutpm) > have;

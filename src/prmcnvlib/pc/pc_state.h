@@ -3,9 +3,10 @@
 // instance each. Arrays are 0-based; the numbers stored in them (work-table
 // positions, output numbers, the data set's height position) stay 1-based,
 // 0 meaning "none". A two-dimensional array A(i, j) of the engine is
-// a[j-1][i-1] here, so its first index runs fastest, as in memory; the three flat matrices (kposno, tplist, vdata) say how they
-// are indexed. Names are blank-padded std::strings of 4 characters
-// (function names and condition texts 8), always kept at that length.
+// a[j-1][i-1] here, so its first index runs fastest, as in memory; the
+// three flat matrices (kposno, tplist, vdata) say how they are indexed.
+// Names are blank-padded std::strings of 4 characters (function names and
+// condition texts 8), always kept at that length.
 #include <array>
 #include <string>
 

@@ -5,22 +5,21 @@
 #include <cmath>
 #include <string>
 
-#include "common/field.h"
 #include "common/missing.h"
 #include "prmcnvlib/pc/pc.h"
 #include "prmcnvlib/pc/pc_work.h"
 #include "prmcnvlib/pr/pr.h"
+#include "prmcnvlib/pr/pr_work.h"
 
 namespace broma {
 
 using namespace pc_detail;
+using pr_detail::fexp;
+using pr_detail::flog;
 
 namespace {
 
 constexpr float kEps = 0.001f;
-
-float flog(float x) { return static_cast<float>(std::log(static_cast<double>(x))); }
-float fexp(float x) { return static_cast<float>(std::exp(static_cast<double>(x))); }
 
 std::span<const float> vtable() { return std::span<const float>(pcvert.vdata); }
 

@@ -1,7 +1,5 @@
 // Station pressure, altimeter setting, sea-level pressure, heights, coded
 // pressure and height figures, layer scale heights and length units.
-#include <cmath>
-
 #include "common/missing.h"
 #include "prmcnvlib/pr/pr.h"
 #include "prmcnvlib/pr/pr_work.h"
@@ -18,12 +16,6 @@ constexpr float kStdExponent = 5.2558527f;
 float std_ratio_base(float selv) {
   const float z = pr_hgmk_(selv);
   return 1.0f - 6.5f * z / 288.15f;
-}
-
-// Halves away from zero through floor, as the coded abbreviations round.
-float floor_round(float v) {
-  return v >= 0.0f ? static_cast<float>(std::floor(static_cast<double>(v + 0.5f)))
-                   : -static_cast<float>(std::floor(static_cast<double>(0.5f - v)));
 }
 
 }  // namespace
@@ -72,12 +64,12 @@ float pr_zalt_(float altm, float pres) {
 
 float pr_amsl_(float pmsl) {
   if (ermiss(pmsl)) return RMISSD;
-  return fin(floor_round(10.0f * ffmod(pmsl, 100.0f)));
+  return fin(rnd(10.0f * ffmod(pmsl, 100.0f)));
 }
 
 float pr_sali_(float alti) {
   if (ermiss(alti)) return RMISSD;
-  return fin(floor_round(100.0f * ffmod(alti, 10.0f)));
+  return fin(rnd(100.0f * ffmod(alti, 10.0f)));
 }
 
 float pr_mhgt_(float hb, float pb, float pt, float scale) {

@@ -1,7 +1,8 @@
 #pragma once
-// Numeric helpers shared by the conversion routines (pr_, pt_). Arithmetic
-// stays in float; library functions run in double on widened operands and
-// are rounded back to float, so results match the 32-bit reference.
+// Numeric helpers of the conversion library (pr_, pt_, and the engine's pc_
+// and ps_ routines). Arithmetic stays in float; library functions run in
+// double on widened operands and are rounded back to float, so results
+// match the 32-bit reference.
 #include <cmath>
 
 #include "common/missing.h"

@@ -9,14 +9,20 @@
 #include "prmcnvlib/pc/pc.h"
 #include "prmcnvlib/pc/pc_work.h"
 #include "prmcnvlib/pr/pr.h"
+#include "prmcnvlib/pr/pr_work.h"
 #include "prmcnvlib/ps/ps.h"
 #include "prmcnvlib/ps/ps_work.h"
 
 namespace broma {
 
 using namespace pc_detail;
+using ps_detail::env_c;
 using ps_detail::kGravity;
 using ps_detail::MlParcel;
+using pr_detail::fexp;
+using pr_detail::flog;
+using pr_detail::fpow;
+using pr_detail::fsqrt;
 
 namespace {
 
@@ -25,15 +31,6 @@ constexpr float kStep = 100.0f;  // m
 // instead of climbing for ever.
 constexpr int kMaxSteps = 5000;
 constexpr int kMaxCrossings = 10;
-
-float fpow(float x, float y) {
-  return static_cast<float>(std::pow(static_cast<double>(x), static_cast<double>(y)));
-}
-float flog(float x) { return static_cast<float>(std::log(static_cast<double>(x))); }
-float fexp(float x) { return static_cast<float>(std::exp(static_cast<double>(x))); }
-float fsqrt(float x) { return static_cast<float>(std::sqrt(static_cast<double>(x))); }
-
-float env_c(const Basics& b, bool tv) { return tv ? b[kTv] : b[kT]; }
 
 // The parcel on its moist adiabat at p (deg C); with tv its saturated
 // virtual temperature.

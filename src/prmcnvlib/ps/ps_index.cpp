@@ -1,10 +1,11 @@
 // Indices from fixed pressure levels (K index, totals, SWEAT, Haines) and
 // the bulk Richardson number.
 #include <algorithm>
-#include <cmath>
+#include <initializer_list>
 
 #include "common/missing.h"
 #include "prmcnvlib/pr/pr.h"
+#include "prmcnvlib/pr/pr_work.h"
 #include "prmcnvlib/ps/ps.h"
 
 namespace broma {
@@ -47,7 +48,7 @@ float ps_swet_(float t850, float td850, float t500, float spd850, float spd500, 
   const float turn = dir500 - dir850;
   if (dir850 >= 130.0f && dir850 <= 250.0f && dir500 >= 210.0f && dir500 <= 310.0f && s850 >= 15.0f &&
       s500 >= 15.0f && turn > 0.0f)
-    shear = (static_cast<float>(std::sin(static_cast<double>(turn * 0.017453292f))) + 0.2f) * 125.0f;
+    shear = (pr_detail::fsin(turn * 0.017453292f) + 0.2f) * 125.0f;
   const float dew = td850 < 0.0f ? 0.0f : td850;
   return 2.0f * s850 + 12.0f * dew + 20.0f * term + s500 + shear;
 }

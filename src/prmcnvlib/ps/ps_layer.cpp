@@ -8,6 +8,7 @@
 #include "prmcnvlib/pc/pc.h"
 #include "prmcnvlib/pc/pc_work.h"
 #include "prmcnvlib/pr/pr.h"
+#include "prmcnvlib/pr/pr_work.h"
 #include "prmcnvlib/ps/ps.h"
 #include "prmcnvlib/ps/ps_work.h"
 
@@ -66,8 +67,8 @@ bool shear(const Layer& ly, float& along, float& s2, float& dir, bool& has_dir) 
   has_dir = direction(d);
   if (has_dir) {
     const float a = (270.0f - d) * kDtr;
-    const float sa = static_cast<float>(std::sin(static_cast<double>(a)));
-    const float ca = static_cast<float>(std::cos(static_cast<double>(a)));
+    const float sa = pr_detail::fsin(a);
+    const float ca = pr_detail::fcos(a);
     along = ((sa * ly.t[kV] + ca * ly.t[kU]) - (sa * ly.b[kV] + ca * ly.b[kU])) / dz;
     s2 = along * along;
     dir = d;

@@ -1,7 +1,5 @@
 // The stability dispatcher, the mixed-layer means, the surface condensation
 // level, the lifted index and the Showalter index.
-#include <algorithm>
-#include <array>
 #include <string_view>
 
 #include "common/field.h"
@@ -15,6 +13,7 @@
 namespace broma {
 
 using namespace pc_detail;
+using ps_detail::env_c;
 
 namespace {
 
@@ -47,8 +46,6 @@ struct Mean {
 };
 
 bool at_pressure(std::span<const float> datain, float p, Basics& b) { return basics_at(datain, p, 1, b); }
-
-float env_c(const Basics& b, bool tv) { return tv ? b[kTv] : b[kT]; }
 
 // Precipitable water from the surface up to the top of the report.
 float precipitable_water(std::span<const float> datain) {

@@ -1,8 +1,10 @@
 #pragma once
-// The mixed-layer parcel that the free-convection and buoyancy indices lift.
+// The mixed-layer parcel that the free-convection and buoyancy indices lift,
+// and the environment it is compared with.
 #include <span>
 
 #include "common/missing.h"
+#include "prmcnvlib/pc/pc_work.h"
 
 namespace broma::ps_detail {
 
@@ -23,5 +25,8 @@ struct MlParcel {
 // output's conditions set); false when the layer cannot be formed or its
 // mean pressure, temperature or dew point is missing.
 bool ml_parcel(std::span<const float> datain, int nparm, MlParcel& p);
+
+// The environment's temperature in station basics (deg C): TVRC with tv.
+inline float env_c(const pc_detail::Basics& b, bool tv) { return tv ? b[pc_detail::kTv] : b[pc_detail::kT]; }
 
 }  // namespace broma::ps_detail

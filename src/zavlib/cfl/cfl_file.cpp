@@ -34,20 +34,20 @@ int query(const std::string& name, std::int64_t& size) {
   return 0;
 }
 
-}  // namespace cfl_detail
-
-namespace {
-
 CflFile open_stream(const std::string& name, const char* mode, int& iret) {
   iret = 0;
   if (name.find('\0') != std::string::npos) {
-    iret = cfl_detail::name_code(ENOENT);
+    iret = name_code(ENOENT);
     return nullptr;
   }
   CflFile fp(std::fopen(name.c_str(), mode));
-  if (!fp) iret = cfl_detail::name_code(errno);
+  if (!fp) iret = name_code(errno);
   return fp;
 }
+
+}  // namespace cfl_detail
+
+namespace {
 
 std::size_t clamp_count(int n, std::size_t cap) {
   return n <= 0 ? 0 : std::min(static_cast<std::size_t>(n), cap);
@@ -127,13 +127,13 @@ CflFile cfl_ropn(std::string_view filnam, std::string_view defdir, int& iret) {
   std::string found;
   cfl_inqr(filnam, defdir, flen, found, iret);
   if (iret != 0) return nullptr;
-  return open_stream(found, "r", iret);
+  return cfl_detail::open_stream(found, "r", iret);
 }
 
 CflFile cfl_wopn(std::string_view filnam, int& iret) {
   std::string name;
   css_envr(filnam, name, iret);
-  return open_stream(name, "w", iret);
+  return cfl_detail::open_stream(name, "w", iret);
 }
 
 void cfl_read(std::FILE* fptr, int nbytes, std::span<unsigned char> buffer, int& nbin, int& iret) {

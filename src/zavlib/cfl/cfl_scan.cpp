@@ -59,13 +59,6 @@ void fill_from(std::string& s, std::string_view token, std::string_view dattim, 
   if (const auto v = at(dattim, pos, token.size())) replace_first(s, token, *v);
 }
 
-std::string upper(std::string_view s) {
-  std::string u(s);
-  for (char& c : u)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return u;
-}
-
 bool is_number(std::string_view s) {
   int v = 0, ier = 0;
   cst_numb(s, v, ier);
@@ -110,7 +103,10 @@ int read_fields(std::string_view base, std::string templt, std::string& dattim) 
   if (const auto p = templt.find("MMM"); p != std::string::npos) {
     const auto v = at(base, p, 3);
     if (!v) return -12;
-    const auto m = std::find(kMonUp.begin(), kMonUp.end(), upper(*v));
+    std::string up;
+    int ier = 0;
+    cst_lcuc(*v, up, ier);
+    const auto m = std::find(kMonUp.begin(), kMonUp.end(), up);
     if (m == kMonUp.end()) return -12;
     put(dattim, 2, strformat("%2.2d", static_cast<int>(m - kMonUp.begin()) + 1));
   } else if (!take("MM", 2, 2)) {

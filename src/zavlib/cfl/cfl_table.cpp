@@ -1,4 +1,3 @@
-#include <cerrno>
 #include <cstdio>
 
 #include "zavlib/cfl/cfl.h"
@@ -64,9 +63,7 @@ CflFile cfl_tbop(std::string_view table, std::string_view type, int& iret) {
   std::string name;
   cfl_tinq(table, type, flen, name, iret);
   if (iret != 0) return nullptr;  // never a stream for a name not found
-  CflFile fp(std::fopen(name.c_str(), "r"));
-  if (!fp) iret = cfl_detail::name_code(errno);
-  return fp;
+  return cfl_detail::open_stream(name, "r", iret);
 }
 
 void cfl_trln(std::FILE* fptr, int bufsiz, std::string& buffer, int& iret) {

@@ -1,7 +1,10 @@
 #pragma once
-// Helpers shared by the stream routines.
+// Helpers shared by the stream routines; the numbered-file inquiry uses the
+// status query too.
 #include <cstdint>
 #include <string>
+
+#include "zavlib/cfl/cfl.h"
 
 namespace broma::cfl_detail {
 
@@ -11,5 +14,8 @@ int name_code(int err);
 
 // Status query: 0 and the size when the file exists, else the library code.
 int query(const std::string& name, std::int64_t& size);
+
+// Opens a stream (fopen mode); no stream and the library code on failure.
+CflFile open_stream(const std::string& name, const char* mode, int& iret);
 
 }  // namespace broma::cfl_detail

@@ -11,6 +11,7 @@
 
 #include "common/field.h"
 #include "zavlib/cfl/cfl.h"
+#include "zavlib/cfl/cfl_work.h"
 #include "zavlib/cst/cst.h"
 #include "zavlib/fl/fl.h"
 #include "zavlib/fl/fl_work.h"
@@ -47,9 +48,8 @@ Unit* connected(int lun) {
 }
 
 bool exists(const std::string& name) {
-  if (name.find('\0') != std::string::npos) return false;
-  struct stat st {};
-  return ::stat(name.c_str(), &st) == 0;
+  std::int64_t size = 0;
+  return cfl_detail::query(name, size) == 0;
 }
 
 std::int64_t file_size(std::FILE* f) {

@@ -15,7 +15,7 @@ namespace {
 bool search(std::string_view table, std::string_view type, std::string& result) {
   result.clear();
   std::string name(fsig(table));
-  if (name.find_first_not_of(" \t") == std::string::npos) return false;
+  if (name.empty()) return false;
   // The first occurrence wherever it stands (st_rmst_ would see only the
   // first 160 characters of a long name).
   for (std::string_view prefix : {"$ZAVTBL/", "ZAVTBL:"}) {

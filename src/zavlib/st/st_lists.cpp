@@ -59,6 +59,30 @@ void split_text(std::string_view w, char sep, std::string_view cdef, int nexp,
       num, iret);
 }
 
+// A list of numbers: the elements read by read(item, value, ier); one that
+// fails keeps def.
+template <class T, class Read>
+void number_list(std::string_view string, std::string_view sep, T def, int nexp, std::span<T> arr,
+                 Read read, int& num, int& iret) {
+  iret = 0;
+  num = 0;
+  const char s = sep_char(sep);
+  const std::string w = list_work(string, s);
+  const std::size_t n = usable(nexp, arr);
+  std::fill_n(arr.begin(), n, def);
+  split_list(
+      w, s, n,
+      [&](std::size_t k, std::string_view item) {
+        T v{};
+        int ier = 0;
+        read(item, v, ier);
+        if (ier != 0) return false;
+        arr[k] = v;
+        return true;
+      },
+      num, iret);
+}
+
 // Blank-separated items of free text, cleaned of everything but numbers.
 template <class T, class Read>
 void free_list(std::string_view string, int nexp, std::span<T> arr, T bad, Read read, int& num,
@@ -114,43 +138,16 @@ void st_clsl_(std::string_view string, std::string_view sep, std::string_view cd
 
 void st_ilst_(std::string_view string, std::string_view sep, int idef, int nexp,
               std::span<int> iarr, int& num, int& iret) {
-  iret = 0;
-  num = 0;
-  const char s = sep_char(sep);
-  const std::string w = list_work(string, s);
-  const std::size_t n = usable(nexp, iarr);
-  std::fill_n(iarr.begin(), n, idef);
-  split_list(
-      w, s, n,
-      [&](std::size_t k, std::string_view item) {
-        int v = 0, ier = 0;
-        st_numb_(item, v, ier);
-        if (ier != 0) return false;
-        iarr[k] = v;
-        return true;
-      },
-      num, iret);
+  number_list<int>(
+      string, sep, idef, nexp, iarr,
+      [](std::string_view t, int& v, int& ier) { st_numb_(t, v, ier); }, num, iret);
 }
 
 void st_rlst_(std::string_view string, std::string_view sep, float rdef, int nexp,
               std::span<float> rarr, int& num, int& iret) {
-  iret = 0;
-  num = 0;
-  const char s = sep_char(sep);
-  const std::string w = list_work(string, s);
-  const std::size_t n = usable(nexp, rarr);
-  std::fill_n(rarr.begin(), n, rdef);
-  split_list(
-      w, s, n,
-      [&](std::size_t k, std::string_view item) {
-        float v = 0;
-        int ier = 0;
-        st_crnm_(item, v, ier);
-        if (ier != 0) return false;
-        rarr[k] = v;
-        return true;
-      },
-      num, iret);
+  number_list<float>(
+      string, sep, rdef, nexp, rarr,
+      [](std::string_view t, float& v, int& ier) { st_crnm_(t, v, ier); }, num, iret);
 }
 
 void st_c2i_(std::string_view string, int nexp, std::span<int> intarr, int& num, int& iret) {

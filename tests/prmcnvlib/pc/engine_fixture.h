@@ -4,14 +4,13 @@
 // and per-value entry points. Also reads the real soundings of tests/data.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "pc_fixture.h"
 #include "prmcnvlib/pc/pc.h"
 #include "prmcnvlib/ps/ps.h"
+#include "support/soundings.h"
 #include "support/test_util.h"
 
 namespace broma::test {
@@ -38,25 +37,16 @@ inline std::vector<float> flatten(const std::vector<Row>& rows) {
   return v;
 }
 
-// Reads a fixed-width text list (PRES HGHT TEMP DWPT RELH MIXR DRCT SKNT
-// ..., 7 characters each, blank = missing). Levels under the first one with
-// a temperature lie below the ground and are left out, so level 1 is the
-// surface.
+// The levels of a fixed-width text list (read_sounding_rows, in
+// kSoundingColumns order). Levels under the first one with a temperature
+// lie below the ground and are left out, so level 1 is the surface.
 inline std::vector<Row> read_sounding(const std::string& path) {
-  std::ifstream in(path);
+  std::vector<std::vector<float>> levels;
+  std::string error;
+  EXPECT_TRUE(read_sounding_rows(path, levels, &error)) << error;
   std::vector<Row> rows;
-  std::string line;
-  const auto field = [&](std::size_t i) {
-    const std::string f = i * 7 < line.size() ? line.substr(i * 7, 7) : std::string();
-    if (f.find_first_not_of(' ') == std::string::npos) return M;
-    char* end = nullptr;
-    const float v = std::strtof(f.c_str(), &end);
-    return end == f.c_str() ? M : v;
-  };
-  while (std::getline(in, line)) {
-    const float p = field(0);
-    if (p == M || line.find("hPa") != std::string::npos) continue;
-    const Row r{p, field(1), field(2), field(3), field(6), field(7)};
+  for (const std::vector<float>& v : levels) {
+    const Row r{v[0], v[1], v[2], v[3], v[4], v[5]};
     if (rows.empty() && r.t == M) continue;
     rows.push_back(r);
   }

@@ -261,6 +261,10 @@ TEST_F(PcEntry, VerticalTableIsFilledOncePerStation) {
     EXPECT_EQ(row[5], r.td);
     for (int k = 6; k < 12; ++k) EXPECT_EQ(row[k], M);
   }
+  // Filled: the report is not read again for this station.
+  data[0] = 990;
+  pc_mvrt_(data, iret);
+  EXPECT_EQ(pcvert.vdata[0], 1000.0f);
   station(kReport);
   EXPECT_FALSE(pcvert.vtbflg);
 }

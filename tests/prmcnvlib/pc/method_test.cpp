@@ -54,7 +54,8 @@ TEST_F(PcMethod, AliasesAndPassThroughNeedNoTable) {
   EXPECT_TRUE(pctabl.tabflg[0]);
   EXPECT_EQ(pctabl.kfound[0], 2);
 
-  // Both temperature names stored: both aliases are added.
+  // Both temperature names stored: an output that neither they nor their
+  // aliases give still sends the build to the table.
   b = meth(1, names({"TEMP", "TMPC"}), names({"DWPT"}));
   EXPECT_FALSE(b.cmp[0]);
   EXPECT_TRUE(zavbdta.tablrd);
