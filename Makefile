@@ -1,5 +1,7 @@
 # One entry point: `make test` from a fresh clone, `make bench` for speed.
 JOBS ?= $(shell nproc)
+# A compiler cache, where one is installed, only speeds rebuilds up.
+LAUNCHER := $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 TEST_DIR := build/test
 BENCH_DIR := build/bench
 
@@ -12,7 +14,7 @@ deps:
 
 $(TEST_DIR)/build.ninja: | deps
 	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-	  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DBROMA_SANITIZE=ON -DBROMA_TESTS=ON
+	  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DBROMA_SANITIZE=ON -DBROMA_TESTS=ON $(LAUNCHER)
 
 configure: $(TEST_DIR)/build.ninja
 

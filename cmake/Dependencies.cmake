@@ -1,3 +1,5 @@
-# Libraries the shared library links against. Subsystems that need one of the
-# Debian packages in tools/debian-packages.txt add it here.
-set(BROMA_DEPENDENCY_LIBS "")
+# Libraries the shared library links against (Debian packages of
+# tools/debian-packages.txt).
+find_package(X11 REQUIRED)
+find_library(BROMA_XM_LIB Xm REQUIRED)
+set(BROMA_DEPENDENCY_LIBS ${BROMA_XM_LIB} ${X11_Xt_LIB} ${X11_X11_LIB})
