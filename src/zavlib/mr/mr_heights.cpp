@@ -4,7 +4,7 @@
 #include "prmcnvlib/pc/pc.h"
 #include "prmcnvlib/pr/pr.h"
 #include "zavlib/mr/mr.h"
-#include "zavlib/mr/mr_work.h"
+#include "zavlib/mr/mr_detail.h"
 
 namespace broma {
 

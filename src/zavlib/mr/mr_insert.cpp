@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "zavlib/mr/mr.h"
-#include "zavlib/mr/mr_work.h"
+#include "zavlib/mr/mr_detail.h"
 
 namespace broma {
 

@@ -2,7 +2,7 @@
 #include <utility>
 
 #include "zavlib/mr/mr.h"
-#include "zavlib/mr/mr_work.h"
+#include "zavlib/mr/mr_detail.h"
 
 namespace broma {
 
