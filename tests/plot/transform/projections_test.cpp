@@ -255,6 +255,7 @@ TEST_F(Projections, EdgeCases) {
       {"MER of latitude -90", cyl(true, 2, 0.0f), -90.0f, 10.0f, M, M, 0},
       {"MER inverse has no limit", cyl(false, 2, 0.0f), 0.0f, 50.0f, 90.0f, 0.0f, 1e-4f},
       {"CED plane longitude into -pi..pi", cyl(true, 1, 0.0f), 0.0f, 200.0f, -2.7925267f, 0.0f, 1e-5f},
+      {"CED exchanged axes normalise the plane longitude", cyl(true, 1, 0.0f, true), 0.0f, 200.0f, 0.0f, -2.7925267f, 1e-5f},
       {"CED exchanged axes", cyl(true, 1, 0.5f, true), 10.0f, 0.5f * 57.295776f + 20.0f, -0.1745329f, 0.3490658f, 1e-5f},
       {"log axis at 0", graph(true, 1, 2), 1.0f, 0.0f, 3.0f, 0.0f, 0},
       {"log axis below 0", graph(true, 1, 2), 1.0f, -2.0f, 3.0f, 0.0f, 0},

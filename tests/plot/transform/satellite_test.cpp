@@ -42,19 +42,22 @@ class Satellite : public ::testing::Test {
 };
 
 TEST_F(Satellite, ForwardAndInverseThroughTheModule) {
-  std::vector<float> lat{10.0f, -20.0f, 70.0f, M}, lon{-30.0f, 45.0f, 0.0f, 5.0f};
-  std::vector<float> x(4), y(4);
+  // A missing point never reaches the module, which would place (10, 9999).
+  std::vector<float> lat{10.0f, -20.0f, 70.0f, M, 10.0f}, lon{-30.0f, 45.0f, 0.0f, 5.0f, M};
+  std::vector<float> x(5), y(5);
   int ir = 99;
-  goesml_(1, 4, lat, lon, x, y, ir);
+  goesml_(1, 5, lat, lon, x, y, ir);
   EXPECT_EQ(ir, 0);
   // East longitude -30 is 30 west.
-  EXPECT_EQ(x, (std::vector<float>{1700.0f, 2450.0f, M, M}));
-  EXPECT_EQ(y, (std::vector<float>{900.0f, 1200.0f, M, M}));
-  std::vector<float> la(4), lo(4);
-  goeslm_(1, 4, x, y, la, lo, ir);
+  EXPECT_EQ(x, (std::vector<float>{1700.0f, 2450.0f, M, M, M}));
+  EXPECT_EQ(y, (std::vector<float>{900.0f, 1200.0f, M, M, M}));
+  x[4] = M;
+  y[4] = 900.0f;
+  std::vector<float> la(5), lo(5);
+  goeslm_(1, 5, x, y, la, lo, ir);
   EXPECT_EQ(ir, 0);
-  EXPECT_EQ(la, (std::vector<float>{10.0f, -20.0f, M, M}));
-  EXPECT_EQ(lo, (std::vector<float>{-30.0f, 45.0f, M, M}));
+  EXPECT_EQ(la, (std::vector<float>{10.0f, -20.0f, M, M, M}));
+  EXPECT_EQ(lo, (std::vector<float>{-30.0f, 45.0f, M, M, M}));
   // A plane point the navigation refuses (latitude 80) is missing.
   std::vector<float> px{2000.0f}, py{200.0f};
   goeslm_(1, 1, px, py, la, lo, ir);
