@@ -4,12 +4,12 @@
 #include "plot/access/records.h"
 #include "plot/transform/polar.h"
 #include "plot/transform/projections.h"
-#include "plot/transform/transform_work.h"
+#include "plot/transform/transform_detail.h"
 
 namespace broma {
 namespace {
 
-using namespace xf;
+using namespace transform_detail;
 
 constexpr float kKappa = 0.2857143f;
 constexpr float kInverseKappa = 3.5f;

@@ -5,12 +5,12 @@
 #include "plot/transform/grid_rotation.h"
 #include "plot/transform/polar.h"
 #include "plot/transform/projections.h"
-#include "plot/transform/transform_work.h"
+#include "plot/transform/transform_detail.h"
 
 namespace broma {
 namespace {
 
-using namespace xf;
+using namespace transform_detail;
 
 struct Linear {
   float x1, x0, y1, y0;

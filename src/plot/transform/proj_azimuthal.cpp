@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include "plot/transform/projections.h"
-#include "plot/transform/transform_work.h"
+#include "plot/transform/transform_detail.h"
 
 namespace broma {
 namespace {
 
-using namespace xf;
+using namespace transform_detail;
 
 enum AzimuthalProj { kAed = 1, kStr = 2, kOrt = 3, kLea = 4, kGno = 5 };
 

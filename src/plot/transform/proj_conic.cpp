@@ -4,13 +4,13 @@
 #include <cmath>
 
 #include "plot/transform/projections.h"
-#include "plot/transform/transform_work.h"
+#include "plot/transform/transform_detail.h"
 #include "zavlib/im/longitude.h"
 
 namespace broma {
 namespace {
 
-using namespace xf;
+using namespace transform_detail;
 
 enum ConicProj { kLcc = 1, kScc = 2 };
 

@@ -3,13 +3,13 @@
 #include <cmath>
 
 #include "plot/transform/projections.h"
-#include "plot/transform/transform_work.h"
+#include "plot/transform/transform_detail.h"
 #include "zavlib/im/longitude.h"
 
 namespace broma {
 namespace {
 
-using namespace xf;
+using namespace transform_detail;
 
 enum CylindricalProj { kCed = 1, kMer = 2, kMcd = 3 };
 

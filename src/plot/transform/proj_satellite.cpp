@@ -5,12 +5,12 @@
 #include "plot/access/status.h"
 #include "plot/transform/mcidas/nvx.h"
 #include "plot/transform/projections.h"
-#include "plot/transform/transform_work.h"
+#include "plot/transform/transform_detail.h"
 
 namespace broma {
 namespace {
 
-using namespace xf;
+using namespace transform_detail;
 
 // A missing point never reaches the navigation: -9999 is a latitude it
 // could place.

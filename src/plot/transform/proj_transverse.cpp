@@ -2,12 +2,12 @@
 #include <cmath>
 
 #include "plot/transform/projections.h"
-#include "plot/transform/transform_work.h"
+#include "plot/transform/transform_detail.h"
 
 namespace broma {
 namespace {
 
-using namespace xf;
+using namespace transform_detail;
 
 bool forward_point(float lat, float lon, float anglr1, float& x, float& y) {
   if (missing_pt(lat, lon)) return false;

@@ -6,12 +6,12 @@
 #include "plot/access/status.h"
 #include "plot/transform/grid_rotation.h"
 #include "plot/transform/projections.h"
-#include "plot/transform/transform_work.h"
+#include "plot/transform/transform_detail.h"
 
 namespace broma {
 namespace {
 
-using namespace xf;
+using namespace transform_detail;
 
 // A rotated point this close to the north pole has no longitude of its
 // own: it takes the input longitude shifted by the frame's pole longitude.

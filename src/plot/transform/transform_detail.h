@@ -9,7 +9,7 @@
 
 #include "common/missing.h"
 
-namespace broma::xf {
+namespace broma::transform_detail {
 
 inline constexpr float kDtr = 0.017453292f;  // degrees to radians
 inline constexpr float kRtd = 57.295776f;    // radians to degrees
@@ -69,4 +69,4 @@ inline void copy_points(std::size_t n, std::span<const float> xi, std::span<cons
   }
 }
 
-}  // namespace broma::xf
+}  // namespace broma::transform_detail
