@@ -4,7 +4,7 @@
 // satellite definition. Members keep the design's names and order; texts are
 // blank-padded std::string fields of their declared length. The package's
 // start-up and the set-up routines fill them; the transforms only read them.
-// Records still to come (devices, coordinate systems, windows) join here.
+// The package's other records belong here too.
 #include <array>
 #include <string>
 
