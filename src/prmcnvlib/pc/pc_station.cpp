@@ -7,9 +7,9 @@
 #include "common/field.h"
 #include "common/missing.h"
 #include "prmcnvlib/pc/pc.h"
-#include "prmcnvlib/pc/pc_work.h"
+#include "prmcnvlib/pc/pc_detail.h"
 #include "prmcnvlib/pr/pr.h"
-#include "prmcnvlib/pr/pr_work.h"
+#include "prmcnvlib/pr/pr_detail.h"
 #include "prmcnvlib/ps/ps.h"
 #include "zavlib/st/st.h"
 

@@ -2,7 +2,7 @@
 // pressure and height figures, layer scale heights and length units.
 #include "common/missing.h"
 #include "prmcnvlib/pr/pr.h"
-#include "prmcnvlib/pr/pr_work.h"
+#include "prmcnvlib/pr/pr_detail.h"
 
 namespace broma {
 

@@ -5,7 +5,7 @@
 
 #include "common/missing.h"
 #include "prmcnvlib/pr/pr.h"
-#include "prmcnvlib/pr/pr_work.h"
+#include "prmcnvlib/pr/pr_detail.h"
 
 namespace broma {
 

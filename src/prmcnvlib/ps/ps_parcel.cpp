@@ -5,10 +5,10 @@
 #include "common/field.h"
 #include "common/missing.h"
 #include "prmcnvlib/pc/pc.h"
-#include "prmcnvlib/pc/pc_work.h"
+#include "prmcnvlib/pc/pc_detail.h"
 #include "prmcnvlib/pr/pr.h"
 #include "prmcnvlib/ps/ps.h"
-#include "prmcnvlib/ps/ps_work.h"
+#include "prmcnvlib/ps/ps_detail.h"
 
 namespace broma {
 

@@ -10,7 +10,7 @@
 
 #include "common/field.h"
 #include "common/missing.h"
-#include "prmcnvlib/pr/pr_work.h"
+#include "prmcnvlib/pr/pr_detail.h"
 #include "prmcnvlib/pt/pt.h"
 #include "zavlib/st/st.h"
 

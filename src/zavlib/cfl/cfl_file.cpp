@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "zavlib/cfl/cfl.h"
-#include "zavlib/cfl/cfl_work.h"
+#include "zavlib/cfl/cfl_detail.h"
 #include "zavlib/cst/cst.h"
 #include "zavlib/css/css.h"
 

@@ -1,7 +1,7 @@
 #include <cstdio>
 
 #include "zavlib/cfl/cfl.h"
-#include "zavlib/cfl/cfl_work.h"
+#include "zavlib/cfl/cfl_detail.h"
 #include "zavlib/cst/cst.h"
 
 namespace broma {

@@ -10,7 +10,7 @@
 #include "zavlib/cfl/cfl.h"
 #include "zavlib/cst/cst.h"
 #include "zavlib/ctb/ctb.h"
-#include "zavlib/ctb/ctb_work.h"
+#include "zavlib/ctb/ctb_detail.h"
 
 namespace broma {
 

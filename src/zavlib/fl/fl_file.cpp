@@ -11,12 +11,12 @@
 
 #include "common/field.h"
 #include "zavlib/cfl/cfl.h"
-#include "zavlib/cfl/cfl_work.h"
+#include "zavlib/cfl/cfl_detail.h"
 #include "zavlib/cst/cst.h"
 #include "zavlib/fl/fl.h"
-#include "zavlib/fl/fl_work.h"
+#include "zavlib/fl/fl_detail.h"
 #include "zavlib/in/zavbdta.h"
-#include "zavlib/ss/ss_work.h"
+#include "zavlib/ss/ss_detail.h"
 
 namespace broma {
 

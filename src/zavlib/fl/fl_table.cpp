@@ -3,7 +3,7 @@
 #include "common/field.h"
 #include "zavlib/cfl/cfl.h"
 #include "zavlib/fl/fl.h"
-#include "zavlib/fl/fl_work.h"
+#include "zavlib/fl/fl_detail.h"
 #include "zavlib/st/st.h"
 
 namespace broma {

@@ -3,7 +3,7 @@
 
 #include "common/field.h"
 #include "zavlib/ss/ss.h"
-#include "zavlib/ss/ss_work.h"
+#include "zavlib/ss/ss_detail.h"
 #include "zavlib/st/st.h"
 
 namespace broma {

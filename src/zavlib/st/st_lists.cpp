@@ -6,7 +6,7 @@
 #include "common/field.h"
 #include "common/missing.h"
 #include "zavlib/st/st.h"
-#include "zavlib/st/st_work.h"
+#include "zavlib/st/st_detail.h"
 
 namespace broma {
 

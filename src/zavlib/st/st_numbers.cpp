@@ -8,7 +8,7 @@
 #include "common/missing.h"
 #include "common/strformat.h"
 #include "zavlib/st/st.h"
-#include "zavlib/st/st_work.h"
+#include "zavlib/st/st_detail.h"
 
 namespace broma {
 

@@ -7,7 +7,7 @@
 #include "common/field.h"
 #include "zavlib/er/er.h"
 #include "zavlib/st/st.h"
-#include "zavlib/st/st_work.h"
+#include "zavlib/st/st_detail.h"
 
 namespace broma {
 

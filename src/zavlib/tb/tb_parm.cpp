@@ -6,7 +6,7 @@
 #include "zavlib/fl/fl.h"
 #include "zavlib/st/st.h"
 #include "zavlib/tb/tb.h"
-#include "zavlib/tb/tb_work.h"
+#include "zavlib/tb/tb_detail.h"
 
 namespace broma {
 

@@ -4,7 +4,7 @@
 #include "common/field.h"
 #include "zavlib/fl/fl.h"
 #include "zavlib/tb/tb.h"
-#include "zavlib/tb/tb_work.h"
+#include "zavlib/tb/tb_detail.h"
 
 namespace broma {
 

@@ -9,7 +9,7 @@
 #include "zavlib/cst/cst.h"
 #include "zavlib/st/st.h"
 #include "zavlib/tg/tg.h"
-#include "zavlib/tg/tg_work.h"
+#include "zavlib/tg/tg_detail.h"
 #include "zavlib/ti/ti.h"
 
 namespace broma {

@@ -6,7 +6,7 @@
 #include "common/strformat.h"
 #include "zavlib/st/st.h"
 #include "zavlib/tg/tg.h"
-#include "zavlib/tg/tg_work.h"
+#include "zavlib/tg/tg_detail.h"
 #include "zavlib/ti/ti.h"
 
 namespace broma {

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "zavlib/ti/ti.h"
-#include "zavlib/ti/ti_work.h"
+#include "zavlib/ti/ti_detail.h"
 
 namespace broma {
 

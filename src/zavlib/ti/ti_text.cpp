@@ -5,7 +5,7 @@
 #include "common/strformat.h"
 #include "zavlib/st/st.h"
 #include "zavlib/ti/ti.h"
-#include "zavlib/ti/ti_work.h"
+#include "zavlib/ti/ti_detail.h"
 
 namespace broma {
 

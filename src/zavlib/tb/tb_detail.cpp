@@ -1,4 +1,4 @@
-#include "zavlib/tb/tb_work.h"
+#include "zavlib/tb/tb_detail.h"
 
 #include <cstdlib>
 #include <string>

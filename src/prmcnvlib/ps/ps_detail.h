@@ -4,7 +4,7 @@
 #include <span>
 
 #include "common/missing.h"
-#include "prmcnvlib/pc/pc_work.h"
+#include "prmcnvlib/pc/pc_detail.h"
 
 namespace broma::ps_detail {
 

@@ -1,0 +1,21 @@
+#pragma once
+// Whole lines of the program's text files (configuration, sounding texts,
+// bulletins), whatever their length.
+#include <cstdio>
+#include <string>
+
+#include "zavlib/cfl/cfl.h"
+
+namespace broma {
+
+// Opens path for reading (no name expansion); empty when it does not open.
+CflFile open_text(const std::string& path);
+
+// The next line into line, its line end kept when it has one; false at end
+// of file with nothing read.
+bool read_text_line(std::FILE* f, std::string& line);
+
+// The line without its line end ("\n", or "\r\n").
+std::string without_line_end(std::string line);
+
+}  // namespace broma
