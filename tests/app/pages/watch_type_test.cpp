@@ -1,6 +1,7 @@
 #include <dlfcn.h>
 
 #include "app/core/effective.h"
+#include "app/input/host.h"
 #include "app/pages/watch_type.h"
 #include "support/profiles.h"
 #include "support/render_world.h"
@@ -128,21 +129,38 @@ TEST_F(WatchType, HostVariantMatchesTheBoxAndRestoresTheParcel) {
   EXPECT_GE(drawn, kWatchSevere);
 }
 
-TEST(WatchTypeHost, ExportedWithCLinkage) {
+TEST(WatchTypeHost, LibraryEntryMatchesTheBox) {
+  // The host's rows: OMEG PRES HGHT TEMP DWPT DRCT SPED.
+  std::vector<float> rows;
+  for (const auto& r : test::veering_profile()) {
+    rows.push_back(-9999.0f);
+    rows.insert(rows.end(), r.begin(), r.end());
+  }
+  const int n = static_cast<int>(rows.size() / 7);
   void* lib = dlopen(BROMA_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(lib, nullptr) << dlerror();
-  using Fn = int (*)();
-  auto fn = reinterpret_cast<Fn>(dlsym(lib, "molk_ww_type"));
-  ASSERT_NE(fn, nullptr);
-  // The library's own state holds no sounding: nothing qualifies, as in the
-  // box drawn without one.
+  using Install = int (*)(const float*, int, int);
+  using Parcel = void (*)(short, float);
+  using Ww = int (*)();
+  auto install = reinterpret_cast<Install>(dlsym(lib, "populateSndgData"));
+  auto define = reinterpret_cast<Parcel>(dlsym(lib, "define_parcel"));
+  auto ww = reinterpret_cast<Ww>(dlsym(lib, "molk_ww_type"));
+  ASSERT_TRUE(install && define && ww);
+  ASSERT_EQ(install(rows.data(), n, 1), 1);
+  define(3, 400.0f);
+  const int host = ww();
+  dlclose(lib);
+
+  // The same sounding the same way into this copy, drawn.
   test::reset_render_world();
   install_recording_canvas(1230, 1018);
+  ASSERT_EQ(populateSndgData(rows.data(), n, 1), 1);
+  define_parcel(3, 400.0f);
   short category = -1, rule = -1;
-  EXPECT_EQ(fn(), ww_type(&category, &rule));
-  EXPECT_EQ(fn(), kWatchNone);
+  EXPECT_EQ(ww_type(&category, &rule), host);
+  EXPECT_GE(host, kWatchMarginalTornado);
+  reset_host_state();
   test::reset_render_world();
-  dlclose(lib);
 }
 
 }  // namespace
