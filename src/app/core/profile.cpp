@@ -435,6 +435,7 @@ SndgRows* xtnd_sndg() { return sndg; }
 void remove_sndg_level(int level) {
   if (!have_sounding()) return;
   if (level < 0 || level >= sndg_levels()) return;
+  sndg_changed();
   sndg->erase(sndg->begin() + level);
   --numlvl;
 }
@@ -464,6 +465,7 @@ void check_data() {
         const float p = sndg_value(i, pc);
         if (p > prev) {
           std::swap((*sndg)[static_cast<std::size_t>(i)], (*sndg)[static_cast<std::size_t>(i - 1)]);
+          sndg_changed();
           exchanged = true;
           break;
         }
@@ -529,6 +531,7 @@ void interp_sndg() {
   for (; p >= ptop && p > 0.0f && rows.size() < kRoom; p -= 25.0f) rows.push_back(make_row(p));
 
   rec.data = std::move(rows);
+  sndg_changed();
   sndg = &rec.data;
   numlvl = static_cast<short>(rec.data.size());
   rec.nlev = numlvl;

@@ -4,12 +4,14 @@
 #include <cmath>
 #include <cstdio>
 #include <initializer_list>
+#include <vector>
 
 #include "app/core/effective.h"
 #include "app/core/indices.h"
 #include "app/core/layer_means.h"
 #include "app/core/parcel.h"
 #include "app/core/profile.h"
+#include "app/core/snapshot.h"
 #include "app/core/sounding.h"
 #include "app/core/thermo.h"
 #include "app/core/winds.h"
@@ -68,32 +70,32 @@ float dcape(float& out, float& downtemp) {
   if (!have_sounding() || sndg_levels() < 1) return kMissing;
   out = kMissing;
   downtemp = kMissing;
-  const PressureColumns env;
+  const SoundingSnapshot& snap = *SoundingSnapshot::current();
+  const PressureColumns& env = snap.env();
   if (!env.complete()) return kMissing;
   if (std::trunc(dcape_entrain) == -1.0f) dcape_entrain = 0.0f;
   // An infinite or NaN rate leaves no temperature of the descent a number.
   if (!std::isfinite(dcape_entrain)) return kMissing;
 
   const SndgColumns& c = env.columns();
-  const int n = sndg_levels();
-  auto lev_p = [&](int i) { return sndg_value(i, c.pres); };
-  const int s = sfc();
-  const float ps = lev_p(s);
+  auto lev_p = [&](int i) { return snap.level(i).p; };
+  const int s = snap.surface();
+  const float ps = sndg_value(s, c.pres);
   if (!qc(ps)) return kMissing;
 
   // Source: the middle of the 100-mb layer of lowest mean theta-e whose
   // bottom lies within the lowest 400 mb, at least 100 mb above the bottom
-  // of the data.
+  // of the data. The layers overlap: each level's theta-e is found once.
   const float plimit = ps - 400.0f;
-  int k = n - 1;
-  while (k >= 0 && !(qc(lev_p(k)) && lev_p(k) >= plimit)) --k;
+  int k = snap.last_at_or_below(plimit);
   if (k >= 0 && lev_p(k) == plimit) --k;
   float lowest = 1000.0f, source = -999.0f;
+  std::vector<float> level_thetae;
   for (int i = 0; i < k; ++i) {
     const float p = lev_p(i);
     if (!qc(p) || !qc(sndg_value(i, c.dwpt)) || !qc(env.temp(p + 100.0f))) continue;
     float m;
-    Mean_thetae(m, p, p - 100.0f);
+    Mean_thetae(m, p, p - 100.0f, level_thetae);
     if (qc(m) && m < lowest) {
       lowest = m;
       source = p - 50.0f;
@@ -101,8 +103,7 @@ float dcape(float& out, float& downtemp) {
   }
   if (source == -999.0f) return kMissing;
 
-  int start = n - 1;
-  while (start >= 0 && !(qc(lev_p(start)) && lev_p(start) >= source)) --start;
+  int start = snap.last_at_or_below(source);
   if (start >= 0 && lev_p(start) == source) --start;
 
   // The saturated parcel sinks from the source, pulled toward the
