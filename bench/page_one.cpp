@@ -5,8 +5,11 @@
 // Bunkers motions, the effective layer, the downdraft CAPE and the
 // composites. The sounding is installed as after a load (most-unstable
 // parcel, right-mover storm motion); the set ends by putting that parcel back.
-// "per_level" is the cost of one set divided by the levels: flat when the
-// cost grows linearly with the levels.
+// "redraw" repeats the set on an unchanged sounding (what the analysis keeps
+// from the last set serves); "after edit" marks the sounding changed before
+// each set, as the redraw after a pointer edit finds it. "per_level" is the
+// cost of one set divided by the levels: flat when the cost grows linearly
+// with the levels.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -117,13 +120,16 @@ void run(benchmark::State& state, std::unique_ptr<Sounding> s, const std::string
     state.SkipWithError("cannot read the sounding");
     return;
   }
+  const bool edited = state.range(1) != 0;
   as_loaded();
-  for (auto _ : state) benchmark::DoNotOptimize(page_one_set());
-  state.SetLabel(label);
+  for (auto _ : state) {
+    if (edited) sndg_changed();
+    benchmark::DoNotOptimize(page_one_set());
+  }
+  state.SetLabel(label + (edited ? ", after edit" : ", redraw"));
   state.counters["levels"] = sndg_levels();
   state.counters["per_level"] =
-      benchmark::Counter(sndg_levels(), benchmark::Counter::kIsIterationInvariantRate |
-                                                   benchmark::Counter::kInvert);
+      benchmark::Counter(sndg_levels(), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void reset() {
@@ -137,7 +143,7 @@ void BM_PageOneSet(benchmark::State& state) {
   const char* name = kSoundings[static_cast<std::size_t>(state.range(0))];
   run(state, load(name), name);
 }
-BENCHMARK(BM_PageOneSet)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PageOneSet)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
 void BM_PageOneSetResampled(benchmark::State& state) {
   reset();
@@ -146,6 +152,8 @@ void BM_PageOneSetResampled(benchmark::State& state) {
   if (s) s = resampled(std::move(s), levels);
   run(state, std::move(s), std::string(kSoundings[0]) + ", " + std::to_string(levels) + " levels");
 }
-BENCHMARK(BM_PageOneSetResampled)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PageOneSetResampled)
+    ->ArgsProduct({{250, 500, 1000, 2000}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

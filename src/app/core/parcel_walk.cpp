@@ -439,9 +439,16 @@ Buoyancy level_buoyancy(const SoundingSnapshot& s, int i) {
   const auto k = static_cast<std::size_t>(i);
   if (!have[k]) {
     const SndgColumns& c = s.columns();
-    ParcelResult r;
-    lift(&s, r, -1.0f, -1.0f, sndg_value(i, c.pres), sndg_value(i, c.temp), sndg_value(i, c.dwpt), Fields::kCapeCin);
-    known[k] = {r.cape, r.cin};
+    const LiftKey key{-1.0f, -1.0f, sndg_value(i, c.pres), sndg_value(i, c.temp), sndg_value(i, c.dwpt)};
+    // The surface and most-unstable parcels start at levels and have
+    // mostly been lifted whole already.
+    if (const Lift* whole = kept_lifts.find(s, key)) {
+      known[k] = {whole->r.cape, whole->r.cin};
+    } else {
+      ParcelResult r;
+      lift(&s, r, key.lower, key.upper, key.pres, key.temp, key.dwpt, Fields::kCapeCin);
+      known[k] = {r.cape, r.cin};
+    }
     have[k] = true;
   }
   return known[k];

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <utility>
 
+#include "app/core/snapshot.h"
 #include "app/core/thermo.h"
 
 namespace broma {
@@ -170,6 +171,13 @@ float i_var(std::string_view name, float level, int mode) {
   }
 
   if (mode == 1 && is_name(name, "PRES")) return i_pres(level);
+  if (mode == 0) {
+    // The snapshot's columns give the same values without a scan.
+    const PressureColumns& env = SoundingSnapshot::current()->env();
+    if (is_name(name, "HGHT")) return env.hght(level);
+    if (is_name(name, "TEMP")) return env.temp(level);
+    if (is_name(name, "DWPT")) return env.dwpt(level);
+  }
 
   const int col = getParmIndex(name);
   if (col < 0) return kMissing;

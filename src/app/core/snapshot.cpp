@@ -27,7 +27,15 @@ const SoundingSnapshot* SoundingSnapshot::current() {
     kept.reset();
     return nullptr;
   }
-  if (!kept || !kept->matches()) kept.reset(new SoundingSnapshot());
+  if (!kept || !kept->matches()) {
+    // Making one must not ask for one: the constructor reads the rows and
+    // the column snapshots only.
+    static bool making = false;
+    if (making) std::abort();
+    making = true;
+    kept.reset(new SoundingSnapshot());
+    making = false;
+  }
   return kept.get();
 }
 
@@ -81,10 +89,18 @@ SoundingSnapshot::SoundingSnapshot()
   surface_pressure_ = sndg_value(surface_, c.pres);
   surface_height_ = sndg_value(surface_, c.hght);
   top_pressure_ = top_pres();
-  float out;
-  temp_levels_ = {temp_lvl(out, 0.0f), temp_lvl(out, -10.0f), temp_lvl(out, -30.0f)};
   msl_ = {msl(3000.0f), msl(6000.0f)};
   pres_agl_ = {i_pres(msl_[0]), i_pres(msl_[1])};
+}
+
+float SoundingSnapshot::temp_level(std::size_t k) const {
+  // Not in the constructor: temp_lvl reads the current snapshot.
+  if (!temp_levels_[k]) {
+    constexpr std::array<float, 3> kTemps = {0.0f, -10.0f, -30.0f};
+    float out;
+    temp_levels_[k] = temp_lvl(out, kTemps[k]);
+  }
+  return *temp_levels_[k];
 }
 
 int SoundingSnapshot::first_at_or_above(float p) const {

@@ -13,6 +13,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -64,10 +65,10 @@ class SoundingSnapshot {
   float surface_pressure() const { return surface_pressure_; }
   float surface_height() const { return surface_height_; }
   float top_pressure() const { return top_pressure_; }
-  // temp_lvl of 0, -10 and -30 C.
-  float freezing_level() const { return temp_levels_[0]; }
-  float minus10_level() const { return temp_levels_[1]; }
-  float minus30_level() const { return temp_levels_[2]; }
+  // temp_lvl of 0, -10 and -30 C, found on first use.
+  float freezing_level() const { return temp_level(0); }
+  float minus10_level() const { return temp_level(1); }
+  float minus30_level() const { return temp_level(2); }
   // msl(h) and i_pres(msl(h)) for h of 3000 and 6000 m.
   float msl_3km() const { return msl_[0]; }
   float msl_6km() const { return msl_[1]; }
@@ -103,7 +104,8 @@ class SoundingSnapshot {
   float surface_pressure_ = -9999.0f;
   float surface_height_ = -9999.0f;
   float top_pressure_ = -9999.0f;
-  std::array<float, 3> temp_levels_{};
+  float temp_level(std::size_t k) const;
+  mutable std::array<std::optional<float>, 3> temp_levels_{};
   std::array<float, 2> msl_{};
   std::array<float, 2> pres_agl_{};
 };
