@@ -1,6 +1,7 @@
 #include "support/dm_writer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -258,6 +259,120 @@ DmImage dm_build(const DmFileDesc& d) {
   }
   put_label(img, d, kldmgt);
   return img;
+}
+
+namespace {
+
+bool missing(float v) { return std::fabs(v + 9999.0f) < 0.1f; }
+
+std::uint32_t ones(int nbits) { return nbits >= 32 ? 0xFFFFFFFFu : (std::uint32_t{1} << nbits) - 1u; }
+
+// Fields written from the top bit of the first word on.
+class TopFirstBits {
+ public:
+  void put(std::uint32_t field, int nbits) {
+    for (int b = nbits - 1; b >= 0; --b) {
+      if (used_ % 32 == 0) words_.push_back(0);
+      if ((field >> b) & 1u) words_.back() |= static_cast<int>(0x80000000u >> (used_ % 32));
+      ++used_;
+    }
+  }
+  std::vector<int> words() const { return words_; }
+
+ private:
+  std::vector<int> words_;
+  int used_ = 0;
+};
+
+std::uint32_t rounded(double v) { return static_cast<std::uint32_t>(std::llround(v)); }
+
+}  // namespace
+
+std::vector<int> dm_pack_report(const std::vector<int>& scale, const std::vector<int>& offset,
+                                const std::vector<int>& bits, const std::vector<float>& values) {
+  int total = 0;
+  for (int b : bits) total += b;
+  std::vector<int> w(static_cast<std::size_t>((total + 31) / 32), 0);
+  int at = 0;  // bit position from the lowest bit of word 1
+  for (std::size_t i = 0; i < bits.size(); ++i) {
+    const double v = values[i];
+    const std::uint32_t field =
+        missing(values[i]) ? ones(bits[i]) : rounded(v / std::pow(10.0, scale[i]) - offset[i]);
+    for (int b = 0; b < bits[i]; ++b, ++at)
+      if ((field >> b) & 1u) w[static_cast<std::size_t>(at / 32)] |= static_cast<int>(1u << (at % 32));
+  }
+  return w;
+}
+
+std::vector<int> dm_pack_grid1(const std::vector<float>& values, int nbits, float qmin, float scale,
+                               bool misflg) {
+  TopFirstBits out;
+  for (float v : values)
+    out.put(misflg && missing(v) ? ones(nbits) : rounded((static_cast<double>(v) - qmin) / scale), nbits);
+  return out.words();
+}
+
+std::vector<int> dm_pack_grid2(const std::vector<float>& values, float ref, float scale) {
+  std::vector<int> w((values.size() + 1) / 2, 0);
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const auto q = static_cast<std::int16_t>(std::lround((static_cast<double>(values[i]) - ref) / scale));
+    const std::uint32_t half = static_cast<std::uint16_t>(q);
+    auto& word = reinterpret_cast<std::uint32_t&>(w[i / 2]);
+    word |= i % 2 == 0 ? half << 16 : half;
+  }
+  return w;
+}
+
+std::vector<int> dm_pack_grid3(const std::vector<float>& values, int kx, int nbits, float difmin,
+                               float scale, bool misflg, float& p1) {
+  TopFirstBits out;
+  bool first = true;
+  float prev = 0.0f, rowbase = 0.0f;
+  p1 = 0.0f;
+  for (std::size_t r = 0; r * kx < values.size(); ++r) {
+    bool started = false;
+    for (int i = 0; i < kx && r * kx + i < values.size(); ++i) {
+      const float v = values[r * kx + i];
+      if (misflg && missing(v)) {
+        out.put(ones(nbits), nbits);
+        continue;
+      }
+      std::uint32_t field = 0;
+      float got = v;
+      if (first) {
+        p1 = v;
+        rowbase = v;
+        first = false;
+      } else {
+        // Against what the unpacker will have, so no error piles up.
+        const float base = started ? prev : rowbase;
+        field = rounded((static_cast<double>(v) - base - difmin) / scale);
+        got = static_cast<float>(field) * scale + difmin + base;
+        if (!started) rowbase = got;
+      }
+      out.put(field, nbits);
+      prev = got;
+      started = true;
+    }
+  }
+  return out.words();
+}
+
+std::vector<DmWord> dm_grid_data0(const std::vector<float>& values) {
+  std::vector<DmWord> d = {dm_int(0)};
+  for (float v : values) d.push_back(dm_real(v));
+  return d;
+}
+
+std::vector<DmWord> dm_grid_data(int packing, int nbits, bool misflg, int kxky, float ref, float scale,
+                                 const std::vector<int>& packed, int kx, float difmin) {
+  std::vector<DmWord> d = {dm_int(packing), dm_int(nbits), dm_int(misflg ? 1 : 0), dm_int(kxky)};
+  if (packing == 3) d.push_back(dm_int(kx));
+  d.push_back(dm_real(ref));
+  d.push_back(dm_real(scale));
+  if (packing == 3) d.push_back(dm_real(difmin));
+  for (int w : packed) d.push_back(dm_int(w));
+  return d;
 }
 
 DmImage dm_pseudo_file(std::string_view text) {

@@ -122,4 +122,32 @@ DmImage dm_pseudo_file(std::string_view text);
 // IEEE single to VAX F-floating form, as a machine type 2 file holds it.
 std::uint32_t dm_vax_bits(float v);
 
+// ---- Packers ----------------------------------------------------------
+
+// One station report: parameter i as (value / 10^scale[i]) - offset[i],
+// rounded, in bits[i] bits from the lowest bit of the first word on,
+// fields running on into the next word; -9999 is all ones.
+std::vector<int> dm_pack_report(const std::vector<int>& scale, const std::vector<int>& offset,
+                                const std::vector<int>& bits, const std::vector<float>& values);
+
+// Grid packing 1: (value - qmin) / scale rounded, nbits bits from the top
+// bit of the first word on; with misflg -9999 is all ones.
+std::vector<int> dm_pack_grid1(const std::vector<float>& values, int nbits, float qmin, float scale,
+                               bool misflg);
+// Grid packing 2: (value - ref) / scale rounded to a signed 16-bit value,
+// two to a word, the first in the high half.
+std::vector<int> dm_pack_grid2(const std::vector<float>& values, float ref, float scale);
+// Grid packing 3: rows of kx points; each value less the value it is
+// unpacked against (the first of the row before for a row's first point,
+// the point before otherwise) less difmin, over scale, rounded; the first
+// point of the grid is p1 (its field 0). With misflg -9999 is all ones.
+std::vector<int> dm_pack_grid3(const std::vector<float>& values, int kx, int nbits, float difmin,
+                               float scale, bool misflg, float& p1);
+
+// The data words of a grid record (packing type first, then its terms and
+// the packed words). Packing 0 takes the values as reals.
+std::vector<DmWord> dm_grid_data0(const std::vector<float>& values);
+std::vector<DmWord> dm_grid_data(int packing, int nbits, bool misflg, int kxky, float ref, float scale,
+                                 const std::vector<int>& packed, int kx = 0, float difmin = 0.0f);
+
 }  // namespace broma::test

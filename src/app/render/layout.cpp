@@ -88,17 +88,17 @@ void hodo_origin_shift(float& su, float& sv) {
   sv = limit(v);
 }
 
-void hodo_to_pix(float dir, float spd, short& x, short& y) {
+void hodo_uv_to_pix(float u, float v, short& x, short& y) {
   float su, sv;
   hodo_origin_shift(su, sv);
   const float k = hodo_scale();
   float cx, cy;
   hodo_centre(k, cx, cy);
-  const float u = ucomp(dir, spd);
-  const float v = vcomp(dir, spd);
   x = to_pixel((u - su) * k + cx);
   y = to_pixel(cy - (v - sv) * k);
 }
+
+void hodo_to_pix(float dir, float spd, short& x, short& y) { hodo_uv_to_pix(ucomp(dir, spd), vcomp(dir, spd), x, y); }
 
 void pix_to_hodo(int x, int y, float& dir, float& spd) {
   const float k = hodo_scale();

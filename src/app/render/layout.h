@@ -43,6 +43,8 @@ float pix_to_temp(short x, short y);
 // maps every wind to the centre, and reads back -9999.
 void hodo_to_pix(float dir, float spd, short& x, short& y);
 void pix_to_hodo(int x, int y, float& dir, float& spd);
+// The pixel of a wind given by its components (kt).
+void hodo_uv_to_pix(float u, float v, short& x, short& y);
 
 // The mode-4 origin shift (kt); (0, 0) in the other modes.
 void hodo_origin_shift(float& su, float& sv);

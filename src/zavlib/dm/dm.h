@@ -44,7 +44,14 @@ inline constexpr int DM_NO_FREE_FILE = -3;      // three files are open
 inline constexpr int DM_NOT_OPEN = -4;          // file number not 1..3 or not open
 inline constexpr int DM_READ_FAILED = -7;       // a record read failed; pseudo-file refused
 inline constexpr int DM_PACKING_REFUSED = -16;  // station packing of a part refused
+inline constexpr int DM_BAD_POSITION = -9;      // row or column outside the file
+inline constexpr int DM_EMPTY_SLOT = -11;       // header slot empty
 inline constexpr int DM_NO_KEY = -14;           // key absent, or key count not 1..12
+inline constexpr int DM_NO_CELL = -17;          // no further cell; no matching row or column
+inline constexpr int DM_TOO_MANY_SEARCHES = -22;
+inline constexpr int DM_BAD_STATION_KEYS = -25;
+inline constexpr int DM_BAD_TIME_KEYS = -27;
+inline constexpr int DM_TOO_MANY_TIMES = -28;
 inline constexpr int DM_BAD_LABEL = -20;        // neither label
 inline constexpr int DM_BAD_REALS = -33;        // reals of this machine type not readable
 inline constexpr int DM_OVER_LIMIT = -36;       // a count of the file exceeds the limits
@@ -185,6 +192,63 @@ void dm_nxtc_(int& ircpnt, int& iret);
 // Side ("ROW", "COL", blank when absent) and word (1..12, 0 when absent)
 // of a key; -14 when absent.
 void dm_fkey_(int iflno, std::string_view keynam, std::span<char> type, int& loc, int& iret);
+
+// Key names of both sides (at most as many as the outputs hold).
+void dm_keys_(int iflno, int& nrkeys, std::span<std::string> keyrow, int& nckeys,
+              std::span<std::string> keycol, int& iret);
+
+// Side and words of DATE and TIME (both on one side, else -27).
+void dm_ltim_(int iflno, std::span<char> dttype, int& ildate, int& iltime, int& iret);
+
+// Side and words of the station keys: SLAT and SLON on one side, the
+// others there too when present (0 when absent), else -25 with all 0.
+void dm_lstn_(int iflno, std::span<char> sttype, int& ilstid, int& ilstnm, int& ilslat,
+              int& ilslon, int& ilselv, int& ilstat, int& ilcoun, int& ilstd2, int& iret);
+// The same with SPRI, SWFO and WFO2 of surface files.
+void dm_lssf_(int iflno, std::span<char> sttype, int& ilstid, int& ilstnm, int& ilslat,
+              int& ilslon, int& ilselv, int& ilstat, int& ilcoun, int& ilstd2, int& ilspri,
+              int& ilswfo, int& ilwfo2, int& iret);
+
+// The file's different date/time texts (YYMMDD/HHMM), sorted, 19xx before
+// 20xx, at most maxtim and no more than timlst holds (then -28 with the
+// first ones met).
+void dm_gtim_(int iflno, int maxtim, int& ntime, std::span<std::string> timlst, int& iret);
+
+// ---- Searches and iteration --------------------------------------------
+
+// Sets the primary search: each key between its low and high value. An
+// absent key gives -14 and no primary search.
+void dm_psrc_(int iflno, int nkeys, std::span<const std::string> keynam,
+              std::span<const int> iloval, std::span<const int> ihival, int& iret);
+
+// Adds a conditional search, additive (selects cells) or subtractive
+// (deselects them); at most 30 (-22), an absent key -14.
+void dm_csrc_(int iflno, bool addsrc, int nkeys, std::span<const std::string> keynam,
+              std::span<const int> iloval, std::span<const int> ihival, int& iret);
+
+// Removes every conditional search; the primary search stays.
+void dm_dcsr_(int iflno, int& iret);
+
+// Whether row irow and column icol (0: the row alone) pass search isrch
+// (0 the primary one). iret 0.
+void dm_cond_(int iflno, int isrch, int irow, int icol, bool& sflag, int& iret);
+
+// Restarts the iteration.
+void dm_begs_(int iflno, int& iret);
+
+// The next cell, row by row, that passes the primary search and is
+// selected by the conditional ones; -17 at the end (and after it).
+void dm_next_(int iflno, int& irow, int& icol, int& iret);
+
+// The first row or column in use ("ROW", "COL") whose key words keyloc
+// hold keyval; -17 none (or another type).
+void dm_srch_(int iflno, std::string_view type, int nkey, std::span<const int> keyloc,
+              std::span<const int> keyval, int& irwcl, int& iret);
+
+// The key values of a row or column; -11 an empty slot, -9 out of range
+// (both with the values -9999).
+void dm_rrwh_(int iflno, int ipos, std::span<int> iheadr, int& iret);
+void dm_rclh_(int iflno, int ipos, std::span<int> iheadr, int& iret);
 
 // Closes every open file and restores the start-up state of the records,
 // the cache and file mode.

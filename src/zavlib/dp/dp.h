@@ -24,7 +24,7 @@ inline constexpr int DP_NO_FILE = -7;         // packing file not found
 inline constexpr int DP_MIXED = -9;           // packed and unpacked entries mixed
 inline constexpr int DP_BAD_NBITS = -10;      // bits per value not allowed for the grid packing
 inline constexpr int DP_ZERO_SCALE = -12;     // grid scale 0
-inline constexpr int DP_SHORT_DATA = -13;     // packed words or output grid too small
+inline constexpr int DP_BAD_SIZE = -13;       // points beyond the grid, or too few packed words
 inline constexpr int DP_BAD_ROW = -14;        // points per row 0 or less
 
 // Station packing descriptions, indexed by packing number - 1. A field of
@@ -56,6 +56,41 @@ void dp_unpk_(int ipkno, std::span<const int> ibitst, std::span<float> data, int
 
 // Frees a packing number. iret is set only on failure (-1).
 void dp_endp_(int ipkno, int& iret);
+
+// Packing terms of one parameter from its minimum, maximum and resolution:
+// logscl is the largest n whose 32-bit value of 10^n is not above res (so a
+// resolution written as 0.01 gives -2), iofset the floor of min / 10^n, and
+// nbits the bits of the scaled range plus one (all ones stays missing).
+// -5 minimum above maximum; -6 resolution not above 0 or a scaled value
+// beyond 2^31 (logscl 0, iofset 0, nbits 32).
+void dp_term_(float datmin, float datmax, float res, int& logscl, int& iofset, int& nbits,
+              int& iret);
+
+// Reads the packing file prmfil (table type "pack"): lines of a parameter
+// name and, for packed parameters, its minimum, maximum and resolution.
+// pkflg tells whether the entries are packed; then their terms are built.
+// -7 not found, -3 more than 44 entries (or than the outputs hold), -9
+// packed and unpacked entries mixed, or the status of a refused term.
+void dp_file_(std::string_view prmfil, int& nparm, std::span<std::string> parms,
+              std::span<int> logscl, std::span<int> ioffst, std::span<int> nbits, bool& pkflg,
+              int& iret);
+
+// Grid unpackers. kxky points from the packed words idata into grid; a
+// count beyond the grid or words too few for it give -13 and touch nothing.
+// Type 1: nbits-bit fields from the top bit of the first word on; value
+// qmin + field * scale, all ones missing when misflg. -10 bits not 2..31,
+// -12 scale 0.
+void dp_ugrb_(std::span<const int> idata, int kxky, int nbits, float qmin, float scale, bool misflg,
+              std::span<float> grid, int& iret);
+// Type 2: two signed 16-bit values a word, the first in the high half;
+// value ref + v * scale. -10 bits not 16, -12 scale 0.
+void dp_uqrb_(std::span<const int> idata, int kxky, int nbits, float ref, float scale,
+              std::span<float> grid, int& iret);
+// Type 3: differences along rows of kx points; the first point of the grid
+// is p1, the first of a later row adds to the first of the row before, the
+// others to the point before. -10 bits not 2..31, -14 kx below 1.
+void dp_udif_(std::span<const int> idata, int kxky, int nbits, float p1, float difmin, float scale,
+              bool misflg, int kx, std::span<float> grid, int& iret);
 
 // Frees every packing number and clears the descriptions.
 void reset_dp_state();
