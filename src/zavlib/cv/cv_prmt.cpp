@@ -16,11 +16,18 @@ struct Pt {
   float x = 0, y = 0;
 };
 
+// The work of one curve, grown once and reused (one thread).
+struct PrmtWork {
+  std::vector<float> x, y;
+  std::vector<int> steps;
+  std::vector<Pt> p;
+};
+
 // The points with a phantom before the first and after the last (index 0
 // and m + 1): mirrored for an open line, wrapped round for a closed one.
-std::vector<Pt> with_phantoms(const std::vector<float>& x, const std::vector<float>& y) {
+void with_phantoms(const std::vector<float>& x, const std::vector<float>& y, std::vector<Pt>& p) {
   const std::size_t m = x.size();
-  std::vector<Pt> p(m + 2);
+  p.resize(m + 2);
   for (std::size_t i = 0; i < m; ++i) p[i + 1] = {x[i], y[i]};
   const bool closed = x.front() == x.back() && y.front() == y.back();
   if (closed) {
@@ -33,7 +40,6 @@ std::vector<Pt> with_phantoms(const std::vector<float>& x, const std::vector<flo
     p[0] = mirror(p[1], p[2], p[3]);
     p[m + 1] = mirror(p[m], p[m - 1], p[m - 2]);
   }
-  return p;
 }
 
 float catmull(float p0, float p1, float p2, float p3, float t) {
@@ -74,9 +80,11 @@ void cv_prmt(int np, std::span<const float> xpt, std::span<const float> ypt, flo
     is = 1;
     ie = count;
   }
-  std::vector<float> x, y;
+  static PrmtWork w;
+  const std::vector<float>& x = w.x;
+  const std::vector<float>& y = w.y;
   const int is0 = is, ie0 = ie;
-  drop_repeats(n, xpt, ypt, x, y, [&](std::size_t i) {
+  drop_repeats(n, xpt, ypt, w.x, w.y, [&](std::size_t i) {
     const int pos = static_cast<int>(i) + 1;
     if (pos <= is0) --is;
     if (pos <= ie0) --ie;
@@ -88,14 +96,15 @@ void cv_prmt(int np, std::span<const float> xpt, std::span<const float> ypt, flo
   }
   const long cap = std::min({static_cast<long>(maxpts), static_cast<long>(xcv.size()),
                              static_cast<long>(ycv.size())});
-  std::vector<int> steps;
+  std::vector<int>& steps = w.steps;
   if (!segment_steps(x, y, crvscl / dens, cap, steps)) {
     iret = kCvTooManyPoints;
     hand_back(n, xpt, ypt, xcv, ycv, nout);
     return;
   }
 
-  const std::vector<Pt> p = with_phantoms(x, y);
+  with_phantoms(x, y, w.p);
+  const std::vector<Pt>& p = w.p;
   std::size_t k = 0;
   xcv[k] = p[static_cast<std::size_t>(is)].x;
   ycv[k] = p[static_cast<std::size_t>(is)].y;
