@@ -80,7 +80,9 @@ TEST_F(Areas, DecodesEveryKind) {
     int kind, iret;
     float box[4], cen[2];
     const char* proj;
-    const char* stn0 = "";
+    std::vector<std::string> stn = {};  // the first slots
+    int nstn = 0;
+    const char* stcn = "";
   } cases[] = {
       {"30;-110;50;-80", 3, 0, {30, -110, 50, -80}, {40, -95}, "NPS"},
       {"#40;-95;10;20", 3, 0, {30, -115, 50, -75}, {40, -95}, "NPS"},
@@ -96,19 +98,25 @@ TEST_F(Areas, DecodesEveryKind) {
       {"OK*-", 1, 0, {33, -104, 38, -93}, {35.5f, -97.5f}, "LCC"},
       {"US-", 1, 0, {8, -148, 64, -36}, {38, -97}, "STR/90;-97;0"},
       {"OUN", 2, 0, {oun_lat - 4, oun_lon - 7, oun_lat + 4, oun_lon + 7}, {oun_lat, oun_lon},
-       "NPS", "OUN"},
+       "NPS", {"OUN"}},
       {"oun**", 2, 0, {oun_lat - 1, oun_lon - 1.75f, oun_lat + 1, oun_lon + 1.75f},
-       {oun_lat, oun_lon}, "NPS", "OUN"},
+       {oun_lat, oun_lon}, "NPS", {"OUN"}},
       {"OUN-", 2, 0, {oun_lat - 8, oun_lon - 14, oun_lat + 8, oun_lon + 14}, {oun_lat, oun_lon},
-       "NPS", "OUN"},
+       "NPS", {"OUN"}},
       {"72357", 2, 0, {oun_lat - 4, oun_lon - 7, oun_lat + 4, oun_lon + 7}, {oun_lat, oun_lon},
-       "NPS", "72357"},
-      {"7235A", 2, 0, {6, 13, 14, 27}, {10, 20}, "MER", "7235A"},
+       "NPS", {"72357"}},
+      {"7235A", 2, 0, {6, 13, 14, 27}, {10, 20}, "MER", {"7235A"}},
       {"12345", -1, -1, {0, 0, 0, 0}, {0, 0}, ""},  // a number looks for station 12345
-      {"MCM", 2, 0, {-81.85f, 159.67f, -73.85f, 173.67f}, {-77.85f, 166.67f}, "SPS", "MCM"},
-      {"SJU", 2, 0, {14.43f, -73, 22.43f, -59}, {18.43f, -66}, "MER", "SJU"},
+      {"MCM", 2, 0, {-81.85f, 159.67f, -73.85f, 173.67f}, {-77.85f, 166.67f}, "SPS", {"MCM"}},
+      {"SJU", 2, 0, {14.43f, -73, 22.43f, -59}, {18.43f, -66}, "MER", {"SJU"}},
       {"NOWHERE", -1, -1, {0, 0, 0, 0}, {0, 0}, ""},
       {"", -1, -1, {0, 0, 0, 0}, {0, 0}, ""},
+      {"@ok", 5, 0, {0, 0, 0, 0}, {0, 0}, "", {}, 0, "OK"},
+      {"@ca:c", 7, 0, {0, 0, 0, 0}, {0, 0}, "", {}, 0, "CA"},
+      {"@CA:X", 6, 0, {0, 0, 0, 0}, {0, 0}, "", {"CA:X"}, 1},
+      {"@72;74", 6, 0, {0, 0, 0, 0}, {0, 0}, "", {"72", "74"}, 2},
+      {"@12", 6, 0, {0, 0, 0, 0}, {0, 0}, "", {"12"}, 1},  // a number is a station
+      {"@oun; dnr ;abq", 6, 0, {0, 0, 0, 0}, {0, 0}, "", {"OUN", "DNR", "ABQ"}, 3},
   };
   for (const auto& c : cases) {
     const Decoded d = decode(c.text);
@@ -118,36 +126,16 @@ TEST_F(Areas, DecodesEveryKind) {
     EXPECT_NEAR(d.cen[0], c.cen[0], 1e-4) << c.text;
     EXPECT_NEAR(d.cen[1], c.cen[1], 1e-4) << c.text;
     EXPECT_EQ(d.proj, field(c.proj, 30)) << c.text;
-    EXPECT_EQ(d.stcn, "  ") << c.text;
-    EXPECT_EQ(d.nstn, 0) << c.text;
-    EXPECT_EQ(d.stn[0], field(c.stn0, 8)) << c.text;
+    EXPECT_EQ(d.stcn, field(c.stcn, 2)) << c.text;
+    EXPECT_EQ(d.nstn, c.nstn) << c.text;
+    EXPECT_EQ(d.stn[0], field(c.stn.empty() ? "" : c.stn[0], 8)) << c.text;
+    for (std::size_t i = 1; i < c.stn.size(); ++i) EXPECT_EQ(d.stn[i], field(c.stn[i], 8)) << c.text;
     EXPECT_EQ(d.out, "") << c.text;
     EXPECT_TRUE(test::lun_pool_free()) << c.text;
   }
 }
 
-TEST_F(Areas, AtForms) {
-  const struct {
-    const char* text;
-    int kind;
-    const char* stcn;
-    std::vector<std::string> stn;
-  } cases[] = {
-      {"@ok", 5, "OK", {}},
-      {"@ca:c", 7, "CA", {}},
-      {"@CA:X", 6, "", {"CA:X"}},
-      {"@72;74", 6, "", {"72", "74"}},
-      {"@12", 6, "", {"12"}},  // a number is a station
-      {"@oun; dnr ;abq", 6, "", {"OUN", "DNR", "ABQ"}},
-  };
-  for (const auto& c : cases) {
-    const Decoded d = decode(c.text);
-    EXPECT_EQ(d.iret, 0) << c.text;
-    EXPECT_EQ(d.kind, c.kind) << c.text;
-    EXPECT_EQ(d.stcn, field(c.stcn, 2)) << c.text;
-    ASSERT_EQ(d.nstn, static_cast<int>(c.stn.size())) << c.text;
-    for (std::size_t i = 0; i < c.stn.size(); ++i) EXPECT_EQ(d.stn[i], field(c.stn[i], 8));
-  }
+TEST_F(Areas, StationListsStayWithinTheirSlots) {
   // No more than 20 stations, nor more than the caller's slots.
   std::string many = "@1";
   for (int i = 2; i <= 25; ++i) many += ";" + std::to_string(i);
