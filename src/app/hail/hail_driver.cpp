@@ -10,13 +10,13 @@
 #include "app/core/thermo.h"
 #include "app/hail/cloud_model.h"
 #include "app/hail/free_format.h"
-#include "app/hail/hail_file.h"
 #include "app/hail/hail_math.h"
 #include "app/hail/hail_profile.h"
 #include "app/hail/hailstone.h"
 #include "app/hail/workdir.h"
 #include "app/ui/raob_title.h"
 #include "common/missing.h"
+#include "common/stdio_file.h"
 
 namespace broma {
 
@@ -55,7 +55,7 @@ bool write_work_file(std::string_view name, const std::string& text) {
   const std::string path = hail_work_path(name);
   if (path.empty()) return false;
   std::remove(path.c_str());
-  HailFile f(std::fopen(path.c_str(), "w"));
+  StdioFile f(std::fopen(path.c_str(), "w"));
   bool ok = false;
   if (f) {
     const bool written = std::fwrite(text.data(), 1, text.size(), f.get()) == text.size();
@@ -213,7 +213,7 @@ void hailcast1_(float& to, float& tdo, float& ebs, std::span<float> hvars, float
   int n = 0;
   {
     const std::string path = hail_work_path(code + ".dat");
-    HailFile f(path.empty() ? nullptr : std::fopen(path.c_str(), "r"));
+    StdioFile f(path.empty() ? nullptr : std::fopen(path.c_str(), "r"));
     n = read_hail_profile(f.get(), prof);
   }
   if (n < 1) {

@@ -15,14 +15,11 @@
 #include <string_view>
 #include <vector>
 
+#include "common/stdio_file.h"
+
 namespace broma {
 
-struct CflCloser {
-  void operator()(std::FILE* f) const noexcept {
-    if (f) std::fclose(f);
-  }
-};
-using CflFile = std::unique_ptr<std::FILE, CflCloser>;
+using CflFile = StdioFile;
 
 // A file name the system refuses as too long.
 inline constexpr int CFL_NAME_TOO_LONG = -13;

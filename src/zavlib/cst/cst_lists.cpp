@@ -3,13 +3,12 @@
 #include <cstdint>
 #include <string>
 
+#include "common/chars.h"
 #include "zavlib/cst/cst.h"
 
 namespace broma {
 
 namespace {
-
-bool is_blank_or_tab(char c) { return c == ' ' || c == '\t'; }
 
 // True when character i is a blank or tab and so is the one after it: with
 // a blank separator only the last character of such a run is looked at.

@@ -12,6 +12,7 @@
 #include <new>
 #include <string>
 
+#include "common/chars.h"
 #include "common/missing.h"
 #include "common/strformat.h"
 #include "zavlib/cst/cst.h"
@@ -21,16 +22,6 @@ namespace broma {
 namespace {
 
 bool is_space(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
-bool is_blank_or_tab(char c) { return c == ' ' || c == '\t'; }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-std::string without_blanks(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  for (char c : s)
-    if (!is_blank_or_tab(c)) out += c;
-  return out;
-}
 
 }  // namespace
 
@@ -59,7 +50,7 @@ void cst_ldsp(std::string_view str, std::string& outstr, int& length, int& iret)
 
 void cst_rmbl(std::string_view str, std::string& outstr, int& length, int& iret) {
   iret = 0;
-  outstr = without_blanks(str);
+  outstr = without_blanks_or_tabs(str);
   length = static_cast<int>(outstr.size());
 }
 
@@ -103,7 +94,7 @@ void cst_ncpy(std::string& str1, std::string_view str2, int len, int& iret) {
 void cst_numb(std::string_view str, int& intg, int& iret) {
   intg = IMISSD;
   iret = 0;
-  const std::string t = without_blanks(str);
+  const std::string t = without_blanks_or_tabs(str);
   std::size_t p = 0;
   bool neg = false;
   if (!t.empty() && (t[0] == '+' || t[0] == '-')) {
@@ -138,7 +129,7 @@ void cst_crnm(std::string_view str, float& value, int& iret) {
   iret = 0;
   std::string t;
   try {
-    t = without_blanks(str);
+    t = without_blanks_or_tabs(str);
   } catch (const std::bad_alloc&) {
     std::fprintf(stderr, "TIRVEX malloc failure: %s\n", "cst_crnm - Error allocating buffer");
     iret = -2;
