@@ -149,7 +149,7 @@ void apply(int noutpm, std::span<float> rdata, const std::array<int, kPcMaxParm>
       }
     }
     if (failed) {
-      iret = -14;
+      iret = PC_FAILS_CONDITION;
       return;
     }
   }
@@ -159,7 +159,7 @@ void apply(int noutpm, std::span<float> rdata, const std::array<int, kPcMaxParm>
 
 void pc_slcd_(int noutpm, std::span<const std::string> condtn, int& iret) {
   if (noutpm != pctabl.koutpm[0]) {
-    iret = -15;
+    iret = PC_CONDITION_COUNT;
     return;
   }
   iret = 0;
@@ -186,7 +186,7 @@ void pc_slcd_(int noutpm, std::span<const std::string> condtn, int& iret) {
 
 void pc_sscd_(int noutpm, std::span<const std::string> condtn, int& iret) {
   if (noutpm != pccstn.ksprm) {
-    iret = -15;
+    iret = PC_CONDITION_COUNT;
     return;
   }
   iret = 0;
@@ -221,7 +221,7 @@ void pc_cscd_(int noutpm, std::span<float> rdata, int& iret) {
 }
 
 void pc_gcnd_(std::string_view chrtyp, int nocc, float& rvalue, std::span<char> cvalue, int& iret) {
-  iret = -29;
+  iret = PC_NO_CONDITION;
   rvalue = RMISSD;
   fassign(cvalue, "");
   const bool level = pccond.icndtp == 1;

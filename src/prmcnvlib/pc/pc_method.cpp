@@ -71,16 +71,16 @@ void read_table_once() {
 void pc_meth_(int index, int ninpm, std::span<const std::string> prmin, int noutpm,
               std::span<const std::string> prmout, std::span<bool> cmpflg, int& np, int& iret) {
   if (ninpm < 1 || ninpm > kPcMaxParm || static_cast<std::size_t>(ninpm) > prmin.size()) {
-    iret = -1;
+    iret = PC_BAD_NPARM;
     return;
   }
   if (noutpm < 1 || noutpm > kPcMaxParm || static_cast<std::size_t>(noutpm) > prmout.size() ||
       static_cast<std::size_t>(noutpm) > cmpflg.size()) {
-    iret = -5;
+    iret = PC_BAD_NOUT;
     return;
   }
   if (index < 1 || index > kPcMethods) {
-    iret = -30;
+    iret = PC_BAD_METHOD;
     return;
   }
   iret = 0;

@@ -42,7 +42,7 @@ void cst_ldsp(std::string_view str, std::string& outstr, int& length, int& iret)
   } catch (const std::bad_alloc&) {
     std::fprintf(stderr, "TIRVEX malloc failure: %s\n", "cst_ldsp");
     length = 0;
-    iret = -1;
+    iret = CST_BAD_COUNT;
     return;
   }
   length = static_cast<int>(outstr.size());
@@ -84,7 +84,7 @@ void cst_ncpy(std::string& str1, std::string_view str2, int len, int& iret) {
   iret = 0;
   if (len <= 0) {
     str1.clear();
-    iret = -1;
+    iret = CST_BAD_COUNT;
     return;
   }
   std::string t(str2.substr(0, static_cast<std::size_t>(len)));
@@ -104,7 +104,7 @@ void cst_numb(std::string_view str, int& intg, int& iret) {
   for (std::size_t i = p; i < t.size(); ++i) {
     const bool ok = is_digit(t[i]) || (t[i] == '.' && !(i + 1 < t.size() && is_digit(t[i + 1])));
     if (!ok) {
-      iret = -2;
+      iret = CST_BAD_NUMBER;
       return;
     }
   }
@@ -118,7 +118,7 @@ void cst_numb(std::string_view str, int& intg, int& iret) {
     if (v > kMax + 1) break;
   }
   if (i == p || v > kMax + 1 || (!neg && v > kMax)) {
-    iret = -2;
+    iret = CST_BAD_NUMBER;
     return;
   }
   intg = static_cast<int>(neg ? -v : v);
@@ -132,7 +132,7 @@ void cst_crnm(std::string_view str, float& value, int& iret) {
     t = without_blanks_or_tabs(str);
   } catch (const std::bad_alloc&) {
     std::fprintf(stderr, "TIRVEX malloc failure: %s\n", "cst_crnm - Error allocating buffer");
-    iret = -2;
+    iret = CST_BAD_NUMBER;
     return;
   }
   if (t.empty()) {
@@ -145,7 +145,7 @@ void cst_crnm(std::string_view str, float& value, int& iret) {
   const bool leftover = end != t.c_str() + t.size();
   const double a = std::fabs(d);
   if (leftover || errno == ERANGE || std::isnan(d) || a > FLT_MAX || (a != 0.0 && a < FLT_MIN)) {
-    iret = -2;
+    iret = CST_BAD_NUMBER;
     return;
   }
   value = static_cast<float>(d);
@@ -160,14 +160,14 @@ void cst_rlch(float flnum, int np, std::string& str, int& iret) {
   iret = 0;
   if (np <= 0) {
     str.clear();
-    iret = -1;
+    iret = CST_BAD_COUNT;
     return;
   }
   // The blank-padded twin's limit: a huge count would build a text of that
   // many digits.
   if (np > 9) {
     str.clear();
-    iret = -2;
+    iret = CST_BAD_NUMBER;
     return;
   }
   str = strformat("%.*f", np, static_cast<double>(flnum));
@@ -178,7 +178,7 @@ void cst_itos(std::span<const int> intptr, int nval, int& nchar, std::string& st
   str.clear();
   nchar = 0;
   if (nval <= 0) {
-    iret = -1;
+    iret = CST_BAD_COUNT;
     return;
   }
   const std::size_t n = std::min(static_cast<std::size_t>(nval), intptr.size());

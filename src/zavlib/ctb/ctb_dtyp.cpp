@@ -79,21 +79,21 @@ void ctb_dtrd_(int& iret) {
   int ier = 0;
   CflFile fp = cfl_tbop("datatype.tbl", "config", ier);
   if (!fp || ier != 0) {
-    iret = -1;
+    iret = CTB_NOT_FOUND;
     return;
   }
   int nr = 0;
   cfl_tbnr(fp.get(), nr, ier);
   if (nr <= 0) {
     cfl_clos(fp, ier);
-    iret = -2;
+    iret = CTB_NO_ENTRIES;
     return;
   }
   try {
     DtTable.info.reserve(static_cast<std::size_t>(nr));
   } catch (const std::bad_alloc&) {
     cfl_clos(fp, ier);
-    iret = -1;
+    iret = CTB_NOT_FOUND;
     return;
   }
   std::string line;
@@ -155,7 +155,7 @@ void ctb_dtget_(std::string_view alias_i, std::string& path, std::string& templa
     dtmmtch = e.domtmmtch;
     return;
   }
-  iret = -1;
+  iret = CTB_NOT_FOUND;
 }
 
 void ctb_dcatstoi(std::string_view catgry, int& catnum, int& iret) {

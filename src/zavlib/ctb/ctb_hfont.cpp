@@ -75,7 +75,7 @@ void ctb_hfread_(int& iret) {
       cfl_tbnr(fp.get(), nr, ier);
       if (nr <= 0) {
         if (fp) cfl_clos(fp, ier);
-        iret = -1;
+        iret = CTB_NOT_FOUND;
         return;
       }
       hffont_t font;
@@ -85,8 +85,8 @@ void ctb_hfread_(int& iret) {
       std::string line;
       for (;;) {
         cfl_trln(fp.get(), 256, line, ier);
-        if (ier < 0 || ier == 4) break;
-        if (ier == 1) continue;  // cut by the reader
+        if (ier < 0 || ier == CFL_EOF) break;
+        if (ier == CFL_LINE_CUT) continue;
         hfchar_t ch;
         if (decode(line, ch, item)) font.character.push_back(std::move(ch));
       }
@@ -98,7 +98,7 @@ void ctb_hfread_(int& iret) {
   } catch (const std::bad_alloc&) {
     std::fprintf(stderr, "TIRVEX malloc failure: %s\n", item);
     if (fp) cfl_clos(fp, ier);
-    iret = -12;
+    iret = CTB_FONT_NO_MEMORY;
   }
 }
 
@@ -112,7 +112,7 @@ void ctb_hfgetfont_(int fn, int mxpt, int& numchr, std::span<int> ascv, std::spa
   for (std::size_t i = 0; i < nf && font == nullptr; ++i)
     if (_hfontTbl[i].font_code == fn) font = &_hfontTbl[i];
   if (font == nullptr) {
-    iret = -11;
+    iret = CTB_FONT_NOT_LOADED;
     return;
   }
   if (mxpt < 0) {

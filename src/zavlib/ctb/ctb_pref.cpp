@@ -17,14 +17,14 @@ void ctb_pfread_(int& iret) {
   int ier = 0;
   CflFile fp = cfl_tbop("prefs.tbl", "config", ier);
   if (!fp) {
-    iret = -1;
+    iret = CTB_NOT_FOUND;
     return;
   }
   int nr = 0;
   cfl_tbnr(fp.get(), nr, ier);
   if (nr <= 0) {
     cfl_clos(fp, ier);
-    iret = -1;
+    iret = CTB_NOT_FOUND;
     return;
   }
   std::vector<PrefEntry> prefs;
@@ -32,14 +32,14 @@ void ctb_pfread_(int& iret) {
     prefs.reserve(static_cast<std::size_t>(nr));
   } catch (const std::bad_alloc&) {
     cfl_clos(fp, ier);
-    iret = -4;
+    iret = CTB_NO_MEMORY;
     return;
   }
   std::string line;
   for (;;) {
     cfl_trln(fp.get(), 256, line, ier);
-    if (ier < 0 || ier == 4) break;
-    if (ier == 1) continue;  // cut by the reader
+    if (ier < 0 || ier == CFL_EOF) break;
+    if (ier == CFL_LINE_CUT) continue;
     const auto w = ctb_detail::words(line);
     if (w.empty()) continue;
     std::string tag;
@@ -55,7 +55,7 @@ void ctb_pfread_(int& iret) {
 }
 
 void ctb_pfstr_(std::string_view tag, std::string& cval, int& iret) {
-  iret = -1;
+  iret = CTB_NOT_FOUND;
   cval.clear();
   int ier = 0;
   std::string up;

@@ -71,7 +71,7 @@ int read_radtbl() {
   CflFile fp = cfl_tbop("nidprd.tbl", "rad", ier);
   if (!fp) {
     er_lmsg_(2, "TB", -7, "nidprd.tbl", ier);
-    return -7;  // tried again next time
+    return TB_TOO_MANY;  // tried again next time
   }
   int nr = 0;
   cfl_tbnr(fp.get(), nr, ier);
@@ -80,7 +80,7 @@ int read_radtbl() {
     cfl_clos(fp, ier);
     radtbl.clear();
     radtbl_read = true;
-    return -7;
+    return TB_TOO_MANY;
   }
   std::vector<RadProduct> tbl;
   try {
@@ -88,7 +88,7 @@ int read_radtbl() {
   } catch (const std::bad_alloc&) {
     std::fprintf(stderr, "TIRVEX malloc failure: %s\n", "tb_nids:  radtbl");
     cfl_clos(fp, ier);
-    return -7;
+    return TB_TOO_MANY;
   }
   std::string line;
   for (RadProduct& e : tbl) {
@@ -110,9 +110,9 @@ void tb_nids_(int isrc, int iprod, std::string& prdnam, int& nlev, std::string& 
   desc.clear();
   nlev = 0;
   res = 0;
-  iret = 3;
+  iret = TB_PRODUCT_NOT_FOUND;
   if (read_radtbl() != 0) {
-    iret = -7;
+    iret = TB_TOO_MANY;
     return;
   }
   std::string_view cls;
@@ -127,7 +127,7 @@ void tb_nids_(int isrc, int iprod, std::string& prdnam, int& nlev, std::string& 
   } else if (isrc == 10052) {
     cls = "HAWAII";
   } else {
-    iret = -14;
+    iret = TB_UNKNOWN_SOURCE;
     return;
   }
   for (const RadProduct& e : radtbl) {

@@ -151,7 +151,7 @@ TEST(CstFormat, IntegersAndReals) {
   EXPECT_EQ(iret, 0);
   cst_rlch(12.0f, 0, s, iret);  // unlike the blank-padded twin, 0 decimals is an error
   EXPECT_EQ(s, "");
-  EXPECT_EQ(iret, -1);
+  EXPECT_EQ(iret, CST_BAD_COUNT);
 }
 
 TEST(CstFormat, RealsRefuseMoreDecimalsThanTheBlankPaddedTwin) {
@@ -161,7 +161,7 @@ TEST(CstFormat, RealsRefuseMoreDecimalsThanTheBlankPaddedTwin) {
     int iret = 99;
     cst_rlch(1.0f, np, s, iret);
     EXPECT_EQ(s, "") << np;
-    EXPECT_EQ(iret, -2) << np;
+    EXPECT_EQ(iret, CST_BAD_NUMBER) << np;
   }
 }
 
@@ -180,7 +180,7 @@ TEST(CstItos, BytesUpToTheNextNul) {
   cst_itos(words, 0, nchar, s, iret);
   EXPECT_EQ(s, "");
   EXPECT_EQ(nchar, 0);
-  EXPECT_EQ(iret, -1);
+  EXPECT_EQ(iret, CST_BAD_COUNT);
 }
 
 }  // namespace
