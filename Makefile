@@ -4,8 +4,14 @@ JOBS ?= $(shell nproc)
 LAUNCHER := $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 TEST_DIR := build/test
 BENCH_DIR := build/bench
+CLANG_DIR := build/clang
+FUZZ_DIR := build/fuzz
+# make fuzz FUZZ_TIME=300 FUZZ_JOBS=6 FUZZ_TARGETS="text dates"
+FUZZ_TIME ?= 60
+FUZZ_JOBS ?= 1
+FUZZ_TARGETS ?=
 
-.PHONY: all deps configure build test bench clean
+.PHONY: all deps configure build test bench clang fuzz fuzz-build clean
 
 all: build
 
@@ -31,6 +37,24 @@ bench: deps
 	  -DBROMA_SANITIZE=OFF -DBROMA_TESTS=OFF -DBROMA_BENCH=ON
 	cmake --build $(BENCH_DIR) -j $(JOBS)
 	@for b in $(BENCH_DIR)/bench/bench_*; do echo "== $$b"; $$b; done
+
+# The whole tree with clang++, warnings as errors (the tests stay on g++).
+clang: deps
+	cmake -S . -B $(CLANG_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+	  -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DBROMA_WERROR=ON \
+	  -DBROMA_TESTS=ON -DBROMA_BENCH=ON $(LAUNCHER)
+	cmake --build $(CLANG_DIR) -j $(JOBS)
+
+# libFuzzer targets of fuzz/ with AddressSanitizer and UndefinedBehaviorSanitizer.
+fuzz-build: deps
+	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+	  -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DBROMA_FUZZ=ON -DBROMA_WERROR=ON \
+	  -DBROMA_TESTS=OFF $(LAUNCHER)
+	cmake --build $(FUZZ_DIR) -j $(JOBS)
+	sh fuzz/make-corpus.sh $(FUZZ_DIR)/corpus
+
+fuzz: fuzz-build
+	sh fuzz/run.sh $(FUZZ_DIR) $(FUZZ_TIME) $(FUZZ_JOBS) $(FUZZ_TARGETS)
 
 clean:
 	rm -rf build

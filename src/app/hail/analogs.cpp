@@ -73,6 +73,7 @@ int read_list(std::string_view fname, std::vector<Record>& records, Parse parse)
   std::vector<std::string_view> fields;
   Record rec{};
   while (read_record(f.get(), line)) {
+    if (record_has_nul(line)) continue;
     split_free_fields(line, fields);
     if (!parse(fields, rec)) continue;
     records.push_back(rec);

@@ -117,7 +117,7 @@ bool FortranFormat::write(std::string& out, std::span<const FortranItem> items) 
 }
 
 bool FortranFormat::read(std::string_view record, std::span<FortranItem> items) const {
-  if (!ok_) return false;
+  if (!ok_ || record_has_nul(record)) return false;
   std::size_t pos = 0;
   std::size_t next = 0;
   for (const FortranEdit& e : edits_) {
@@ -253,19 +253,19 @@ bool fortran_read_i(std::string_view field, int& v) {
 }
 
 bool read_record(std::FILE* f, std::string& line) {
+  // Byte by byte: a NUL must stay in the record, not hide its line end.
   line.clear();
-  std::array<char, 256> chunk{};
+  int c = 0;
   bool any = false;
-  while (std::fgets(chunk.data(), static_cast<int>(chunk.size()), f)) {
+  while ((c = std::getc(f)) != EOF) {
     any = true;
-    std::size_t n = std::strlen(chunk.data());
-    const bool eol = n > 0 && chunk[n - 1] == '\n';
-    if (eol) --n;
-    line.append(chunk.data(), n);
-    if (eol) break;
+    if (c == '\n') break;
+    line.push_back(static_cast<char>(c));
   }
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return any;
 }
+
+bool record_has_nul(std::string_view record) { return record.find('\0') != std::string_view::npos; }
 
 }  // namespace broma

@@ -10,8 +10,9 @@
 // makes it fit. Rounding is to nearest from the exact binary value.
 // Reading: a field is exactly its columns; blanks inside it are ignored and an
 // all-blank field is zero; an F field without a point has its last d digits as
-// the fraction. A record too short to hold every field it must supply is
-// unreadable (Fortran would pad it with blanks and read zeros).
+// the fraction. A record too short to hold every field it must supply, or
+// holding a NUL, is unreadable (Fortran would pad it with blanks and read
+// zeros).
 #include <cstdio>
 #include <span>
 #include <string>
@@ -61,7 +62,10 @@ bool fortran_read_f(std::string_view field, int decimals, float& x);
 bool fortran_read_i(std::string_view field, int& v);
 
 // Reads one line (without its newline, CR stripped) into line, reusing its
-// storage. False at end of file with nothing read.
+// storage; NUL bytes are kept. False at end of file with nothing read.
 bool read_record(std::FILE* f, std::string& line);
+
+// A record holding a NUL is unreadable wherever the NUL stands.
+bool record_has_nul(std::string_view record);
 
 }  // namespace broma

@@ -31,8 +31,8 @@ using HailProfile = std::array<HailLevel, kHailProfileLevels>;
 using SubcloudTable = std::array<HailLevel, kSubcloudLevels>;
 
 // Parses one profile line: at least six numbers separated by blanks, tabs or
-// commas (more are ignored). False when the line has fewer or a field is not
-// a number.
+// commas (more are ignored). False when the line has fewer, a field is not a
+// finite number or the line holds a NUL.
 bool read_hail_profile_line(std::string_view line, HailLevel& level);
 
 // Reads levels from the current position of f into table, at most

@@ -313,6 +313,36 @@ void melt_(float& d, const SubcloudTable& subcloud, int lplcount) {
   d = static_cast<float>(a);
 }
 
+namespace {
+
+// What a cloud can hold; a file beyond it was not written by the cloud model
+// and would grow stones of negative size.
+constexpr float kMaxPressure = 2000.0f;     // mb, as the profile's bottom
+constexpr float kMinTemperature = -150.0f;  // C
+constexpr float kMaxTemperature = 100.0f;
+constexpr float kMaxMixingRatio = 500.0f;   // g/kg
+constexpr float kMaxUpdraft = 1000.0f;      // m/s, either way
+constexpr float kMinHeight = -1000.0f;      // m
+constexpr float kMaxHeight = 100000.0f;
+
+bool within(float x, float lo, float hi) { return x >= lo && x <= hi; }  // false for NaN
+
+bool plausible_summary(float cape, float ebs) {
+  return within(cape, 0.0f, 1.0e6f) && within(ebs, 0.0f, 1.0e3f);
+}
+
+// P, CP, TA, TD, TC, RS, VU, HGHT; CP is 0 or the base height.
+bool plausible_row(std::span<const FortranItem> row) {
+  const auto v = [&](std::size_t i) { return std::get<float>(row[i]); };
+  const bool base_ok = v(1) == 0.0f || within(v(1), kMinHeight, kMaxHeight);
+  return v(0) > 0.0f && v(0) <= kMaxPressure && base_ok && within(v(2), kMinTemperature, kMaxTemperature) &&
+         within(v(3), kMinTemperature, kMaxTemperature) && within(v(4), kMinTemperature, kMaxTemperature) &&
+         within(v(5), 0.0f, kMaxMixingRatio) && within(v(6), -kMaxUpdraft, kMaxUpdraft) &&
+         within(v(7), kMinHeight, kMaxHeight);
+}
+
+}  // namespace
+
 void leesdta_(std::FILE* in, CloudColumn& pa, CloudColumn& za, CloudColumn& vuu, CloudColumn& r, CloudColumn& taa,
               CloudColumn& tca, float& wbasp, float& vbasis, int& itel, float& tmaxt, int& itipwlk, float& cape,
               float& ebs, float& upmaxv, float& upmaxt, float& tdew, float& zbas, float& tbas, float& topt,
@@ -340,6 +370,7 @@ void leesdta_(std::FILE* in, CloudColumn& pa, CloudColumn& za, CloudColumn& vuu,
   if (!read_record(in, line) || !read_record(in, line)) return;
   FortranItem summary[] = {0.0f, 0.0f, 0, 0.0f};
   if (!summary_fmt.read(line, summary)) return;
+  if (!plausible_summary(std::get<float>(summary[0]), std::get<float>(summary[1]))) return;
   cape = std::get<float>(summary[0]);
   ebs = std::get<float>(summary[1]);
   itipwlk = std::get<int>(summary[2]);
@@ -348,7 +379,7 @@ void leesdta_(std::FILE* in, CloudColumn& pa, CloudColumn& za, CloudColumn& vuu,
   bool have_base = false;
   FortranItem row[] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
   while (itel < static_cast<int>(pa.size()) && read_record(in, line)) {
-    if (!row_fmt.read(line, row)) break;
+    if (!row_fmt.read(line, row) || !plausible_row(row)) break;
     const auto i = static_cast<std::size_t>(itel);
     pa[i] = std::get<float>(row[0]);
     const float cp = std::get<float>(row[1]);
@@ -522,6 +553,7 @@ void hailstone_(float& upmaxv, float& upmaxt, float& d, float& zbas, float& tbas
 
   if (elevated == 1) melt_(d, subcloud, lplcount);
   if (std::fabs(fw - 1.0f) < 0.001f) d = 0.0f;
+  if (!(d > 0.0f)) d = 0.0f;  // evaporated below nothing, or NaN
 }
 
 }  // namespace broma

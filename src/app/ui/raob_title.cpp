@@ -4,10 +4,14 @@ namespace broma {
 
 FixedText<80> raobtitle;
 FixedText<80> raob_type;
+FixedText<80> raobtitle2;
+FixedText<80> raob_type2;
 
 void reset_raob_title_state() {
   raobtitle = "";
   raob_type = "";
+  raobtitle2 = "";
+  raob_type2 = "";
 }
 
 }  // namespace broma

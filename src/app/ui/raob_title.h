@@ -9,8 +9,12 @@ namespace broma {
 
 extern FixedText<80> raobtitle;
 extern FixedText<80> raob_type;
+// The same for the sounding that was current before the last load (the
+// overlay draws it).
+extern FixedText<80> raobtitle2;
+extern FixedText<80> raob_type2;
 
-// Empties both texts.
+// Empties all four texts.
 void reset_raob_title_state();
 
 }  // namespace broma

@@ -27,14 +27,16 @@ float plain(const PrArgs& a) {
   return call_with<F>(a, std::make_index_sequence<static_cast<std::size_t>(arity(F))>{});
 }
 
-template <float P>
+// Whole-number template arguments: clang 14 takes no floating-point ones.
+// Every pressure here is exact in hundredths of a millibar.
+template <int CentiMb>
 float zalt(const PrArgs& a) {
-  return pr_zalt_(a.x[0], P);
+  return pr_zalt_(a.x[0], static_cast<float>(CentiMb) / 100.0f);
 }
 
-template <float G>
+template <int G>
 float wave(const PrArgs& a) {
-  return pr_wphf_(a.x[0], a.x[1], G);
+  return pr_wphf_(a.x[0], a.x[1], static_cast<float>(G));
 }
 
 float palt(const PrArgs& a) { return pr_palt_(a.x[0], a.telv); }
@@ -86,10 +88,10 @@ constexpr PrEntry kCatalog[] = {
     PLAIN(CSYL, csyl),  PLAIN(CSYM, csym),  PLAIN(CSYH, csyh),
     PLAIN(CSYT, csyt),  PLAIN(PTSY, ptsy),  PLAIN(P03C, p03c),
     PLAIN(HGKM, hgkm),  PLAIN(HGMD, hgmd),  PLAIN(HGMK, hgmk),
-    PLAIN(COMX, comx),  PLAIN(DDEP, ddep),  CUSTOM(ZMSL, 1, none, zalt<1013.25f>),
-    CUSTOM(Z000, 1, none, zalt<1000.0f>),  CUSTOM(Z950, 1, none, zalt<950.0f>),
-    CUSTOM(Z900, 1, none, zalt<900.0f>),   CUSTOM(Z850, 1, none, zalt<850.0f>),
-    CUSTOM(Z800, 1, none, zalt<800.0f>),   PLAIN(HGFS, hgfs),
+    PLAIN(COMX, comx),  PLAIN(DDEP, ddep),  CUSTOM(ZMSL, 1, none, zalt<101325>),
+    CUSTOM(Z000, 1, none, zalt<100000>),  CUSTOM(Z950, 1, none, zalt<95000>),
+    CUSTOM(Z900, 1, none, zalt<90000>),   CUSTOM(Z850, 1, none, zalt<85000>),
+    CUSTOM(Z800, 1, none, zalt<80000>),   PLAIN(HGFS, hgfs),
     PLAIN(HGSF, hgsf),  PLAIN(D100, d100),  PLAIN(M100, m100),
     PLAIN(INMM, inmm),  PLAIN(MMIN, mmin),  CUSTOM(HGKS, 1, none, hgks),
     CUSTOM(HGSK, 1, none, hgsk),           PLAIN(COMT, comt),
@@ -97,8 +99,8 @@ constexpr PrEntry kCatalog[] = {
     PLAIN(CLDB, cldb),  PLAIN(CLCX, clcx),  PLAIN(CLHX, clhx),
     PLAIN(NSYM, nsym),  CUSTOM(LTMP, 2, pressure, ltmp),
     PLAIN(STDZ, stdz),  PLAIN(THWC, thwc),  PLAIN(TMWB, tmwb),
-    PLAIN(VSKN, vskn),  CUSTOM(WAV2, 2, none, wave<2.0f>),
-    CUSTOM(WAV4, 2, none, wave<4.0f>),     CUSTOM(WAV5, 2, none, wave<5.0f>),
+    PLAIN(VSKN, vskn),  CUSTOM(WAV2, 2, none, wave<2>),
+    CUSTOM(WAV4, 2, none, wave<4>),     CUSTOM(WAV5, 2, none, wave<5>),
     PLAIN(WVDD, wvdd),  PLAIN(WPHM, wphm),  PLAIN(WVSW, wvsw),
     PLAIN(DMAX, dmax),  PLAIN(DMIN, dmin),  PLAIN(TPFR, tpfr),
     PLAIN(PR6X, pr6x),  CUSTOM(DPRN, 2, none, dprn),

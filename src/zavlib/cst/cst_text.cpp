@@ -172,6 +172,13 @@ void cst_rlch(float flnum, int np, std::string& str, int& iret) {
     iret = -1;
     return;
   }
+  // The blank-padded twin's limit: a huge count would build a text of that
+  // many digits.
+  if (np > 9) {
+    str.clear();
+    iret = -2;
+    return;
+  }
   str = strformat("%.*f", np, static_cast<double>(flnum));
 }
 

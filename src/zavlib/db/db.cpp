@@ -5,6 +5,8 @@
 namespace broma {
 
 DbFileNamesFn db_gFileNames_hook = nullptr;
+DbInfoFn db_info_hook = nullptr;
+DbSet dbset;
 
 int db_gFileNames(std::string_view name, std::vector<CflDirent>& namelist) {
   if (db_gFileNames_hook != nullptr) return db_gFileNames_hook(name, namelist);
@@ -15,6 +17,20 @@ int db_gFileNames(std::string_view name, std::vector<CflDirent>& namelist) {
   return -1;
 }
 
-void reset_db_state() { db_gFileNames_hook = nullptr; }
+void db_info_(std::string_view dbinfo, int& iret) {
+  if (db_info_hook != nullptr) {
+    db_info_hook(dbinfo, iret);
+    return;
+  }
+  int ier = 0;
+  er_wmsg_("DB", -4, dbinfo.empty() ? std::string_view(" ") : dbinfo, ier);
+  iret = -1;
+}
+
+void reset_db_state() {
+  db_gFileNames_hook = nullptr;
+  db_info_hook = nullptr;
+  dbset = DbSet{};
+}
 
 }  // namespace broma

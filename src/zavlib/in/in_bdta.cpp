@@ -7,6 +7,9 @@
 namespace broma {
 
 ImgDef imgdef;
+std::vector<unsigned char> imgData;
+std::vector<unsigned char> rawData;
+unsigned int last_rawsize = 0;
 AdBuff adbuff;
 
 void in_bdta_(int& iret) {

@@ -165,8 +165,20 @@ void tg_itof_(std::span<const int> intdtf, std::span<int> iftime, int& iret) {
   const Gt g = load(intdtf);
   int w[2] = {g[0], g[1]};
   if (g[2] != 0) {
-    w[0] = (g[0] % 10000) * 1000000 + (g[0] / 10000) * 10000 + g[1];
-    w[1] = g[2];
+    // Only a real YYMMDD/HHMM packs into MMDDYYHHMM within 32 bits.
+    std::string dt(11, ' ');
+    int ier = 0;
+    const int month = g[0] / 100 % 100;
+    const bool yymmdd = g[0] >= 0 && g[0] <= 999999 && month >= 1 && month <= 12;
+    if (yymmdd) ti_cdtm_(g[0], g[1], dt, ier);
+    if (!yymmdd || ier != 0) {
+      iret = -1;
+      w[0] = 0;
+      w[1] = 0;
+    } else {
+      w[0] = (g[0] % 10000) * 1000000 + (g[0] / 10000) * 10000 + g[1];
+      w[1] = g[2];
+    }
   }
   for (std::size_t i = 0; i < 2 && i < iftime.size(); ++i) iftime[i] = w[i];
 }

@@ -163,6 +163,20 @@ TEST_F(Analogs, FreeFormatRecords) {
   EXPECT_EQ(o.names[5], field("+99050400OUN", 15));
 }
 
+TEST_F(Analogs, ARecordWithANulIsSkippedAndNeverJoinsTheNext) {
+  HailRec r;
+  const std::string whole = r.line();
+  const std::string numbers = whole.substr(r.name.size());  // " 357 1.75 ..."
+  const std::vector<std::string> lines = {
+      r.name + '\0', numbers,   // joined, these two would make one record
+      whole,
+      whole + '\0' + " junk",   // fields before the NUL are not enough
+  };
+  const HailOut o = search(dir.write("hail.txt", hail_list(lines)));
+  EXPECT_EQ(o.iret, 0);
+  EXPECT_EQ(o.printed, " SARS Searching 1 soundings, found 1\n");
+}
+
 TEST_F(Analogs, HailListProblems) {
   // Header only, and no header at all: nothing to search.
   for (const char* text : {"DATE/RAOB ...\n", ""}) {

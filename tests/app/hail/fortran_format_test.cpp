@@ -203,5 +203,29 @@ TEST(ReadRecord, StripsLineEndsAndHoldsLongLines) {
   std::fclose(f);
 }
 
+TEST(ReadRecord, ANulStaysInItsRecordAndMakesItUnreadable) {
+  test::TempDir dir;
+  const std::string first("845 x\0 yz", 9);
+  const std::string path = dir.write("f.txt", first + "\n836. 1\n" + std::string(300, 'a') + '\0' + "b\n");
+  std::FILE* f = std::fopen(path.c_str(), "r");
+  ASSERT_NE(f, nullptr);
+  std::string line;
+  ASSERT_TRUE(read_record(f, line));
+  EXPECT_EQ(line, first);
+  EXPECT_TRUE(record_has_nul(line));
+  ASSERT_TRUE(read_record(f, line));
+  EXPECT_EQ(line, "836. 1");
+  EXPECT_FALSE(record_has_nul(line));
+  ASSERT_TRUE(read_record(f, line));
+  EXPECT_EQ(line.size(), 302u);
+  EXPECT_FALSE(read_record(f, line));
+  std::fclose(f);
+
+  // Even in columns that are skipped.
+  FortranItem items[] = {0};
+  EXPECT_TRUE(FortranFormat("(2X,I3)").read("  123", items));
+  EXPECT_FALSE(FortranFormat("(2X,I3)").read(std::string(" \0" "123", 5), items));
+}
+
 }  // namespace
 }  // namespace broma

@@ -35,11 +35,21 @@ TEST(HailProfileLine, FreeFormat) {
       {"850 1454 22 6 210", false},
       {"850 1454 22 x 210 19.02", false},
       {"850 1454 22 6. 210 1e", false},
+      {"850 1454 nan 6 210 19.02", false},
+      {"850 1454 22 6 inf 19.02", false},
+      {"850 1454 22 6 210 1e99", false},
+      {"850 1454 22 +-6 210 19.02", false},
       {"", false},
   };
   for (const auto& c : cases) {
     HailLevel l{};
     EXPECT_EQ(read_hail_profile_line(c.line, l), c.ok) << c.line;
+  }
+  // A NUL anywhere, even among the fields that are not read.
+  using namespace std::string_literals;
+  for (const std::string& line : {"850 1454 22 6 210 19.02 7\0"s, "850 14\0" "54 22 6 210 19.02"s}) {
+    HailLevel l{};
+    EXPECT_FALSE(read_hail_profile_line(line, l));
   }
 }
 

@@ -264,7 +264,10 @@ TEST_F(Hailstone, ReadsAtMostAHundredRowsAndStopsAtAnUnreadableOne) {
   broken += "  990.******  10.0   5.0  10.0   8.0    5.0   102.0\n";
   std::string cut = cloud_file({rows[0], rows[1], rows[2]});
   cut.resize(cut.size() - 10);  // the last row loses its end
-  const Case cases[] = {{text, 100}, {broken, 2}, {cut, 2}};
+  // A NUL makes its row unreadable; it must not join the row to the next one.
+  std::string nul = cloud_file({rows[0], rows[1], rows[2], rows[3]});
+  nul[nul.size() - 53 - 10] = '\0';  // in the VU field of the third row
+  const Case cases[] = {{text, 100}, {broken, 2}, {cut, 2}, {nul, 2}};
   for (const auto& c : cases) {
     const std::string path = dir.write("c.dat", c.text);
     std::FILE* f = std::fopen(path.c_str(), "r");
@@ -291,6 +294,53 @@ TEST_F(Hailstone, ReadsAtMostAHundredRowsAndStopsAtAnUnreadableOne) {
       EXPECT_EQ(wbasp, -9999.0f);
     }
   }
+}
+
+// The simple cloud with the text of one field of the row at pressure p
+// replaced (columns from..to, 0-based, of the row's line).
+std::string patched_cloud(float p, std::size_t from, std::size_t to, const std::string& value) {
+  std::vector<std::vector<float>> rows = simple_cloud();
+  std::string text = cloud_file(rows);
+  const std::string key = "\n" + fortran_write_f(p, 5, 0);
+  const std::size_t at = text.find(key);
+  EXPECT_NE(at, std::string::npos);
+  const std::size_t w = to - from + 1;
+  text.replace(at + 1 + from, w, std::string(w - std::min(w, value.size()), ' ') + value);
+  return text;
+}
+
+TEST_F(Hailstone, ImplausibleCloudValuesEndTheRowsAndNoStoneEndsBelowZero) {
+  struct Case {
+    const char* what;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"a million g/kg", patched_cloud(700, 31, 36, "1.0E6")},
+      {"400 g/kg", patched_cloud(700, 31, 36, "400.0")},
+      {"NaN updraft", patched_cloud(700, 37, 43, "NaN")},
+      {"below absolute zero", patched_cloud(700, 25, 30, "-300.0")},
+      {"negative pressure", patched_cloud(700, 0, 4, "-700.")},
+  };
+  for (const auto& c : cases) {
+    dir.write("c02000000.dat", c.text);
+    const Result r = run();
+    EXPECT_GE(r.d, 0.0f) << c.what;
+    EXPECT_GE(r.daloft, 0.0f) << c.what;
+  }
+
+  // The rows end before a value no cloud holds.
+  dir.write("c.dat", patched_cloud(700, 31, 36, "1.0E6"));
+  std::FILE* f = std::fopen(dir.file("c.dat").c_str(), "r");
+  ASSERT_NE(f, nullptr);
+  CloudColumn pa{}, za{}, vuu{}, r{}, taa{}, tca{};
+  float wbasp = 0, vbasis = 0, tmaxt = 0, cape = 0, ebs = 0, upmaxv = 0, upmaxt = 0, tdew = 0, zbas = 0, tbas = 0,
+        topt = 0, topz = 0;
+  int itel = 0, itipwlk = 0;
+  leesdta_(f, pa, za, vuu, r, taa, tca, wbasp, vbasis, itel, tmaxt, itipwlk, cape, ebs, upmaxv, upmaxt, tdew, zbas,
+           tbas, topt, topz);
+  std::fclose(f);
+  EXPECT_EQ(itel, 10);  // 950 to 725 mb
+  EXPECT_EQ(pa[9], 725.0f);
 }
 
 }  // namespace

@@ -146,11 +146,23 @@ TEST(CstFormat, IntegersAndReals) {
   cst_rlch(2.5f, 2, s, iret);
   EXPECT_EQ(s, "2.50");
   EXPECT_EQ(iret, 0);
-  cst_rlch(1.0f, 12, s, iret);
-  EXPECT_EQ(s, "1.000000000000");
+  cst_rlch(1.0f, 9, s, iret);
+  EXPECT_EQ(s, "1.000000000");
+  EXPECT_EQ(iret, 0);
   cst_rlch(12.0f, 0, s, iret);  // unlike the blank-padded twin, 0 decimals is an error
   EXPECT_EQ(s, "");
   EXPECT_EQ(iret, -1);
+}
+
+TEST(CstFormat, RealsRefuseMoreDecimalsThanTheBlankPaddedTwin) {
+  // A count of 2147483647 used to build a text of that many digits.
+  for (int np : {10, 100000000, INT_MAX}) {
+    std::string s = "junk";
+    int iret = 99;
+    cst_rlch(1.0f, np, s, iret);
+    EXPECT_EQ(s, "") << np;
+    EXPECT_EQ(iret, -2) << np;
+  }
 }
 
 TEST(CstItos, BytesUpToTheNextNul) {

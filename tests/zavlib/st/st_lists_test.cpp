@@ -261,7 +261,8 @@ TEST(StFields, LongInputsShortOutputsStayInside) {
   for (std::size_t len : {0u, 1u, 3u}) {
     for (const auto& [name, call] : calls) {
       std::vector<char> out(len, 'x');
-      test::capture_stdout([&] { call(out); });  // st_null_ warns
+      const Call& run = call;  // a lambda may not capture a structured binding in clang 14
+      test::capture_stdout([&] { run(out); });  // st_null_ warns
       if (std::string_view(name) == "ldsp" || std::string_view(name) == "rxbl" ||
           std::string_view(name) == "rnan" || std::string_view(name) == "inln") {
         EXPECT_LE(n, static_cast<int>(len)) << name;

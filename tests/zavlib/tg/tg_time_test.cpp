@@ -177,6 +177,27 @@ TEST_F(TgTime, FileForm) {
   }
 }
 
+TEST_F(TgTime, FileFormRefusesWhatIsNoDateTime) {
+  // The packed first word used to overflow for these.
+  const Gt bad[] = {
+      {242148, 1200, 100600}, {-240512, 1200, 100600}, {249999, 0, 100000},
+      {20240512, 1200, 100600}, {240512, 2561, 100600}, {240512, -1, 100600},
+  };
+  for (const auto& g : bad) {
+    std::array<int, 2> f{7, 7};
+    int iret = 99;
+    tg_itof_(g, f, iret);
+    EXPECT_EQ(iret, -1) << g[0] << " " << g[1];
+    EXPECT_EQ(f, (std::array<int, 2>{0, 0})) << g[0];
+  }
+  // Without a forecast the words are copied, whatever they hold.
+  std::array<int, 2> f{};
+  int iret = 99;
+  tg_itof_(Gt{-5, 9999, 0}, f, iret);
+  EXPECT_EQ(iret, 0);
+  EXPECT_EQ(f, (std::array<int, 2>{-5, 9999}));
+}
+
 TEST_F(TgTime, ValidToForecast) {
   const struct {
     Gt v, f;

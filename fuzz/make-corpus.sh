@@ -1,0 +1,157 @@
+#!/bin/sh
+# Seed corpora of the fuzz targets, built from the installed data/ files,
+# the real soundings of tests/data and small texts in the formats the tests
+# use. Usage: make-corpus.sh OUTDIR (one subdirectory per target).
+set -eu
+src=$(cd "$(dirname "$0")/.." && pwd)
+out=$1
+rm -rf "$out"
+mkdir -p "$out"
+
+# seed TARGET NAME: stdin becomes one seed.
+seed() {
+  mkdir -p "$out/$1"
+  cat > "$out/$1/$2"
+}
+
+# prefixed TARGET NAME PREFIX FILE: the prefix text, then the file.
+prefixed() {
+  { printf '%b' "$3"; cat "$4"; } | seed "$1" "$2"
+}
+
+data=$src/data
+tables=$data/tables
+soundings=$src/tests/data/soundings
+
+# Table readers: the installed tables, and small ones for those not shipped.
+prefixed station_table snstns '\003\012\004\010\040\002\002\020\n' "$tables/stns/snstns.tbl"
+head -40 "$tables/stns/snstns.tbl" | seed station_table snstns-head
+prefixed geog_table geog 'CONUS\n\040' "$tables/stns/geog.tbl"
+prefixed geog_table geog-short 'OK\n\010' "$tables/stns/geog.tbl"
+prefixed fontsize_table fontsz 'MEDIUM\n' "$tables/config/fontsz.tbl"
+for f in "$tables"/hershey/hfont*.tbl; do
+  b=$(basename "$f" .tbl)
+  head -60 "$f" | { printf '\000\000\100\140'; cat; } | seed stroke_font "$b"
+done
+{ cat "$tables/parms/pcconv.tbl"; printf '\n%%%%\n'; cat "$tables/parms/prmflg.tbl"; printf '\n%%%%\n\001\220\001\220'; } |
+  seed conversion_tables shipped
+for f in "$data"/messages/*.ERR; do
+  prefixed message_file "$(basename "$f" .ERR)" 'word\n\002\100\000' "$f"
+done
+prefixed parameter_file zavglb 'RESPOND\n\040' "$data/nts/ZAVGLB.NTS"
+prefixed parameter_file zavglb-map 'MAPFIL\n\200' "$data/nts/ZAVGLB.NTS"
+prefixed table_lines geog '\000\200\001\001\001\000\001\n' "$tables/stns/geog.tbl"
+prefixed table_lines fontsz '\000\010\001\000\001\000\n' "$tables/config/fontsz.tbl"
+
+seed datatype_table basic <<'T'
+OBS
+! alias     path                      template                          cat      subcat   nframe range intrvl binning               time match
+OBS         $OBS/upa                  YYMMDD.snd                        CAT_SND  SCAT_SND 10     1440  60     ON/2:00/0:30/ON       2
+GFS         $MODEL/gfs                gfs_YYYYMMDDHHfFFF                CAT_GRD  SCAT_FCT 24     4320  180    OFF/0:00/0:00/OFF     1
+RADAR       /data/rad/*               *_YYYYMMDD_HHNN                   CAT_IMG  SCAT_NIL 8      60    5
+T
+seed prefs_table basic <<'T'
+DEFAULT_DATA
+! tag                        value
+DEFAULT_DATA                 OBS
+MAP_FILE                     hipowo.cia
+COLOR_SCHEME                 dark
+T
+seed radar_products basic <<'T'
+! class    name     prod lvls units    res   description
+NEXR       BREF1    19   16   DBZ      1.0   BASE_REFLECTIVITY
+NEXR       VEL1     27   16   KTS      1.0   RADIAL_VELOCITY
+TDWR       TR0      180  16   DBZ      0.15  TDWR_REFLECTIVITY
+T
+{ printf '\000\023\000\033'; cat <<'T'; } | seed radar_products offset
+! class    name     prod lvls units    res   description
+NEXR       BREF1    19   16   DBZ      1.0   BASE_REFLECTIVITY
+NEXR       VEL1     27   16   KTS      1.0   RADIAL_VELOCITY
+T
+
+# The conversion engine with small rule and flag tables as the tests write them.
+seed conversion_tables rules <<'T'
+! test rules
+TMPK = PR_TMCK ( TMPC )
+THTA = PR_THTA ( TMPC, PRES )
+RELH = PR_RELH ( TMPC, DWPC )
+MIXR = PR_MIXR ( DWPC, PRES )
+TMPC = PR_TMKC ( TEMP )
+DWPC = PR_TMKC ( DWPT )
+UWND = PR_UWND ( SPED, DRCT )
+SPED = PR_KNMS ( SKNT )
+WTHR = PT_WCOD ( WNUM )
+%%
+! test flags
+PRES       F     T     T     F
+DRCT       F     T     F     T
+WTHR       T     F     F     F
+%%
+T
+printf '\001PRES HGHT TEMP DWPT DRCT SKNT\nPRES TMPC THTA RELH UWND TMPK MIXR\nSHOW LIFT CAPE\n|>0|<50\n1000 100 20 15 180 10 850 1500 12 8 225 20 700 3100 2 -5 270 30 500 5700 -15 -25 270 40 300 9300 -40 -50 280 60\n' |
+  seed parameter_lists sounding
+printf '\003HGHT PRES TMPC DWPC\nHGHT PRES THTE\n\n\n100 1000 20 15 1500 850 12 8 3100 700 2 -5\n' | seed parameter_lists heights
+
+# Texts, dates, levels, templates, column names.
+for t in 0 1 2 3 4 5 6 7; do
+  printf "\\00$t\\030\\000\\014;\\n 12.5;abc ; -3 ;  x(y[z]) 1-10-2\\nPRES;HGHT\\n" | seed text "routine$t"
+  printf "\\00$t\\040\\000\\005,\\nFIRST-LAST\\nab" | seed text "routine$t-b"
+done
+printf '\000\024\000\010\000\003\265\202\000\000\004\260\000\000\000\005\000\000\000\014\000\000\000\036240512/1200\n991231/2330\n240513/0000' | seed dates dates
+printf '\001\024\000\010\000\003\265\202\000\000\004\260\000\001\211\140\000\000\000\000\000\000\000\000240512/1200F006\n240512/0000F000\n240512/1200F006' | seed dates grid
+printf '\002\024\000\144\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000240512/0000F000-240512/0000F024\n06\n240512/0000F000;240512/0000F006;240512/0000F012' | seed dates ranges
+printf '\003\024\000\144\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000FIRST-LAST-06\n\n240512/0000;240512/0600;240512/1200;240512/1800' | seed dates lists
+printf '\000\144\001\004850;700;500\nPRES\n1000 100 -50' | seed levels list
+printf '\000\144\003\00410-200-10\nHGHT\n0 3000 500' | seed levels range
+printf '\000\100\000\004MAN\nPRES\n' | seed levels man
+printf '\040240512/1200F006\nYYYYMMDDHH_fFFF.gem\n/data/gfs/2024051212_f006.gem\n000101/0000\n' | seed templates forecast
+printf '\040240512/1200\nYYMMDD_*.snd\nraob/240512_OUN.snd\n991231/2330\n' | seed templates star
+printf 'PRES;HGHT;TEMP;DWPT;DRCT;SPED\n\000\010temp;SPED;omeg' | seed column_names observed
+printf ' PRES ; HGHT;TEMP C;;OMEG;TKEL\n\001\000TKEL' | seed column_names blanks
+
+# Analog lists: records in the documented layout.
+{ printf '\004\260\007\320\377\240\002\275\000\372\000\310\001\134\000\226\000\310\000'
+  echo 'DATE/RAOB ELEV REPORT MUCAPE MUMR T500 T700 LR75 LR85 SHR3 SHR6 SHR9 SRH SHIP FLAG'
+  echo '99050400OUN 357 1.75 2000 14 -12 -20 7.5 7 15 25 35 200 1.2 0'
+  echo '11052212OUN 357 2.75 3500 15 -14 -22 8.0 7 20 30 40 300 2.4 0'
+} | seed analog_lists hail
+{ printf '\005\334\001\364\377\240\002\275\000\372\000\310\000\226\000\310\000\226\001'
+  echo 'DATE/RAOB CAT MLMR MLCAPE MLCIN MLLCL SRH1 SHR6 STP T500 DIR LR75 SHR3 SHR9 SRH3'
+  echo '99050400OUN 2 14 2500 -20 900 200 25 3.1 -12 240 7.5 15 35 300'
+  echo '13012012OUN 0 8 500 -50 1500 50 15 0.1 -18 260 6.5 10 20 80'
+} | seed analog_lists supercell
+
+# Hail profile files from the real soundings: pressure, height, temperature,
+# dew point, direction, speed for the levels that have all six.
+for f in "$soundings"/*.txt; do
+  b=$(basename "$f" .txt)
+  { printf '\100\020\000\001'
+    awk 'NR > 4 && NF >= 8 && $1 + 0 > 0 { printf " %s %s %s %s %s %.2f\n", $1, $2, $3, $4, $7, $8 * 0.5148 }' "$f"
+  } | seed hail_profile "$b"
+done
+
+# A cloud file in the cloud model's layout.
+{ printf '\000\001'
+  cat <<'T'
+*************   SP-CLOUD MODEL   **************
+ CLOUDTOP ENTRAINMENT
+MAX TEMP    MAX DEW-POINT
+    28.0          20.0
+ CAPE    E.SHEAR(/s) TYPECLD PSEUDO
+  3000.0      0.004      3       297.5
+  P       CP    TA    TD    TC    RS    VU    HGHT
+ 950.     0.0  25.0  20.0  25.0  15.0   10.0   400.0
+ 925.     0.0  22.8  17.8  22.8  14.6   10.0   680.0
+ 900.     0.0  20.5  15.5  20.5  14.2   10.0   960.0
+ 875.     0.0  18.3  13.3  18.3  13.8   10.0  1240.0
+ 850.  1400.0  16.0  11.0  20.0  13.4   10.0  1520.0
+ 800.     0.0  11.5   6.5  15.5  12.6   12.8  2080.0
+ 700.     0.0   2.5  -2.5   6.5  11.1   18.3  3200.0
+ 600.     0.0  -6.5 -11.5  -2.5   9.5   23.8  4320.0
+ 500.     0.0 -15.5 -20.5 -11.5   7.9   29.3  5440.0
+ 400.     0.0 -24.5 -29.5 -20.5   6.3   34.8  6560.0
+ 300.     0.0 -33.5 -38.5 -29.5   4.7   40.0  7680.0
+ 200.     0.0 -42.5 -47.5 -38.5   3.2    0.0  8800.0
+ 150.     0.0 -47.0 -52.0 -43.0   2.4  -20.0  9360.0
+T
+} | seed cloud_file simple

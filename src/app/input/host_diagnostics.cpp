@@ -1,0 +1,205 @@
+// Single values and diagnostics the host reads back.
+#include <cmath>
+
+#include "app/core/composites.h"
+#include "app/core/effective.h"
+#include "app/core/indices.h"
+#include "app/core/parcel.h"
+#include "app/core/profile.h"
+#include "app/core/thermo.h"
+#include "app/core/winds.h"
+#include "app/input/host.h"
+
+namespace broma {
+
+namespace {
+
+constexpr float kMissing = -9999.0f;
+constexpr float kSteepLapse = 8.3f;  // C/km: a lowest layer steeper than this is well mixed
+
+float surface_pressure() {
+  const int pc = getParmIndex("PRES");
+  const int s = sfc();
+  return pc < 0 || s < 0 ? kMissing : sndg_value(s, pc);
+}
+
+// Pressure at a height above ground (m).
+float pres_agl(float h) { return qc(h) ? i_pres(msl(h)) : kMissing; }
+
+// Height above ground (m) of a pressure.
+float agl_of(float p) { return qc(p) ? agl(i_hght(p, 0)) : kMissing; }
+
+float shear_speed(float bottom, float top) {
+  if (!qc(bottom) || !qc(top)) return kMissing;
+  float u, v, d, s;
+  wind_shear(u, v, d, s, bottom, top);
+  return s;
+}
+
+float lift_cape(ParcelResult& r) { return parcel(r, -1.0f, -1.0f, lplvals.pres, lplvals.temp, lplvals.dwpt); }
+
+// Bulk shear of the effective layer for an elevated layer, the 0-6 km
+// shear otherwise.
+float ship_shear(float el_agl) {
+  float shear = shear_speed(surface_pressure(), pres_agl(6000.0f));
+  effective_inflow_layer_thermo(p_bot, p_top, 100.0f, -250.0f);
+  const float bottom_agl = agl_of(p_bot);
+  if (qc(bottom_agl) && bottom_agl > 0.0f)
+    shear = qc(el_agl) ? shear_speed(p_bot, pres_agl(0.5f * (el_agl - bottom_agl))) : kMissing;
+  return shear;
+}
+
+// The levels mix_height looks at: the lowest pair with two temperatures.
+struct MixColumns {
+  int p, z, t, s, d;
+  float at(int level, int col) const { return sndg_value(level, col); }
+};
+
+float lapse_between(const MixColumns& c, int upper, int lower) {
+  const float t1 = c.at(upper, c.t), t0 = c.at(lower, c.t);
+  const float z1 = c.at(upper, c.z), z0 = c.at(lower, c.z);
+  if (!qc(t1) || !qc(t0) || !qc(z1) || !qc(z0) || z1 == z0) return kMissing;
+  return -1000.0f * (t1 - t0) / (z1 - z0);
+}
+
+float warming(const MixColumns& c, int upper, int lower) {
+  const float t1 = c.at(upper, c.t), t0 = c.at(lower, c.t);
+  return qc(t1) && qc(t0) ? -(t1 - t0) : kMissing;
+}
+
+}  // namespace
+
+}  // namespace broma
+
+extern "C" {
+
+float itemp(float pres) { return broma::i_temp(pres, 0); }
+float idwpt(float pres) { return broma::i_dwpt(pres, 0); }
+float ihght(float pres) { return broma::i_hght(pres, 0); }
+float iwndu(float pres) { return broma::ucomp(broma::i_wdir(pres, 0), broma::i_wspd(pres, 0)); }
+float iwndv(float pres) { return broma::vcomp(broma::i_wdir(pres, 0), broma::i_wspd(pres, 0)); }
+float iomeg(float pres) { return broma::i_omeg(pres, 0); }
+float iwdir(float pres) { return broma::i_wdir(pres, 0); }
+float iwspd(float pres) { return broma::i_wspd(pres, 0); }
+float ivtmp(float pres) { return broma::i_vtmp(pres, 0); }
+float ipres(float hght) { return broma::i_pres(hght); }
+
+float molk_ship(void) {
+  using namespace broma;
+  ParcelRestore keep(ParcelRestore::Values::kSettings, ParcelRestore::Rule::kRedefine);
+  ParcelResult ml, mu;
+  broma::define_parcel(4, 100.0f);
+  const float mlcape = lift_cape(ml);
+  broma::define_parcel(3, 400.0f);
+  const float mucape = lift_cape(mu);
+  const float mucin = mu.cin;
+  const float el_agl = agl_of(mu.el_pres);
+  const float mixr = mixratio(lplvals.pres, lplvals.dwpt);
+
+  const float shear = ship_shear(el_agl);
+  float t500 = i_temp(500.0f, 0), lr75, pfz;
+  lapse_rate(lr75, 700.0f, 500.0f);
+  temp_lvl(pfz, 0.0f);
+  const float fzl = agl_of(pfz);
+  const float ship = sig_hail(mucape, mixr, lr75, t500, kt_to_mps(shear), fzl, mucin, 0.0f, 0.0f, 25.0f, mlcape);
+  keep.restore();
+  return ship;
+}
+
+void molk_bulk_rich2(float* brn) {
+  using namespace broma;
+  ParcelResult pcl;
+  lift_cape(pcl);
+  float shear_term;
+  const float r = bulk_rich(shear_term, pcl);
+  if (brn) *brn = r;
+}
+
+float aglT(int lower, int upper) {
+  using namespace broma;
+  const int zc = getParmIndex("HGHT");
+  const int s = sfc();
+  const float zs = zc < 0 || s < 0 ? kMissing : sndg_value(s, zc);
+  if (!qc(zs)) return kMissing;
+  const float t1 = i_temp(i_pres(zs + static_cast<float>(lower)), 0);
+  const float t2 = i_temp(i_pres(zs + static_cast<float>(upper)), 0);
+  return qc(t1) && qc(t2) ? t1 - t2 : kMissing;
+}
+
+void low_inv(float* pres, float* dT) {
+  using namespace broma;
+  float p = kMissing, d = kMissing;
+  const int pc = getParmIndex("PRES"), tc = getParmIndex("TEMP");
+  if (pc >= 0 && tc >= 0) {
+    for (int i = 0; i + 1 < sndg_levels(); ++i) {
+      const float t0 = sndg_value(i, tc), t1 = sndg_value(i + 1, tc);
+      if (qc(t0) && qc(t1) && t1 > t0) {
+        p = sndg_value(i, pc);
+        d = t1 - t0;
+        break;
+      }
+    }
+  }
+  if (pres) *pres = p;
+  if (dT) *dT = d;
+}
+
+void mix_height(float* pres, float* drct, float* sped, float* dtemp, float* lapse, float* maxdrct, float* maxsped,
+                short flag) {
+  using namespace broma;
+  const MixColumns c{getParmIndex("PRES"), getParmIndex("HGHT"), getParmIndex("TEMP"), getParmIndex("SPED"),
+                     getParmIndex("DRCT")};
+  if (!sndg || c.p < 0 || c.z < 0 || c.t < 0 || c.s < 0 || c.d < 0) return;
+  float out[7] = {kMissing, kMissing, kMissing, kMissing, kMissing, kMissing, kMissing};
+  enum { P, D, S, DT, L, MD, MS };
+  int i = 0;
+  const int n = sndg_levels();
+  while (i + 1 < n && !(qc(c.at(i, c.t)) && qc(c.at(i + 1, c.t)))) ++i;
+  if (i + 1 < n) {
+    const int b = flag ? i : 0;
+    const int lower = flag ? i - 1 : 0;  // the reference level c
+    const float lr = lapse_between(c, i + 1, b);
+    if (qc(lr) && i > 0) {
+      out[P] = c.at(i - 1, c.p);
+      out[D] = c.at(i - 1, c.d);
+      out[S] = c.at(i - 1, c.s);
+      out[DT] = warming(c, i, lower);
+    }
+    if (qc(lr) && lr > kSteepLapse && i > 0) {
+      out[L] = 0.0f;
+      const bool turning = c.at(i, c.d) > 0.0f;
+      out[MD] = turning ? c.at(i, c.d) : 0.0f;
+      out[MS] = turning ? c.at(i, c.s) : 0.0f;
+    } else if (qc(lr) && lr <= kSteepLapse && i == 0) {
+      out[P] = c.at(0, c.p);
+      out[D] = c.at(0, c.d);
+      out[S] = c.at(0, c.s);
+      out[DT] = warming(c, 1, 0);
+      out[L] = lr;
+      out[MD] = c.at(0, c.d);
+      out[MS] = c.at(0, c.s);
+    } else if (qc(lr) && lr <= kSteepLapse) {
+      out[L] = lapse_between(c, i, lower);
+      out[MD] = 0.0f;
+      out[MS] = 0.0f;
+    }
+  }
+  float* dest[7] = {pres, drct, sped, dtemp, lapse, maxdrct, maxsped};
+  for (int k = 0; k < 7; ++k)
+    if (dest[k]) *dest[k] = out[k];
+}
+
+float molk_criticalAngel(void) {
+  using namespace broma;
+  if (!(p_bot >= 1.0f)) return kMissing;
+  const float bottom_agl = agl_of(p_bot);
+  if (!qc(bottom_agl) || bottom_agl > 1.0f) return kMissing;
+  float u, v, a, s, b;
+  sr_wind(u, v, a, s, p_bot, p_bot, st_dir, st_spd);
+  wind_shear(u, v, b, s, p_bot, pres_agl(500.0f));
+  if (!qc(a) || !qc(b)) return kMissing;
+  // The host's form, not normalised to 0-360.
+  return a > 180.0f && b <= 180.0f ? a - 180.0f - b : a + 180.0f - b;
+}
+
+}  // extern "C"

@@ -1,0 +1,253 @@
+#include "app/render/annotations.h"
+
+#include <cmath>
+#include <string>
+
+#include "app/core/effective.h"
+#include "app/core/indices.h"
+#include "app/core/layer_means.h"
+#include "app/core/profile.h"
+#include "app/core/sounding.h"
+#include "app/core/techniques.h"
+#include "app/core/thermo.h"
+#include "app/core/winds.h"
+#include "app/render/draw.h"
+#include "app/render/layout.h"
+#include "app/ui/display_state.h"
+#include "common/strformat.h"
+
+namespace broma {
+
+namespace {
+
+struct Pt {
+  short x;
+  short y;
+};
+Pt pix(float t, float p) { return {temp_to_pix(t, p), pres_to_pix(p)}; }
+
+void line(int x1, int y1, int x2, int y2) {
+  moveto(static_cast<short>(x1), static_cast<short>(y1));
+  lineto(static_cast<short>(x2), static_cast<short>(y2));
+}
+
+void clip_box() { setcliprgn(skv.left, skv.top, skv.right, skv.bottom); }
+
+void fill(int x1, int y1, int x2, int y2) {
+  rectangle(1, static_cast<short>(x1), static_cast<short>(y1), static_cast<short>(x2), static_cast<short>(y2));
+}
+
+bool has_columns(std::initializer_list<const char*> names) {
+  if (!sndg) return false;
+  for (const char* n : names)
+    if (getParmIndex(n) < 0) return false;
+  return true;
+}
+
+// The points of a lifted parcel: the origin, the LCL, then the moist
+// adiabat every 50 mb while at least 100 mb, then 100 mb itself.
+template <typename Point>
+void parcel_path(float p, float t, float td, Point&& point) {
+  float pl = -9999.0f, tl = -9999.0f;
+  drylift(pl, tl, p, t, td);
+  point(p, t, td, false);
+  if (!qc(pl) || !qc(tl)) return;
+  point(pl, tl, tl, true);
+  for (float q = pl - 50.0f; q >= 100.0f; q -= 50.0f) point(q, wetlift(pl, tl, q), 0.0f, true);
+  point(100.0f, wetlift(pl, tl, 100.0f), 0.0f, true);
+}
+
+// The pressure where a height above ground lies; -9999 outside.
+float pres_agl(float h) { return i_pres(msl(h)); }
+
+// Highest-index level whose pressure is at least p, one lower when it is
+// exactly p; -1 when none.
+int level_from_top(int pc, float p) {
+  for (int i = sndg_levels() - 1; i >= 0; --i) {
+    const float lp = sndg_value(i, pc);
+    if (lp >= p) return lp == p ? i - 1 : i;
+  }
+  return -1;
+}
+
+// The source pressure of the downdraft: the middle of the 100-mb layer of
+// lowest mean theta-e; -9999 when no layer qualifies.
+float downdraft_source(int pc, int dc, float ps) {
+  const int n = level_from_top(pc, ps - 400.0f);
+  float best = 1000.0f;
+  float pd = -9999.0f;
+  for (int i = 0; i < n; ++i) {
+    const float p = sndg_value(i, pc);
+    if (!qc(sndg_value(i, dc)) || !qc(i_temp(p + 100.0f, 0))) continue;
+    float mean = -9999.0f;
+    Mean_thetae(mean, p, p - 100.0f);
+    if (qc(mean) && mean < best) {
+      best = mean;
+      pd = p - 50.0f;
+    }
+  }
+  return pd;
+}
+
+}  // namespace
+
+bool effective_layer_shown() {
+  return display_mode_left == 0 || (display_mode_left >= kPanelAnalogs && display_mode_left <= kPanelFire);
+}
+
+void store_effective_layer() {
+  if (!has_columns({"PRES", "TEMP"})) return;
+  effective_inflow_layer(p_bot, p_top, 100.0f, -250.0f);
+}
+
+void trace_parcel(float pres, float temp, float dwpt) {
+  auto draw = [&](bool virtual_path) {
+    bool first = true;
+    parcel_path(pres, temp, dwpt, [&](float p, float t, float td, bool saturated) {
+      const float shown = virtual_path ? virtemp(p, t, saturated ? t : td) : t;
+      if (!qc(shown)) return;
+      const Pt at = pix(shown, p);
+      first ? moveto(at.x, at.y) : lineto(at.x, at.y);
+      first = false;
+    });
+  };
+  setcolor(31);
+  setlinestyle(4, 2);
+  draw(true);
+  setcolor(18);
+  setlinestyle(4, 1);
+  draw(false);
+}
+
+void trace_dcape() {
+  if (!has_columns({"PRES", "HGHT", "TEMP", "DWPT"}) || sndg_levels() == 0) return;
+  const int pc = getParmIndex("PRES"), hc = getParmIndex("HGHT");
+  const int tc = getParmIndex("TEMP"), dc = getParmIndex("DWPT");
+  setcolor(31);
+  setlinestyle(4, 1);
+  const int s = sfc();
+  const float ps = sndg_value(s, pc);
+  if (!qc(ps)) return;
+  const float pd = downdraft_source(pc, dc, ps);
+  if (!qc(pd)) return;
+  float prev_p = pd;
+  float prev_t = wetbulb(pd, i_temp(pd, 0), i_dwpt(pd, 0));
+  float prev_h = i_hght(pd, 0);
+  if (!qc(prev_t)) return;
+  const Pt start = pix(prev_t, pd);
+  moveto(start.x, start.y);
+  for (int i = level_from_top(pc, pd); i >= s && i >= 0; --i) {
+    const float p = sndg_value(i, pc), t = sndg_value(i, tc), h = sndg_value(i, hc);
+    float tw = wetlift(prev_p, prev_t, p);
+    if (!qc(t) || !qc(tw)) continue;
+    // No height, no entrainment for the step.
+    const float e = (qc(h) && qc(prev_h)) ? (prev_h - h) / 1000.0f * dcape_entrain : 0.0f;
+    tw = tw + (t - tw) * e;
+    const Pt at = pix(tw, p);
+    lineto(at.x, at.y);
+    prev_p = p;
+    prev_t = tw;
+    prev_h = h;
+  }
+}
+
+void display_levels(short colour) {
+  if (!has_columns({"PRES", "TEMP"})) return;
+  clip_box();
+  setlinestyle(1, 1);
+  set_font(4);
+  struct Mark {
+    float h;
+    const char* text;
+    int w;
+  };
+  static const Mark marks[] = {{0, nullptr, 100},     {1000, "1 km", 60},   {3000, "3 km", 60},  {6000, "6 km", 60},
+                               {9000, "9 km", 60},    {12000, "12 km", 65}, {15000, "15 km", 65}};
+  for (const Mark& m : marks) {
+    const float p = pres_agl(m.h);
+    if (!qc(p)) continue;
+    const std::string text = m.text ? std::string(m.text) : strformat("SFC (%.0fm)", msl(0.0f));
+    const short y = pres_to_pix(p);
+    setcolor(0);
+    fill(skv.left + 18, y - 7, skv.left + m.w, y + 7);
+    setcolor(colour);
+    line(skv.left + 20, y, skv.left + 30, y);
+    outgtext(text, skv.left + 35, y - 5);
+  }
+}
+
+void display_dendritic_zone(short width) {
+  if (!has_columns({"PRES", "TEMP"})) return;
+  clip_box();
+  setcolor(19);
+  setlinestyle(1, static_cast<short>(width + 1));
+  float p17 = -9999.0f, p12 = -9999.0f;
+  temp_lvl(p17, -17.0f);
+  temp_lvl(p12, -12.0f);
+  if (qc(p17) && qc(p12)) {
+    const Pt a = pix(-17.0f, p17);
+    moveto(a.x, a.y);
+    for (float q = std::trunc(p17); q <= p12; q += 5.0f) {
+      const float t = i_temp(q, 0);
+      if (!qc(t)) continue;
+      const Pt b = pix(t, q);
+      lineto(b.x, b.y);
+    }
+  }
+  setlinestyle(1, 1);
+  set_font(3);
+  auto mark = [](float p, const std::string& text) {
+    const short y = pres_to_pix(p);
+    line(skv.right - 80, y, skv.right - 120, y);
+    disp_param(text, static_cast<short>(skv.right - 130), static_cast<short>(y - 10));
+  };
+  auto feet = [](float p) { return mtof(i_hght(p, 0)); };
+  for (float p : {p17, p12})
+    if (qc(p)) mark(p, strformat("%.0f'", feet(p)));
+  const float psfc = sndg_value(sfc(), getParmIndex("PRES"));
+  float p0 = -9999.0f;
+  temp_lvl(p0, 0.0f);
+  setcolor(16);
+  if (qc(p0) && p0 < psfc - 1.0f) mark(p0, strformat("FRZ = %.0f'", feet(p0)));
+  float pw = -9999.0f;
+  wb_lvl(pw, 0.0f);
+  setcolor(21);
+  if (qc(pw) && pw < psfc - 1.0f) mark(pw, strformat("WBZ = %.0f'", feet(pw)));
+}
+
+void display_effective_layer(short colour) {
+  if (!has_columns({"PRES", "TEMP"})) return;
+  const int a = static_cast<int>(xwdth * 0.31);
+  const int b = a + 40;
+  const int c = (a + b) / 2;
+  const int r = skv.right;
+  clip_box();
+  setlinestyle(1, 2);
+  setcolor(colour);
+  set_font(4);
+  effective_inflow_layer(p_bot, p_top, 100.0f, -250.0f);
+  if (p_bot < 1.0f || !qc(p_top)) return;
+  const float hb = agl(i_hght(p_bot, 0));
+  const float ht = agl(i_hght(p_top, 0));
+  const short yb = pres_to_pix(p_bot);
+  const short yt = pres_to_pix(p_top);
+  line(r - a, yb, r - b, yb);
+  setcolor(0);
+  fill(r - b - 42, yb - 3, r - b - 1, yb + 10);
+  setcolor(colour);
+  outgtext(hb < 1.0f ? std::string("SFC") : strformat("%.0fm", hb), r - b - 40, yb - 2);
+  line(r - a, yt, r - b, yt);
+  setcolor(0);
+  fill(r - b - 42, yt - 13, r - b - 1, yt - 1);
+  setcolor(colour);
+  outgtext(strformat("%.0fm", ht), r - b - 40, yt - 12);
+  line(r - c, yb, r - c, yt);
+  float pos = 0.0f, neg = 0.0f;
+  const float srh = helicity(pos, neg, hb, ht, st_dir, st_spd);
+  setcolor(0);
+  fill(r - b - 8, yt - 12, r - b + 50, yt - 1);
+  setcolor(colour);
+  outgtext(strformat("%4.0f m%cs%c", srh, 178, 178), r - b, yt - 13);
+}
+
+}  // namespace broma

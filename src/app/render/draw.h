@@ -1,0 +1,65 @@
+#pragma once
+// Drawing primitives: a current colour, font, line style, clip and point,
+// lines, rectangles, ellipses and text in the backing pixmap, and the copy
+// of the pixmap to the window. All of it goes through the back end set with
+// set_canvas_backend (canvas.h); without one nothing is drawn.
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "app/render/canvas.h"
+
+namespace broma {
+
+inline constexpr int kPixelSlots = 40;
+
+// X pixel value of each colour number (entries 0-32 filled, 0-31 drawn).
+extern std::array<unsigned long, kPixelSlots> pixels;
+// Size and depth of the backing pixmap.
+extern int xwdth;
+extern int xhght;
+extern int xdpth;
+// Slot 0 empty, slots 1-6 the X names of the six fonts.
+extern const std::array<std::string, 7> font_names;
+// Metrics of fonts 1-6 as init_fonts loaded them.
+extern std::array<FontMetrics, 7> font_attrib;
+// The current font's metrics; null before the first set_font.
+extern const FontMetrics* font_struct;
+// Current point (x, y), then the end point of the last line drawn.
+extern std::array<short, 4> lpoints;
+
+// Installs the back end that draws (the old one is dropped) for a pixmap
+// of the given size and depth; the graphics-context state starts afresh.
+void set_canvas_backend(std::unique_ptr<CanvasBackend> backend, int width, int height, int depth);
+CanvasBackend* canvas_backend();
+// The graphics-context state the next drawing call is made with.
+const GcState& gc_state();
+// The pixmap was replaced by one of this size (the resize).
+void resize_canvas(int width, int height);
+// Drops the back end and restores every initial value.
+void reset_draw_state();
+
+// Status of init_fonts and set_font.
+inline constexpr int kDrawOk = 0;
+inline constexpr int kDrawFontFailed = 1;
+
+int init_fonts();
+int set_font(short n);
+void setcolor(short n);
+void setlinestyle(short style, short width);
+void setcliprgn(short x1, short y1, short x2, short y2);
+void moveto(short x, short y);
+void lineto(short x, short y);
+void rectangle(int fill, short x1, short y1, short x2, short y2);
+void ellipse(int fill, short x1, short y1, short x2, short y2);
+void outgtext(std::string_view text, int x, int y);
+void disp_param(std::string_view text, short x, short y);
+void outtext(std::string_view text, int x, int y);
+int getgtextextent(std::string_view text);
+void copytodisplay();
+
+// The clip that removes the clip: the whole pixmap.
+void clip_whole();
+
+}  // namespace broma

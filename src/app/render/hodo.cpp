@@ -1,0 +1,399 @@
+#include "app/render/hodo.h"
+
+#include <cmath>
+#include <string>
+
+#include "app/core/effective.h"
+#include "app/core/profile.h"
+#include "app/core/sounding.h"
+#include "app/core/thermo.h"
+#include "app/core/winds.h"
+#include "app/render/draw.h"
+#include "app/render/layout.h"
+#include "app/render/overlay.h"
+#include "app/ui/display_state.h"
+#include "app/ui/raob_title.h"
+#include "common/strformat.h"
+
+namespace broma {
+
+namespace {
+
+struct Pt {
+  short x = 0;
+  short y = 0;
+};
+
+Pt wind_pix(float dir, float spd) {
+  Pt p;
+  hodo_to_pix(dir, spd, p.x, p.y);
+  return p;
+}
+
+Pt uv_pix(float u, float v) {
+  Pt p;
+  hodo_uv_to_pix(u, v, p.x, p.y);
+  return p;
+}
+
+void line(Pt a, Pt b) {
+  moveto(a.x, a.y);
+  lineto(b.x, b.y);
+}
+
+void clip_hodo_box() { setcliprgn(hov.left, hov.top, hov.right, hov.bottom); }
+
+void circle(Pt c, int r) {
+  ellipse(0, static_cast<short>(c.x - r), static_cast<short>(c.y - r), static_cast<short>(c.x + r),
+          static_cast<short>(c.y + r));
+}
+
+void cross_circle(Pt c, int n) {
+  line({static_cast<short>(c.x - n), c.y}, {static_cast<short>(c.x + n), c.y});
+  line({c.x, static_cast<short>(c.y - n)}, {c.x, static_cast<short>(c.y + n)});
+  circle(c, n);
+}
+
+bool valid_wind(float d, float s) { return qc(d) && qc(s); }
+
+float pres_agl(float h) { return i_pres(msl(h)); }
+
+float surface_pressure() { return sndg_value(sfc(), getParmIndex("PRES")); }
+
+// Colour of a trace segment by the height band of its upper end.
+short band_colour(float agl_height, bool previous) {
+  static const short current[] = {2, 3, 5, 6};
+  static const short prev[] = {14, 23, 19, 25};
+  const int band = agl_height <= 3000.0f ? 0 : agl_height <= 6000.0f ? 1 : agl_height <= 9000.0f ? 2 : 3;
+  return previous ? prev[band] : current[band];
+}
+
+// The wind polyline up to 12 km above ground; each point's wind is passed
+// through shift (storm-relative in mode 2).
+template <typename Colour>
+void wind_polyline(bool storm_relative, Colour&& colour) {
+  const int hc = getParmIndex("HGHT"), dc = getParmIndex("DRCT"), sc = getParmIndex("SPED");
+  const float top = msl(12000.0f);
+  const float su = ucomp(st_dir, st_spd), sv = vcomp(st_dir, st_spd);
+  bool started = false;
+  for (int i = 0; i < sndg_levels(); ++i) {
+    const float h = sndg_value(i, hc);
+    if (h > top) break;
+    const float d = sndg_value(i, dc), s = sndg_value(i, sc);
+    if (!valid_wind(d, s)) continue;
+    Pt p = wind_pix(d, s);
+    if (storm_relative) {
+      const float u = ucomp(d, s) - su, v = vcomp(d, s) - sv;
+      p = wind_pix(angle(u, v), speed(u, v));
+    }
+    if (started) {
+      colour(agl(h));
+      lineto(p.x, p.y);
+    } else {
+      moveto(p.x, p.y);
+    }
+    started = true;
+  }
+}
+
+// Kilometre labels: for the levels up to 9 km above ground, the level's
+// height above sea level in whole kilometres, placed at the wind that many
+// kilometres above ground.
+template <typename Place>
+void km_labels(Place&& place) {
+  const int hc = getParmIndex("HGHT");
+  const float top = msl(9000.0f);
+  for (int i = 0; i < sndg_levels(); ++i) {
+    const float h = sndg_value(i, hc);
+    if (!qc(h)) continue;
+    if (h > top) break;
+    const int k = static_cast<int>(h / 1000.0f);
+    Pt at;
+    if (!place(pres_agl(k * 1000.0f), at)) continue;
+    outgtext(strformat("%d", k), at.x, at.y);
+  }
+}
+
+bool ground_relative_at(float p, Pt& at) {
+  const float d = i_wdir(p, 0), s = i_wspd(p, 0);
+  if (!valid_wind(d, s)) return false;
+  at = wind_pix(d, s);
+  return true;
+}
+
+bool storm_relative_at(float p, Pt& at) {
+  const float u = i_wndu(p, 0), v = i_wndv(p, 0);
+  const float su = ucomp(st_dir, st_spd), sv = vcomp(st_dir, st_spd);
+  if (!qc(u) || !qc(v) || !qc(su) || !qc(sv)) return false;
+  at = wind_pix(angle(u - su, v - sv), speed(u - su, v - sv));
+  return true;
+}
+
+void labelled_mark(float d, float s, short colour, int size, const char* suffix) {
+  if (!valid_wind(d, s)) return;
+  const Pt p = wind_pix(d, s);
+  setcolor(colour);
+  setlinestyle(1, 1);
+  cross_circle(p, size);
+  set_font(5);
+  outgtext(strformat("%.0f/%.0f%s", d, s, suffix), p.x - 2, p.y + 7);
+}
+
+void rotated_mean_marks() {
+  float u, v, d, s;
+  mean_wind(u, v, d, s, surface_pressure(), pres_agl(6000.0f));
+  if (!valid_wind(d, s)) return;
+  auto mark = [&](float turn, float factor, short colour) {
+    float dd = d + turn;
+    if (dd > 360.0f) dd -= 360.0f;
+    setcolor(colour);
+    setlinestyle(1, 1);
+    cross_circle(wind_pix(dd, s * factor), 3);
+  };
+  mark(30.0f, 0.75f, 11);
+  mark(15.0f, 0.85f, 12);
+}
+
+void motions() {
+  setcolor(5);
+  set_font(3);
+  float u, v, d, s;
+  mean_wind(u, v, d, s, -1.0f, -1.0f);
+  if (valid_wind(d, s)) {
+    const Pt p = wind_pix(d, s);
+    rectangle(0, static_cast<short>(p.x - 4), static_cast<short>(p.y - 4), static_cast<short>(p.x + 4),
+              static_cast<short>(p.y + 4));
+    outgtext(strformat("%.0f/%.0f MW", d, s), p.x - 2, p.y + 7);
+  }
+  rotated_mean_marks();
+  labelled_mark(st_dir, st_spd, 31, 6, "");
+  bunkers_storm_motion(u, v, d, s);
+  labelled_mark(d, s, 15, 5, " RM");
+  bunkers_left_motion(u, v, d, s);
+  labelled_mark(d, s, 26, 5, " LM");
+}
+
+void corfidi_marks() {
+  float fu, fv, fd, fs, bu, bv, bd, bs;
+  corfidi_MCS_motion(fu, fv, fd, fs, bu, bv, bd, bs);
+  setcolor(25);
+  set_font(5);
+  if (valid_wind(fd, fs)) {
+    const Pt p = wind_pix(fd, fs);
+    circle(p, 3);
+    outgtext(strformat("DP=%.0f/%.0f", fd, fs), p.x - 32, p.y + 7);
+  }
+  if (valid_wind(bd, bs)) {
+    const Pt p = wind_pix(bd, bs);
+    circle(p, 3);
+    outgtext(strformat("UP=%.0f/%.0f", bd, bs), p.x - 2, p.y + 7);
+  }
+  rotated_mean_marks();
+}
+
+void rings_and_axes() {
+  clip_whole();
+  setcolor(0);
+  rectangle(1, hov.left, hov.top, hov.right, hov.bottom);
+  setcolor(1);
+  setlinestyle(1, 1);
+  rectangle(0, hov.left, hov.top, hov.right, hov.bottom);
+  setcliprgn(static_cast<short>(hov.left + 2), static_cast<short>(hov.top + 1), static_cast<short>(hov.right - 3),
+             static_cast<short>(hov.bottom - 3));
+  setcolor(31);
+  const Pt zero = wind_pix(0.0f, 0.0f);
+  line({zero.x, hov.top}, {zero.x, hov.bottom});
+  line({hov.left, zero.y}, {hov.right, zero.y});
+  if (hov.ring <= 0) return;
+  setcolor(24);
+  setlinestyle(2, 1);
+  for (int r = hov.ring; r <= hov.range; r += hov.ring) circle(zero, wind_pix(270.0f, static_cast<float>(r)).x - zero.x);
+  setcolor(1);
+  set_font(3);
+  for (int r = hov.ring; r <= hov.range; r += hov.ring) {
+    const std::string t = strformat("%d", r);
+    for (float d : {180.0f, 360.0f}) {
+      const Pt p = wind_pix(d, static_cast<float>(r));
+      line({static_cast<short>(p.x - 3), p.y}, {static_cast<short>(p.x + 3), p.y});
+      disp_param(t, static_cast<short>(p.x - 4), static_cast<short>(p.y - 5));
+    }
+    for (float d : {90.0f, 270.0f}) {
+      const Pt p = wind_pix(d, static_cast<float>(r));
+      line({p.x, static_cast<short>(p.y - 3)}, {p.x, static_cast<short>(p.y + 3)});
+      outgtext(t, p.x - getgtextextent(t) / 2, p.y + 5);
+    }
+  }
+}
+
+void titles() {
+  clip_whole();
+  setcolor(1);
+  set_font(1);
+  outgtext(raobtitle.view(), skv.left, 1);
+  if (overlay_previous == 1) {
+    setcolor(28);
+    disp_param(title_line(raobtitle2.str(), raob_type2.str()), skv.right, 1);
+  }
+}
+
+void mode_buttons(bool wide) {
+  setlinestyle(1, wide ? 2 : 1);
+  set_font(4);
+  struct Button {
+    const char* text;
+    int top, bottom, text_y;
+    short mode;
+  };
+  static const Button buttons[] = {{"NORMAL", 0, 18, 4, kHodoNormal},
+                                   {"STORMREL", 19, 37, 22, kHodoStormRelative},
+                                   {"MEAN WIND", 37, 55, 40, kHodoMeanWind}};
+  const int x = hov.left, y = hov.top;
+  for (const Button& b : buttons) {
+    setcolor(hodo_mode == b.mode ? 1 : 26);
+    outgtext(b.text, x + 4, y + b.text_y);
+    rectangle(0, static_cast<short>(x), static_cast<short>(y + b.top), static_cast<short>(x + 68),
+              static_cast<short>(y + b.bottom));
+  }
+}
+
+bool has_wind_columns() {
+  return sndg && sndg_levels() >= 2 && getParmIndex("HGHT") >= 0 && getParmIndex("DRCT") >= 0 &&
+         getParmIndex("SPED") >= 0;
+}
+
+}  // namespace
+
+float critical_angle(float s, float h) {
+  if (!qc(s) || !qc(h)) return -9999.0f;
+  // The design's three cases are one difference, s + 180 - h, modulo 360.
+  float a = std::fmod(s + 180.0f - h, 360.0f);
+  if (a < 0.0f) a += 360.0f;
+  return a > 180.0f ? 360.0f - a : a;
+}
+
+void trace_hodo(short width) {
+  if (!has_wind_columns()) return;
+  if (hodo_mode == kHodoBoundary) {
+    setlinestyle(1, 1);
+    setcolor(14);
+    wind_polyline(false, [](float) {});
+    set_font(4);
+    km_labels(ground_relative_at);
+  } else {
+    setlinestyle(1, width);
+    const bool sr = hodo_mode == kHodoStormRelative;
+    wind_polyline(sr, [](float h) { setcolor(band_colour(h, false)); });
+    set_font(5);
+    if (sr) {
+      setcolor(1);
+      km_labels(storm_relative_at);
+    } else {
+      Pt at;
+      if (ground_relative_at(pres_agl(500.0f), at)) {
+        setcolor(7);
+        circle(at, 2);
+      }
+      setcolor(1);
+      km_labels(ground_relative_at);
+    }
+  }
+  if (overlay_previous == 1)
+    with_previous_sounding(2, [] {
+      if (has_wind_columns()) wind_polyline(false, [](float h) { setcolor(band_colour(h, true)); });
+    });
+}
+
+void trace_esrh() {
+  if (hodo_mode == kHodoBoundary || p_bot < 1.0f) return;
+  if (hodo_mode != kHodoStormRelative) {
+    const Pt storm = wind_pix(st_dir, st_spd);
+    Pt bot, top;
+    const bool have_bot = ground_relative_at(p_bot, bot);
+    const bool have_top = ground_relative_at(p_top, top);
+    clip_hodo_box();
+    setcolor(26);
+    setlinestyle(1, 1);
+    if (have_bot && valid_wind(st_dir, st_spd)) line(storm, bot);
+    if (have_top && valid_wind(st_dir, st_spd)) line(storm, top);
+    if (agl(i_hght(p_bot, 0)) > 1.0f) return;
+    Pt low;
+    setcolor(7);
+    if (have_bot && ground_relative_at(pres_agl(500.0f), low)) line(low, bot);
+  }
+  float u, v, s, spd, h;
+  sr_wind(u, v, s, spd, p_bot, p_bot, st_dir, st_spd);
+  wind_shear(u, v, h, spd, p_bot, pres_agl(500.0f));
+  const float crit = critical_angle(s, h);
+  if (qc(crit)) {
+    setcolor(6);
+    set_font(4);
+    outgtext(strformat("Critical Angle = %.0f", crit), hov.left + 10, hov.bottom - 20);
+  }
+  if (hodo_mode != kHodoStormRelative) return;
+  float bd, bs, td, ts;
+  sr_wind(u, v, bd, bs, p_bot, p_bot, st_dir, st_spd);
+  sr_wind(u, v, td, ts, p_top, p_top, st_dir, st_spd);
+  const Pt origin = wind_pix(0.0f, 0.0f);
+  clip_hodo_box();
+  setcolor(26);
+  setlinestyle(1, 1);
+  if (valid_wind(bd, bs)) line(origin, wind_pix(bd, bs));
+  if (valid_wind(td, ts)) line(origin, wind_pix(td, ts));
+}
+
+bool trace_bndry(float dir, float spd) {
+  if (!(dir >= -999.0f && spd >= -999.0f)) return false;
+  hodo_mode = kHodoBoundary;
+  const float bu = ucomp(dir, spd), bv = vcomp(dir, spd);
+  const float r = speed(bu, bv);
+  const Pt b = uv_pix(bu, bv);
+  clip_hodo_box();
+  // A motion of no length gives the boundary no direction: no line.
+  if (qc(r) && r > 0.0f) {
+    const float l = 40.0f;
+    setcolor(18);
+    setlinestyle(1, 2);
+    line(b, uv_pix(bu + bv * l / r, bv - bu * l / r));
+    line(b, uv_pix(bu - bv * l / r, bv + bu * l / r));
+  }
+  if (!qc(bu) || !qc(bv)) return true;
+  float su, sv, sd, m;
+  wind_shear(su, sv, sd, m, surface_pressure(), pres_agl(6000.0f));
+  if (su >= -999.0f && sv >= -999.0f) {
+    const Pt t = uv_pix(bu + su, bv + sv);
+    setcolor(26);
+    setlinestyle(1, 2);
+    line(b, t);
+    set_font(5);
+    outgtext(strformat("%.0f/%.0f 0-6km shr", angle(bu + su, bv + sv), m), t.x - 30, t.y - 8);
+  }
+  float wu, wv, wd, ws;
+  sr_wind(wu, wv, wd, ws, pres_agl(9000.0f), pres_agl(11000.0f), st_dir, st_spd);
+  if (wu >= -999.0f && wv >= -999.0f) {
+    const Pt w = uv_pix(bu + wu, bv + wv);
+    setcolor(7);
+    setlinestyle(1, 2);
+    line(b, w);
+    set_font(5);
+    outgtext(strformat("%.0f/%.0f 9-11km SR", angle(bu + wu, bv + wv), ws), w.x - 30, w.y + 8);
+  }
+  return true;
+}
+
+void draw_hodo() {
+  rings_and_axes();
+  if (sndg_levels() == 0) return;
+  trace_hodo(3);
+  if (hodo_mode == kHodoNormal || hodo_mode == kHodoBoundary || hodo_mode == kHodoMeanWind) motions();
+  setcolor(1);
+  setlinestyle(1, 1);
+  rectangle(0, hov.left, hov.top, hov.right, hov.bottom);
+  titles();
+  const bool boundary = hodo_mode == kHodoBoundary && trace_bndry(bd_dir, bd_spd);
+  trace_esrh();
+  mode_buttons(boundary);
+  copytodisplay();
+  if (hodo_mode == kHodoNormal || hodo_mode == kHodoMeanWind) corfidi_marks();
+}
+
+}  // namespace broma

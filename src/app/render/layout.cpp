@@ -1,0 +1,120 @@
+#include "app/render/layout.h"
+
+#include <cmath>
+#include <limits>
+
+#include "app/core/profile.h"
+#include "app/core/thermo.h"
+#include "app/core/winds.h"
+#include "app/ui/display_state.h"
+
+namespace broma {
+
+SkewTLayout skv = {40, 25, 500, 500, 100, 70, 60, 1};
+HodoLayout hov = {40, 675, 350, 1025, 0, 0, 120, 10};
+
+void reset_layout_state() {
+  skv = {40, 25, 500, 500, 100, 70, 60, 1};
+  hov = {40, 675, 350, 1025, 0, 0, 120, 10};
+}
+
+namespace {
+
+const double kLogSpan = std::log(1050.0) - std::log(100.0);
+
+// Truncation toward zero into 16 bits, saturating; not-a-number goes to
+// the low limit.
+short to_pixel(double v) {
+  if (std::isnan(v) || v <= std::numeric_limits<short>::min()) return std::numeric_limits<short>::min();
+  if (v >= std::numeric_limits<short>::max()) return std::numeric_limits<short>::max();
+  return static_cast<short>(v);
+}
+
+// Pixels per knot: a whole number.
+float hodo_scale() {
+  const int range = hov.range;
+  if (range == 0) return 0.0f;
+  return static_cast<float>((hov.right - hov.left) / range);
+}
+
+void hodo_centre(float k, float& cx, float& cy) {
+  cx = static_cast<float>(hov.left + (hov.right - hov.left) / 2.0 + hov.xoff * k);
+  cy = static_cast<float>(hov.top + (hov.bottom - hov.top) / 2.0 - hov.yoff * k);
+}
+
+}  // namespace
+
+short pres_to_pix(float p) {
+  if (!(p > 0.0f)) return std::numeric_limits<short>::min();
+  const double y = skv.bottom - (skv.bottom - skv.top) * (std::log(1050.0) - std::log(static_cast<double>(p))) / kLogSpan;
+  return to_pixel(y);
+}
+
+float pix_to_pres(short y) {
+  const int height = skv.bottom - skv.top + 1;
+  if (height == 0) return -9999.0f;
+  return static_cast<float>(1050.0 / std::exp(static_cast<double>(skv.bottom - y) / height * kLogSpan));
+}
+
+short temp_to_pix(float t, float p) {
+  float tr = skv.base;
+  if (skv.skewed == 1 && skv.bottom != skv.top) {
+    const short yp = pres_to_pix(p);
+    tr = skv.base - skv.skew * static_cast<float>(skv.bottom - yp) / static_cast<float>(skv.bottom - skv.top);
+  }
+  if (skv.span == 0) return to_pixel(std::numeric_limits<double>::quiet_NaN());
+  const float x = skv.right - static_cast<float>(skv.right - skv.left) * (tr - t) / skv.span;
+  return to_pixel(x);
+}
+
+float pix_to_temp(short x, short y) {
+  if (skv.right == skv.left || skv.bottom == skv.top) return -9999.0f;
+  const float fx = static_cast<float>(x - skv.left) / static_cast<float>(skv.right - skv.left);
+  const float fy = static_cast<float>(y - skv.top) / static_cast<float>(skv.bottom - skv.top);
+  return skv.base - skv.span * (1.0f - fx) - skv.skew * (1.0f - fy);
+}
+
+void hodo_origin_shift(float& su, float& sv) {
+  su = 0.0f;
+  sv = 0.0f;
+  if (hodo_mode != kHodoMeanWind) return;
+  float u, v, d, s;
+  mean_wind(u, v, d, s, i_pres(msl(1500.0f)), i_pres(msl(8000.0f)));
+  auto limit = [](float c) {
+    if (c > 40.0f) c = 40.0f;
+    return c <= -999.0f ? 0.0f : c;
+  };
+  su = limit(u);
+  sv = limit(v);
+}
+
+void hodo_uv_to_pix(float u, float v, short& x, short& y) {
+  float su, sv;
+  hodo_origin_shift(su, sv);
+  const float k = hodo_scale();
+  float cx, cy;
+  hodo_centre(k, cx, cy);
+  x = to_pixel((u - su) * k + cx);
+  y = to_pixel(cy - (v - sv) * k);
+}
+
+void hodo_to_pix(float dir, float spd, short& x, short& y) { hodo_uv_to_pix(ucomp(dir, spd), vcomp(dir, spd), x, y); }
+
+void pix_to_hodo(int x, int y, float& dir, float& spd) {
+  const float k = hodo_scale();
+  if (k == 0.0f) {
+    dir = -9999.0f;
+    spd = -9999.0f;
+    return;
+  }
+  float su, sv;
+  hodo_origin_shift(su, sv);
+  float cx, cy;
+  hodo_centre(k, cx, cy);
+  const float u = (x - cx) / k + su;
+  const float v = (cy - y) / k + sv;
+  dir = angle(u, v);
+  spd = speed(u, v);
+}
+
+}  // namespace broma

@@ -1,0 +1,52 @@
+#pragma once
+// Where the skew-T and the hodograph lie in the pixmap and how pressure,
+// temperature and wind map to their pixels and back.
+namespace broma {
+
+struct SkewTLayout {
+  short left;
+  short top;
+  short right;
+  short bottom;
+  short span;    // C across the full width
+  short skew;    // C the right edge's temperature falls from bottom to top
+  short base;    // C at the bottom-right corner
+  short skewed;  // 1: skewed isotherms
+};
+
+struct HodoLayout {
+  short left;
+  short top;
+  short right;
+  short bottom;
+  short xoff;   // origin shift right of the box centre, kt
+  short yoff;   // origin shift above the box centre, kt
+  short range;  // kt across the full width; radius of the outer ring
+  short ring;   // kt between rings
+};
+
+extern SkewTLayout skv;
+extern HodoLayout hov;
+
+// Restores the initial records.
+void reset_layout_state();
+
+// Skew-T. A pressure of 0 or less, or a result beyond 16 bits, saturates
+// to the int16 limits (far outside the diagram, so clipped).
+short pres_to_pix(float p);
+float pix_to_pres(short y);
+short temp_to_pix(float t, float p);
+// -9999 for a box of no width or height.
+float pix_to_temp(short x, short y);
+
+// Hodograph. A missing wind saturates to the int16 limits; a scale of 0
+// maps every wind to the centre, and reads back -9999.
+void hodo_to_pix(float dir, float spd, short& x, short& y);
+void pix_to_hodo(int x, int y, float& dir, float& spd);
+// The pixel of a wind given by its components (kt).
+void hodo_uv_to_pix(float u, float v, short& x, short& y);
+
+// The mode-4 origin shift (kt); (0, 0) in the other modes.
+void hodo_origin_shift(float& su, float& sv);
+
+}  // namespace broma

@@ -1,0 +1,375 @@
+#include "app/render/skewt.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "app/core/indices.h"
+#include "app/core/parcel.h"
+#include "app/core/profile.h"
+#include "app/core/sounding.h"
+#include "app/core/thermo.h"
+#include "app/render/annotations.h"
+#include "app/render/draw.h"
+#include "app/render/layout.h"
+#include "app/render/overlay.h"
+#include "app/render/side_graphs.h"
+#include "app/ui/display_state.h"
+#include "app/ui/raob_title.h"
+#include "common/strformat.h"
+
+namespace broma {
+
+namespace {
+
+// A pixel of the diagram.
+struct Pt {
+  short x;
+  short y;
+};
+Pt pix(float t, float p) { return {temp_to_pix(t, p), pres_to_pix(p)}; }
+
+void line(Pt a, Pt b) {
+  moveto(a.x, a.y);
+  lineto(b.x, b.y);
+}
+
+void clip_box() { setcliprgn(skv.left, skv.top, skv.right, skv.bottom); }
+
+// A polyline through the points that pass; skipped levels are bridged.
+class Polyline {
+ public:
+  void to(Pt p) {
+    started_ ? lineto(p.x, p.y) : moveto(p.x, p.y);
+    started_ = true;
+  }
+
+ private:
+  bool started_ = false;
+};
+
+bool has_columns(std::initializer_list<const char*> names) {
+  if (!sndg) return false;
+  for (const char* n : names)
+    if (getParmIndex(n) < 0) return false;
+  return true;
+}
+
+// The text of the surface value in F at the lowest level with a valid
+// temperature; empty when that value is missing.
+std::string surface_label(int col, float& p) {
+  const int s = sfc();
+  p = sndg_value(s, getParmIndex("PRES"));
+  const float v = sndg_value(s, col);
+  if (!qc(v) || !qc(p)) return {};
+  return strformat("%.0f", ctof(v));
+}
+
+// The pixel of a sounding's level for the given column.
+Pt level_pix(int level, int col, int pcol) { return pix(sndg_value(level, col), sndg_value(level, pcol)); }
+
+void profile_trace(int col, short width, short colour) {
+  const int pcol = getParmIndex("PRES");
+  setlinestyle(1, width);
+  setcolor(colour);
+  Polyline pl;
+  for (int i = 0; i < sndg_levels(); ++i)
+    if (sndg_value(i, col) > -200.0f) pl.to(level_pix(i, col, pcol));
+}
+
+void background() {
+  set_font(3);
+  setlinestyle(2, 1);
+  for (int t = -160; t <= 50; t += 10) isotherm(24, static_cast<float>(t));
+  isotherm(26, 0.0f);
+  setcolor(24);
+  setlinestyle(1, 1);
+  for (int th = -70; th <= 350; th += 20) dry_adiabat(static_cast<float>(th));
+  setcolor(23);
+  setlinestyle(3, 1);
+  for (int w = 1; w <= 29; w += 4) mixratline(static_cast<float>(w));
+  setcolor(1);
+  setlinestyle(1, 1);
+  set_font(3);
+  for (float p : {1000.0f, 850.0f, 700.0f, 500.0f, 300.0f, 200.0f, 100.0f}) isobar(0, p);
+  clip_whole();
+  for (int p = 100; p <= 1050; p += 50) isobar(1, static_cast<float>(p));
+}
+
+void overlay() {
+  with_previous_sounding(1, [] {
+    trace_temp(3, 28);
+    trace_dwpt(3, 28);
+    setcolor(28);
+    plot_barbs2();
+    display_effective_layer(28);
+  });
+}
+
+void traces() {
+  trace_temp(3, 2);
+  highlight_temp(26, -20.0f);
+  trace_dwpt(3, 3);
+  setcolor(2);
+  trace_vtmp(2);
+  setcolor(6);
+  trace_wetbulb(1);
+  setcolor(31);
+  plot_barbs();
+  vvel_profile();
+}
+
+void title() {
+  clip_whole();
+  setcolor(1);
+  set_font(1);
+  outgtext(title_line(raobtitle.str(), raob_type.str()), skv.left, 1);
+  if (overlay_previous == 1) {
+    setcolor(28);
+    disp_param(title_line(raobtitle2.str(), raob_type2.str()), skv.right, 1);
+  }
+}
+
+void barbs_at(short x) {
+  if (!has_columns({"PRES", "HGHT", "DRCT", "SPED"})) return;
+  const int pc = getParmIndex("PRES"), hc = getParmIndex("HGHT");
+  const int dc = getParmIndex("DRCT"), sc = getParmIndex("SPED");
+  clip_whole();
+  float last = 1100.0f;
+  for (int i = 0; i < sndg_levels(); ++i) {
+    const float p = sndg_value(i, pc);
+    if (p < 100.0f) break;
+    if (!qc(sndg_value(i, dc))) continue;
+    if (sndg_value(i, hc) > i_hght(last, 0) + 400.0f) {
+      wind_barb(sndg_value(i, dc), sndg_value(i, sc), x, pres_to_pix(p), 3);
+      last = p;
+    }
+  }
+}
+
+// The fixed-column traces: pressure in column 1, the value in column c.
+void fixed_column_trace(short width, std::size_t c) {
+  if (!sndg) return;
+  setlinestyle(1, width);
+  clip_box();
+  Polyline pl;
+  for (int i = 0; i < numlvl && i < static_cast<int>(sndg->size()); ++i) {
+    const std::vector<float>& row = (*sndg)[static_cast<std::size_t>(i)];
+    if (row.size() <= c || row[c] <= -200.0f) continue;
+    pl.to(pix(row[c], row[1]));
+  }
+}
+
+}  // namespace
+
+void draw_skewt() {
+  std::printf("Current Parcel:  %d\n", lplvals.type);
+  clip_whole();
+  setcolor(0);
+  rectangle(1, 1, 1, skv.right, static_cast<short>(skv.bottom + 15));
+  setcolor(1);
+  setlinestyle(1, 1);
+  set_font(3);
+  clip_box();
+  rectangle(0, skv.left, skv.top, skv.right, skv.bottom);
+  background();
+  if (overlay_previous == 1) overlay();
+  const bool traced = sndg_levels() > 2;
+  if (traced) traces();
+  // The current sounding's layer is what everything drawn afterwards reads,
+  // whatever the overlay or the left panel did.
+  if (!traced || !effective_layer_shown()) store_effective_layer();
+  draw_skinset();
+  title();
+  copytodisplay();
+}
+
+void isotherm(short colour, float t) {
+  const Pt bottom = pix(t, 1045.0f);
+  const Pt top = pix(t, 100.0f);
+  if (t >= -30.0f && t <= 50.0f) {
+    setcolor(1);
+    clip_whole();
+    const std::string label = strformat("%d", static_cast<int>(t));
+    outgtext(label, bottom.x - getgtextextent(label) / 2, skv.bottom + 2);
+  }
+  setcolor(colour);
+  setcliprgn(static_cast<short>(skv.left + 3), static_cast<short>(skv.top + 3), static_cast<short>(skv.right - 55),
+             static_cast<short>(skv.bottom - 5));
+  line(bottom, top);
+}
+
+void dry_adiabat(float theta) {
+  setcliprgn(static_cast<short>(skv.left + 2), static_cast<short>(skv.top + 2), static_cast<short>(skv.right - 55),
+             static_cast<short>(skv.bottom - 2));
+  Polyline pl;
+  for (int p = 1050; p >= 100; p -= 50) {
+    const double t = (theta + 273.15) / std::pow(1000.0 / p, 0.28571428) - 273.15;
+    pl.to(pix(static_cast<float>(t), static_cast<float>(p)));
+  }
+}
+
+void mixratline(float w) {
+  line(pix(temp_at_mixrat(w, 1045.0f), 1045.0f), pix(temp_at_mixrat(w, 600.0f), 600.0f));
+}
+
+void isobar(short kind, float p) {
+  const short y = pres_to_pix(p);
+  if (kind != 0) {
+    line({skv.left, y}, {static_cast<short>(skv.left + 5), y});
+    line({skv.right, y}, {static_cast<short>(skv.right - 5), y});
+    return;
+  }
+  clip_whole();
+  disp_param(strformat("%d", static_cast<int>(p)), static_cast<short>(skv.left - 2), static_cast<short>(y - 5));
+  setcliprgn(skv.left, skv.top, static_cast<short>(skv.right - 55), skv.bottom);
+  line({skv.left, y}, {skv.right, y});
+}
+
+void trace_temp(short width, short colour) {
+  if (!has_columns({"PRES", "TEMP"})) return;
+  const int tc = getParmIndex("TEMP");
+  setcliprgn(skv.left, skv.top, skv.right, static_cast<short>(skv.bottom + 8));
+  profile_trace(tc, width, colour);
+  set_font(4);
+  float p = 0.0f;
+  const std::string label = surface_label(tc, p);
+  if (!label.empty()) {
+    const Pt at = pix(sndg_value(sfc(), tc), p);
+    setcolor(0);
+    rectangle(1, static_cast<short>(at.x + 1), static_cast<short>(at.y + 3),
+              static_cast<short>(at.x + getgtextextent(label) + 2), static_cast<short>(at.y + 13));
+    setcolor(colour);
+    outgtext(label, at.x + 2, at.y + 2);
+  }
+  if (display_mode_left == kPanelWinter && colour == 2) display_dendritic_zone(width);
+  if (effective_layer_shown()) display_effective_layer(27);
+  display_levels(colour);
+}
+
+void trace_dwpt(short width, short colour) {
+  if (!has_columns({"PRES", "DWPT"})) return;
+  const int dc = getParmIndex("DWPT");
+  clip_box();
+  profile_trace(dc, width, colour);
+  set_font(4);
+  float p = 0.0f;
+  const std::string label = surface_label(dc, p);
+  if (label.empty()) return;
+  const Pt at = pix(sndg_value(sfc(), dc), p);
+  setcolor(0);
+  rectangle(1, static_cast<short>(at.x - 13), static_cast<short>(at.y + 3),
+            static_cast<short>(at.x + getgtextextent(label) - 12), static_cast<short>(at.y + 13));
+  setcolor(colour);
+  outgtext(label, at.x - 12, at.y + 2);
+}
+
+void trace_vtmp(short width) {
+  if (!has_columns({"PRES", "TEMP", "DWPT"})) return;
+  const int pc = getParmIndex("PRES"), tc = getParmIndex("TEMP"), dc = getParmIndex("DWPT");
+  // Dashes with the pattern in force.
+  setlinestyle(10, width);
+  Polyline pl;
+  for (int i = 0; i < sndg_levels(); ++i) {
+    const float p = sndg_value(i, pc), t = sndg_value(i, tc), td = sndg_value(i, dc);
+    if (qc(t) && qc(td)) pl.to(pix(virtemp(p, t, td), p));
+  }
+}
+
+void trace_wetbulb(short width) {
+  if (!has_columns({"PRES", "TEMP", "DWPT"})) return;
+  const int pc = getParmIndex("PRES"), tc = getParmIndex("TEMP"), dc = getParmIndex("DWPT");
+  setlinestyle(1, width);
+  Polyline pl;
+  for (int i = 0; i < sndg_levels(); ++i) {
+    const float p = sndg_value(i, pc), td = sndg_value(i, dc);
+    if (td <= -200.0f) continue;
+    const float tw = wetbulb(p, sndg_value(i, tc), td);
+    if (qc(tw)) pl.to(pix(tw, p));
+  }
+}
+
+void highlight_temp(short colour, float t) {
+  float p = -9999.0f;
+  temp_lvl(p, t);
+  setcolor(colour);
+  setlinestyle(1, 2);
+  const Pt at = pix(t, p);
+  if (qc(p)) ellipse(0, static_cast<short>(at.x - 3), static_cast<short>(at.y - 3), static_cast<short>(at.x + 3),
+                     static_cast<short>(at.y + 3));
+  setlinestyle(2, 1);
+  if (!qc(p)) return;
+  setcliprgn(at.x, skv.top, skv.right, at.y);
+  line(at, pix(t, p - 150.0f));
+}
+
+void wind_barb(float dir, float spd, short x, short y, short size) {
+  const float dx = -ucomp(dir, 10.0f) * size / 1.5f;
+  const float dy = -vcomp(dir, 10.0f) * size / 1.5f;
+  auto at = [](float px, float py) { return Pt{static_cast<short>(px), static_cast<short>(py)}; };
+  const Pt end = at(x + dx, y - dy);
+  setlinestyle(1, size < 4 ? 1 : 2);
+  rectangle(0, static_cast<short>(x - 1), static_cast<short>(y - 1), static_cast<short>(x + 1),
+            static_cast<short>(y + 1));
+  line({x, y}, end);
+  // Along the shaft towards its end, and out to the clockwise side.
+  const float sx = dx / 5.0f, sy = -dy / 5.0f;
+  const float fx = dy / 2.0f, fy = dx / 2.0f;
+  auto back = [&](Pt p) { return at(p.x - sx, p.y - sy); };
+  auto out = [&](Pt p) { return at(p.x + fx, p.y + fy); };
+  Pt p = at(end.x + sx, end.y + sy);
+  int rest = static_cast<int>(spd);
+  for (; rest >= 48; rest -= 50) {
+    const Pt a = back(p);
+    p = back(a);
+    line(a, out(a));
+    lineto(p.x, p.y);
+  }
+  for (; rest >= 8; rest -= 10) {
+    const Pt b = out(p);
+    p = back(p);
+    line(p, b);
+  }
+  if (rest >= 4) {
+    const Pt c = back(p);
+    const Pt tip = out(p);
+    line(c, at((c.x + tip.x) / 2.0f, (c.y + tip.y) / 2.0f));
+  }
+}
+
+void plot_barbs() { barbs_at(static_cast<short>(skv.right - 28)); }
+
+void plot_barbs2() { barbs_at(static_cast<short>(skv.right - 80)); }
+
+void vvel_profile() {
+  if (!has_columns({"PRES", "OMEG"})) return;
+  const int pc = getParmIndex("PRES"), oc = getParmIndex("OMEG");
+  clip_whole();
+  const short x0 = static_cast<short>(skv.left + 40);
+  int bars = 0;
+  for (int i = 0; i < sndg_levels(); ++i) {
+    const float om = sndg_value(i, oc);
+    if (!qc(om) || om >= 1.0f) continue;
+    setcolor(om >= 0.0f ? 25 : 12);
+    const short y = pres_to_pix(sndg_value(i, pc));
+    line({x0, y}, {static_cast<short>(x0 - 2 * static_cast<int>(om * 1000.0f)), y});
+    ++bars;
+  }
+  if (bars <= 5) return;
+  setcolor(7);
+  const short y0 = static_cast<short>(skv.top + 40), y1 = static_cast<short>(skv.bottom - 10);
+  line({x0, y0}, {x0, y1});
+  setlinestyle(3, 1);
+  line({static_cast<short>(skv.left + 20), y0}, {static_cast<short>(skv.left + 20), y1});
+  line({static_cast<short>(skv.left + 60), y0}, {static_cast<short>(skv.left + 60), y1});
+  set_font(2);
+  outgtext("OMEGA", skv.left + 18, skv.top + 5);
+  outgtext("+10", skv.left + 3, skv.top + 20);
+  outgtext("-10", skv.left + 43, skv.top + 20);
+}
+
+void trace_temp2(short width) { fixed_column_trace(width, 3); }
+
+void trace_dwpt2(short width) { fixed_column_trace(width, 4); }
+
+}  // namespace broma

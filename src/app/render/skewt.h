@@ -1,0 +1,23 @@
+#pragma once
+// The skew-T/log-p diagram of the current sounding: background, the
+// previous sounding, traces, barbs, omega profile and title.
+namespace broma {
+
+void draw_skewt();
+void isotherm(short colour, float t);
+void dry_adiabat(float theta);
+void mixratline(float w);
+void isobar(short kind, float p);
+void trace_temp(short width, short colour);
+void trace_dwpt(short width, short colour);
+void trace_vtmp(short width);
+void trace_wetbulb(short width);
+void highlight_temp(short colour, float t);
+void wind_barb(float dir, float spd, short x, short y, short size);
+void plot_barbs();
+void plot_barbs2();
+void vvel_profile();
+void trace_temp2(short width);
+void trace_dwpt2(short width);
+
+}  // namespace broma

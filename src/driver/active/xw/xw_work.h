@@ -1,0 +1,23 @@
+#pragma once
+// Internals the X driver's files share.
+#include "driver/active/xw/xw.h"
+
+namespace broma::xw_detail {
+
+// The display connection is the driver's own (not taken over by xginit).
+extern bool own_display;
+
+Window_str& current();
+bool in_use(const Window_str& w);
+Pixmap current_frame(const Window_str& w);
+
+// Requested font 1, none set, requested size 1.0, none set.
+void reset_text();
+
+// Banks not set up, flags clear, colour numbers 0 and 1.
+void reset_colour_state();
+
+// Default depth of the display's default screen.
+int screen_depth();
+
+}  // namespace broma::xw_detail

@@ -1,0 +1,201 @@
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "app/core/effective.h"
+#include "app/core/thermo.h"
+#include "app/render/hodo.h"
+#include "render_fixture.h"
+
+namespace broma {
+namespace {
+
+using Rows = std::vector<std::vector<float>>;
+
+// Veering winds under a moist, unstable profile (surface-based inflow).
+Rows veering(float base = 100.0f) {
+  Rows rows;
+  const float p[] = {1000, 950, 900, 850, 800, 700, 600, 500, 400, 300, 200, 100};
+  const float z[] = {0, 450, 900, 1380, 1880, 2950, 4150, 5550, 7200, 9200, 11850, 16300};
+  const float t[] = {28, 24, 21, 18, 15, 8, -1, -11, -23, -38, -55, -65};
+  const float d[] = {22, 20, 17, 13, 8, -2, -12, -25, -38, -50, -65, -80};
+  const float dir[] = {140, 160, 190, 210, 225, 240, 250, 255, 260, 265, 270, 270};
+  const float spd[] = {15, 30, 38, 40, 42, 45, 50, 55, 62, 70, 80, 40};
+  for (int i = 0; i < 12; ++i) rows.push_back({p[i], base + z[i], t[i], d[i], dir[i], spd[i]});
+  return rows;
+}
+
+class Hodo : public test::RenderTest {
+ protected:
+  void draw(short mode) {
+    hodo_mode = mode;
+    rec->calls.clear();
+    draw_hodo();
+  }
+  bool has_text(std::string_view piece) const { return rec->find_text(piece) != nullptr; }
+  void storm() {
+    st_dir = 250.0f;
+    st_spd = 30.0f;
+  }
+};
+
+TEST_F(Hodo, StormRelativeModeDrawsNoMotionsAndLegsFromTheOrigin) {
+  current(veering());
+  storm();
+  effective_inflow_layer(p_bot, p_top, 100.0f, -250.0f);
+  ASSERT_GT(p_bot, 0.0f);
+  draw(kHodoStormRelative);
+  for (const char* mark : {" MW", " RM", " LM", "DP=", "UP="}) EXPECT_FALSE(has_text(mark)) << mark;
+  EXPECT_TRUE(calls(DrawCall::Kind::kEllipse, 11).empty());  // no 30R75
+  short ox, oy;
+  hodo_to_pix(0.0f, 0.0f, ox, oy);
+  const auto legs = calls(DrawCall::Kind::kLine, 26);
+  ASSERT_GE(legs.size(), 2u);
+  for (const DrawCall& l : legs) {
+    EXPECT_EQ(l.x1, ox);
+    EXPECT_EQ(l.y1, oy);
+  }
+  EXPECT_TRUE(has_text("Critical Angle = "));
+}
+
+TEST_F(Hodo, BoundaryModeOneColourNoCurrentButtonNoCorfidi) {
+  current(veering());
+  storm();
+  bd_dir = 300.0f;
+  bd_spd = 20.0f;
+  draw(kHodoBoundary);
+  std::set<int> trace_colours;
+  for (const DrawCall& c : rec->calls)
+    if (c.kind == DrawCall::Kind::kLine && c.gc.line_width == 1 && !c.gc.dashed && c.gc.foreground != 31 &&
+        c.gc.foreground != 1 && c.gc.foreground != 26 && c.gc.foreground != 11 && c.gc.foreground != 12 &&
+        c.gc.foreground != 15)
+      trace_colours.insert(static_cast<int>(c.gc.foreground));
+  EXPECT_EQ(trace_colours, std::set<int>{14});
+  EXPECT_FALSE(has_text("DP="));
+  EXPECT_TRUE(has_text(" RM"));
+  for (const char* b : {"NORMAL", "STORMREL", "MEAN WIND"}) EXPECT_EQ(rec->find_text(b)->gc.foreground, 26u) << b;
+  EXPECT_FALSE(calls(DrawCall::Kind::kLine, 18).empty());  // the boundary
+  // The buttons are framed twice as wide once the diagram is drawn.
+  EXPECT_EQ(rec->find_text("NORMAL")->gc.line_width, 2);
+}
+
+TEST_F(Hodo, NormalModeLegsAndCriticalAngleBySurfaceOrElevatedLayer) {
+  current(veering());
+  storm();
+  effective_inflow_layer(p_bot, p_top, 100.0f, -250.0f);
+  ASSERT_GT(p_bot, 999.0f);
+  draw(kHodoNormal);
+  EXPECT_EQ(rec->find_text("NORMAL")->gc.foreground, 1u);
+  EXPECT_TRUE(has_text("Critical Angle = "));
+  EXPECT_TRUE(has_text("DP="));
+  short sx, sy;
+  hodo_to_pix(st_dir, st_spd, sx, sy);
+  auto from_storm = [&] {
+    int n = 0;
+    for (const DrawCall& l : calls(DrawCall::Kind::kLine, 26)) n += l.x1 == sx && l.y1 == sy;
+    return n;
+  };
+  EXPECT_EQ(from_storm(), 2);
+  EXPECT_EQ(calls(DrawCall::Kind::kLine, 7).size(), 1u);  // the 500-m leg
+  // Elevated: the base is taken 950 mb up, 450 m above ground.
+  p_bot = 950.0f;
+  draw(kHodoNormal);
+  EXPECT_FALSE(has_text("Critical Angle = "));
+  EXPECT_TRUE(calls(DrawCall::Kind::kLine, 7).empty());
+  EXPECT_EQ(from_storm(), 2);
+}
+
+TEST(CriticalAngle, IsFoldedIntoZeroTo180) {
+  struct Case {
+    float s, h, angle;
+  };
+  for (const Case& c : {Case{200, 100, 80}, Case{90, 300, 30}, Case{100, 280, 0}, Case{10, 10, 180},
+                        Case{350, 10, 160}, Case{250, 300, 130}, Case{181, 181, 180}}) {
+    SCOPED_TRACE(testing::Message() << c.s << " " << c.h);
+    EXPECT_FLOAT_EQ(critical_angle(c.s, c.h), c.angle);
+  }
+  EXPECT_EQ(critical_angle(-9999.0f, 10.0f), -9999.0f);
+}
+
+TEST_F(Hodo, ThirtyRightOf350IsTwenty) {
+  Rows rows = veering();
+  for (auto& r : rows) {
+    r[4] = 350.0f;
+    r[5] = 40.0f;
+  }
+  current(rows);
+  storm();
+  draw(kHodoNormal);
+  short x, y;
+  hodo_to_pix(20.0f, 30.0f, x, y);
+  const auto marks = calls(DrawCall::Kind::kEllipse, 11);
+  ASSERT_FALSE(marks.empty());
+  EXPECT_NEAR(marks[0].x1 + 3, x, 1);
+  EXPECT_NEAR(marks[0].y1 + 3, y, 1);
+}
+
+TEST_F(Hodo, KilometreLabelsOfAHighStation) {
+  // Levels every 500 m from the station at 1500 m to 10.5 km.
+  Rows rows;
+  for (int i = 0; i <= 22; ++i) {
+    const float z = 1500.0f + 500.0f * i;
+    rows.push_back({static_cast<float>(1013.0 * std::exp(-z / 8000.0)), z, 20.0f - 3.0f * i, 10.0f - 3.0f * i,
+                    200.0f + 3.0f * i, 20.0f + 2.0f * i});
+  }
+  current(rows);
+  draw(kHodoNormal);
+  std::set<std::string> labels;
+  for (const DrawCall& c : calls(DrawCall::Kind::kText, 1))
+    if (c.gc.font == 5) labels.insert(c.text);
+  EXPECT_EQ(labels, (std::set<std::string>{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}));
+}
+
+TEST_F(Hodo, CalmBoundaryDrawsNoLineButTheVectors) {
+  current(veering());
+  storm();
+  bd_dir = 0.0f;
+  bd_spd = 0.0f;
+  draw(kHodoBoundary);
+  EXPECT_TRUE(calls(DrawCall::Kind::kLine, 18).empty());
+  EXPECT_TRUE(has_text("0-6km shr"));
+  EXPECT_TRUE(has_text("9-11km SR"));
+}
+
+TEST_F(Hodo, ClipStaysAtTheBoxAfterTheLegs) {
+  current(veering());
+  storm();
+  effective_inflow_layer(p_bot, p_top, 100.0f, -250.0f);
+  draw(kHodoNormal);
+  const ClipRect box{static_cast<short>(hov.left - 1), static_cast<short>(hov.top - 1),
+                     static_cast<unsigned short>(hov.right - hov.left + 5),
+                     static_cast<unsigned short>(hov.bottom - hov.top + 5)};
+  EXPECT_EQ(gc_state().clip, box);
+  // The copy went through it.
+  const auto copies = rec->count(DrawCall::Kind::kCopy);
+  ASSERT_EQ(copies, 1);
+  for (const DrawCall& c : rec->calls)
+    if (c.kind == DrawCall::Kind::kCopy) EXPECT_EQ(c.gc.clip, box);
+}
+
+TEST_F(Hodo, NoLevelsNoButtonsNoCopy) {
+  current({});
+  Sounding* s = current(veering());
+  s->data.clear();
+  changeGlobalSounding(s);
+  draw(kHodoNormal);
+  EXPECT_FALSE(has_text("NORMAL"));
+  EXPECT_EQ(rec->count(DrawCall::Kind::kCopy), 0);
+  EXPECT_FALSE(calls(DrawCall::Kind::kEllipse, 24).empty());  // the rings
+}
+
+TEST_F(Hodo, OverlayDrawsThePreviousTraceAndReinstalls) {
+  current(veering());
+  Sounding* now = current(veering(300.0f));
+  overlay_previous = 1;
+  draw(kHodoNormal);
+  EXPECT_FALSE(calls(DrawCall::Kind::kLine, 14).empty());
+  EXPECT_EQ(getGlobalSounding(), now);
+}
+
+}  // namespace
+}  // namespace broma

@@ -1,0 +1,83 @@
+#pragma once
+// Drawing tests on the recorder over a raster of the display's size, with
+// every piece of state the diagrams read put back before and after.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "app/core/parcel.h"
+#include "app/core/sounding.h"
+#include "app/core/techniques.h"
+#include "app/input/history.h"
+#include "app/render/draw.h"
+#include "app/render/layout.h"
+#include "app/render/raster_canvas.h"
+#include "app/render/recording_canvas.h"
+#include "app/render/side_graphs.h"
+#include "app/ui/display_state.h"
+#include "app/ui/raob_title.h"
+#include "support/soundings.h"
+#include "support/test_util.h"
+
+namespace broma::test {
+
+inline void reset_render_world() {
+  reset_history_state();
+  reset_core_state();
+  reset_parcel_state();
+  reset_techniques_state();
+  reset_layout_state();
+  reset_display_state();
+  reset_raob_title_state();
+  reset_side_graphs_state();
+  reset_draw_state();
+}
+
+class RenderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    reset_render_world();
+    // The layout of a drawing area as wide as the pixmap.
+    const int s = (1230 - 50) / 2;
+    skv.left = 30;
+    skv.top = 25;
+    skv.right = static_cast<short>(30 + s);
+    skv.bottom = static_cast<short>(25 + s);
+    hov.left = static_cast<short>(s + 190);
+    hov.top = 25;
+    hov.right = static_cast<short>(2 * s + 40);
+    hov.bottom = static_cast<short>(s - 95);
+    rec = &install_recording_canvas(1230, 1018);
+  }
+  void TearDown() override { reset_render_world(); }
+
+  // Installs a sounding and keeps it in the history as the newest entry.
+  Sounding* current(const std::vector<std::vector<float>>& rows, std::string_view cols = kObservedColumns) {
+    auto s = install_sounding(cols, rows);
+    Sounding* p = s.get();
+    history_add(&hist, std::move(s));
+    return p;
+  }
+  Sounding* real(const char* name) {
+    auto s = load_sounding_text(data_path(std::string("soundings/") + name + ".txt"));
+    Sounding* p = s.get();
+    history_add(&hist, std::move(s));
+    return p;
+  }
+  // Calls of a kind in one colour.
+  std::vector<DrawCall> calls(DrawCall::Kind kind, int colour) const {
+    std::vector<DrawCall> out;
+    for (const DrawCall& c : rec->calls)
+      if (c.kind == kind && static_cast<int>(c.gc.foreground) == colour) out.push_back(c);
+    return out;
+  }
+  std::vector<std::string> texts_in(int colour) const {
+    std::vector<std::string> out;
+    for (const DrawCall& c : calls(DrawCall::Kind::kText, colour)) out.push_back(c.text);
+    return out;
+  }
+  RecordingCanvas* rec = nullptr;
+};
+
+}  // namespace broma::test
