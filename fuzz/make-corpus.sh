@@ -202,3 +202,34 @@ prefixed text_sounding bulletin '\000' "$src/tests/data/bulletins/JA201312.OUN"
 prefixed temp_bulletin plain '\000JA201312.OUN\n' "$src/tests/data/bulletins/JA201312.OUN"
 prefixed temp_bulletin stations '\00172357, OUN,NORMAN OK        ,345,\n\fJA201312.OUN\n' \
   "$src/tests/data/bulletins/JA201312.OUN"
+
+# Packing files: packed, unpacked and mixed entries.
+{ printf '\054\054\n'; cat <<'T'; } | seed packing_file packed
+! name   min     max    resolution
+TMPC    -100.0   60.0   0.1
+DWPC    -100.0   60.0   0.1
+! a later comment
+SKNT       0.0  250.0   1
+PMSL     900.0 1100.0   0.01
+T
+printf '\010\010\nPMSL\nTMPC\nSTID\n' | seed packing_file unpacked
+printf '\054\003\nTMPC -100 60 0.1\nDWPC -100 60\n' | seed packing_file mixed
+
+# DM files: small sounding files written by the converter of this build, in
+# both byte orders, read through the DM layer and as sounding files.
+mk=$(dirname "$out")/tools/mksnfile
+if [ -x "$mk" ]; then
+  tmp=$(mktemp -d)
+  level() { printf '%7s%7s%7s%7s%7s%7s%7s%7s\n' "$@"; }
+  { level 1000.0 100 10.0 5.0 '' '' 90 10; level 850.0 1500 2.0 -1.0 '' '' 180 20
+    level 500.0 5600 -20.0 '' '' '' 270 40; } > "$tmp/OUN_2024030100.txt"
+  { level 990.0 200 12.0 6.0 '' '' 100 5; level 700.0 3100 -1.0 -9.0 '' '' 250 30; } > "$tmp/ABCDEFG_2024030112.txt"
+  for order in le be; do
+    flag=; [ $order = be ] && flag=-b
+    ZAVTBL=$tables "$mk" $flag -s ABCDEFG,12345,40.5,-105.25,1600,CO,US -o "$tmp/$order.snd" \
+      "$tmp/OUN_2024030100.txt" "$tmp/ABCDEFG_2024030112.txt"
+    prefixed dm_file "dm-$order" '\000\100\020\040\010\030\060\100' "$tmp/$order.snd"
+    prefixed dm_file "sn-$order" '\001\100\020\040\010\030\060\100' "$tmp/$order.snd"
+  done
+  rm -rf "$tmp"
+fi
