@@ -1,7 +1,8 @@
 // The effective inflow layer, the Bunkers motions and the downdraft CAPE on
 // the severe-weather sounding of 22 May 2011 as reported and resampled to
 // many levels (as a high-resolution report would be), with the surface
-// parcel defined as after a load.
+// parcel defined as after a load; each once on an unchanged sounding and
+// once as the first call after an edit.
 #include "app/core/effective.h"
 
 #include <benchmark/benchmark.h>
@@ -60,8 +61,12 @@ int levels_between(float bottom, float top) {
   return count;
 }
 
+// Args: levels (0 the report itself) and whether the sounding is marked
+// changed before each search (the first search after an edit), or not (a
+// search repeated on the same sounding finds what the last one kept).
 void run_layer(benchmark::State& state, void (*layer)(float&, float&, float, float)) {
   const int levels = static_cast<int>(state.range(0));
+  const bool edited = state.range(1) != 0;
   const auto s = install(levels);
   if (!s) {
     state.SkipWithError("cannot read the sounding");
@@ -69,6 +74,7 @@ void run_layer(benchmark::State& state, void (*layer)(float&, float&, float, flo
   }
   float bottom = -9999.0f, top = -9999.0f;
   for (auto _ : state) {
+    if (edited) sndg_changed();
     layer(bottom, top, 100.0f, -250.0f);
     benchmark::DoNotOptimize(bottom);
     benchmark::DoNotOptimize(top);
@@ -76,7 +82,7 @@ void run_layer(benchmark::State& state, void (*layer)(float&, float&, float, flo
   // The lifts of the top search: every level of the layer and the one above.
   const int lifted = levels_between(bottom, top) + 1;
   state.SetLabel(label(levels) + ", layer " + std::to_string(static_cast<int>(bottom)) + "-" +
-                 std::to_string(static_cast<int>(top)) + " mb");
+                 std::to_string(static_cast<int>(top)) + " mb" + (edited ? ", after edit" : ", again"));
   state.counters["levels"] = sndg_levels();
   state.counters["lifted"] = lifted;
   // Seconds per lifted level and sounding level: flat when each lift costs
@@ -87,20 +93,26 @@ void run_layer(benchmark::State& state, void (*layer)(float&, float&, float, flo
 }
 
 void BM_EffectiveInflowLayer(benchmark::State& state) { run_layer(state, effective_inflow_layer); }
-BENCHMARK(BM_EffectiveInflowLayer)->Arg(0)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EffectiveInflowLayer)
+    ->ArgsProduct({{0, 250, 500, 1000, 2000}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_EffectiveInflowLayerThermo(benchmark::State& state) { run_layer(state, effective_inflow_layer_thermo); }
-BENCHMARK(BM_EffectiveInflowLayerThermo)->Arg(0)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EffectiveInflowLayerThermo)->ArgsProduct({{0, 2000}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
 void run(benchmark::State& state, const std::function<float()>& fn) {
   const int levels = static_cast<int>(state.range(0));
+  const bool edited = state.range(1) != 0;
   const auto s = install(levels);
   if (!s) {
     state.SkipWithError("cannot read the sounding");
     return;
   }
-  state.SetLabel(label(levels));
-  for (auto _ : state) benchmark::DoNotOptimize(fn());
+  state.SetLabel(label(levels) + (edited ? ", after edit" : ", again"));
+  for (auto _ : state) {
+    if (edited) sndg_changed();
+    benchmark::DoNotOptimize(fn());
+  }
 }
 
 void BM_MeanEffectiveLayerParcel(benchmark::State& state) {
@@ -109,12 +121,12 @@ void BM_MeanEffectiveLayerParcel(benchmark::State& state) {
     return lplvals.pres;
   });
 }
-BENCHMARK(BM_MeanEffectiveLayerParcel)->Arg(0)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MeanEffectiveLayerParcel)->ArgsProduct({{0, 2000}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
 void BM_Esfc(benchmark::State& state) {
   run(state, [] { return esfc(50.0f); });
 }
-BENCHMARK(BM_Esfc)->Arg(0)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Esfc)->ArgsProduct({{0, 2000}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
 void BM_BunkersRight(benchmark::State& state) {
   run(state, [] {
@@ -123,7 +135,7 @@ void BM_BunkersRight(benchmark::State& state) {
     return s;
   });
 }
-BENCHMARK(BM_BunkersRight)->Arg(0)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BunkersRight)->ArgsProduct({{0, 2000}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
 void BM_BunkersLeft(benchmark::State& state) {
   run(state, [] {
@@ -132,7 +144,7 @@ void BM_BunkersLeft(benchmark::State& state) {
     return s;
   });
 }
-BENCHMARK(BM_BunkersLeft)->Arg(0)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BunkersLeft)->ArgsProduct({{0, 2000}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
 void BM_Dcape(benchmark::State& state) {
   run(state, [] {
@@ -140,6 +152,6 @@ void BM_Dcape(benchmark::State& state) {
     return dcape(out, downtemp);
   });
 }
-BENCHMARK(BM_Dcape)->Arg(0)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Dcape)->ArgsProduct({{0, 250, 500, 1000, 2000}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
 }  // namespace

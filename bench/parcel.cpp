@@ -22,7 +22,7 @@ constexpr std::array<float, 7> kLayer = {0, 0, 0, 400, 100, 850, 0};  // by kind
 
 // Installs the sounding state.range(0) names and labels the run with it and
 // the parcel kind (0: none); without the sounding the run is skipped.
-std::unique_ptr<Sounding> install(benchmark::State& state, short kind = 0) {
+std::unique_ptr<Sounding> install(benchmark::State& state, short kind = 0, const std::string& suffix = "") {
   reset_core_state();
   reset_parcel_state();
   const std::string name = kSoundings[static_cast<std::size_t>(state.range(0))];
@@ -31,7 +31,7 @@ std::unique_ptr<Sounding> install(benchmark::State& state, short kind = 0) {
     state.SkipWithError("cannot read the sounding");
     return s;
   }
-  state.SetLabel(kind == 0 ? name : name + " kind " + std::to_string(kind));
+  state.SetLabel((kind == 0 ? name : name + " kind " + std::to_string(kind)) + suffix);
   return s;
 }
 
@@ -49,19 +49,24 @@ void BM_DefineAndLift(benchmark::State& state) {
 }
 BENCHMARK(BM_DefineAndLift)->ArgsProduct({{0, 1, 2}, {1, 2, 3, 4, 5, 6}})->Unit(benchmark::kMicrosecond);
 
-// A lift from a definition made once: what the effective-layer search pays
-// for each of its levels.
+// A lift from a definition made once. Again: the same parcel each time, as
+// a redraw lifts it (the lift kept from the last time serves). Fresh: each
+// time a parcel not lifted since the sounding changed (one of 64 starting
+// temperatures a hundredth of a degree apart).
 void BM_Lift(benchmark::State& state) {
   const auto kind = static_cast<short>(state.range(1));
-  const auto s = install(state, kind);
+  const bool fresh = state.range(2) != 0;
+  const auto s = install(state, kind, fresh ? ", fresh" : ", again");
   if (!s) return;
   define_parcel(kind, kLayer[static_cast<std::size_t>(kind)]);
+  int k = 0;
   for (auto _ : state) {
     ParcelResult pcl;
-    benchmark::DoNotOptimize(parcel(pcl, -1.0f, -1.0f, lplvals.pres, lplvals.temp, lplvals.dwpt));
+    const float t = fresh ? lplvals.temp + 0.01f * static_cast<float>(k++ % 64) : lplvals.temp;
+    benchmark::DoNotOptimize(parcel(pcl, -1.0f, -1.0f, lplvals.pres, t, lplvals.dwpt));
   }
 }
-BENCHMARK(BM_Lift)->ArgsProduct({{0, 1, 2}, {1, 2, 3, 4, 5, 6}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Lift)->ArgsProduct({{0, 1, 2}, {1, 2, 3, 4, 5, 6}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
 void BM_SurfaceMixedMostUnstable(benchmark::State& state) {
   const auto s = install(state);

@@ -155,3 +155,81 @@ MAX TEMP    MAX DEW-POINT
  150.     0.0 -47.0 -52.0 -43.0   2.4  -20.0  9360.0
 T
 } | seed cloud_file simple
+
+# Configuration files: "virdelconf" (first byte even) and "virdel.cfg" (odd).
+{ printf '\000'; cat <<'T'; } | seed virdelconf basic
+# data types
+Observed RAOBs | /data/raob/current.snd | VIRDEL_OBS | /data/raob/*.snd
+Model |LATEST_FILE|VIRDEL_MDL|/tmp/*.grd
+Archive|/data/arch/x.txt|VIRDEL_ARCH
+T
+printf '\001/data/analogs/nlist.txt\n/data/analogs/sup.txt\n' | seed virdelconf analog
+
+# Text soundings: the archive format, the two older listings, a bulletin.
+{ printf '\001'; cat <<'T'; } | seed text_sounding archive
+%TITLE%
+ OUN 130120/1200
+
+   LEVEL       HGHT       TEMP       DWPT       WDIR       WSPD
+-------------------------------------------------------------------
+%RAW%
+  978.00,    345.00,      7.80,      0.80,    325.00,     14.00
+  925.00,    798.00,      3.40,     -2.60,    340.00,     32.00
+  850.00,   1478.00,     -1.30,     -3.70,      0.00,     47.00
+  700.00,   3054.00,      0.20,     -5.80,    280.00,     31.00
+  500.00,   5680.00,    -15.90,    -29.90,    290.00,     44.00
+%END%
+T
+{ printf '\002'; cat <<'T'; } | seed text_sounding listing
+   PRES      HGHT      TEMP      DWPT      DRCT      SPED
+  978.0     345.0       7.8       0.8     325.0      14.0
+  925.0     798.0       3.4      -2.6     340.0      32.0
+T
+{ printf '\003'; cat <<'T'; } | seed text_sounding sections
+OUN 20 JAN 2013 12 UTC
+   PRES    HGHT   TEMP   DWPT  WETBULB  THTE   DRCT   SPED
+RAW
+ 978.0, 345, 7.8, 0.8, 4.4, 294.6, 325, 14
+ 925.0, 798, 3.4, -2.6, 0.6, 292.7, 340, 32
+SMOOTHED
+ 978.0, 345, 7.0, 0.0, 4.0, 294.0, 320, 10
+STORM
+240, 35
+T
+prefixed text_sounding bulletin '\000' "$src/tests/data/bulletins/JA201312.OUN"
+
+# Coded bulletins, with and without a station file.
+prefixed temp_bulletin plain '\000JA201312.OUN\n' "$src/tests/data/bulletins/JA201312.OUN"
+prefixed temp_bulletin stations '\00172357, OUN,NORMAN OK        ,345,\n\fJA201312.OUN\n' \
+  "$src/tests/data/bulletins/JA201312.OUN"
+
+# Packing files: packed, unpacked and mixed entries.
+{ printf '\054\054\n'; cat <<'T'; } | seed packing_file packed
+! name   min     max    resolution
+TMPC    -100.0   60.0   0.1
+DWPC    -100.0   60.0   0.1
+! a later comment
+SKNT       0.0  250.0   1
+PMSL     900.0 1100.0   0.01
+T
+printf '\010\010\nPMSL\nTMPC\nSTID\n' | seed packing_file unpacked
+printf '\054\003\nTMPC -100 60 0.1\nDWPC -100 60\n' | seed packing_file mixed
+
+# DM files: small sounding files written by the converter of this build, in
+# both byte orders, read through the DM layer and as sounding files.
+mk=$(dirname "$out")/tools/mksnfile
+if [ -x "$mk" ]; then
+  tmp=$(mktemp -d)
+  level() { printf '%7s%7s%7s%7s%7s%7s%7s%7s\n' "$@"; }
+  { level 1000.0 100 10.0 5.0 '' '' 90 10; level 850.0 1500 2.0 -1.0 '' '' 180 20
+    level 500.0 5600 -20.0 '' '' '' 270 40; } > "$tmp/OUN_2024030100.txt"
+  { level 990.0 200 12.0 6.0 '' '' 100 5; level 700.0 3100 -1.0 -9.0 '' '' 250 30; } > "$tmp/ABCDEFG_2024030112.txt"
+  for order in le be; do
+    flag=; [ $order = be ] && flag=-b
+    ZAVTBL=$tables "$mk" $flag -s ABCDEFG,12345,40.5,-105.25,1600,CO,US -o "$tmp/$order.snd" \
+      "$tmp/OUN_2024030100.txt" "$tmp/ABCDEFG_2024030112.txt"
+    prefixed dm_file "dm-$order" '\000\100\020\040\010\030\060\100' "$tmp/$order.snd"
+    prefixed dm_file "sn-$order" '\001\100\020\040\010\030\060\100' "$tmp/$order.snd"
+  done
+  rm -rf "$tmp"
+fi

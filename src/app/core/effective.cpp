@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "app/core/parcel.h"
+#include "app/core/parcel_detail.h"
 #include "app/core/profile.h"
+#include "app/core/snapshot.h"
 #include "app/core/sounding.h"
 #include "app/core/thermo.h"
 #include "app/core/winds.h"
@@ -23,44 +25,26 @@ bool have_sounding() { return globalsndg != nullptr && sndg != nullptr; }
 
 bool have_thermo_columns(const SndgColumns& c) { return c.pres >= 0 && c.temp >= 0 && c.dwpt >= 0; }
 
-// The searches read only the CAPE, CIN and EL of their lifts. With no parcel
-// defined a lift leaves out the bulk Richardson number and its two mean
-// winds; the definition is put back afterwards.
-float lift(ParcelResult& r, float p, float t, float td) {
-  const LplValues kept = lplvals;
-  lplvals.type = -9999;
-  parcel(r, -1.0f, -1.0f, p, t, td);
-  lplvals = kept;
-  return r.cape;
-}
+using parcel_detail::Buoyancy;
+using parcel_detail::level_buoyancy;
 
-// Defines the most-unstable parcel of the lowest depth mb and lifts it.
+// Defines the most-unstable parcel of the lowest depth mb and lifts it. The
+// searches read only its CAPE, CIN and EL: the bulk Richardson number is
+// left out.
 ParcelResult lift_most_unstable(float depth) {
   define_parcel(3, depth);
-  ParcelResult r;
-  lift(r, lplvals.pres, lplvals.temp, lplvals.dwpt);
-  return r;
-}
-
-struct Buoyancy {
-  float cape = kMissing;
-  float cin = kMissing;
-};
-
-Buoyancy lift_level(const SndgColumns& c, int i) {
-  ParcelResult r;
-  lift(r, sndg_value(i, c.pres), sndg_value(i, c.temp), sndg_value(i, c.dwpt));
-  return {r.cape, r.cin};
+  return parcel_detail::kept_lift(SoundingSnapshot::current(), -1.0f, -1.0f, lplvals.pres, lplvals.temp, lplvals.dwpt).r;
 }
 
 // The first level from the surface up whose own parcel has at least
 // capelimit CAPE and cinlimit CIN, or -1; its lift in lifted.
-int bottom_level(const SndgColumns& c, float capelimit, float cinlimit, Buoyancy& lifted) {
-  const int n = sndg_levels();
-  for (int i = sfc(); i < n; ++i) {
+int bottom_level(const SoundingSnapshot& s, float capelimit, float cinlimit, Buoyancy& lifted) {
+  const SndgColumns& c = s.columns();
+  const int n = s.levels();
+  for (int i = s.surface(); i < n; ++i) {
     // A level without a pressure lies nowhere.
     if (!qc(sndg_value(i, c.pres))) continue;
-    lifted = lift_level(c, i);
+    lifted = level_buoyancy(s, i);
     if (qc(lifted.cape) && lifted.cape >= capelimit && lifted.cin >= cinlimit) return i;
   }
   return -1;
@@ -69,22 +53,24 @@ int bottom_level(const SndgColumns& c, float capelimit, float cinlimit, Buoyancy
 enum class Variant { kFull, kThermo };
 
 // Bottom and top of the layer once the most-unstable parcel has passed.
-void layer_levels(const SndgColumns& c, float& bottom, float& top, float capelimit, float cinlimit, Variant variant) {
+void layer_levels(const SoundingSnapshot& s, float& bottom, float& top, float capelimit, float cinlimit,
+                  Variant variant) {
   Buoyancy at_bottom;
-  const int b = bottom_level(c, capelimit, cinlimit, at_bottom);
+  const int b = bottom_level(s, capelimit, cinlimit, at_bottom);
   if (b < 0) return;
+  const SndgColumns& c = s.columns();
   bottom = sndg_value(b, c.pres);
 
   // The top is the last level that passes under the first one that fails
   // (CAPE or CIN at most its limit). When the bottom level itself fails here
   // (at a limit exactly) the layer is that level alone, never one under it.
-  const int n = sndg_levels();
+  const int n = s.levels();
   int below = -1;
-  for (int i = sfc(); i < n; ++i) {
+  for (int i = s.surface(); i < n; ++i) {
     const float p = sndg_value(i, c.pres);
     if (!qc(p) || !(p <= bottom)) continue;
     if (variant == Variant::kFull && (!qc(sndg_value(i, c.temp)) || !qc(sndg_value(i, c.dwpt)))) continue;
-    const Buoyancy r = i == b ? at_bottom : lift_level(c, i);
+    const Buoyancy r = i == b ? at_bottom : level_buoyancy(s, i);
     if (r.cape <= capelimit || r.cin <= cinlimit) {
       top = below >= 0 ? sndg_value(below, c.pres) : bottom;
       return;
@@ -93,14 +79,13 @@ void layer_levels(const SndgColumns& c, float& bottom, float& top, float capelim
   }
 }
 
-// Both ends cleared, and the columns a layer search reads; false when the
-// current sounding has none to search.
-bool layer_columns(float& bottom, float& top, SndgColumns& c) {
+// Both ends cleared; the snapshot of a current sounding that has the columns
+// a layer search reads, or null.
+const SoundingSnapshot* layer_sounding(float& bottom, float& top) {
   bottom = kMissing;
   top = kMissing;
-  if (!have_sounding()) return false;
-  c = sndg_columns();
-  return have_thermo_columns(c);
+  const SoundingSnapshot* s = SoundingSnapshot::current();
+  return s && have_thermo_columns(s->columns()) ? s : nullptr;
 }
 
 // The most-unstable test of the full variant: the 400-mb parcel unless the
@@ -144,11 +129,11 @@ void bunkers_motion(float& u, float& v, float& wdir, float& wspd, double side) {
   // The effective bottom of this sounding. The p_bot setting may still hold
   // the layer of the sounding shown before, so it is not read here.
   float pbot = kMissing;
-  const SndgColumns c = sndg_columns();
-  if (have_thermo_columns(c) && most_unstable_passes(mu300, mu400)) {
+  const SoundingSnapshot& s = *SoundingSnapshot::current();
+  if (have_thermo_columns(s.columns()) && most_unstable_passes(mu300, mu400)) {
     Buoyancy at_bottom;
-    const int b = bottom_level(c, kMuCape, kMuCin, at_bottom);
-    if (b >= 0) pbot = sndg_value(b, c.pres);
+    const int b = bottom_level(s, kMuCape, kMuCin, at_bottom);
+    if (b >= 0) pbot = sndg_value(b, s.columns().pres);
   }
 
   float um, vm, su, sv;
@@ -168,16 +153,15 @@ void bunkers_motion(float& u, float& v, float& wdir, float& wspd, double side) {
 }  // namespace
 
 float esfc(float limit) {
-  if (!have_sounding()) return kMissing;
-  const SndgColumns c = sndg_columns();
-  if (!have_thermo_columns(c)) return kMissing;
-  const int n = sndg_levels();
-  for (int i = sfc(); i < n; ++i) {
-    const float p = sndg_value(i, c.pres);
+  const SoundingSnapshot* s = SoundingSnapshot::current();
+  if (!s || !have_thermo_columns(s->columns())) return kMissing;
+  const int n = s->levels();
+  for (int i = s->surface(); i < n; ++i) {
+    const float p = sndg_value(i, s->columns().pres);
     // A level without a pressure lies nowhere; it neither qualifies nor ends the search.
     if (!qc(p)) continue;
     if (p < 500.0f) break;
-    const Buoyancy r = lift_level(c, i);
+    const Buoyancy r = level_buoyancy(*s, i);
     if (qc(r.cape) && r.cape >= limit) return p;
   }
   return kMissing;
@@ -189,9 +173,9 @@ void effective_inflow_layer(float& bottom, float& top, float capelimit, float ci
   const ParcelResult mu400 = lift_most_unstable(400.0f);
   caller.restore();
 
-  SndgColumns c;
-  if (!layer_columns(bottom, top, c) || !most_unstable_passes(mu300, mu400)) return;
-  layer_levels(c, bottom, top, capelimit, cinlimit, Variant::kFull);
+  const SoundingSnapshot* s = layer_sounding(bottom, top);
+  if (!s || !most_unstable_passes(mu300, mu400)) return;
+  layer_levels(*s, bottom, top, capelimit, cinlimit, Variant::kFull);
 }
 
 void effective_inflow_layer_thermo(float& bottom, float& top, float capelimit, float cinlimit) {
@@ -199,9 +183,9 @@ void effective_inflow_layer_thermo(float& bottom, float& top, float capelimit, f
   const ParcelResult mu = lift_most_unstable(300.0f);
   caller.restore();
 
-  SndgColumns c;
-  if (!layer_columns(bottom, top, c) || !(mu.cape >= kMuCape) || !(mu.cin > kMuCin)) return;
-  layer_levels(c, bottom, top, capelimit, cinlimit, Variant::kThermo);
+  const SoundingSnapshot* s = layer_sounding(bottom, top);
+  if (!s || !(mu.cape >= kMuCape) || !(mu.cin > kMuCin)) return;
+  layer_levels(*s, bottom, top, capelimit, cinlimit, Variant::kThermo);
 }
 
 void bunkers_storm_motion(float& u, float& v, float& wdir, float& wspd) { bunkers_motion(u, v, wdir, wspd, 1.0); }

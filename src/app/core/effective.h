@@ -21,20 +21,6 @@ float esfc(float limit);
 // mml_layer (4) and user_level (5).
 void effective_inflow_layer(float& bottom, float& top, float capelimit, float cinlimit);
 
-// The search of effective_inflow_layer with the limits every caller passes
-// (100 and -250), for routines that lift parcels of their own afterwards and
-// put the caller's back themselves: it restores nothing, leaves the
-// most-unstable parcel of the lowest 400 mb defined and hands back its lift
-// (without the bulk Richardson number). With Ends::kBottom the top is not
-// searched and stays -9999.
-struct EffectiveInflow {
-  enum class Ends { kBoth, kBottom };
-  float bottom = -9999.0f;
-  float top = -9999.0f;
-  ParcelResult mu400;
-};
-EffectiveInflow effective_inflow_search(EffectiveInflow::Ends ends);
-
 // The same by the variant the mean-effective-layer parcel uses: the lowest
 // 300 mb alone decides, its CIN must exceed -250, and every level above the
 // bottom counts in the top search. Re-defines the caller's kind with fixed

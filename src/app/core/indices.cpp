@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <optional>
 
 #include "app/core/layer_means.h"
 #include "app/core/profile.h"
+#include "app/core/snapshot.h"
 #include "app/core/sounding.h"
 #include "app/core/thermo.h"
 #include "app/core/winds.h"
@@ -97,7 +99,7 @@ float precip_water(float& out, float bottom, float top) {
   if (!have_sounding() || sndg_levels() < 1 || bottom == kMissing) return out;
   const int pc = getParmIndex("PRES"), dc = getParmIndex("DWPT");
   if (pc < 0 || dc < 0) return out;
-  const PressureColumns env;
+  const PressureColumns& env = SoundingSnapshot::current()->env();
   const float psfc = surface_pressure(pc);
   if (bottom == -1.0f) bottom = psfc;
   if (top == -1.0f) top = 400.0f;
@@ -188,7 +190,7 @@ float top_moistlyr(float& out) {
   if (!have_sounding()) return out;
   const int pc = getParmIndex("PRES"), tc = getParmIndex("TEMP"), dc = getParmIndex("DWPT");
   if (pc < 0 || tc < 0 || dc < 0) return out;
-  const PressureColumns env;
+  const PressureColumns& env = SoundingSnapshot::current()->env();
   const int s = sfc();
   float pp = sndg_value(s, pc);
   float wp = mixratio(pp, sndg_value(s, dc));
@@ -219,18 +221,22 @@ float top_moistlyr(float& out) {
   return out;
 }
 
-float bulk_rich(float& out, ParcelResult pcl) {
-  out = kMissing;
-  if (!globalsndg || !sndg || getParmIndex("PRES") < 0 || !parcel_defined()) return kMissing;
+namespace {
+
+// The shear term (m2/s2) of the bulk Richardson number: half the square of
+// the difference between the mean winds of the lowest 6 km and 500 m of the
+// parcel's layers; none where a wind is missing or the term is 0. Surface
+// kinds take their layers from the ground, the others from 500 m below
+// where the parcel starts.
+std::optional<float> brn_shear_term(bool from_ground, float lpl_pres) {
   const int s = sfc();
   const float psfc = s >= 0 ? sndg_value(s, getParmIndex("PRES")) : kMissing;
   float base, top;
-  if (lplvals.type >= 1 && lplvals.type <= 3) {
+  if (from_ground) {
     base = psfc;
     top = i_pres(msl(6000.0f));
   } else {
-    // Elevated parcels: the layers start 500 m below where the parcel does.
-    const float z = i_hght(pcl.lpl_pres, 0);
+    const float z = i_hght(lpl_pres, 0);
     base = qc(z) ? i_pres(z - 500.0f) : kMissing;
     if (!qc(base)) base = psfc;
     const float zb = i_hght(base, 0);
@@ -241,14 +247,37 @@ float bulk_rich(float& out, ParcelResult pcl) {
   float u1, v1, d1, s1, u2, v2, d2, s2;
   mean_wind(u1, v1, d1, s1, base, low_top);
   mean_wind(u2, v2, d2, s2, base, top);
-  if (!qc(pcl.cape) || !qc(u1) || !qc(u2) || !qc(v1) || !qc(v2)) return kMissing;
+  if (!qc(u1) || !qc(u2) || !qc(v1) || !qc(v2)) return std::nullopt;
   const double du = static_cast<double>(u2) - u1, dv = static_cast<double>(v2) - v1;
   const double shear = 0.51479 * std::sqrt(du * du + dv * dv);
   const float term = static_cast<float>(shear * shear / 2.0);
+  if (term == 0.0f) return std::nullopt;
+  return term;
+}
+
+struct ShearKey {
+  bool from_ground;
+  float lpl_pres;
+  bool operator==(const ShearKey& o) const { return from_ground == o.from_ground && same_bits(lpl_pres, o.lpl_pres); }
+};
+
+StateMemo<ShearKey, std::optional<float>, 8> shear_terms;
+
+}  // namespace
+
+float bulk_rich(float& out, ParcelResult pcl) {
+  out = kMissing;
+  if (!globalsndg || !sndg || getParmIndex("PRES") < 0 || !parcel_defined()) return kMissing;
+  const SoundingSnapshot& snap = *SoundingSnapshot::current();
+  const bool from_ground = lplvals.type >= 1 && lplvals.type <= 3;
+  // Surface kinds share one term.
+  const ShearKey key{from_ground, from_ground ? 0.0f : pcl.lpl_pres};
+  const std::optional<float>* term = shear_terms.find(snap, key);
+  if (!term) term = &shear_terms.put(snap, key, brn_shear_term(from_ground, pcl.lpl_pres));
   // No shear: the number has no finite value.
-  if (term == 0.0f) return kMissing;
-  out = term;
-  return static_cast<float>(pcl.cape / static_cast<double>(term));
+  if (!qc(pcl.cape) || !*term) return kMissing;
+  out = **term;
+  return static_cast<float>(pcl.cape / static_cast<double>(**term));
 }
 
 float cnvtv_temp(float& out, float limit) {
@@ -298,7 +327,7 @@ float old_cnvtv_temp(float& out) {
   const float ps = surface_pressure(pc);
   if (!qc(w) || !qc(ps) || !(ps > 0.0f)) return out;
   const float ptop = top_pres();
-  const PressureColumns env;
+  const PressureColumns& env = SoundingSnapshot::current()->env();
   for (float p = ps; p > ptop && p > 0.0f; p -= 5.0f) {
     const float t = env.temp(p), tw = temp_at_mixrat(w, p);
     if (qc(t) && qc(tw) && t <= tw) {

@@ -4,9 +4,11 @@
 #include <cmath>
 #include <cstddef>
 #include <initializer_list>
+#include <vector>
 
 #include "app/core/indices.h"
 #include "app/core/profile.h"
+#include "app/core/snapshot.h"
 #include "app/core/sounding.h"
 #include "app/core/thermo.h"
 
@@ -20,21 +22,8 @@ struct Point {
   float p, t, td, om;
 };
 
-struct Columns {
-  int pres, temp, dwpt, omeg;
-};
-
-Columns columns() { return {getParmIndex("PRES"), getParmIndex("TEMP"), getParmIndex("DWPT"), getParmIndex("OMEG")}; }
-
-Point interpolated(float p) { return {p, i_temp(p, 0), i_dwpt(p, 0), i_omeg(p, 0)}; }
-
-Point at_level(int i, const Columns& c) {
-  return {sndg_value(i, c.pres), sndg_value(i, c.temp), sndg_value(i, c.dwpt), sndg_value(i, c.omeg)};
-}
-
-float surface_pressure() {
-  const int s = sfc();
-  return s >= 0 ? sndg_value(s, getParmIndex("PRES")) : kMissing;
+Point at_level(int i, const SndgColumns& c, int omeg) {
+  return {sndg_value(i, c.pres), sndg_value(i, c.temp), sndg_value(i, c.dwpt), sndg_value(i, omeg)};
 }
 
 template <std::size_t N>
@@ -44,33 +33,53 @@ bool all_valid(const std::array<float, N>& v) {
   return true;
 }
 
+// The snapshot a layer average reads and the column of vertical motion.
+struct Profile {
+  const SoundingSnapshot& s;
+  int omeg;
+  // i_temp, i_dwpt and i_omeg at p.
+  Point interpolated(float p) const {
+    return {p, s.env().temp(p), s.env().dwpt(p), omeg >= 0 ? i_omeg(p, 0) : kMissing};
+  }
+};
+
+Profile profile() { return {*SoundingSnapshot::current(), getParmIndex("OMEG")}; }
+
+// The levels of a layer: from the lowest at or above the bottom, advanced to
+// the first with a value in first_col (past one lying exactly at the
+// bottom), up to the highest at or below the top (under one lying exactly
+// at it).
+struct LayerLevels {
+  int first, last;
+};
+LayerLevels layer_levels(const SoundingSnapshot& s, float bottom, float top, int first_col) {
+  const int n = s.levels();
+  int first = s.first_at_or_above(bottom);
+  while (first < n && !qc(sndg_value(first, first_col))) ++first;
+  if (first < n && s.level(first).p == bottom) ++first;
+  int last = s.last_at_or_below(top);
+  if (last >= 0 && s.level(last).p == top) --last;
+  return {first, last};
+}
+
 // The shared average. first_col decides where the levels start, level_col
 // which of them count; a level whose quantities are not all valid does not
 // count either (one missing value would otherwise be averaged in as -9999).
-template <std::size_t N, class Quantity>
-bool layer_average(float bottom, float top, int first_col, int level_col, Quantity quantity,
-                   std::array<float, N>& mean) {
-  const Columns c = columns();
-  const int n = sndg_levels();
-  const std::array<float, N> qbot = quantity(interpolated(bottom));
-  const std::array<float, N> qtop = quantity(interpolated(top));
+// level_quantity(i) gives the quantities of level i.
+template <std::size_t N, class Quantity, class LevelQuantity>
+bool layer_average(const Profile& prof, float bottom, float top, int first_col, int level_col, Quantity quantity,
+                   LevelQuantity level_quantity, std::array<float, N>& mean) {
+  const std::array<float, N> qbot = quantity(prof.interpolated(bottom));
+  const std::array<float, N> qtop = quantity(prof.interpolated(top));
   if (!all_valid(qbot) || !all_valid(qtop)) return false;
 
-  int first = 0;
-  while (first < n && !(qc(sndg_value(first, c.pres)) && sndg_value(first, c.pres) <= bottom)) ++first;
-  while (first < n && !qc(sndg_value(first, first_col))) ++first;
-  if (first < n && sndg_value(first, c.pres) == bottom) ++first;
-
-  int last = n - 1;
-  while (last >= 0 && !(qc(sndg_value(last, c.pres)) && sndg_value(last, c.pres) >= top)) --last;
-  if (last >= 0 && sndg_value(last, c.pres) == top) --last;
-
+  const LayerLevels range = layer_levels(prof.s, bottom, top, first_col);
   std::array<double, N> sum{};
   std::array<float, N> prev = qbot;
   int count = 1;
-  for (int i = first; i <= last; ++i) {
+  for (int i = range.first; i <= range.last; ++i) {
     if (!qc(sndg_value(i, level_col))) continue;
-    const std::array<float, N> q = quantity(at_level(i, c));
+    const std::array<float, N> q = level_quantity(i);
     if (!all_valid(q)) continue;
     for (std::size_t k = 0; k < N; ++k) {
       sum[k] += (static_cast<double>(prev[k]) + q[k]) / 2.0;
@@ -83,6 +92,22 @@ bool layer_average(float bottom, float top, int first_col, int level_col, Quanti
     mean[k] = static_cast<float>(sum[k] / count);
   }
   return true;
+}
+
+// The average of quantities worked out from each level's own values.
+template <std::size_t N, class Quantity>
+bool layer_average(float bottom, float top, int first_col, int level_col, Quantity quantity,
+                   std::array<float, N>& mean) {
+  const Profile prof = profile();
+  const SndgColumns& c = prof.s.columns();
+  return layer_average(
+      prof, bottom, top, first_col, level_col, quantity, [&](int i) { return quantity(at_level(i, c, prof.omeg)); },
+      mean);
+}
+
+float surface_pressure() {
+  const int s = sfc();
+  return s >= 0 ? sndg_value(s, getParmIndex("PRES")) : kMissing;
 }
 
 bool have(std::initializer_list<const char*> names) {
@@ -204,6 +229,11 @@ float Mean_WBtemp(float& result, float bottom, float top) {
 }
 
 float Mean_thetae(float& result, float bottom, float top) {
+  std::vector<float> known;
+  return Mean_thetae(result, bottom, top, known);
+}
+
+float Mean_thetae(float& result, float bottom, float top, std::vector<float>& known) {
   result = kMissing;
   if (!have({"PRES", "TEMP", "DWPT"})) return result;
   if (bottom == -1.0f || top == -1.0f) {
@@ -212,9 +242,18 @@ float Mean_thetae(float& result, float bottom, float top) {
     if (bottom == -1.0f) bottom = wb0 + 50.0f;
     if (top == -1.0f) top = wb0 - 50.0f;
   }
-  bottom_needs(bottom, i_dwpt);
-  result = single_average(bottom, top, getParmIndex("TEMP"), getParmIndex("DWPT"),
-                          [](const Point& x) { return thetae(x.p, x.t, x.td); });
+  const Profile prof = profile();
+  if (!qc(prof.s.env().dwpt(bottom))) bottom = surface_pressure();
+  const SndgColumns& c = prof.s.columns();
+  known.resize(static_cast<std::size_t>(prof.s.levels()), std::nanf(""));
+  auto quantity = [](const Point& x) { return std::array<float, 1>{thetae(x.p, x.t, x.td)}; };
+  auto level_quantity = [&](int i) {
+    float& q = known[static_cast<std::size_t>(i)];
+    if (std::isnan(q)) q = quantity(at_level(i, c, prof.omeg))[0];
+    return std::array<float, 1>{q};
+  };
+  std::array<float, 1> m{};
+  if (layer_average(prof, bottom, top, c.temp, c.dwpt, quantity, level_quantity, m)) result = m[0];
   return result;
 }
 

@@ -6,6 +6,8 @@
 // Every slab between consecutive points (the bottom, each level that counts,
 // the top) has the same weight, whatever its thickness.
 
+#include <vector>
+
 namespace broma {
 
 // Mixing ratio (g/kg) of the mean pressure and mean dew point;
@@ -23,6 +25,10 @@ float Mean_WBtemp(float& result, float bottom, float top);
 // Equivalent potential temperature (C); default 50 mb either side of the
 // 0 C wet-bulb level.
 float Mean_thetae(float& result, float bottom, float top);
+// The same, keeping in known (one entry a level, NaN until worked out) the
+// theta-e of each level it reads, for averaging many layers of one
+// unchanged sounding.
+float Mean_thetae(float& result, float bottom, float top, std::vector<float>& known);
 // Temperature (C); default the lowest 100 mb.
 float mean_temp(float& result, float bottom, float top);
 // Vertical motion in the column's unit; default 700 to 500 mb.

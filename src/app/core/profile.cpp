@@ -7,6 +7,7 @@
 #include <cstring>
 #include <utility>
 
+#include "app/core/snapshot.h"
 #include "app/core/thermo.h"
 
 namespace broma {
@@ -170,6 +171,13 @@ float i_var(std::string_view name, float level, int mode) {
   }
 
   if (mode == 1 && is_name(name, "PRES")) return i_pres(level);
+  if (mode == 0) {
+    // The snapshot's columns give the same values without a scan.
+    const PressureColumns& env = SoundingSnapshot::current()->env();
+    if (is_name(name, "HGHT")) return env.hght(level);
+    if (is_name(name, "TEMP")) return env.temp(level);
+    if (is_name(name, "DWPT")) return env.dwpt(level);
+  }
 
   const int col = getParmIndex(name);
   if (col < 0) return kMissing;
@@ -435,6 +443,7 @@ SndgRows* xtnd_sndg() { return sndg; }
 void remove_sndg_level(int level) {
   if (!have_sounding()) return;
   if (level < 0 || level >= sndg_levels()) return;
+  sndg_changed();
   sndg->erase(sndg->begin() + level);
   --numlvl;
 }
@@ -464,6 +473,7 @@ void check_data() {
         const float p = sndg_value(i, pc);
         if (p > prev) {
           std::swap((*sndg)[static_cast<std::size_t>(i)], (*sndg)[static_cast<std::size_t>(i - 1)]);
+          sndg_changed();
           exchanged = true;
           break;
         }
@@ -529,6 +539,7 @@ void interp_sndg() {
   for (; p >= ptop && p > 0.0f && rows.size() < kRoom; p -= 25.0f) rows.push_back(make_row(p));
 
   rec.data = std::move(rows);
+  sndg_changed();
   sndg = &rec.data;
   numlvl = static_cast<short>(rec.data.size());
   rec.nlev = numlvl;

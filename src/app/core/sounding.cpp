@@ -28,7 +28,10 @@ float user_level = 850.0f;
 
 namespace {
 
+std::uint64_t revision = 0;
+
 void clear_current() {
+  sndg_changed();
   globalsndg = nullptr;
   sndg = nullptr;
   numlvl = 0;
@@ -54,6 +57,7 @@ Sounding::~Sounding() {
   // The current-sounding pointers must not outlive the record they name.
   if (globalsndg == this) clear_current();
   if (dsetparms == &names) {
+    sndg_changed();
     dsetparms = nullptr;
     ndsetparms = 0;
   }
@@ -173,6 +177,7 @@ int getParmIndex(std::string_view name) {
 
 void freeParms(ParmNames& table, short /*count*/) {
   if (dsetparms == &table) {
+    sndg_changed();
     dsetparms = nullptr;
     ndsetparms = 0;
   }
@@ -180,6 +185,7 @@ void freeParms(ParmNames& table, short /*count*/) {
 }
 
 void setGlobalParms(const ParmNames* table, short count) {
+  sndg_changed();
   dsetparms = table;
   ndsetparms = count;
 }
@@ -187,6 +193,7 @@ void setGlobalParms(const ParmNames* table, short count) {
 void changeGlobalSounding(Sounding* s) {
   if (!s) return;
   if (s->data.empty()) std::fputs("changeGlobalSounding: sndg is NULL\n", stderr);
+  sndg_changed();
   sndg = &s->data;
   numlvl = s->nlev;
   origsndg = &s->orig;
@@ -196,9 +203,14 @@ void changeGlobalSounding(Sounding* s) {
 
 Sounding* getGlobalSounding() { return globalsndg; }
 
+std::uint64_t sndg_revision() { return revision; }
+
+void sndg_changed() { ++revision; }
+
 void resetSoundingData() {
   Sounding* s = globalsndg;
   if (!s) return;
+  sndg_changed();
   const std::size_t nl = s->nlev_orig > 0 ? static_cast<std::size_t>(s->nlev_orig) : 0;
   const std::size_t np = s->nparms > 0 ? static_cast<std::size_t>(s->nparms) : 0;
   s->data.resize(nl);
@@ -246,6 +258,7 @@ void save_origsndg(void) {
 void restore_origsndg(void) {
   using namespace broma;
   if (!sndg) return;
+  sndg_changed();
   // numlvl never exceeds the rows the working table really has.
   const int rows = static_cast<int>(sndg->size());
   numlvl = static_cast<short>(origlvl < rows ? origlvl : rows);

@@ -6,6 +6,7 @@
 // current (freeSounding or the owner going away) empties the current-sounding
 // state first, so the globals never refer to a freed record.
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -88,6 +89,14 @@ void changeGlobalSounding(Sounding* s);
 Sounding* getGlobalSounding();
 void resetSoundingData();
 
+// Counts the changes of the current sounding made through the core:
+// installing or emptying it, a cell handed out by sndg_cell, levels removed,
+// sorted or resampled. Code that writes rows in any other way calls
+// sndg_changed() afterwards. What the analysis keeps between calls is
+// dropped when the count moves (and checked against the rows as well).
+std::uint64_t sndg_revision();
+void sndg_changed();
+
 // Number of current working levels that really exist in sndg (never more
 // than the row table holds); 0 without a current sounding.
 inline int sndg_levels() {
@@ -104,9 +113,11 @@ inline float sndg_value(int level, int col) {
   return static_cast<std::size_t>(col) < row.size() ? row[static_cast<std::size_t>(col)] : -9999.0f;
 }
 
-// Writable cell of a working level, or null outside the rows.
+// Writable cell of a working level, or null outside the rows. Counts as a
+// change of the current sounding.
 inline float* sndg_cell(int level, int col) {
   if (col < 0 || level < 0 || level >= sndg_levels()) return nullptr;
+  sndg_changed();
   std::vector<float>& row = (*sndg)[static_cast<std::size_t>(level)];
   return static_cast<std::size_t>(col) < row.size() ? &row[static_cast<std::size_t>(col)] : nullptr;
 }

@@ -4,12 +4,14 @@
 #include <cmath>
 #include <cstdio>
 #include <initializer_list>
+#include <vector>
 
 #include "app/core/effective.h"
 #include "app/core/indices.h"
 #include "app/core/layer_means.h"
 #include "app/core/parcel.h"
 #include "app/core/profile.h"
+#include "app/core/snapshot.h"
 #include "app/core/sounding.h"
 #include "app/core/thermo.h"
 #include "app/core/winds.h"
@@ -64,55 +66,53 @@ float getdcape_entrain() { return dcape_entrain; }
 
 void reset_techniques_state() { dcape_entrain = 0.0f; }
 
-float dcape(float& out, float& downtemp) {
-  if (!have_sounding() || sndg_levels() < 1) return kMissing;
-  out = kMissing;
-  downtemp = kMissing;
-  const PressureColumns env;
-  if (!env.complete()) return kMissing;
-  if (std::trunc(dcape_entrain) == -1.0f) dcape_entrain = 0.0f;
-  // An infinite or NaN rate leaves no temperature of the descent a number.
-  if (!std::isfinite(dcape_entrain)) return kMissing;
+namespace {
 
+// The source of the downdraft: the middle of the 100-mb layer of lowest
+// mean theta-e whose bottom lies within the lowest 400 mb, at least 100 mb
+// above the bottom of the data; -999 when no layer qualifies. The layers
+// overlap: each level's theta-e is found once.
+float downdraft_source(const SoundingSnapshot& snap, float ps) {
+  const PressureColumns& env = snap.env();
   const SndgColumns& c = env.columns();
-  const int n = sndg_levels();
-  auto lev_p = [&](int i) { return sndg_value(i, c.pres); };
-  const int s = sfc();
-  const float ps = lev_p(s);
-  if (!qc(ps)) return kMissing;
-
-  // Source: the middle of the 100-mb layer of lowest mean theta-e whose
-  // bottom lies within the lowest 400 mb, at least 100 mb above the bottom
-  // of the data.
   const float plimit = ps - 400.0f;
-  int k = n - 1;
-  while (k >= 0 && !(qc(lev_p(k)) && lev_p(k) >= plimit)) --k;
-  if (k >= 0 && lev_p(k) == plimit) --k;
+  int k = snap.last_at_or_below(plimit);
+  if (k >= 0 && snap.level(k).p == plimit) --k;
   float lowest = 1000.0f, source = -999.0f;
+  std::vector<float> level_thetae;
   for (int i = 0; i < k; ++i) {
-    const float p = lev_p(i);
+    const float p = snap.level(i).p;
     if (!qc(p) || !qc(sndg_value(i, c.dwpt)) || !qc(env.temp(p + 100.0f))) continue;
     float m;
-    Mean_thetae(m, p, p - 100.0f);
+    Mean_thetae(m, p, p - 100.0f, level_thetae);
     if (qc(m) && m < lowest) {
       lowest = m;
       source = p - 50.0f;
     }
   }
-  if (source == -999.0f) return kMissing;
+  return source;
+}
 
-  int start = n - 1;
-  while (start >= 0 && !(qc(lev_p(start)) && lev_p(start) >= source)) --start;
-  if (start >= 0 && lev_p(start) == source) --start;
+struct Downdraft {
+  bool found = false;
+  float cape = kMissing;
+  float surface_temp = kMissing;
+};
 
-  // The saturated parcel sinks from the source, pulled toward the
-  // environment's temperature by the entrainment of each layer.
+// The saturated parcel sinks from the source to the surface level, pulled
+// toward the environment's temperature by the entrainment of each layer.
+Downdraft descend(const SoundingSnapshot& snap, float source, float entrain) {
+  const PressureColumns& env = snap.env();
+  const SndgColumns& c = env.columns();
+  int start = snap.last_at_or_below(source);
+  if (start >= 0 && snap.level(start).p == source) --start;
+
   float t = wetbulb(source, env.temp(source), env.dwpt(source));
   float prev_p = source, prev_te = env.temp(source), prev_z = env.hght(source);
-  if (!qc(t) || !qc(prev_z)) return kMissing;
+  if (!qc(t) || !qc(prev_z)) return {};
   float sum = 0.0f;
-  for (int i = start; i >= s; --i) {
-    const float p = lev_p(i), te = sndg_value(i, c.temp);
+  for (int i = start; i >= snap.surface(); --i) {
+    const float p = snap.level(i).p, te = sndg_value(i, c.temp);
     // The parcel sinks through a level without a pressure or a temperature
     // as if it were not there: there is nothing to mix in or compare with.
     // A level without a height takes the height of its pressure.
@@ -122,7 +122,7 @@ float dcape(float& out, float& downtemp) {
     if (!qc(z)) continue;
 
     float tp = wetlift(prev_p, t, p);
-    const float e = (prev_z - z) / 1000.0f * dcape_entrain;
+    const float e = (prev_z - z) / 1000.0f * entrain;
     tp = tp + (te - tp) * e;
     if (qc(prev_te)) {
       const float bp = static_cast<float>((t - prev_te) / (prev_te + 273.15));
@@ -134,8 +134,40 @@ float dcape(float& out, float& downtemp) {
     prev_te = te;
     prev_z = z;
   }
-  downtemp = t;
-  out = sum;
+  return {true, sum, t};
+}
+
+struct RateKey {
+  float rate;
+  bool operator==(const RateKey& o) const { return same_bits(rate, o.rate); }
+};
+
+// Downdrafts are asked for with one or two rates per sounding.
+StateMemo<RateKey, Downdraft, 2> downdrafts;
+
+}  // namespace
+
+float dcape(float& out, float& downtemp) {
+  if (!have_sounding() || sndg_levels() < 1) return kMissing;
+  out = kMissing;
+  downtemp = kMissing;
+  const SoundingSnapshot& snap = *SoundingSnapshot::current();
+  if (!snap.env().complete()) return kMissing;
+  if (std::trunc(dcape_entrain) == -1.0f) dcape_entrain = 0.0f;
+  // An infinite or NaN rate leaves no temperature of the descent a number.
+  if (!std::isfinite(dcape_entrain)) return kMissing;
+  const float ps = snap.surface_pressure();
+  if (!qc(ps)) return kMissing;
+
+  const RateKey key{dcape_entrain};
+  const Downdraft* d = downdrafts.find(snap, key);
+  if (!d) {
+    const float source = downdraft_source(snap, ps);
+    d = &downdrafts.put(snap, key, source == -999.0f ? Downdraft{} : descend(snap, source, dcape_entrain));
+  }
+  if (!d->found) return kMissing;
+  downtemp = d->surface_temp;
+  out = d->cape;
   return out;
 }
 

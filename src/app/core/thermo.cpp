@@ -132,23 +132,21 @@ float wobf(float t) {
   return static_cast<float>(29.93 / (p2 * p2) + 0.96 * x - 14.8);
 }
 
-float satlft(float p, float thm) {
-  if (!qc(p) || !qc(thm)) return kMissing;
-  if (std::fabs(static_cast<double>(p) - 1000.0) - 0.001 <= 0.0) return thm;
+namespace {
+
+float pwrp_of(float p) { return static_cast<float>(std::pow(p / 1000.0, 0.28571428)); }
+
+// The secant iteration of satlft from its first pass; thm and p are valid
+// and p is not 1000 mb.
+float satlft_secant(float pwrp, float thm, float wobf_thm) {
   // Secant iteration on float intermediates. Bounded, and a flat secant
   // (equal errors on two steps) ends it: both give no value.
-  float pwrp = 0.0f, t1 = 0.0f, t2 = 0.0f, e1 = 0.0f, e2 = 0.0f, rate = 1.0f;
-  float eor = 999.0f;
-  bool first = true;
+  float t1 = static_cast<float>((thm + 273.15) * pwrp - 273.15);
+  float e1 = static_cast<float>(static_cast<double>(wobf(t1)) - wobf_thm);
+  float rate = 1.0f, t2 = 0.0f, e2 = 0.0f, eor = 999.0f;
   for (int iter = 0; std::fabs(eor) - 0.1 > 0.0; ++iter) {
     if (iter >= kSatlftMaxIter) return kMissing;
-    if (first) {
-      pwrp = static_cast<float>(std::pow(p / 1000.0, 0.28571428));
-      t1 = static_cast<float>((thm + 273.15) * pwrp - 273.15);
-      e1 = static_cast<float>(static_cast<double>(wobf(t1)) - wobf(thm));
-      rate = 1.0f;
-      first = false;
-    } else {
+    if (iter > 0) {
       if (e2 == e1) return kMissing;
       rate = static_cast<float>((static_cast<double>(t2) - t1) / (static_cast<double>(e2) - e1));
       t1 = t2;
@@ -163,11 +161,38 @@ float satlft(float p, float thm) {
   return t2 - eor;
 }
 
-float wetlift_thm(float p, float t) {
-  if (!qc(p) || !qc(t)) return kMissing;
-  const float th = theta(p, t, 1000.0f);
+bool at_1000(float p) { return std::fabs(static_cast<double>(p) - 1000.0) - 0.001 <= 0.0; }
+
+}  // namespace
+
+float satlft(float p, float thm) {
+  if (!qc(p) || !qc(thm)) return kMissing;
+  if (at_1000(p)) return thm;
+  return satlft_secant(pwrp_of(p), thm, wobf(thm));
+}
+
+LiftPressure lift_pressure(float p) {
+  return {p, pwrp_of(p), std::pow(static_cast<double>(1000.0f) / p, 0.28571428)};
+}
+
+float theta_1000(const LiftPressure& at, float t) {
+  if (!qc(at.p) || !qc(t)) return kMissing;
+  return static_cast<float>((t + 273.15) * at.to_1000 - 273.15);
+}
+
+float wetlift_thm(const LiftPressure& from, float t) {
+  if (!qc(from.p) || !qc(t)) return kMissing;
+  const float th = theta_1000(from, t);
   return static_cast<float>(static_cast<double>(th) - wobf(th) + wobf(t));
 }
+
+float satlft(const LiftPressure& at, float thm, float wobf_thm) {
+  if (!qc(at.p) || !qc(thm)) return kMissing;
+  if (at_1000(at.p)) return thm;
+  return satlft_secant(at.pwrp, thm, wobf_thm);
+}
+
+float wetlift_thm(float p, float t) { return wetlift_thm(lift_pressure(p), t); }
 
 float wetlift(float p, float t, float p2) {
   if (!qc(p) || !qc(t) || !qc(p2)) return kMissing;

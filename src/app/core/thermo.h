@@ -36,6 +36,21 @@ float wetlift(float p, float t, float p2);
 // wetlift(p, t, p2) is satlft(p2, wetlift_thm(p, t)), for lifting one point
 // to many pressures.
 float wetlift_thm(float p, float t);
+// What lifting along moist adiabats takes of one pressure, worked out once
+// for lifting many parcels through the same pressures; the forms below give
+// bit for bit what theta, wetlift_thm and satlft give at that pressure.
+struct LiftPressure {
+  float p = -9999.0f;
+  float pwrp = 0.0f;     // (p / 1000)^0.28571428 in 32 bits
+  double to_1000 = 0.0;  // (1000 / p)^0.28571428
+};
+LiftPressure lift_pressure(float p);
+// theta(at.p, t, 1000).
+float theta_1000(const LiftPressure& at, float t);
+// wetlift_thm(from.p, t).
+float wetlift_thm(const LiftPressure& from, float t);
+// satlft(at.p, thm), given wobf(thm).
+float satlft(const LiftPressure& at, float thm, float wobf_thm);
 float lifted(float p, float t, float td, float p2);
 float wetbulb(float p, float t, float td);
 float thetaw(float p, float t, float td);

@@ -5,6 +5,7 @@
 #include "app/core/effective.h"
 #include "app/core/parcel.h"
 #include "app/core/profile.h"
+#include "app/core/snapshot.h"
 #include "app/core/sounding.h"
 #include "app/core/thermo.h"
 
@@ -46,7 +47,7 @@ void store(float& u, float& v, float& wdir, float& wspd, float su, float sv) {
 // alone for a layer thinner than 20 mb; each weighted by its pressure or
 // all alike.
 bool layer_mean(float bottom, float top, bool weighted, float su, float sv, float& u, float& v) {
-  const PressureWinds winds;
+  const PressureWinds& winds = SoundingSnapshot::current()->winds();
   double sumu = 0.0, sumv = 0.0, sumw = 0.0;
   auto add = [&](float p) {
     float up, vp;
@@ -127,7 +128,7 @@ void wind_shear(float& u, float& v, float& wdir, float& wspd, float bottom, floa
   if (!have_sounding()) return;
   const int pc = getParmIndex("PRES");
   if (pc < 0) return;
-  const PressureWinds winds;
+  const PressureWinds& winds = SoundingSnapshot::current()->winds();
   float ub = kMissing, vb = kMissing;
   if (bottom == -1.0f) {
     // The surface wind is taken as the mean of the lowest kilometre.
@@ -159,7 +160,7 @@ float helicity(float& positive, float& negative, float bottom, float top, float 
       if (!qc(top)) top = 3000.0f;
     }
   }
-  const PressureWinds winds;
+  const PressureWinds& winds = SoundingSnapshot::current()->winds();
   float ub, vb, ut, vt;
   if (!wind_components(winds, pres_agl(bottom), ub, vb) || !wind_components(winds, pres_agl(top), ut, vt))
     return kMissing;
@@ -228,7 +229,7 @@ float max_wind(float& pres, float& wdir, float& wspd, float bottom, float top) {
   if (top == -1.0f) top = psfc - 300.0f;
   if (!std::isfinite(top)) return kMissing;
 
-  const PressureWinds winds;
+  const PressureWinds& winds = SoundingSnapshot::current()->winds();
   auto spd = [&](float p) {
     float d, s;
     winds.at(p, d, s);

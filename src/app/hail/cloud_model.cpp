@@ -9,7 +9,7 @@
 #include "app/hail/hail_file.h"
 #include "app/hail/hail_math.h"
 #include "app/hail/hail_physics.h"
-#include "app/hail/workdir.h"
+#include "common/workdir.h"
 #include "common/field.h"
 
 namespace broma {
@@ -419,7 +419,7 @@ void hailcloud_(float tinput, float tdinput, std::string_view cdate, float ebs, 
   HailProfile sounding{};
   int n = 0;
   {
-    const std::string path = hail_work_path(code + ".dat");
+    const std::string path = work_path(code + ".dat");
     HailFile f(path.empty() ? nullptr : std::fopen(path.c_str(), "r"));
     n = read_hail_profile(f.get(), sounding);
   }
@@ -463,7 +463,7 @@ void hailcloud_(float tinput, float tdinput, std::string_view cdate, float ebs, 
       data.wolkdta = CloudTable{};  // rows without a base are no cloud
     }
   }
-  write_cloud_file(hail_work_path("c" + code + ".dat"), tinput, tdinput, cape, ebs, itipwlk, pseudo, ntrain, jtel,
+  write_cloud_file(work_path("c" + code + ".dat"), tinput, tdinput, cape, ebs, itipwlk, pseudo, ntrain, jtel,
                    have_cloud);
 }
 

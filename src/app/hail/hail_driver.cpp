@@ -14,7 +14,7 @@
 #include "app/hail/hail_math.h"
 #include "app/hail/hail_profile.h"
 #include "app/hail/hailstone.h"
-#include "app/hail/workdir.h"
+#include "common/workdir.h"
 #include "app/ui/raob_title.h"
 #include "common/missing.h"
 
@@ -52,7 +52,7 @@ void append_level(std::string& out, float p, float h, float t, float td, float d
 // Replaces the work file name with text; a file that cannot be written
 // completely is removed, so no reader takes a part of it for the whole.
 bool write_work_file(std::string_view name, const std::string& text) {
-  const std::string path = hail_work_path(name);
+  const std::string path = work_path(name);
   if (path.empty()) return false;
   std::remove(path.c_str());
   HailFile f(std::fopen(path.c_str(), "w"));
@@ -212,7 +212,7 @@ void hailcast1_(float& to, float& tdo, float& ebs, std::span<float> hvars, float
   HailProfile prof{};
   int n = 0;
   {
-    const std::string path = hail_work_path(code + ".dat");
+    const std::string path = work_path(code + ".dat");
     HailFile f(path.empty() ? nullptr : std::fopen(path.c_str(), "r"));
     n = read_hail_profile(f.get(), prof);
   }

@@ -107,6 +107,8 @@ broma::Sounding* getSoundingAndInit(short count) {
   ensure_static();
   const short n = std::clamp<short>(count, 0, kStaticLevels);
   Sounding& s = staticSounding;
+  // The record may be the current one.
+  if (globalsndg == &s) sndg_changed();
   s.stid = "UNKNOWN";
   s.data_type = -1;
   s.nlev = n;

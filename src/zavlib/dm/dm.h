@@ -31,6 +31,7 @@ inline constexpr int kDmRecordWords = 128;
 inline constexpr int kDmScratchWords = 3520;
 inline constexpr int kDmHeaderWords = kDmMaxKeys + 1;  // state word and the keys
 inline constexpr int kDmMaxSearches = 30;
+inline constexpr int kDmMaxRecordLength = 20000000;
 inline constexpr int kDmOwnMachine = 11;  // this reader's machine type
 
 // The reader's own format: little-endian byte order, not big-endian IEEE.
@@ -43,17 +44,28 @@ inline constexpr int DM_OPEN_FAILED = -2;       // the file did not open
 inline constexpr int DM_NO_FREE_FILE = -3;      // three files are open
 inline constexpr int DM_NOT_OPEN = -4;          // file number not 1..3 or not open
 inline constexpr int DM_READ_FAILED = -7;       // a record read failed; pseudo-file refused
+inline constexpr int DM_EMPTY_FILE_HEADER = -8; // the file header holds no words
 inline constexpr int DM_PACKING_REFUSED = -16;  // station packing of a part refused
 inline constexpr int DM_BAD_POSITION = -9;      // row or column outside the file
+inline constexpr int DM_NO_PART = -10;          // no part of that name
 inline constexpr int DM_EMPTY_SLOT = -11;       // header slot empty
 inline constexpr int DM_NO_KEY = -14;           // key absent, or key count not 1..12
+inline constexpr int DM_NO_DATA = -15;          // no data in the cell for that part
 inline constexpr int DM_NO_CELL = -17;          // no further cell; no matching row or column
+inline constexpr int DM_HEADER_TOO_LONG = -18;  // file header longer than the room
+inline constexpr int DM_BAD_UNPACK = -19;       // not a packed part, or a report did not unpack
+inline constexpr int DM_BAD_TYPE = -21;         // part type not 1, 4, 5; file-header type not 1
 inline constexpr int DM_TOO_MANY_SEARCHES = -22;
+inline constexpr int DM_PARTIAL_REPORT = -24;   // data not a whole number of reports
 inline constexpr int DM_BAD_STATION_KEYS = -25;
 inline constexpr int DM_BAD_TIME_KEYS = -27;
 inline constexpr int DM_TOO_MANY_TIMES = -28;
+inline constexpr int DM_NO_FILE_HEADER = -29;
+inline constexpr int DM_BAD_GRID_PACKING = -31;
 inline constexpr int DM_BAD_LABEL = -20;        // neither label
 inline constexpr int DM_BAD_REALS = -33;        // reals of this machine type not readable
+inline constexpr int DM_TOO_LONG = -34;         // record beyond 20,000,000 words or the room
+inline constexpr int DM_NO_PACKED_WORDS = -35;  // no packed grid words, or no memory for them
 inline constexpr int DM_OVER_LIMIT = -36;       // a count of the file exceeds the limits
 
 struct DmLabl {
@@ -249,6 +261,49 @@ void dm_srch_(int iflno, std::string_view type, int nkey, std::span<const int> k
 // (both with the values -9999).
 void dm_rrwh_(int iflno, int ipos, std::span<int> iheadr, int& iret);
 void dm_rclh_(int iflno, int ipos, std::span<int> iheadr, int& iret);
+
+// ---- Data records -------------------------------------------------------
+
+// The description of the part named prtnam (the last of that name):
+// header length, type, parameter count and per parameter name, scale,
+// offset and bits (as many as the outputs hold). -10 none.
+void dm_part_(int iflno, std::string_view prtnam, int& lenhdr, int& ityprt, int& nparms,
+              std::span<std::string> prmnam, std::span<int> iscale, std::span<int> ioffst,
+              std::span<int> nbits, int& iret);
+
+// Whether the cell's pointer for the part is not 0 (the record itself is
+// not looked at). -9 row or column out of range, -10 no such part.
+void dm_qdat_(int iflno, int irow, int icol, std::string_view part, bool& datflg, int& iret);
+
+// The record of the cell for the part: its header words into idthdr and
+// its values as reals into rdata (nword of them). Types 1 (reals), 4
+// (station reports) and 5 (grids) are read. -15 no data; -21 another
+// type; -34 a length beyond 20,000,000, or a header, values or packed
+// reports that do not fit idthdr, rdata or the scratch area (nothing is
+// written then). nword is 0 on every failure.
+void dm_rdtr_(int iflno, int irow, int icol, std::string_view part, std::span<int> idthdr,
+              std::span<float> rdata, int& nword, int& iret);
+
+// The file header named fhdnam as reals (NAVB keeps its second word as
+// text); nword its stored length. -29 none, -21 not type 1, -18 longer than
+// mxword or rheadr, -8 empty.
+void dm_rfhr_(int iflno, std::string_view fhdnam, int mxword, std::span<float> rheadr, int& nword,
+              int& iret);
+
+// A grid data area of nword words from word isword: packing type, terms
+// and packed words; mword values into rdata. -34 more points than rdata.
+void dm_rpkg_(int iflno, int isword, int nword, std::span<float> rdata, int& mword, int& iret);
+
+// Reads lendat packed words from word iiword and unpacks them by packing
+// type 1 to 3 into rdata (-31 another type, -35 no words or no memory).
+void dm_rpkgc_(int iflno, int iiword, int lendat, int ipktyp, int kxky, int nbits, float ref,
+               float scale, bool miss, float difmin, int kx, std::span<float> rdata, int& iret);
+
+// Unpacks the niword words of whole station reports of part ipart into
+// nrword reals. -19 not a type-4 part with a packing (or a report that does
+// not unpack), -24 not whole reports, -34 more values than rdata holds.
+void dm_unpk_(int iflno, int ipart, int niword, std::span<const int> idata, int& nrword,
+              std::span<float> rdata, int& iret);
 
 // Closes every open file and restores the start-up state of the records,
 // the cache and file mode.

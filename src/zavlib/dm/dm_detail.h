@@ -1,5 +1,7 @@
 #pragma once
 // Helpers shared by the DM sources.
+#include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "zavlib/dm/dm.h"
@@ -27,6 +29,11 @@ class OwnMachineScope {
   DmLabl& l_;
   int saved_;
 };
+
+// Reads n words from word isword with their bytes in our order but no
+// missing-value step: packed bit patterns are no integers. Status as the
+// word readers.
+int read_packed(int iflno, std::int64_t isword, std::span<int> out);
 
 // Empties the search state of a file (no primary search, no conditional
 // searches, iteration at the start).

@@ -124,15 +124,23 @@ void dm_rrec_(int iflno, int irec, int& ircpnt, int& iflerr, int& iret) {
 namespace {
 
 int read_ints(int iflno, std::int64_t isword, std::span<int> got) {
-  const int iret = copy_words(iflno, isword, got.size(), std::as_writable_bytes(got).data());
+  const int iret = dm_detail::read_packed(iflno, isword, got);
   if (iret != 0) return iret;
   const DmLabl& l = dmlabl[iflno - 1];
-  if (dm_detail::ints_reversed(l)) reverse_words(std::as_writable_bytes(got));
   if (l.kmissd != IMISSD) std::replace(got.begin(), got.end(), l.kmissd, IMISSD);
   return 0;
 }
 
 }  // namespace
+
+int dm_detail::read_packed(int iflno, std::int64_t isword, std::span<int> out) {
+  if (!file_number_ok(iflno)) return DM_NOT_OPEN;
+  if (out.empty()) return 0;
+  const int iret = copy_words(iflno, isword, out.size(), std::as_writable_bytes(out).data());
+  if (iret != 0) return iret;
+  if (dm_detail::ints_reversed(dmlabl[iflno - 1])) reverse_words(std::as_writable_bytes(out));
+  return 0;
+}
 
 void dm_rint_(int iflno, int isword, int nword, std::span<int> idata, int& iret) {
   iret = 0;

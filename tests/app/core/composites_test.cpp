@@ -52,6 +52,7 @@ class CompositesTest : public test::CoreTest {
   }
   void drop_winds() {
     for (auto& row : s_->data) row[4] = row[5] = M;
+    sndg_changed();
   }
   static ParcelResult lift(short type, float value) {
     define_parcel(type, value);

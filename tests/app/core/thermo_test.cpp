@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <climits>
+#include <cstdint>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -148,6 +150,21 @@ TEST(Thermo, SatlftGivesMissingWhereTheSecantNeverSettles) {
   EXPECT_EQ(satlft(0.0f, 20.0f), M);
   EXPECT_EQ(satlft(-500.0f, 20.0f), M);
   EXPECT_EQ(wetlift(0.0f, 20.0f, 500.0f), M);
+}
+
+// The forms for lifting many parcels through the same pressures give the
+// plain forms' bits, at 1000 mb (no iteration) and at missing inputs too.
+TEST(Thermo, PressureFormsMatchThePlainOnes) {
+  auto bits = [](float x) { return std::bit_cast<std::uint32_t>(x); };
+  for (float p : {1000.0f, 1000.0005f, 999.0f, 850.0f, 500.0f, 250.0f, 100.0f, 10.0f, M}) {
+    const LiftPressure lp = lift_pressure(p);
+    for (float t : {-60.0f, -20.5f, 0.0f, 12.25f, 35.0f, M}) {
+      SCOPED_TRACE(testing::Message() << p << " mb, " << t << " C");
+      EXPECT_EQ(bits(theta_1000(lp, t)), bits(theta(p, t, 1000.0f)));
+      EXPECT_EQ(bits(wetlift_thm(lp, t)), bits(wetlift_thm(p, t)));
+      EXPECT_EQ(bits(satlft(lp, t, qc(t) ? wobf(t) : M)), bits(satlft(p, t)));
+    }
+  }
 }
 
 TEST(Virtemp, DewPointDecidesWhatIsMissing) {

@@ -5,7 +5,7 @@
 #include "app/core/effective.h"
 #include "app/core/thermo.h"
 #include "app/render/hodo.h"
-#include "render_fixture.h"
+#include "support/render_world.h"
 
 namespace broma {
 namespace {
@@ -173,8 +173,11 @@ TEST_F(Hodo, ClipStaysAtTheBoxAfterTheLegs) {
   // The copy went through it.
   const auto copies = rec->count(DrawCall::Kind::kCopy);
   ASSERT_EQ(copies, 1);
-  for (const DrawCall& c : rec->calls)
-    if (c.kind == DrawCall::Kind::kCopy) EXPECT_EQ(c.gc.clip, box);
+  for (const DrawCall& c : rec->calls) {
+    if (c.kind == DrawCall::Kind::kCopy) {
+      EXPECT_EQ(c.gc.clip, box);
+    }
+  }
 }
 
 TEST_F(Hodo, NoLevelsNoButtonsNoCopy) {

@@ -6,7 +6,7 @@
 #include "app/core/thermo.h"
 #include "app/render/annotations.h"
 #include "app/render/skewt.h"
-#include "render_fixture.h"
+#include "support/render_world.h"
 
 namespace broma {
 namespace {

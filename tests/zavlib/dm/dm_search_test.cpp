@@ -190,6 +190,11 @@ TEST_F(DmSearch, FindsTheFirstHeaderInUse) {
     EXPECT_EQ(found, c.found) << c.type << " " << c.val[0];
     EXPECT_EQ(iret, c.status) << c.type << " " << c.val[0];
   }
+  std::array<int, 4> h = {1, 2, 3, 4};
+  int iret = 0;
+  dm_rclh_(1, 1, h, iret);
+  EXPECT_EQ(iret, DM_EMPTY_SLOT);
+  EXPECT_EQ(h, (std::array<int, 4>{-9999, -9999, -9999, -9999}));
 }
 
 TEST_F(DmSearch, HeadersOfRowsAndColumns) {

@@ -1,6 +1,7 @@
 #pragma once
 // Drawing tests on the recorder over a raster of the display's size, with
-// every piece of state the diagrams read put back before and after.
+// every piece of state the diagrams and pages read put back before and
+// after (RenderTest), and the sounding fixtures they share.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,11 +11,23 @@
 #include "app/core/sounding.h"
 #include "app/core/techniques.h"
 #include "app/input/history.h"
+#include "app/pages/analogs.h"
+#include "app/pages/fire.h"
+#include "app/pages/hail_panel.h"
+#include "app/pages/hodo_page.h"
+#include "app/pages/main_page.h"
+#include "app/pages/precip_page.h"
+#include "app/pages/ship_stats.h"
+#include "app/pages/stp_stats.h"
+#include "app/pages/storm_page.h"
+#include "app/pages/watch_type.h"
+#include "app/pages/winter.h"
 #include "app/render/draw.h"
 #include "app/render/layout.h"
 #include "app/render/raster_canvas.h"
 #include "app/render/recording_canvas.h"
 #include "app/render/side_graphs.h"
+#include "app/render/slinky.h"
 #include "app/ui/display_state.h"
 #include "app/ui/raob_title.h"
 #include "support/soundings.h"
@@ -31,6 +44,18 @@ inline void reset_render_world() {
   reset_display_state();
   reset_raob_title_state();
   reset_side_graphs_state();
+  reset_slinky_state();
+  reset_winter_state();
+  reset_fire_state();
+  reset_analogs_state();
+  reset_stp_stats_state();
+  reset_ship_stats_state();
+  reset_hail_panel_state();
+  reset_storm_page_state();
+  reset_hodo_page_state();
+  reset_main_page_state();
+  reset_precip_page_state();
+  reset_watch_type_state();
   reset_draw_state();
 }
 

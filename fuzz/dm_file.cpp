@@ -1,0 +1,160 @@
+// DM files, read through the DM layer or as sounding files. The first 8
+// bytes are settings (the first one picks the road, the others room sizes
+// and positions); the rest is the file.
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/field.h"
+#include "snlib/sn.h"
+#include "support/fuzz_support.h"
+#include "zavlib/db/db.h"
+#include "zavlib/dm/dm.h"
+#include "zavlib/dp/dp.h"
+#include "zavlib/er/er.h"
+#include "zavlib/fl/fl.h"
+#include "zavlib/in/zavbdta.h"
+
+using namespace broma;
+
+namespace {
+
+constexpr int kSettings = 8;
+
+bool packings_free() {
+  return std::all_of(zavbdta.iflgdp.begin(), zavbdta.iflgdp.end(), [](int f) { return f == 0; });
+}
+
+bool files_closed() {
+  return std::all_of(zavbdta.lundm.begin(), zavbdta.lundm.end(), [](int l) { return l == -1; });
+}
+
+// Reads a cell's part into rooms of the given sizes: what is reported fits.
+void read_cell(int iflno, int row, int col, std::string_view part, std::size_t hroom, std::size_t room) {
+  std::vector<int> hdr(hroom);
+  std::vector<float> data(room);
+  int nword = -5, iret = 99;
+  dm_rdtr_(iflno, row, col, part, hdr, data, nword, iret);
+  FUZZ_PROMISE(fuzz::one_of(iret, {0, -4, -7, -9, -10, -13, -14, -15, -19, -21, -24, -31, -33, -34, -35,
+                                   DP_BAD_NBITS, DP_ZERO_SCALE}));
+  FUZZ_PROMISE(nword >= 0 && static_cast<std::size_t>(nword) <= room);
+  if (iret != 0) FUZZ_PROMISE(nword == 0);
+  bool has = false;
+  dm_qdat_(iflno, row, col, part, has, iret);
+  FUZZ_PROMISE(fuzz::one_of(iret, {0, -7, -9, -10, -33}));
+}
+
+void dm_road(fuzz::Input& set, const std::string& path) {
+  int iflno = 0, ift = 0, ifs = 0, nr = 0, nc = 0, np = 0, nf = 0, iret = 99;
+  dm_open_(path, false, false, iflno, ift, ifs, nr, nc, np, nf, iret);
+  FUZZ_PROMISE(fuzz::one_of(iret, {0, -2, -7, -16, -20, -33, -36}));
+  if (iret != 0) {
+    FUZZ_PROMISE(files_closed() && packings_free());
+    return;
+  }
+  FUZZ_PROMISE(nr >= 0 && nc >= 0 && nr + nc <= kDmMaxHeaders && np <= kDmMaxParts && nf <= kDmMaxFileHeaders);
+
+  std::vector<int> words(static_cast<std::size_t>(set.number(0, 300)));
+  dm_rint_(iflno, set.number(-2, 2000), set.number(-1, 400), words, iret);
+  FUZZ_PROMISE(fuzz::one_of(iret, {0, -7}));
+
+  const auto room = static_cast<std::size_t>(set.number(0, 60));
+  std::vector<std::string> times = fields(room, 20);
+  int ntime = -5;
+  const int maxtim = set.number(-1, 60);
+  dm_gtim_(iflno, maxtim, ntime, times, iret);
+  FUZZ_PROMISE(fuzz::one_of(iret, {0, -27, -28}));
+  FUZZ_PROMISE(ntime >= 0 && static_cast<std::size_t>(ntime) <= room && ntime <= std::max(maxtim, 0));
+
+  int row = 0, col = 0;
+  for (int k = 0; k < 400; ++k) {
+    dm_next_(iflno, row, col, iret);
+    FUZZ_PROMISE(fuzz::one_of(iret, {0, -17}));
+    if (iret != 0) break;
+    FUZZ_PROMISE(row >= 1 && row <= nr && col >= 1 && col <= nc);
+    if (k < 6) {
+      for (int p = 0; p < np; ++p) read_cell(iflno, row, col, dmpart[0][p].kprtnm, 4, static_cast<std::size_t>(set.number(0, 1200)));
+    }
+  }
+  read_cell(iflno, set.number(-1, 3), set.number(-1, 3), "SNDT", 1, 64);
+
+  for (int h = 0; h < nf; ++h) {
+    const int mxword = set.number(-1, 300);
+    std::vector<float> rh(static_cast<std::size_t>(set.number(0, 300)));
+    int nword = -5;
+    dm_rfhr_(iflno, dmfhdrs[0].kfhnam[h], mxword, rh, nword, iret);
+    FUZZ_PROMISE(fuzz::one_of(iret, {0, -7, -8, -18, -21, -29, -33}));
+    FUZZ_PROMISE(nword >= 0 && nword <= std::max(mxword, 0) && static_cast<std::size_t>(nword) <= rh.size());
+  }
+  dm_clos_(iflno, iret);
+}
+
+void sn_road(fuzz::Input& set, const std::string& path) {
+  int isnfln = 0, iflsrc = 0, nparm = 0, ivert = 0, iret = 99;
+  bool mrgdat = false;
+  std::vector<std::string> parms = fields(kSnMaxParms, 4);
+  sn_opnf_(path, false, isnfln, iflsrc, nparm, parms, ivert, mrgdat, iret);
+  FUZZ_PROMISE(fuzz::one_of(iret, {0, -2, -7, -25}));
+  if (iret != 0) return;
+  FUZZ_PROMISE(ivert >= 1 && ivert <= 3 && nparm >= 0 && nparm <= kSnMaxParms);
+
+  std::vector<std::string> times = fields(200, 20);
+  int ntime = 0;
+  sn_gtim_(isnfln, 200, ntime, times, iret);
+  FUZZ_PROMISE(fuzz::one_of(iret, {0, -14}) && ntime >= 0 && ntime <= 200);
+  std::vector<int> hdr(2);
+  std::vector<float> data(6 * kSnMaxLevels), man(6 * kSnMaxLevels);
+  for (int t = 0; t < std::min(ntime, 3); ++t) {
+    sn_stim_(isnfln, times[static_cast<std::size_t>(t)], iret);
+    FUZZ_PROMISE(fuzz::one_of(iret, {0, -12}));
+    if (iret != 0) continue;
+    std::string stid(8, ' ');
+    int stnm = 0;
+    float lat = 0, lon = 0, elv = 0;
+    for (int k = 0; k < 20; ++k) {
+      sn_snxt_(isnfln, stid, stnm, lat, lon, elv, iret);
+      FUZZ_PROMISE(fuzz::one_of(iret, {0, -9, -19}));
+      if (iret != 0) break;
+      bool has = false;
+      sn_qdat_(isnfln, has, iret);
+      FUZZ_PROMISE(iret == 0);
+      int nword = 0;
+      const int f = isnfln - 1;
+      dm_rdtr_(isnfln, sncmn.krow[f], sncmn.kcol[f], mrgdat ? "SNDT" : "TTAA", hdr, data, nword, iret);
+      int nlev = -5, ier = 0;
+      const int ntt = nword / 6;
+      sn_mman_(false, 1, std::span(data).first(static_cast<std::size_t>(3 * (ntt / 2))), ntt / 2, data, ntt,
+               std::span(man).first(static_cast<std::size_t>(set.number(0, 600))), nlev, ier);
+      FUZZ_PROMISE(nlev >= 0 && nlev <= kSnMaxLevels);
+    }
+    const std::string stn(set.line());
+    sn_sstn_(isnfln, stn, stid, stnm, lat, lon, elv, iret);
+    FUZZ_PROMISE(fuzz::one_of(iret, {0, -11}));
+  }
+  sn_clos_(isnfln, iret);
+  FUZZ_PROMISE(fuzz::one_of(iret, {0, -13}));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::size_t nset = std::min<std::size_t>(kSettings, size);
+  fuzz::Input set(data, nset);
+  reset_sn_state();
+  reset_dm_state();
+  reset_dp_state();
+  reset_db_state();
+  reset_er_state();
+  reset_fl_state();
+  const std::string path = fuzz::write_file(
+      "f.dm", std::string_view(reinterpret_cast<const char*>(data) + nset, size - nset));
+  if (set.byte() % 2 == 0)
+    dm_road(set, path);
+  else
+    sn_road(set, path);
+  FUZZ_PROMISE(files_closed());
+  FUZZ_PROMISE(packings_free());
+  FUZZ_PROMISE(fuzz::handles_free());
+  return 0;
+}

@@ -1,0 +1,457 @@
+// The lift: dry to the LCL, where only negative area counts, then moist
+// level by level, with the CAPE below reference levels, the LFC, EL and MPL
+// and the lifted indices worked out as the walk passes them.
+#include <algorithm>
+#include <bit>
+#include <tuple>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "app/core/indices.h"
+#include "app/core/parcel_detail.h"
+#include "app/core/thermo.h"
+#include "common/missing.h"
+
+namespace broma::parcel_detail {
+
+namespace {
+
+constexpr float kMissing = RMISSD;
+constexpr double kGravity = 9.8;
+
+// Buoyancy relative to the environment from two virtual temperatures (C).
+float tdef_of(float parcel_tv, float env_tv) {
+  return static_cast<float>((static_cast<double>(parcel_tv) - env_tv) / (273.15 + env_tv));
+}
+
+float slab_energy(float z1, float z2, float tdef1, float tdef2) {
+  return static_cast<float>((static_cast<double>(z2) - z1) * kGravity * (static_cast<double>(tdef1) + tdef2) / 2.0);
+}
+
+// Virtual temperature of the saturated parcel at t.
+float saturated_tv(float p, float t) { return qc(t) ? virtemp(p, t, t) : kMissing; }
+
+float agl_of(const SoundingSnapshot& s, float z) {
+  return qc(z) && qc(s.surface_height()) ? z - s.surface_height() : kMissing;
+}
+
+// wetlift from one point to any number of pressures: the part that depends
+// on the point alone is worked out on first use, and the last answer is
+// kept, since a layer's base is often asked for more than once.
+class MoistAdiabat {
+ public:
+  MoistAdiabat(const LiftPressure& from, float t) : from_(from), t_(t) {}
+  // wetlift(from, t, to.p).
+  float at(const LiftPressure& to) {
+    if (is_last(to.p)) return last_;
+    find_thm();
+    return remember(to.p, satlft(to, thm_, wobf_thm_));
+  }
+  float at(float p) {
+    if (is_last(p)) return last_;
+    find_thm();
+    return remember(p, satlft(lift_pressure(p), thm_, wobf_thm_));
+  }
+
+ private:
+  void find_thm() {
+    if (have_thm_) return;
+    thm_ = wetlift_thm(from_, t_);
+    wobf_thm_ = qc(thm_) ? wobf(thm_) : kMissing;
+    have_thm_ = true;
+  }
+  bool is_last(float p) const { return have_last_ && std::bit_cast<std::uint32_t>(p) == last_key_; }
+  float remember(float p, float t) {
+    last_key_ = std::bit_cast<std::uint32_t>(p);
+    have_last_ = true;
+    last_ = t;
+    return t;
+  }
+
+  LiftPressure from_;
+  float t_;
+  float thm_ = kMissing, wobf_thm_ = kMissing;
+  bool have_thm_ = false;
+  bool have_last_ = false;
+  std::uint32_t last_key_ = 0;
+  float last_ = kMissing;
+};
+
+// The negative area below the LCL, in 10-mb slabs from the lower bound. Both
+// sides are taken as virtual potential temperatures, whose ratio is that of
+// the virtual temperatures at the same pressure.
+float dry_cin(const PressureColumns& env, float lower, float lclp, float thp, float w) {
+  auto tdef = [&](float p) {
+    const float te = virtemp(p, theta(p, env.temp(p), 1000.0f), env.dwpt(p));
+    const float tp = virtemp(p, thp, temp_at_mixrat(w, p));
+    return qc(te) && qc(tp) ? tdef_of(tp, te) : kMissing;
+  };
+  float cin = 0.0f;
+  float pp = lower;
+  float z1 = env.hght(pp), d1 = tdef(pp);
+  while (pp > lclp) {
+    const float p2 = pp - 10.0f < lclp ? lclp : pp - 10.0f;
+    const float z2 = env.hght(p2), d2 = tdef(p2);
+    if (qc(z1) && qc(z2) && qc(d1) && qc(d2)) {
+      const float e = slab_energy(z1, z2, d1, d2);
+      if (e < 0.0f) cin += e;
+    }
+    pp = p2;
+    z1 = z2;
+    d1 = d2;
+  }
+  return cin;
+}
+
+// The levels of the moist walk: from the first at or above the base that
+// has a dew point (past one lying exactly at the base); last, the highest at
+// or below the upper bound (under one lying exactly at it), where the CAPE
+// of the bounds is taken.
+struct LevelRange {
+  int first = 0;
+  int last = 0;
+};
+LevelRange level_range(const SoundingSnapshot& s, float lower, float upper) {
+  const int top = s.levels() - 1;
+  const int dc = s.columns().dwpt;
+  LevelRange r;
+  r.first = std::min(s.first_at_or_above(lower), top);
+  while (r.first < top && !qc(sndg_value(r.first, dc))) ++r.first;
+  if (r.first < top && s.level(r.first).p == lower) ++r.first;
+  r.last = std::max(s.last_at_or_below(upper), 0);
+  if (r.last > 0 && s.level(r.last).p == upper) --r.last;
+  return r;
+}
+
+// A point of the moist walk: pressure (with its powers), height,
+// environment and parcel virtual temperatures, parcel temperature.
+struct MoistPoint {
+  LiftPressure lp;
+  float z, te, tv, tp;
+  float p() const { return lp.p; }
+};
+
+// The largest excess of one virtual temperature over the other, and where.
+struct Excess {
+  float value = kMissing;
+  float p = kMissing;
+  void offer(float v, float at) {
+    if (v > value) {
+      value = v;
+      p = at;
+    }
+  }
+};
+
+// The moist part of a lift, one level at a time: a step adds the layer up
+// to the level and then does, at that level, the jobs the fields ask for.
+class MoistWalk {
+ public:
+  MoistWalk(const SoundingSnapshot& s, ParcelResult& pcl, Fields fields, float upper, float lcl_agl, float cin,
+            const MoistPoint& base)
+      : s_(s), env_(s.env()), pcl_(pcl), all_(fields == Fields::kAll), upper_(upper), lcl_agl_(lcl_agl),
+        cin_run_(cin), at_(base), along_(base.lp, base.tp) {}
+
+  // A level the walk cannot use (no temperature, no pressure above the
+  // last one, or nothing to compare) is passed over.
+  void step(int i, bool at_or_above_last) {
+    const SoundingSnapshot::Level& l = s_.level(i);
+    if (!qc(l.t) || !qc(l.p) || !(l.p < at_.p())) return;
+    const float tp = along_.at(l.lift);
+    if (!qc(l.z) || !qc(l.tv) || !qc(tp)) return;
+    const MoistPoint next{l.lift, l.z, l.tv, saturated_tv(l.p, tp), tp};
+
+    prev_e_ = layer_e_;
+    layer_e_ = slab_energy(at_.z, next.z, tdef_of(at_.tv, at_.te), tdef_of(next.tv, next.te));
+    if (all_) {
+      max_parcel_.offer(next.tv - next.te, next.p());
+      max_env_.offer(next.te - next.tv, next.p());
+    }
+    add_energy(next.p());
+
+    below_ = at_;
+    at_ = next;
+    along_ = MoistAdiabat(at_.lp, at_.tp);
+
+    if (at_or_above_last && pcl_.cape == kMissing) pcl_.cape = cape_to(upper_, env_.hght(upper_));
+    if (all_) reference_levels();
+    if (layer_e_ >= 0.0f && prev_e_ <= 0.0f) free_convection();
+    if (!all_) return;
+    if (have_lfc_ && layer_e_ <= 0.0f && prev_e_ >= 0.0f) equilibrium();
+    if (since_lfc_ <= 0.0f && pcl_.mpl_pres == kMissing && qc(pcl_.el_pres)) pcl_.mpl_pres = maximum_parcel_level();
+    lifted_indices();
+  }
+
+  // Without an LFC there is nothing to inhibit.
+  void finish() {
+    if (have_lfc_)
+      pcl_.cin = cin_lfc_;
+    else if (qc(pcl_.cape))
+      pcl_.cin = 0.0f;
+    if (pcl_.cape == 0.0f) pcl_.cin = 0.0f;
+  }
+
+ private:
+  // A positive layer adds to CAPE; a negative one adds to CIN only below
+  // 500 mb.
+  void add_energy(float p2) {
+    if (layer_e_ > 0.0f)
+      cape_run_ += layer_e_;
+    else if (p2 > 500.0f)
+      cin_run_ += layer_e_;
+    since_lfc_ += layer_e_;
+  }
+
+  // CAPE up to a reference level crossed in the layer just added: the CAPE
+  // up to the layer's base and the positive part of the slab from the base
+  // to the reference. A reference below the base (crossed before the walk
+  // began) adds nothing: that slab would run downward.
+  float cape_to(float px, float zx) {
+    float base = layer_e_ > 0.0f ? cape_run_ - layer_e_ : cape_run_;
+    if (qc(px) && qc(zx) && zx > below_.z) {
+      const float plast = below_.p();
+      const float tl = along_.at(below_.lp);
+      const float tx = wetlift(plast, tl, px);
+      const float tex = env_.vtmp(px);
+      if (qc(tl) && qc(tx) && qc(tex)) {
+        const float e = slab_energy(below_.z, zx, tdef_of(virtemp(plast, tl, tl), below_.te),
+                                    tdef_of(virtemp(px, tx, tx), tex));
+        if (e > 0.0f) base += e;
+      }
+    }
+    return base;
+  }
+
+  // The CAPE below 0, -10 and -30 C and below 3 and 6 km above ground, each
+  // once the level reaches it; the height ones are 0 for an LCL above them.
+  void reference_levels() {
+    const float te = at_.te;
+    for (const auto& [t, px, field] :
+         {std::tuple{0.0f, s_.freezing_level(), &ParcelResult::cape_frz},
+          std::tuple{-10.0f, s_.minus10_level(), &ParcelResult::cape_m10},
+          std::tuple{-30.0f, s_.minus30_level(), &ParcelResult::cape_m30}}) {
+      if (te <= t && pcl_.*field == kMissing) pcl_.*field = cape_to(px, env_.hght(px));
+    }
+    if (!qc(lcl_agl_)) return;
+    const float z_agl = agl_of(s_, at_.z);
+    for (const auto& [depth, zx, px, field] :
+         {std::tuple{3000.0f, s_.msl_3km(), s_.pres_3km(), &ParcelResult::cape_3km},
+          std::tuple{6000.0f, s_.msl_6km(), s_.pres_6km(), &ParcelResult::cape_6km}}) {
+      if (lcl_agl_ >= depth)
+        pcl_.*field = 0.0f;
+      else if (qc(z_agl) && z_agl >= depth && pcl_.*field == kMissing)
+        pcl_.*field = cape_to(px, zx);
+    }
+  }
+
+  float parcel_tv(float p) { return saturated_tv(p, along_.at(p)); }
+
+  // The first pressure from start upward in steps where pred holds, never
+  // above the top of the sounding.
+  template <class Pred>
+  float search(float start, float step, Pred pred) {
+    const float ptop = s_.top_pressure();
+    for (float pp = start; pp > ptop; pp -= step)
+      if (pred(pp)) return pp;
+    return ptop;
+  }
+
+  // The layer just added turned buoyant: a new LFC, with the CIN below it
+  // and the cap under it.
+  void free_convection() {
+    cin_lfc_ = cin_run_;
+    have_lfc_ = true;
+    since_lfc_ = 0.0f;
+    if (!all_) return;
+    pcl_.lfc_pres = search(below_.p(), 5.0f, [&](float pp) {
+      const float tv = parcel_tv(pp), te = env_.vtmp(pp);
+      return qc(tv) && qc(te) && tv >= te;
+    });
+    pcl_.el_pres = kMissing;
+    // The MPL and the lowest lifted index belong to an EL above this LFC;
+    // those of a layer below would otherwise survive when the parcel rises
+    // to the top of the sounding.
+    pcl_.mpl_pres = kMissing;
+    pcl_.li_min = kMissing;
+    pcl_.li_min_pres = kMissing;
+    // This level lies above the new LFC, so its excess is the first of the
+    // layer that the lifted index looks at.
+    max_parcel_ = {at_.tv - at_.te, at_.p()};
+    if (max_env_.value < 0.0f) max_env_.value = 0.0f;
+    pcl_.cap = max_env_.value;
+    pcl_.cap_pres = max_env_.p;
+  }
+
+  // Only a parcel that reached an LFC has an EL: a first layer that is
+  // already negative is no top of a buoyant one.
+  void equilibrium() {
+    pcl_.el_pres = search(below_.p(), 5.0f, [&](float pp) {
+      const float tv = parcel_tv(pp), te = env_.vtmp(pp);
+      return qc(tv) && qc(te) && !(tv > te);
+    });
+    pcl_.mpl_pres = kMissing;
+    pcl_.li_min = -max_parcel_.value;
+    pcl_.li_min_pres = max_parcel_.p;
+  }
+
+  // Rise on from the layer's base in 1-mb slabs while the kinetic energy
+  // gained above the LFC lasts.
+  float maximum_parcel_level() {
+    float rest = since_lfc_ - layer_e_;
+    float pp = below_.p();
+    if (!(rest > 0.0f)) return pp;
+    const float ptop = s_.top_pressure();
+    const float tvl = parcel_tv(pp);
+    float za = below_.z, ta = qc(tvl) ? tdef_of(tvl, below_.te) : kMissing;
+    while (rest > 0.0f && pp > ptop) {
+      const float pb = pp - 1.0f;
+      const float zb = env_.hght(pb), tvb = parcel_tv(pb), teb = env_.vtmp(pb);
+      if (qc(zb) && qc(tvb) && qc(teb)) {
+        const float tb = tdef_of(tvb, teb);
+        if (qc(za) && qc(ta)) rest += slab_energy(za, zb, ta, tb);
+        za = zb;
+        ta = tb;
+      } else {
+        za = kMissing;
+        ta = kMissing;
+      }
+      pp = pb;
+    }
+    return rest > 0.0f ? ptop : pp;
+  }
+
+  void lifted_indices() {
+    for (const auto& [level, field] :
+         {std::pair{500.0f, &ParcelResult::li_500}, std::pair{300.0f, &ParcelResult::li_300}}) {
+      if (at_.p() <= level && pcl_.*field == kMissing) {
+        const float t = along_.at(level), te = env_.vtmp(level);
+        if (qc(t) && qc(te)) pcl_.*field = te - virtemp(level, t, t);
+      }
+    }
+  }
+
+  const SoundingSnapshot& s_;
+  const PressureColumns& env_;
+  ParcelResult& pcl_;
+  const bool all_;
+  const float upper_;
+  const float lcl_agl_;
+
+  float cape_run_ = 0.0f, cin_run_, cin_lfc_ = 0.0f;
+  float layer_e_ = 0.0f, prev_e_ = 0.0f, since_lfc_ = 0.0f;
+  bool have_lfc_ = false;
+  Excess max_parcel_, max_env_;
+  MoistPoint below_{}, at_;
+  // The parcel's moist adiabat through the last level reached.
+  MoistAdiabat along_;
+};
+
+void start_record(ParcelResult& pcl, float lower, float upper, float pres, float temp, float dwpt) {
+  pcl = ParcelResult{};
+  pcl.lpl_pres = pres;
+  pcl.lpl_temp = temp;
+  pcl.lpl_dwpt = dwpt;
+  pcl.bottom = lower;
+  pcl.top = upper;
+  pcl.reserved = 0.0f;
+}
+
+}  // namespace
+
+bool lift(const SoundingSnapshot* snapshot, ParcelResult& pcl, float lower, float upper, float pres, float temp,
+          float dwpt, Fields fields) {
+  start_record(pcl, lower, upper, pres, temp, dwpt);
+  if (!snapshot || numlvl < 1 || !qc(pres) || !qc(temp) || !qc(dwpt)) return false;
+  const SoundingSnapshot& s = *snapshot;
+  const PressureColumns& env = s.env();
+  if (!env.complete()) return false;
+
+  if (lower == -1.0f) lower = s.surface_pressure();
+  if (upper == -1.0f) upper = s.top_pressure();
+  if (lower > pres) lower = pres;
+  pcl.bottom = lower;
+  pcl.top = upper;
+  if (!qc(env.vtmp(upper)) || !qc(env.vtmp(lower))) return false;
+
+  float lclp, lclt;
+  drylift(lclp, lclt, pres, temp, dwpt);
+  pcl.lcl_pres = lclp;
+  if (!qc(lclp) || !qc(lclt)) return false;
+  const float cin = dry_cin(env, lower, lclp, theta(lclp, lclt, 1000.0f), mixratio(pres, dwpt));
+
+  if (lower > lclp) {
+    lower = lclp;
+    pcl.bottom = lower;
+  }
+  MoistPoint base{lift_pressure(lower), env.hght(lower), env.vtmp(lower), kMissing, wetlift(lclp, lclt, lower)};
+  // The moist part lies above the sounding.
+  if (!qc(base.z) || !qc(base.te) || !qc(base.tp)) return false;
+  base.tv = virtemp(lower, base.tp, base.tp);
+
+  const float lcl_agl = qc(s.surface_height()) ? agl_of(s, env.hght(lclp)) : kMissing;
+  MoistWalk walk(s, pcl, fields, upper, lcl_agl, cin, base);
+  const LevelRange range = level_range(s, lower, upper);
+  // The walk goes on past the last level: the LFC, EL and lifted indices
+  // are those of the whole sounding.
+  for (int i = range.first; i < s.levels(); ++i) walk.step(i, i >= range.last);
+  walk.finish();
+  return true;
+}
+
+namespace {
+
+struct LiftKey {
+  float lower, upper, pres, temp, dwpt;
+  bool operator==(const LiftKey& o) const {
+    return same_bits(lower, o.lower) && same_bits(upper, o.upper) && same_bits(pres, o.pres) &&
+           same_bits(temp, o.temp) && same_bits(dwpt, o.dwpt);
+  }
+};
+
+StateMemo<LiftKey, Lift, 16> kept_lifts;
+
+}  // namespace
+
+const Lift& kept_lift(const SoundingSnapshot* s, float lower, float upper, float pres, float temp, float dwpt) {
+  static Lift none;
+  if (!s) {
+    none.walked = lift(nullptr, none.r, lower, upper, pres, temp, dwpt, Fields::kAll);
+    return none;
+  }
+  const LiftKey key{lower, upper, pres, temp, dwpt};
+  if (const Lift* l = kept_lifts.find(*s, key)) return *l;
+  Lift l;
+  l.walked = lift(s, l.r, lower, upper, pres, temp, dwpt, Fields::kAll);
+  return kept_lifts.put(*s, key, l);
+}
+
+Buoyancy level_buoyancy(const SoundingSnapshot& s, int i) {
+  static std::uint64_t generation = 0;
+  static std::vector<Buoyancy> known;
+  static std::vector<bool> have;
+  if (generation != s.generation()) {
+    generation = s.generation();
+    known.assign(static_cast<std::size_t>(s.levels()), Buoyancy{});
+    have.assign(static_cast<std::size_t>(s.levels()), false);
+  }
+  if (i < 0 || i >= s.levels()) return {};
+  const auto k = static_cast<std::size_t>(i);
+  if (!have[k]) {
+    const SndgColumns& c = s.columns();
+    const LiftKey key{-1.0f, -1.0f, sndg_value(i, c.pres), sndg_value(i, c.temp), sndg_value(i, c.dwpt)};
+    // The surface and most-unstable parcels start at levels and have
+    // mostly been lifted whole already.
+    if (const Lift* whole = kept_lifts.find(s, key)) {
+      known[k] = {whole->r.cape, whole->r.cin};
+    } else {
+      ParcelResult r;
+      lift(&s, r, key.lower, key.upper, key.pres, key.temp, key.dwpt, Fields::kCapeCin);
+      known[k] = {r.cape, r.cin};
+    }
+    have[k] = true;
+  }
+  return known[k];
+}
+
+}  // namespace broma::parcel_detail

@@ -1,0 +1,484 @@
+#include "app/pages/page1.h"
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "app/core/composites.h"
+#include "app/core/indices.h"
+#include "app/core/layer_means.h"
+#include "app/core/parcel.h"
+#include "app/core/profile.h"
+#include "app/core/sounding.h"
+#include "app/core/techniques.h"
+#include "app/core/thermo.h"
+#include "app/core/winds.h"
+#include "app/hail/hail_driver.h"
+#include "app/pages/analogs.h"
+#include "app/pages/fire.h"
+#include "app/pages/hail_panel.h"
+#include "app/pages/kinematic.h"
+#include "app/pages/paramarea.h"
+#include "app/pages/parcel_restore.h"
+#include "app/pages/ship_stats.h"
+#include "app/pages/stp_stats.h"
+#include "app/pages/watch_type.h"
+#include "app/pages/winter.h"
+#include "app/render/annotations.h"
+#include "app/render/draw.h"
+#include "app/render/layout.h"
+#include "app/render/side_graphs.h"
+#include "app/render/slinky.h"
+#include "app/ui/display_state.h"
+#include "common/strformat.h"
+
+namespace broma {
+
+namespace {
+
+using T = Threshold::Test;
+
+float hght_agl(float p) { return qc(p) ? agl(i_hght(p, 0)) : -9999.0f; }
+float pres_agl(float h) { return qc(h) ? i_pres(msl(h)) : -9999.0f; }
+float surface_pressure() { return sndg_value(sfc(), getParmIndex("PRES")); }
+// A difference of two values, missing when either is.
+float diff(float a, float b) { return qc(a) && qc(b) ? a - b : -9999.0f; }
+float lift(ParcelResult& pcl) { return parcel(pcl, -1.0f, -1.0f, lplvals.pres, lplvals.temp, lplvals.dwpt); }
+
+void text(const std::string& s, int x, int y) { outgtext(s, x, y); }
+void right(const std::string& s, int x, int y) { disp_param(s, static_cast<short>(x), static_cast<short>(y)); }
+void line(int x1, int y1, int x2, int y2) {
+  moveto(static_cast<short>(x1), static_cast<short>(y1));
+  lineto(static_cast<short>(x2), static_cast<short>(y2));
+}
+void fill(int x1, int y1, int x2, int y2) {
+  rectangle(1, static_cast<short>(x1), static_cast<short>(y1), static_cast<short>(x2), static_cast<short>(y2));
+}
+
+struct ParcelRow {
+  const char* label;
+  short type;
+  float (*value)();
+  short cape_colour;
+  short cin_colour;
+  short lcl_colour;  // -1: the LCL goes through qc2 in colour 31
+};
+
+const ParcelRow kRows[] = {
+    {"SB PARCEL", 1, [] { return 0.0f; }, 8, 21, 21},
+    {"ML PARCEL", 4, [] { return mml_layer; }, 1, 22, 22},
+    {"FCST SFC", 2, [] { return 0.0f; }, 8, 21, 21},
+    {"MU PARCEL", 3, [] { return mu_layer; }, 8, 21, -1},
+    {"EFF PARCEL", 6, [] { return mu_layer; }, 8, 21, -1},
+    {"USER DEF", 5, [] { return user_level; }, 8, 21, -1},
+};
+
+// What the rows hand on to the composites.
+struct Carried {
+  float sb_cape = -9999.0f;
+  float ml_cape = -9999.0f;
+  float mu_cape = -9999.0f;
+  float mu_cin = -9999.0f;
+  float mu_mixr = -9999.0f;
+};
+
+// Level marks of the highlighted parcel on the skew-T.
+void parcel_marks(const ParcelResult& pcl, int x0) {
+  const int xm = static_cast<int>(0.38 * xwdth + x0);
+  set_font(4);
+  setlinestyle(1, 2);
+  if (qc(pcl.lcl_pres)) {
+    const int ym = pres_to_pix(pcl.lcl_pres);
+    setcolor(0);
+    fill(xm, ym, xm + 24, ym + 12);
+    setcolor(22);
+    line(xm, ym, xm + 20, ym);
+    text("LCL", xm, ym + 1);
+  }
+  if (!(pcl.cape > 0.0f)) return;
+  auto mark = [&](float p, short colour, const char* label) {
+    if (!qc(p)) return;
+    const int y = pres_to_pix(p);
+    setcolor(0);
+    fill(xm, y - 13, xm + 24, y - 1);
+    setcolor(colour);
+    line(xm, y, xm + 20, y);
+    text(label, xm, y - 12);
+  };
+  mark(pcl.lfc_pres, 20, "LFC");
+  mark(pcl.el_pres, 7, "EL");
+}
+
+// The forecast-surface parcel's temperature and dew point in F on the skew-T.
+void forecast_surface_labels() {
+  set_font(5);
+  const float p = lplvals.pres;
+  if (!qc(p)) return;
+  auto label = [&](float v, int dx_box, int dx_text, int right_pad) {
+    if (!qc(v)) return;
+    const std::string s = strformat("%.0f", ctof(v));
+    const int x = temp_to_pix(v, p), y = pres_to_pix(p);
+    setcolor(0);
+    fill(x + dx_box, y + 3, x + right_pad + getgtextextent(s), y + 13);
+    setcolor(31);
+    text(s, x + dx_text, y + 2);
+  };
+  label(lplvals.temp, 1, 2, 2);
+  label(lplvals.dwpt, -13, -12, -12);
+}
+
+void plain_row(const ParcelRow& r, const ParcelResult& pcl, int x, int y) {
+  setcolor(1);
+  set_font(4);
+  text(r.label, x, y);
+  right(strformat("%5.0f", pcl.cape), x + 130, y);
+  right(strformat("%5.0f", pcl.cin), x + 168, y);
+  right(strformat("%5.0fm", hght_agl(pcl.lcl_pres)), x + 215, y);
+  right(strformat("%5.0f", pcl.li_500), x + 250, y);
+  right(qc2("m", 0, hght_agl(pcl.lfc_pres)), x + 295, y);
+  right(qc2("'", 0, mtof(hght_agl(pcl.el_pres))), x + 340, y);
+}
+
+void highlighted_row(const ParcelRow& r, const ParcelResult& pcl, int x0, int x, int y) {
+  setcolor(31);
+  setlinestyle(4, 1);
+  trace_parcel(lplvals.pres, lplvals.temp, lplvals.dwpt);
+  if (r.type == 2) forecast_surface_labels();
+  trace_dcape();
+  parcel_marks(pcl, x0);
+  setlinestyle(1, 1);
+  set_font(2);
+  setcolor(27);
+  text(r.label, x, y);
+  setcolor(18);
+  rectangle(0, static_cast<short>(x - 1), static_cast<short>(y - 1), static_cast<short>(x + 341),
+            static_cast<short>(y + 11));
+  setcolor(cape_colour(pcl.cape, r.cape_colour));
+  right(strformat("%5.0f", pcl.cape), x + 130, y);
+  setcolor(cin_colour(pcl.cin, pcl.cape, r.cin_colour, r.type == 1));
+  right(strformat("%5.0f", pcl.cin), x + 168, y);
+  const float lcl = hght_agl(pcl.lcl_pres);
+  if (r.lcl_colour >= 0) {
+    setcolor(lcl_colour(lcl, r.lcl_colour));
+    right(strformat("%5.0fm", lcl), x + 215, y);
+  } else {
+    setcolor(31);
+    set_font(4);
+    right(qc2("m", 0, lcl), x + 215, y);
+  }
+  setcolor(31);
+  set_font(2);
+  right(strformat("%5.0f", pcl.li_500), x + 250, y);
+  set_font(4);
+  right(qc2("m", 0, hght_agl(pcl.lfc_pres)), x + 295, y);
+  right(qc2("'", 0, mtof(hght_agl(pcl.el_pres))), x + 340, y);
+}
+
+Carried parcel_rows(short noted, int x0, int x, int y0) {
+  Carried c;
+  for (std::size_t k = 0; k < std::size(kRows); ++k) {
+    const ParcelRow& r = kRows[k];
+    define_parcel(r.type, r.value());
+    ParcelResult pcl;
+    lift(pcl);
+    if (r.type == 3 && c.sb_cape > pcl.cape) {
+      define_parcel(1, 0.0f);
+      pcl = ParcelResult{};
+      lift(pcl);
+    }
+    if (r.type == 1) c.sb_cape = pcl.cape;
+    if (r.type == 4) c.ml_cape = pcl.cape;
+    if (r.type == 3) {
+      c.mu_cape = pcl.cape;
+      c.mu_cin = pcl.cin;
+      c.mu_mixr = qc(lplvals.pres) && qc(lplvals.dwpt) ? mixratio(lplvals.pres, lplvals.dwpt) : -9999.0f;
+    }
+    const int y = y0 + 44 + 14 * static_cast<int>(k);
+    if (r.type == noted)
+      highlighted_row(r, pcl, x0, x, y);
+    else
+      plain_row(r, pcl, x, y);
+  }
+  return c;
+}
+
+// Heights and values the index list hands on.
+struct Kept {
+  float fzl_m = -9999.0f;
+  float lr75 = -9999.0f;
+};
+
+float feet_agl(float p) { return qc(p) ? mtof(hght_agl(p)) : -9999.0f; }
+
+Kept index_list(int x, int y0) {
+  Kept kept;
+  setcolor(1);
+  set_font(4);
+  const float psfc = surface_pressure();
+  float v = -9999.0f, down_t = -9999.0f, src = -9999.0f;
+  ParcelResult pcl;
+  auto put = [&](const char* fmt, const std::string& value, int dx, int dy) {
+    text(strformat(fmt, value.c_str()), x + dx, y0 + dy);
+  };
+  precip_water(v, -1.0f, -1.0f);
+  put("PW = %s", qc2(" .in", 2, v), 0, 137);
+  put("WNDG = %s", qc2("", 1, damaging_wind()), 275, 137);
+  float p = -9999.0f;
+  wb_lvl(p, 0.0f);
+  put("WBZ = %s", qc2("'", 0, feet_agl(p)), 195, 137);
+  define_parcel(4, 100.0f);
+  lift(pcl);
+  put("3CAPE = %s", qc2(" J/kg", 0, pcl.cape_3km), 85, 137);
+  k_index(v);
+  put("K = %s", qc2("", 0, v), 0, 150);
+  const float dc = dcape(src, down_t);
+  put("DCAPE = %s", qc2(" J/kg", 0, dc), 85, 150);
+  p = -9999.0f;
+  temp_lvl(p, 0.0f);
+  kept.fzl_m = hght_agl(p);
+  put("FZL = %s", qc2("'", 0, feet_agl(p)), 195, 150);
+  put("ESP = %s", qc2("", 1, esp()), 275, 150);
+  mean_relhum(v, qc(psfc) ? psfc - 150.0f : -9999.0f, qc(psfc) ? psfc - 350.0f : -9999.0f);
+  put("MidRH = %s", qc2("%", 0, v), 0, 163);
+  put("DownT = %s", qc2(" F", 0, ctof(down_t)), 85, 163);
+  cnvtv_temp(v, -1.0f);
+  put("ConvT = %s", qc2("F", 0, ctof(v)), 195, 163);
+  put("MMP = %s", qc2("", 2, coniglio1()), 275, 163);
+  mean_relhum(v, -1.0f, qc(psfc) ? psfc - 150.0f : -9999.0f);
+  put("LowRH = %s", qc2("%", 0, v), 0, 176);
+  mean_mixratio(v, -1.0f, -1.0f);
+  put("MeanW = %s", qc2(" g/kg", 1, v), 85, 176);
+  max_temp(v, -1.0f);
+  put("MaxT = %s", qc2("F", 0, ctof(v)), 195, 176);
+  define_parcel(3, 400.0f);
+  pcl = ParcelResult{};
+  lift(pcl);
+  const float depth = diff(hght_agl(pcl.el_pres), hght_agl(pcl.lfc_pres));
+  // Missing CAPE, heights or a layer of no depth give no NCAPE.
+  const float ncape = qc(pcl.cape) && qc(depth) && depth > 0.0f ? pcl.cape / depth : -9999.0f;
+  put("NCAPE = %s", qc2("", 2, ncape), 275, 176);
+  float lr = -9999.0f;
+  lapse_rate(lr, 700.0f, 500.0f);
+  kept.lr75 = lr;
+  return kept;
+}
+
+void lapse_rates(int x, int y0) {
+  setcolor(1);
+  set_font(4);
+  const float psfc = surface_pressure();
+  const float p3 = pres_agl(3000.0f), p6 = pres_agl(6000.0f);
+  struct Layer {
+    int dy;
+    const char* label;
+    float bottom, top, tbottom;
+  };
+  const Layer layers[] = {
+      {203, "Sfc-3km Agl Lapse Rate =", psfc, p3, sndg_value(sfc(), getParmIndex("TEMP"))},
+      {218, "3-6km Agl Lapse Rate =", p3, p6, qc(p3) ? i_temp(p3, 0) : -9999.0f},
+      {233, "850-500mb Lapse Rate =", 850.0f, 500.0f, i_temp(850.0f, 0)},
+      {248, "700-500mb Lapse Rate =", 700.0f, 500.0f, i_temp(700.0f, 0)},
+  };
+  for (const Layer& l : layers) {
+    float lr = -9999.0f;
+    if (qc(l.bottom) && qc(l.top)) lapse_rate(lr, l.bottom, l.top);
+    const float ttop = qc(l.top) ? i_temp(l.top, 0) : -9999.0f;
+    const std::string dt = qc2(" C", 0, diff(l.tbottom, ttop));
+    text(l.label, x, y0 + l.dy);
+    text(dt + " / " + qc2(" C/km", 1, lr), x + 125, y0 + l.dy);
+  }
+}
+
+void trace_indices() {
+  std::printf("******** page one: indices ********");
+  const float t850 = i_temp(850.0f, 0), td850 = i_dwpt(850.0f, 0), t500 = i_temp(500.0f, 0);
+  const float lifted500 = (qc(t850) && qc(td850)) ? lifted(850.0f, t850, td850, 500.0f) : -9999.0f;
+  std::printf("\n showalter index = %0.1f", diff(t500, lifted500));
+  float v = -9999.0f;
+  sweat_index(v);
+  std::printf("\n sweat index = %0.1f", v);
+  define_parcel(3, 400.0f);
+  ParcelResult pcl;
+  lift(pcl);
+  float shear = -9999.0f;
+  std::printf("\n BRN = %0.1f", bulk_rich(shear, pcl));
+  std::printf("\n max parcel level (ft AGL) = %0.1f", mtof(hght_agl(pcl.mpl_pres)));
+  std::printf("\n max updraft (m/s) = %0.1f\n", std::sqrt(2.0f * pcl.cape));
+  std::printf("***********************************\n");
+}
+
+float ship(const Carried& c, const Kept& k) {
+  float u, v, d, shear = -9999.0f;
+  wind_shear(u, v, d, shear, surface_pressure(), pres_agl(6000.0f));
+  define_parcel(3, 400.0f);
+  ParcelResult pcl;
+  lift(pcl);
+  const float base = hght_agl(p_bot);
+  const float el = hght_agl(pcl.el_pres);
+  if (qc(base) && base > 0.0f && qc(el)) {
+    const float depth = el - base;
+    wind_shear(u, v, d, shear, p_bot, pres_agl(0.5f * depth));
+  }
+  return sig_hail(c.mu_cape, c.mu_mixr, k.lr75, i_temp(500.0f, 0), kt_to_mps(shear), k.fzl_m, c.mu_cin, 0.0f,
+                  0.0f, 25.0f, c.ml_cape);
+}
+
+void composites(const Carried& c, const Kept& k, int x0, int y0) {
+  set_font(6);
+  const int x = x0 + 230;
+  const float scp_v = scp(st_dir, st_spd);
+  setcolor(scp_colour(scp_v));
+  text(strformat("Supercell = %s", qc2("", 1, scp_v)), x, y0 + 201);
+  const float stpc = sigtorn_cin(st_dir, st_spd);
+  setcolor(stpc_colour(stpc));
+  text(strformat("STP (CIN) = %s", qc2("", 1, stpc)), x, y0 + 217);
+  const float stpf = sigtorn_fixed(st_dir, st_spd);
+  setcolor(stpf_colour(stpf));
+  text(strformat("STP (fixed) = %s", qc2("", 1, stpf)), x, y0 + 233);
+  trace_indices();
+  const float ship_v = ship(c, k);
+  setcolor(ship_colour(ship_v));
+  set_font(6);
+  text(strformat("SHIP = %s", qc2("", 1, ship_v)), x, y0 + 249);
+}
+
+// The hail run for a slot that shows the hail panel.
+void hail_run() {
+  write_hail_file("HAIL");
+  std::array<float, kHailBlockSize> block{};
+  std::array<float, 30> hvars{};
+  ParcelResult pcl;
+  lift(pcl);
+  const float el = hght_agl(pcl.el_pres);
+  const float top = pcl.cape >= 100.0f && qc(el) ? el : 12000.0f;
+  // Without an effective layer the storm is based at the ground.
+  const bool layer = p_bot >= 1.0f && qc(hght_agl(p_bot));
+  const float base = layer ? hght_agl(p_bot) : 0.0f;
+  const float pbase = layer ? p_bot : surface_pressure();
+  const float middle = base + 0.5f * (top - base);
+  float u, v, d, shear = -9999.0f;
+  if (middle > 0.0f) wind_shear(u, v, d, shear, pbase, pres_agl(middle));
+  const float mps = kt_to_mps(shear);
+  float ebs = middle > 0.0f && qc(mps) ? mps / middle : 0.0f;
+  if (!std::isfinite(ebs)) ebs = 0.0f;
+  std::printf("Shear = %.1f kt    %.1f mps\nEBS = %.6f\nDepth = %.1f m\n", shear, mps, ebs, middle);
+  const int s = sfc();
+  float to = sndg_value(s, getParmIndex("TEMP"));
+  float tdo = sndg_value(s, getParmIndex("DWPT"));
+  const float mixr = qc(lplvals.pres) && qc(lplvals.dwpt) ? mixratio(lplvals.pres, lplvals.dwpt) : -9999.0f;
+  // The model gets no missing value: without them it is not run.
+  if (qc(to) && qc(tdo) && qc(mixr)) hailcast1_(to, tdo, ebs, hvars, mixr);
+  block[0] = 1.0f;
+  block[1] = 0.0f;
+  for (int i = 0; i < 30; ++i) {
+    block[static_cast<std::size_t>(2 + i)] = hvars[static_cast<std::size_t>(i)];
+    std::printf("HVARS[%d] = %f\n", i, hvars[static_cast<std::size_t>(i)]);
+  }
+  show_hail_new(block);
+}
+
+void slot(short code) {
+  switch (code) {
+    case kPanelWinter: show_winter_new(); break;
+    case kPanelAnalogs: show_sars(); break;
+    case kPanelHail:
+      hail_run();
+      break;
+    case kPanelShipStats: show_ship_stats(); break;
+    case kPanelStpStats: show_stp_stats(); break;
+    case kPanelEbsStats: show_ebs_stats(); break;
+    case kPanelFire: show_fire(); break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+short cape_colour(float cape, short colour) {
+  return threshold_colour(cape, colour,
+                          {{T::kAtLeast, 100, 18}, {T::kAtLeast, 500, 10}, {T::kAtLeast, 1000, 19},
+                           {T::kAtLeast, 2500, 2}, {T::kAtLeast, 4000, 7}});
+}
+
+short cin_colour(float cin, float cape, short colour, bool surface_row) {
+  const short start = cape < 1.0f ? 8 : colour;
+  if (surface_row)
+    return threshold_colour(cin, start, {{T::kBelow, -10, 22}, {T::kBelow, -50, 18}, {T::kBelow, -100, 8}});
+  return threshold_colour(cin, start,
+                          {{T::kBelow, -10, 22}, {T::kBelow, -25, 23}, {T::kBelow, -50, 18}, {T::kBelow, -100, 8}});
+}
+
+short lcl_colour(float lcl, short colour) {
+  return threshold_colour(lcl, colour,
+                          {{T::kAbove, 500, 22}, {T::kAbove, 1000, 23}, {T::kAbove, 1500, 18}, {T::kAbove, 2000, 8}});
+}
+
+short scp_colour(float v) {
+  return threshold_colour(v, 8,
+                          {{T::kBelow, -0.45f, 6}, {T::kAtLeast, -0.45f, 8}, {T::kAtLeast, 0.45f, 18},
+                           {T::kAtLeast, 1.95f, 19}, {T::kAtLeast, 11.95f, 2}, {T::kAtLeast, 19.95f, 7}});
+}
+
+short stpc_colour(float v) {
+  return threshold_colour(v, 8,
+                          {{T::kBelow, 0.45f, 8}, {T::kAtLeast, 0.45f, 31}, {T::kAtLeast, 1.95f, 19},
+                           {T::kAtLeast, 3.95f, 2}, {T::kAtLeast, 5.95f, 7}});
+}
+
+short stpf_colour(float v) {
+  return threshold_colour(v, 8,
+                          {{T::kAtLeast, 1.95f, 31}, {T::kAtLeast, 3.95f, 19}, {T::kAtLeast, 7.95f, 2},
+                           {T::kAtLeast, 11.95f, 7}});
+}
+
+short ship_colour(float ship) {
+  return threshold_colour(ship, 8,
+                          {{T::kBelow, 0.45f, 8}, {T::kAtLeast, 0.45f, 31}, {T::kAtLeast, 0.95f, 19},
+                           {T::kAtLeast, 1.95f, 2}, {T::kAtLeast, 4.95f, 7}});
+}
+
+void show_parcel_new() {
+  bndry_ci(300.0f, 10000.0f);
+  PanelParcel keep;
+  const int x0 = skv.left, y0 = skv.bottom, x = x0 + 9;
+  clip_whole();
+  setlinestyle(1, 1);
+  page_box(x0 + kParcelBoxOffset, y0 + 20);
+  setcolor(31);
+  set_font(4);
+  text(std::string(33, ' ') + "CAPE" + std::string(6, ' ') + "CINH" + std::string(7, ' ') + "LCL" +
+           std::string(9, ' ') + "LI" + std::string(8, ' ') + "LFC" + std::string(8, ' ') + "EL",
+       x, y0 + 26);
+  line(x0 + 4, y0 + 38, x0 + 354, y0 + 38);
+  const Carried carried = parcel_rows(keep.type(), x0, x, y0);
+  setcolor(31);
+  setlinestyle(1, 1);
+  line(x0 + 5, y0 + 132, x0 + 355, y0 + 132);
+  const Kept kept = index_list(x, y0);
+  setcolor(31);
+  line(x0 + 5, y0 + 191, x0 + 355, y0 + 191);
+  line(x0 + 220, y0 + 191, x0 + 220, y0 + 270);
+  lapse_rates(x, y0);
+  composites(carried, kept, x0, y0);
+  short category = 0, rule = 0;
+  ww_type(&category, &rule);
+  keep.restore();
+}
+
+void show_skewtpage1() {
+  clear_paramarea();
+  show_parcel_new();
+  show_shear_new();
+  slot(display_mode_left);
+  slot(display_mode_right);
+  plot_vis();
+  plot_thetae();
+  plot_windspeedprofile();
+  plot_advectionprofile();
+  plot_vertsrw();
+  clip_whole();
+  copytodisplay();
+}
+
+}  // namespace broma

@@ -1,0 +1,358 @@
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <new>
+#include <vector>
+
+#include "common/field.h"
+#include "zavlib/dm/dm.h"
+#include "zavlib/dm/dm_detail.h"
+#include "zavlib/dp/dp.h"
+
+namespace broma {
+
+namespace {
+
+// The part named name (the last of that name, from 1), 0 when none.
+int find_part(int iflno, std::string_view name) {
+  const std::string n = field(name, 4);
+  const DmLabl& l = dmlabl[iflno - 1];
+  int found = 0;
+  for (int p = 1; p <= l.kprt && p <= kDmMaxParts; ++p)
+    if (dmpart[iflno - 1][p - 1].kprtnm == n) found = p;
+  return found;
+}
+
+bool cell_in_file(int iflno, int irow, int icol) {
+  const DmLabl& l = dmlabl[iflno - 1];
+  return irow >= 1 && irow <= l.krow && icol >= 1 && icol <= l.kcol;
+}
+
+int read_word(int iflno, std::int64_t w, int& value) {
+  if (w < 1 || w > std::numeric_limits<int>::max()) return DM_READ_FAILED;
+  int iret = 0;
+  dm_rint_(iflno, static_cast<int>(w), 1, std::span(&value, 1), iret);
+  return iret;
+}
+
+// The pointer word of (row, column, part).
+int read_pointer(int iflno, int irow, int icol, int ipart, int& ptr) {
+  const DmLabl& l = dmlabl[iflno - 1];
+  const std::int64_t w = l.kpdata +
+                         ((static_cast<std::int64_t>(irow) - 1) * l.kcol + (icol - 1)) * l.kprt +
+                         (ipart - 1);
+  return read_word(iflno, w, ptr);
+}
+
+int read_reals(int iflno, std::int64_t w, std::span<float> out) {
+  if (out.empty()) return 0;
+  if (w < 1 || w > std::numeric_limits<int>::max()) return DM_READ_FAILED;
+  int iret = 0;
+  dm_rflt_(iflno, static_cast<int>(w), static_cast<int>(out.size()), out, iret);
+  return iret;
+}
+
+// Points a grid data area of nword words at word w will give, read ahead
+// so that no room is exceeded.
+int grid_points(int iflno, std::int64_t w, int nword, int& points) {
+  int type = 0;
+  int iret = read_word(iflno, w, type);
+  if (iret != 0) return iret;
+  if (type == 0) {
+    points = nword - 1;
+    return 0;
+  }
+  return read_word(iflno, w + 3, points);
+}
+
+}  // namespace
+
+void dm_part_(int iflno, std::string_view prtnam, int& lenhdr, int& ityprt, int& nparms,
+              std::span<std::string> prmnam, std::span<int> iscale, std::span<int> ioffst,
+              std::span<int> nbits, int& iret) {
+  lenhdr = ityprt = nparms = 0;
+  dm_chkf_(iflno, iret);
+  if (iret != 0) return;
+  const int p = find_part(iflno, prtnam);
+  if (p == 0) {
+    iret = DM_NO_PART;
+    return;
+  }
+  const DmPartEntry& pt = dmpart[iflno - 1][p - 1];
+  lenhdr = pt.klnhdr;
+  ityprt = pt.ktyprt;
+  nparms = pt.kparms;
+  for (int i = 0; i < pt.kparms; ++i) {
+    const auto k = static_cast<std::size_t>(i);
+    if (k < prmnam.size()) fassign(prmnam[k], pt.kprmnm[k]);
+    if (k < iscale.size()) iscale[k] = pt.kscale[k];
+    if (k < ioffst.size()) ioffst[k] = pt.koffst[k];
+    if (k < nbits.size()) nbits[k] = pt.kbits[k];
+  }
+}
+
+void dm_qdat_(int iflno, int irow, int icol, std::string_view part, bool& datflg, int& iret) {
+  datflg = false;
+  dm_chkf_(iflno, iret);
+  if (iret != 0) return;
+  if (!cell_in_file(iflno, irow, icol)) {
+    iret = DM_BAD_POSITION;
+    return;
+  }
+  const int p = find_part(iflno, part);
+  if (p == 0) {
+    iret = DM_NO_PART;
+    return;
+  }
+  int ptr = 0;
+  iret = read_pointer(iflno, irow, icol, p, ptr);
+  datflg = iret == 0 && ptr != 0;
+}
+
+void dm_rdtr_(int iflno, int irow, int icol, std::string_view part, std::span<int> idthdr,
+              std::span<float> rdata, int& nword, int& iret) {
+  nword = 0;
+  dm_chkf_(iflno, iret);
+  if (iret != 0) return;
+  if (!cell_in_file(iflno, irow, icol)) {
+    iret = DM_BAD_POSITION;
+    return;
+  }
+  const int p = find_part(iflno, part);
+  if (p == 0) {
+    iret = DM_NO_PART;
+    return;
+  }
+  const DmPartEntry& pt = dmpart[iflno - 1][p - 1];
+  if (pt.ktyprt != 1 && pt.ktyprt != 4 && pt.ktyprt != 5) {
+    iret = DM_BAD_TYPE;
+    return;
+  }
+  int ptr = 0, len = 0;
+  iret = read_pointer(iflno, irow, icol, p, ptr);
+  if (iret != 0) return;
+  if (ptr == 0) {
+    iret = DM_NO_DATA;
+    return;
+  }
+  iret = read_word(iflno, ptr, len);
+  if (iret != 0) return;
+  const int h = pt.klnhdr;
+  if (len <= h) {
+    iret = DM_NO_DATA;
+    return;
+  }
+  if (len > kDmMaxRecordLength || h < 0) {
+    iret = DM_TOO_LONG;
+    return;
+  }
+  const std::int64_t data = static_cast<std::int64_t>(ptr) + 1 + h;
+  const int ndata = len - h;
+
+  // Room for everything before anything is written.
+  bool fits = static_cast<std::size_t>(h) <= idthdr.size();
+  if (pt.ktyprt == 1) fits = fits && static_cast<std::size_t>(ndata) <= rdata.size();
+  if (pt.ktyprt == 4)
+    fits = fits && ndata <= kDmScratchWords &&
+           (pt.kwordp < 1 || static_cast<std::size_t>(ndata / pt.kwordp) * pt.kparms <= rdata.size());
+  if (pt.ktyprt == 5 && fits) {
+    int points = 0;
+    iret = grid_points(iflno, data, ndata, points);
+    if (iret != 0) return;
+    fits = points >= 0 && static_cast<std::size_t>(points) <= rdata.size();
+  }
+  if (!fits) {
+    iret = DM_TOO_LONG;
+    return;
+  }
+
+  if (h > 0) {
+    if (data - h > std::numeric_limits<int>::max()) {
+      iret = DM_READ_FAILED;
+      return;
+    }
+    dm_rint_(iflno, static_cast<int>(data - h), h, idthdr, iret);
+    if (iret != 0) return;
+  }
+  int n = 0;
+  if (pt.ktyprt == 1) {
+    iret = read_reals(iflno, data, rdata.first(static_cast<std::size_t>(ndata)));
+    n = ndata;
+  } else if (pt.ktyprt == 5) {
+    if (data > std::numeric_limits<int>::max()) iret = DM_READ_FAILED;
+    else dm_rpkg_(iflno, static_cast<int>(data), ndata, rdata, n, iret);
+  } else {
+    const std::span<int> packed = std::span(dmspce.intarr).first(static_cast<std::size_t>(ndata));
+    iret = dm_detail::read_packed(iflno, data, packed);
+    if (iret == 0) dm_unpk_(iflno, p, ndata, packed, n, rdata, iret);
+  }
+  nword = iret == 0 ? n : 0;
+}
+
+void dm_rpkg_(int iflno, int isword, int nword, std::span<float> rdata, int& mword, int& iret) {
+  mword = 0;
+  iret = 0;
+  if (!dm_detail::file_number_ok(iflno)) {
+    iret = DM_NOT_OPEN;
+    return;
+  }
+  int type = 0;
+  iret = read_word(iflno, isword, type);
+  if (iret != 0) return;
+  if (type == 0) {
+    const int n = std::max(nword - 1, 0);
+    if (static_cast<std::size_t>(n) > rdata.size()) {
+      iret = DM_TOO_LONG;
+      return;
+    }
+    iret = read_reals(iflno, static_cast<std::int64_t>(isword) + 1, rdata.first(static_cast<std::size_t>(n)));
+    if (iret == 0) mword = n;
+    return;
+  }
+  const int nint = type == 3 ? 4 : 3;
+  const int nreal = type == 3 ? 3 : 2;
+  std::array<int, 4> ints{};
+  std::array<float, 3> reals{};
+  dm_rint_(iflno, isword + 1, nint, ints, iret);
+  if (iret != 0) return;
+  iret = read_reals(iflno, static_cast<std::int64_t>(isword) + 1 + nint, std::span(reals).first(nreal));
+  if (iret != 0) return;
+  const int nbits = ints[0], kxky = ints[2], kx = type == 3 ? ints[3] : 0;
+  const bool miss = ints[1] != 0;
+  mword = kxky;
+  const std::int64_t packed = static_cast<std::int64_t>(isword) + 1 + nint + nreal;
+  if (packed > std::numeric_limits<int>::max()) {
+    iret = DM_READ_FAILED;
+    return;
+  }
+  dm_rpkgc_(iflno, static_cast<int>(packed), nword - 1 - nint - nreal, type, kxky, nbits, reals[0],
+            reals[1], miss, type == 3 ? reals[2] : 0.0f, kx, rdata, iret);
+}
+
+void dm_rpkgc_(int iflno, int iiword, int lendat, int ipktyp, int kxky, int nbits, float ref,
+               float scale, bool miss, float difmin, int kx, std::span<float> rdata, int& iret) {
+  iret = 0;
+  if (lendat < 1) {
+    iret = DM_NO_PACKED_WORDS;
+    return;
+  }
+  if (kxky < 0 || static_cast<std::size_t>(kxky) > rdata.size()) {
+    iret = DM_TOO_LONG;
+    return;
+  }
+  std::vector<int> ksgrid;
+  try {
+    ksgrid.resize(static_cast<std::size_t>(lendat));
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "TIRVEX malloc failure: %s\n", "Error allocating ksgrid in dm_rpkgc");
+    iret = DM_NO_PACKED_WORDS;
+    return;
+  }
+  iret = dm_detail::read_packed(iflno, iiword, ksgrid);
+  if (iret != 0) return;
+  switch (ipktyp) {
+    case 1:
+      dp_ugrb_(ksgrid, kxky, nbits, ref, scale, miss, rdata, iret);
+      break;
+    case 2:
+      dp_uqrb_(ksgrid, kxky, nbits, ref, scale, rdata, iret);
+      break;
+    case 3:
+      dp_udif_(ksgrid, kxky, nbits, ref, difmin, scale, miss, kx, rdata, iret);
+      break;
+    default:
+      iret = DM_BAD_GRID_PACKING;
+  }
+}
+
+void dm_unpk_(int iflno, int ipart, int niword, std::span<const int> idata, int& nrword,
+              std::span<float> rdata, int& iret) {
+  nrword = 0;
+  iret = 0;
+  if (!dm_detail::file_number_ok(iflno)) {
+    iret = DM_NOT_OPEN;
+    return;
+  }
+  if (niword <= 0) return;
+  if (ipart < 1 || ipart > dmlabl[iflno - 1].kprt || ipart > kDmMaxParts) {
+    iret = DM_BAD_UNPACK;
+    return;
+  }
+  const DmPartEntry& pt = dmpart[iflno - 1][ipart - 1];
+  if (pt.ktyprt != 4 || pt.kpkno <= 0 || pt.kwordp < 1) {
+    iret = DM_BAD_UNPACK;
+    return;
+  }
+  if (niword % pt.kwordp != 0) {
+    iret = DM_PARTIAL_REPORT;
+    return;
+  }
+  const int reports = niword / pt.kwordp;
+  const std::size_t nvalues = static_cast<std::size_t>(reports) * pt.kparms;
+  if (static_cast<std::size_t>(niword) > idata.size() || nvalues > rdata.size()) {
+    iret = DM_TOO_LONG;
+    return;
+  }
+  for (int r = 0; r < reports; ++r) {
+    int ier = 0;
+    dp_unpk_(pt.kpkno, idata.subspan(static_cast<std::size_t>(r) * pt.kwordp, pt.kwordp),
+             rdata.subspan(static_cast<std::size_t>(r) * pt.kparms, pt.kparms), ier);
+    if (ier != 0) {
+      iret = DM_BAD_UNPACK;
+      return;
+    }
+  }
+  nrword = static_cast<int>(nvalues);
+}
+
+void dm_rfhr_(int iflno, std::string_view fhdnam, int mxword, std::span<float> rheadr, int& nword,
+              int& iret) {
+  nword = 0;
+  dm_chkf_(iflno, iret);
+  if (iret != 0) return;
+  const DmLabl& l = dmlabl[iflno - 1];
+  const DmFhdrs& fh = dmfhdrs[iflno - 1];
+  const std::string name = field(fhdnam, 4);
+  int found = -1;
+  for (int i = 0; i < l.kfhdrs && i < kDmMaxFileHeaders; ++i)
+    if (fh.kfhnam[i] == name) found = i;
+  if (found < 0) {
+    iret = DM_NO_FILE_HEADER;
+    return;
+  }
+  if (fh.kfhtyp[found] != 1) {
+    iret = DM_BAD_TYPE;
+    return;
+  }
+  std::int64_t w = static_cast<std::int64_t>(l.kpfile) + 3 * l.kfhdrs;
+  for (int i = 0; i < found; ++i) w += static_cast<std::int64_t>(fh.kfhlen[i]) + 1;
+  int stored = 0;
+  iret = read_word(iflno, w, stored);
+  if (iret != 0) return;
+  if (stored > mxword || (stored > 0 && static_cast<std::size_t>(stored) > rheadr.size())) {
+    iret = DM_HEADER_TOO_LONG;
+    return;
+  }
+  if (stored <= 0) {
+    iret = DM_EMPTY_FILE_HEADER;
+    return;
+  }
+  const std::span<float> out = rheadr.first(static_cast<std::size_t>(stored));
+  if (fequal(name, "NAVB") && l.kmachn != kDmOwnMachine) {
+    // Word 2 holds the projection's name: its characters stay as stored.
+    iret = read_reals(iflno, w + 1, out.first(1));
+    if (iret == 0 && stored >= 2) {
+      dm_detail::OwnMachineScope own(dmlabl[iflno - 1]);
+      iret = read_reals(iflno, w + 2, out.subspan(1, 1));
+    }
+    if (iret == 0 && stored >= 3) iret = read_reals(iflno, w + 3, out.subspan(2));
+  } else {
+    iret = read_reals(iflno, w + 1, out);
+  }
+  if (iret == 0) nword = stored;
+}
+
+}  // namespace broma

@@ -1,0 +1,46 @@
+#pragma once
+// Parsers of the short user texts that set a program's parameters: colour
+// lists, grid-point skips, the merge option, parameter lists with
+// conditions and text attributes. Inputs are blank-padded texts; every
+// split removes blanks first. No parser writes past its output spans.
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace broma {
+
+inline constexpr int kInOk = 0;
+inline constexpr int kInBlankList = 1;   // in_colr: nothing given (warning)
+inline constexpr int kInBadCount = -1;   // in_colr: nexp below 1
+inline constexpr int kInBadSkip = -16;   // in_gskp: unreadable or inconsistent
+
+// Colour list "c;c;..." of numbers, ranges "first-last[-inc]" and
+// definitions "c=name", "c=r:g:b", "c=INIT"; a trailing "?" lists the
+// colour table on standard output. icolor gets nexp colours, the list
+// repeated to fill them. A range with increment 0 steps by 1.
+void in_colr(std::string_view colors, int nexp, std::span<int> icolor, int& iret);
+
+// Grid skip "skip;start;end[/skip;start;end]", "Y" (automatic) or "N";
+// text from "!" on is a comment. Unset bounds -9999.
+void in_gskp(std::string_view ijskip, int& ix1, int& ix2, int& nsx, int& iy1, int& iy2, int& nsy,
+             bool& autos, int& iret);
+
+// Merge option "flag/part": "N..." does not merge and reads part type 1 to
+// 3 (else 3); anything else merges (part type 0).
+void in_mrgd(std::string_view mrgdat, bool& mrgflg, int& ipttyp, int& iret);
+
+// Parameter list "name[condition];..." upper-cased into at most nexp (and
+// at most 44) names of 4 characters and conditions filling prmcnd's fields;
+// empty entries are "BLNK".
+void in_prmc(int nexp, std::string_view parms, std::span<std::string> prmlst,
+             std::span<std::string> prmcnd, int& nparm, int& iret);
+
+// Text attributes "size/font/width/border/rotation/justification" with an
+// optional "HW" or "SW" flag.
+void in_txtn(std::string_view text, int& ifont, int& ihwsw, float& siztxt, int& itxwid,
+             int& ibrdr, int& irrotn, int& ijust, int& iret);
+
+// in_txtn, then the attributes set with gstext; iret is the parser's.
+void in_text(std::string_view text, int& iret);
+
+}  // namespace broma

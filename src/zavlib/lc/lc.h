@@ -1,0 +1,53 @@
+#pragma once
+// Areas and locations: the area texts users name a map or a data search
+// with, station lookup in a station table, and the country codes.
+// Texts are blank-padded; outputs fill the caller's fields.
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace broma {
+
+// Kinds of area (iartyp).
+inline constexpr int kAreaNone = -1;
+inline constexpr int kAreaGeog = 1;      // geographic table name, or "GAREA"
+inline constexpr int kAreaStation = 2;   // a station of "sfstns.tbl"
+inline constexpr int kAreaBox = 3;       // four numbers, or "#" and four numbers
+inline constexpr int kAreaDataSet = 4;   // "DS", "DSET"
+inline constexpr int kAreaState = 5;     // "@" and a two-character code
+inline constexpr int kAreaStations = 6;  // "@" and a list of stations
+inline constexpr int kAreaCountry = 7;   // "@", a code and ":C"
+
+inline constexpr int kLcOk = 0;
+inline constexpr int kLcNotArea = -1;     // the text names no area
+inline constexpr int kLcNoTable = -3;     // the station table did not open
+inline constexpr int kLcNotFound = -4;    // lc_fstn: no such station
+inline constexpr int kLcNotPlotArea = -5;  // lc_gare: no box to plot
+
+// Decodes an area text (taken to 132 characters, upper-cased) into its
+// kind, latitude/longitude box, stations (stn, up to 20 of the caller's
+// width; nstn of them for kind 6, the station in stn[0] for kind 2), state
+// or country code stcn, default projection cdproj and centre. Trailing
+// "*" or "+" zoom in and "-" zoom out by 2 each on names and stations.
+// iret 0, -1 not understood, -3 station table missing, or the bounds
+// query's status for "GAREA".
+void lc_abnd(std::string_view area, int& iartyp, float& rlatll, float& rlonll, float& rlatur,
+             float& rlonur, std::span<std::string> stn, int& nstn, std::span<char> stcn,
+             std::span<char> cdproj, float& cenlat, float& cenlon, int& iret);
+
+// The plotting form: grltln = the box (lower-left latitude, longitude,
+// upper-right latitude, longitude), cdproj, centrd = the centre (0, 0 when
+// none). Only kinds 1 to 3; anything else, and every failure, is -5.
+void lc_gare(std::string_view garea, std::span<float> grltln, std::span<char> cdproj,
+             std::span<float> centrd, int& iret);
+
+// Finds a station in a station table of type "stns": by number when stn is
+// a number, else by its 8-character identifier. iret 0, -4 not found, -3
+// the table did not open (reported under "FL"). rlat, rlon 0 unless found.
+void lc_fstn(std::string_view stntbl, std::string_view stn, float& rlat, float& rlon, int& iret);
+
+// cnflag = stcn is one of the country codes "US", "CN", "MX", "BW", "CI",
+// "AU". iret 0.
+void lc_coun(std::string_view stcn, bool& cnflag, int& iret);
+
+}  // namespace broma

@@ -1,0 +1,106 @@
+#include "app/pages/paramarea.h"
+#include "app/pages/parcel_restore.h"
+#include "support/profiles.h"
+#include "support/render_world.h"
+
+namespace broma {
+namespace {
+
+class ParamArea : public test::RenderTest {};
+
+std::vector<int> slot_xs;
+void record_slot(short code) {
+  int x = -1, y = -1;
+  if (panel_slot(code, x, y)) slot_xs.push_back(x);
+}
+
+TEST_F(ParamArea, UnknownPagesPrintAndDrawNothing) {
+  for (short n : {0, 7, -1}) {
+    SCOPED_TRACE(n);
+    rec->calls.clear();
+    const std::string err = test::capture_stderr([&] { show_page(n); });
+    EXPECT_EQ(err, "Unknown page view request: (page=" + std::to_string(n) + ")\n");
+    EXPECT_TRUE(rec->calls.empty());
+  }
+}
+
+TEST_F(ParamArea, PagesTwoToSixGoToTheirPages) {
+  static std::vector<int> called;
+  called.clear();
+  show_hodopage2_hook = [] { called.push_back(2); };
+  show_stormpage3_hook = [] { called.push_back(3); };
+  show_precippage4_hook = [] { called.push_back(4); };
+  show_winterpage5_hook = [] { called.push_back(5); };
+  show_mainpage_hook = [] { called.push_back(6); };
+  for (short n = 2; n <= 6; ++n) show_page(n);
+  EXPECT_EQ(called, (std::vector<int>{2, 3, 4, 5, 6}));
+}
+
+TEST_F(ParamArea, OneCodeInBothSlotsIsDrawnAtTheLeft) {
+  current(test::veering_profile());
+  slot_xs.clear();
+  show_sars_hook = [] { record_slot(kPanelAnalogs); };
+  show_stp_stats_hook = [] { record_slot(kPanelStpStats); };
+  display_mode_left = display_mode_right = kPanelAnalogs;
+  test::capture_stdout([] { show_page(1); });
+  EXPECT_EQ(slot_xs, (std::vector<int>{skv.left + 712, skv.left + 712}));
+  slot_xs.clear();
+  display_mode_right = kPanelStpStats;
+  test::capture_stdout([] { show_page(1); });
+  EXPECT_EQ(slot_xs, (std::vector<int>{skv.left + 712, skv.left + 1066}));
+}
+
+TEST_F(ParamArea, ClassicParcelBoxClipsAwayEverythingAbove) {
+  current(test::veering_profile());
+  show_parcel();
+  setcolor(9);
+  rectangle(1, 0, 0, 1230, 1018);
+  RasterCanvas& r = recorded_raster(*rec);
+  EXPECT_EQ(r.count(9, 0, 0, 1229, skv.bottom + 3), 0);
+  EXPECT_GT(r.count(9, skv.left, skv.bottom + 4, skv.left + 10, skv.bottom + 4), 0);
+}
+
+TEST_F(ParamArea, ClearLeavesTheClipWhole) {
+  setcliprgn(10, 10, 20, 20);
+  clear_paramarea();
+  EXPECT_EQ(gc_state().clip, (ClipRect{0, 0, 1234, 1022}));
+  RasterCanvas& r = recorded_raster(*rec);
+  EXPECT_EQ(r.at(skv.left + 50, skv.bottom + 50), 24);
+}
+
+TEST(ParcelRestore, LayerValuesOfBothForms) {
+  reset_core_state();
+  mu_layer = 300.0f;
+  mml_layer = 50.0f;
+  user_level = 700.0f;
+  const float table[] = {0, 0, 300, 50, 700, 300};
+  const float second[] = {50, 50, 300, 50, 700, 50};
+  for (short t = 1; t <= 6; ++t) {
+    EXPECT_EQ(restore_layer_value(t, RestoreForm::kTable), table[t - 1]) << t;
+    EXPECT_EQ(restore_layer_value(t, RestoreForm::kSecond), second[t - 1]) << t;
+  }
+  reset_core_state();
+}
+
+TEST_F(ParamArea, WithoutAParcelTheDefinitionIsLeftAsItWas) {
+  current(test::veering_profile());
+  reset_parcel_state();
+  lplvals.desc = "kept";
+  {
+    PanelParcel keep;
+    define_parcel(3, 400.0f);
+  }
+  EXPECT_EQ(lplvals.type, -9999);
+  EXPECT_EQ(lplvals.desc.str(), "kept");
+  user_level = 800.0f;
+  define_parcel(5, 800.0f);
+  {
+    PanelParcel keep;
+    define_parcel(1, 0.0f);
+  }
+  EXPECT_EQ(lplvals.type, 5);
+  EXPECT_FLOAT_EQ(lplvals.pres, 800.0f);
+}
+
+}  // namespace
+}  // namespace broma
