@@ -9,7 +9,7 @@
 #include <limits>
 
 #include "app/core/thermo.h"
-#include "app/hail/workdir.h"
+#include "common/workdir.h"
 
 namespace broma {
 
@@ -66,7 +66,7 @@ void label(std::FILE* fp, std::string_view text, int x, int y, int size, int wei
 
 }  // namespace
 
-std::string plot_file_path() { return hail_work_path(kPlotFileName); }
+std::string plot_file_path() { return work_path(kPlotFileName); }
 
 PlotFile open_printer() {
   const std::string path = plot_file_path();

@@ -35,7 +35,7 @@ inline constexpr int kLineDashed = 10;  // long dashes
 inline constexpr int kLineDotted = 11;  // short dashes
 inline constexpr int kLineAdaptive = -2;
 
-// The plot file's path (empty without a work directory).
+// The plot file's path in the program's work directory (empty without one).
 std::string plot_file_path();
 
 // Creates the plot file afresh (an earlier file or link of that name is

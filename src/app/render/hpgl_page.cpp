@@ -1,6 +1,5 @@
 #include "app/render/hpgl_page.h"
 
-#include <clocale>
 #include <locale.h>
 
 #include <cerrno>
@@ -10,6 +9,8 @@
 #include "app/core/profile.h"
 #include "app/core/sounding.h"
 #include "app/core/thermo.h"
+#include "app/input/text_sounding.h"
+#include "app/pages/parcel_restore.h"
 #include "app/render/hpgl_detail.h"
 #include "app/render/hpgl_device.h"
 #include "app/render/hpgl_tables.h"
@@ -22,38 +23,6 @@
 #include "common/strformat.h"
 
 namespace broma {
-
-namespace hpgl_detail {
-
-ParcelResult lift(short type, float layer) {
-  define_parcel(type, layer);
-  return lift_current();
-}
-
-ParcelResult lift_current() {
-  ParcelResult r;
-  parcel(r, -1.0f, -1.0f, lplvals.pres, lplvals.temp, lplvals.dwpt);
-  return r;
-}
-
-float surface_pres() {
-  const int pc = getParmIndex("PRES");
-  const int s = sfc();
-  return pc < 0 || s < 0 ? -9999.0f : sndg_value(s, pc);
-}
-
-float pres_agl(float h) { return qc(h) ? i_pres(msl(h)) : -9999.0f; }
-
-float agl_of(float p) { return qc(p) ? agl(i_hght(p, 0)) : -9999.0f; }
-
-bool has_columns(std::initializer_list<const char*> names) {
-  if (!sndg || sndg_levels() == 0) return false;
-  for (const char* n : names)
-    if (getParmIndex(n) < 0) return false;
-  return true;
-}
-
-}  // namespace hpgl_detail
 
 using namespace hpgl_detail;
 
@@ -356,8 +325,11 @@ void write_page(std::FILE* fp) {
 
 HpglPrint print_sounding_hpgl() {
   CLocale c_numbers;
-  ParcelRestore users_parcel(ParcelRestore::Values::kSettings, ParcelRestore::Rule::kRedefine);
+  PanelParcel users_parcel(RestoreForm::kTable);
   const std::string path = plot_file_path();
+  // The printer port names the file (cut to its field); it is opened and
+  // spooled by its whole path.
+  config.printer_port = path;
   PlotFile fp = open_printer();
   if (!fp) {
     const int e = errno;

@@ -10,11 +10,12 @@
 #include <sstream>
 
 #include "app/core/effective.h"
-#include "app/hail/workdir.h"
+#include "common/workdir.h"
+#include "app/input/text_sounding.h"
 #include "app/render/hpgl_device.h"
 #include "app/render/hpgl_page.h"
 #include "app/render/spooler.h"
-#include "render_fixture.h"
+#include "support/render_world.h"
 #include "support/plot_reader.h"
 
 namespace broma::test {
@@ -38,21 +39,23 @@ inline std::string plot_of(const std::function<void(std::FILE*)>& fn) {
   return s;
 }
 
-class HpglTest : public ::testing::Test {
+class HpglTest : public RenderTest {
  protected:
   void SetUp() override {
-    reset_render_world();
+    RenderTest::SetUp();
     reset_spooler_state();
+    reset_text_sounding_state();
     work = tmp.file("work");
     ::mkdir(work.c_str(), 0700);
-    set_hail_workdir(work);
+    set_work_dir(work);
     spooler = standin(0);
     set_spooler_command(spooler);
   }
   void TearDown() override {
-    set_hail_workdir("");
+    set_work_dir("");
     reset_spooler_state();
-    reset_render_world();
+    reset_text_sounding_state();
+    RenderTest::TearDown();
   }
 
   // A spooler that writes its arguments one a line to "args", copies the

@@ -208,13 +208,15 @@ TEST_F(HpglPage, OmegaGuidesNeedSixBars) {
 TEST_F(HpglPage, TheSpoolerGetsThePathAsOneArgument) {
   const std::string odd = tmp.file("work dir;lp -d x");
   std::filesystem::create_directory(odd);
-  set_hail_workdir(odd);
+  set_work_dir(odd);
   real("OUN_2011052212");
   const HpglPrint p = print();
   ASSERT_EQ(p.status, HPGL_OK) << p.message;
   EXPECT_EQ(test::slurp(tmp.file("args")), "-o\nraw\n" + odd + "/bromahpgl.plt\n");
   EXPECT_EQ(test::slurp(tmp.file("copy.plt")), test::slurp(plot_file_path()));
   EXPECT_EQ(err, "");
+  // The printer port holds what its field keeps of the path.
+  EXPECT_EQ(config.printer_port.str(), plot_file_path().substr(0, 63));
 }
 
 TEST_F(HpglPage, FailuresAreReported) {
@@ -227,13 +229,13 @@ TEST_F(HpglPage, FailuresAreReported) {
   } cases[] = {
       {"spooler exits 1", [&] { set_spooler_command(standin(1)); }, HPGL_SPOOL_FAILED, true},
       {"no spooler", [&] { set_spooler_command(tmp.file("no-such-lp")); }, HPGL_SPOOL_NOT_RUN, false},
-      {"no work directory", [&] { set_hail_workdir(tmp.file("gone")); }, HPGL_NO_FILE, false},
+      {"no work directory", [&] { set_work_dir(tmp.file("gone")); }, HPGL_NO_FILE, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     std::filesystem::remove(tmp.file("args"));
     set_spooler_command(spooler);
-    set_hail_workdir(work);
+    set_work_dir(work);
     c.arrange();
     const HpglPrint p = print();
     EXPECT_EQ(p.status, c.status);

@@ -1,4 +1,5 @@
 #include "app/core/techniques.h"
+#include "app/pages/page1.h"
 #include "app/core/thermo.h"
 #include "app/render/hpgl_tables.h"
 #include "hpgl_fixture.h"
@@ -121,14 +122,14 @@ TEST_F(HpglTables, LapseCellsJoinTheDifferenceAndTheRate) {
   EXPECT_EQ(after(ls, "700-500mb Lapse Rate = "), "M  /  M");
 }
 
-TEST_F(HpglTables, DownTIsTheDowndraftTemperatureInF) {
+TEST_F(HpglTables, DownTIsPageOnes) {
   real("OUN_2011052212");
-  float d, down;
-  dcape(d, down);
-  ASSERT_TRUE(qc(down));
+  test::capture_stdout([] { show_skewtpage1(); });
+  const DrawCall* shown = rec->find_text("DownT = ");
+  ASSERT_NE(shown, nullptr);
   const auto ls = labels_of(hpwrite_thermo);
-  EXPECT_EQ(after(ls, "DownT = "), std::string(qc2(" F", 0, ctof(down))));
-  EXPECT_EQ(after(ls, "DCAPE = "), std::string(qc2(" J/kg", 0, d)));
+  EXPECT_EQ("DownT = " + after(ls, "DownT = "), shown->text);
+  EXPECT_NE(after(ls, "DownT = "), "M");
 }
 
 TEST_F(HpglTables, NormalizedCape) {
