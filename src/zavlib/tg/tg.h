@@ -22,8 +22,8 @@ void tg_cftm_(int ifcast, std::span<char> ftype, std::span<char> ftime, int& ire
 void tg_iftm_(std::string_view ftype, std::string_view ftime, int& ifcast, int& iret);
 
 // File form (two words) and valid-to-forecast form. Inputs and outputs may
-// be the same array. tg_itof_ with a forecast refuses a date/time that is no
-// YYMMDD/HHMM (-1, both words 0).
+// be the same array. tg_itof_ with a forecast and tg_vtof_ refuse a
+// date/time that is no YYMMDD/HHMM (-1, outputs 0).
 void tg_ftoi_(std::span<const int> iftime, std::span<int> intdtf, int& iret);
 void tg_itof_(std::span<const int> intdtf, std::span<int> iftime, int& iret);
 void tg_vtof_(std::span<const int> intvdt, std::span<int> intfdt, int& iret);

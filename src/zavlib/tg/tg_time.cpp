@@ -41,6 +41,17 @@ void add_interval(std::array<int, 5>& a, int hours, int minutes) {
   }
 }
 
+// A YYMMDD date and HHMM time that ti_cdtm_ accepts (checked without its
+// warning for an impossible month).
+bool is_date_time(int date, int time) {
+  const int month = date / 100 % 100;
+  if (date < 0 || date > 999999 || month < 1 || month > 12) return false;
+  std::string dt(11, ' ');
+  int ier = 0;
+  ti_cdtm_(date, time, dt, ier);
+  return ier == 0;
+}
+
 }  // namespace
 
 void tg_iftm_(std::string_view ftype, std::string_view ftime, int& ifcast, int& iret) {
@@ -166,12 +177,7 @@ void tg_itof_(std::span<const int> intdtf, std::span<int> iftime, int& iret) {
   int w[2] = {g[0], g[1]};
   if (g[2] != 0) {
     // Only a real YYMMDD/HHMM packs into MMDDYYHHMM within 32 bits.
-    std::string dt(11, ' ');
-    int ier = 0;
-    const int month = g[0] / 100 % 100;
-    const bool yymmdd = g[0] >= 0 && g[0] <= 999999 && month >= 1 && month <= 12;
-    if (yymmdd) ti_cdtm_(g[0], g[1], dt, ier);
-    if (!yymmdd || ier != 0) {
+    if (!is_date_time(g[0], g[1])) {
       iret = -1;
       w[0] = 0;
       w[1] = 0;
@@ -186,6 +192,12 @@ void tg_itof_(std::span<const int> intdtf, std::span<int> iftime, int& iret) {
 void tg_vtof_(std::span<const int> intvdt, std::span<int> intfdt, int& iret) {
   iret = 0;
   const Gt g = load(intvdt);
+  // Hours and minutes of any other time would overflow or walk back for ever.
+  if (!is_date_time(g[0], g[1])) {
+    iret = -1;
+    store(intfdt, Gt{});
+    return;
+  }
   const int hhhmm = g[2] % 100000;
   int h = g[1] / 100;
   int m = g[1] % 100 - hhhmm % 100;
