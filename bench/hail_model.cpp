@@ -9,7 +9,7 @@
 #include "app/hail/cloud_model.h"
 #include "app/hail/hail_test_profile.h"
 #include "app/hail/hailstone.h"
-#include "app/hail/workdir.h"
+#include "common/workdir.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ struct Setup {
   float t = 22.2f, td = 19.0f;
   Setup() {
     const auto levels = test::read_sounding_list(std::string(BROMA_TEST_DATA_DIR) + "/soundings/OUN_2011052212.txt");
-    if (std::FILE* f = std::fopen(hail_work_path("02000000.dat").c_str(), "w")) {
+    if (std::FILE* f = std::fopen(work_path("02000000.dat").c_str(), "w")) {
       const std::string text = test::profile_text(levels);
       std::fwrite(text.data(), 1, text.size(), f);
       std::fclose(f);

@@ -10,7 +10,7 @@
 #include "app/hail/hail_profile.h"
 #include "app/hail/hail_state.h"
 #include "app/hail/hailstone.h"
-#include "app/hail/workdir.h"
+#include "common/workdir.h"
 #include "support/fuzz_support.h"
 
 using namespace broma;
@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int elevated = in.byte() & 1;
   const int lplcount = in.number(0, 120);
   const std::string path = fuzz::write_file("hail/02000000.dat", in.rest());
-  set_hail_workdir(fuzz::scratch() + "/hail");
+  set_work_dir(fuzz::scratch() + "/hail");
   reset_hail_state();
 
   HailProfile prof{};

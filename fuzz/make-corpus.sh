@@ -156,6 +156,53 @@ MAX TEMP    MAX DEW-POINT
 T
 } | seed cloud_file simple
 
+# Configuration files: "virdelconf" (first byte even) and "virdel.cfg" (odd).
+{ printf '\000'; cat <<'T'; } | seed virdelconf basic
+# data types
+Observed RAOBs | /data/raob/current.snd | VIRDEL_OBS | /data/raob/*.snd
+Model |LATEST_FILE|VIRDEL_MDL|/tmp/*.grd
+Archive|/data/arch/x.txt|VIRDEL_ARCH
+T
+printf '\001/data/analogs/nlist.txt\n/data/analogs/sup.txt\n' | seed virdelconf analog
+
+# Text soundings: the archive format, the two older listings, a bulletin.
+{ printf '\001'; cat <<'T'; } | seed text_sounding archive
+%TITLE%
+ OUN 130120/1200
+
+   LEVEL       HGHT       TEMP       DWPT       WDIR       WSPD
+-------------------------------------------------------------------
+%RAW%
+  978.00,    345.00,      7.80,      0.80,    325.00,     14.00
+  925.00,    798.00,      3.40,     -2.60,    340.00,     32.00
+  850.00,   1478.00,     -1.30,     -3.70,      0.00,     47.00
+  700.00,   3054.00,      0.20,     -5.80,    280.00,     31.00
+  500.00,   5680.00,    -15.90,    -29.90,    290.00,     44.00
+%END%
+T
+{ printf '\002'; cat <<'T'; } | seed text_sounding listing
+   PRES      HGHT      TEMP      DWPT      DRCT      SPED
+  978.0     345.0       7.8       0.8     325.0      14.0
+  925.0     798.0       3.4      -2.6     340.0      32.0
+T
+{ printf '\003'; cat <<'T'; } | seed text_sounding sections
+OUN 20 JAN 2013 12 UTC
+   PRES    HGHT   TEMP   DWPT  WETBULB  THTE   DRCT   SPED
+RAW
+ 978.0, 345, 7.8, 0.8, 4.4, 294.6, 325, 14
+ 925.0, 798, 3.4, -2.6, 0.6, 292.7, 340, 32
+SMOOTHED
+ 978.0, 345, 7.0, 0.0, 4.0, 294.0, 320, 10
+STORM
+240, 35
+T
+prefixed text_sounding bulletin '\000' "$src/tests/data/bulletins/JA201312.OUN"
+
+# Coded bulletins, with and without a station file.
+prefixed temp_bulletin plain '\000JA201312.OUN\n' "$src/tests/data/bulletins/JA201312.OUN"
+prefixed temp_bulletin stations '\00172357, OUN,NORMAN OK        ,345,\n\fJA201312.OUN\n' \
+  "$src/tests/data/bulletins/JA201312.OUN"
+
 # Packing files: packed, unpacked and mixed entries.
 { printf '\054\054\n'; cat <<'T'; } | seed packing_file packed
 ! name   min     max    resolution

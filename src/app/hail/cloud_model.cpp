@@ -6,11 +6,11 @@
 #include <string>
 
 #include "app/hail/fortran_format.h"
-#include "app/hail/hail_file.h"
 #include "app/hail/hail_math.h"
 #include "app/hail/hail_physics.h"
-#include "app/hail/workdir.h"
+#include "common/workdir.h"
 #include "common/field.h"
+#include "common/stdio_file.h"
 
 namespace broma {
 
@@ -92,7 +92,7 @@ void write_cloud_file(const std::string& path, float tinput, float tdinput, floa
   if (path.empty()) return;
   // A stale file of an earlier member must never be read as this one's.
   std::remove(path.c_str());
-  HailFile f(std::fopen(path.c_str(), "w"));
+  StdioFile f(std::fopen(path.c_str(), "w"));
   if (!f) return;
   const bool written = std::fwrite(out.data(), 1, out.size(), f.get()) == out.size();
   const bool closed = std::fclose(f.release()) == 0;
@@ -419,8 +419,8 @@ void hailcloud_(float tinput, float tdinput, std::string_view cdate, float ebs, 
   HailProfile sounding{};
   int n = 0;
   {
-    const std::string path = hail_work_path(code + ".dat");
-    HailFile f(path.empty() ? nullptr : std::fopen(path.c_str(), "r"));
+    const std::string path = work_path(code + ".dat");
+    StdioFile f(path.empty() ? nullptr : std::fopen(path.c_str(), "r"));
     n = read_hail_profile(f.get(), sounding);
   }
   for (int i = 0; i < n; ++i) {
@@ -463,7 +463,7 @@ void hailcloud_(float tinput, float tdinput, std::string_view cdate, float ebs, 
       data.wolkdta = CloudTable{};  // rows without a base are no cloud
     }
   }
-  write_cloud_file(hail_work_path("c" + code + ".dat"), tinput, tdinput, cape, ebs, itipwlk, pseudo, ntrain, jtel,
+  write_cloud_file(work_path("c" + code + ".dat"), tinput, tdinput, cape, ebs, itipwlk, pseudo, ntrain, jtel,
                    have_cloud);
 }
 

@@ -3,7 +3,7 @@
 // and two passes of up to 25 members of the cloud and stone models around
 // the surface (or elevated-parcel) temperature and dew point.
 //
-// Work files, in the work directory (workdir.h): "02000000.dat" the profile,
+// Work files, in the work directory (common/workdir.h): "02000000.dat" the profile,
 // "hailtest.tak" the run code with the surface values, "sndgloc.txt" the
 // station position and sounding title; the models add "c02000000.dat".
 #include <span>

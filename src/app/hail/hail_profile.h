@@ -1,7 +1,7 @@
 #pragma once
 // The sounding profile as the hail model holds it, shared by the ensemble
 // driver (which fills the sub-cloud table) and the cloud and stone models.
-// The profile file "02000000.dat" in the work directory (workdir.h) has one
+// The profile file "02000000.dat" in the work directory (common/workdir.h) has one
 // line per level, bottom up: pressure (mb), height (m), temperature (C), dew
 // point (C), direction (deg), speed (m/s), six numbers in free format.
 #include <array>

@@ -15,8 +15,9 @@ namespace {
 const std::string kDefaultDir = "/MORLIX/mxscrpts/resource";
 std::string list_dir = kDefaultDir;
 
+// A NUL ends the name, as it ends the name the searches read.
 void set_name(FixedText<kAnalogNameField + 1>& name, std::string_view path) {
-  name = field(path, kAnalogNameField);
+  name = field(path.substr(0, path.find('\0')), kAnalogNameField);
 }
 
 std::string default_path(const char* file) { return list_dir + "/" + file; }

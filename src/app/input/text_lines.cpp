@@ -1,5 +1,8 @@
 #include "app/input/text_lines.h"
 
+#include <charconv>
+#include <cmath>
+
 namespace broma {
 
 CflFile open_text(const std::string& path) {
@@ -21,6 +24,35 @@ std::string without_line_end(std::string line) {
   if (!line.empty() && line.back() == '\n') line.pop_back();
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return line;
+}
+
+namespace {
+
+bool blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+// One number at pos (after blanks and an optional plus sign); pos moves past it.
+bool number_at(std::string_view s, std::size_t& pos, float& v) {
+  while (pos < s.size() && blank(s[pos])) ++pos;
+  if (pos < s.size() && s[pos] == '+') ++pos;
+  const char* first = s.data() + pos;
+  const auto [end, ec] = std::from_chars(first, s.data() + s.size(), v);
+  if (ec != std::errc() || !std::isfinite(v)) return false;
+  pos += static_cast<std::size_t>(end - first);
+  return true;
+}
+
+}  // namespace
+
+bool read_numbers(std::string_view line, std::span<float> out, char sep) {
+  std::size_t pos = 0;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    if (!number_at(line, pos, out[i])) return false;
+    if (sep == ',' && i + 1 < out.size()) {
+      if (pos >= line.size() || line[pos] != ',') return false;
+      ++pos;
+    }
+  }
+  return true;
 }
 
 }  // namespace broma

@@ -2,7 +2,9 @@
 // Whole lines of the program's text files (configuration, sounding texts,
 // bulletins), whatever their length.
 #include <cstdio>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "zavlib/cfl/cfl.h"
 
@@ -17,5 +19,12 @@ bool read_text_line(std::FILE* f, std::string& line);
 
 // The line without its line end ("\n", or "\r\n").
 std::string without_line_end(std::string line);
+
+// Reads out.size() finite numbers from the start of line, blanks allowed
+// before each. With sep ',' every number but the last is followed directly
+// by a comma; with sep ' ' the numbers stand apart. What follows the last
+// number is not looked at. False (out partly written) when the line does
+// not hold them.
+bool read_numbers(std::string_view line, std::span<float> out, char sep);
 
 }  // namespace broma

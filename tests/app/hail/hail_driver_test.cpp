@@ -162,7 +162,7 @@ TEST_F(HailDriver, WorkFilesStayInTheWorkDirectory) {
   EXPECT_EQ(hv[2], kUntouched);
 
   // A directory that cannot take the files: failure reported, nothing half-written.
-  set_hail_workdir(dir.file("missing"));
+  set_work_dir(dir.file("missing"));
   std::string err;
   int status = 0;
   err = test::capture_stderr([&] { status = write_hail_file(""); });

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/hail/hail_state.h"
-#include "app/hail/workdir.h"
+#include "common/workdir.h"
 #include "support/test_util.h"
 
 namespace broma::test {
@@ -15,9 +15,9 @@ class HailWorkTest : public ::testing::Test {
  protected:
   void SetUp() override {
     reset_hail_state();
-    set_hail_workdir(dir.path());
+    set_work_dir(dir.path());
   }
-  void TearDown() override { set_hail_workdir(""); }
+  void TearDown() override { set_work_dir(""); }
 
   std::string slurp(const std::string& name) const {
     std::string s;

@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/input/analog_lists.h"
 #include "common/field.h"
+#include "support/dm_writer.h"
+#include "support/sn_convert.h"
 #include "support/test_util.h"
+#include "zavlib/dm/dm.h"
 
 namespace broma {
 namespace {
@@ -43,9 +47,11 @@ class VirdelConf : public ::testing::Test {
 // clock the file system stamps with is coarse) and returns that time.
 timespec touch_after(const std::string& path, const timespec& prev) {
   for (;;) {
-    chmod(path.c_str(), 0644);
     struct stat st {};
-    stat(path.c_str(), &st);
+    if (chmod(path.c_str(), 0644) != 0 || stat(path.c_str(), &st) != 0) {
+      ADD_FAILURE() << "cannot change " << path;
+      return prev;
+    }
     if (st.st_ctim.tv_sec > prev.tv_sec || (st.st_ctim.tv_sec == prev.tv_sec && st.st_ctim.tv_nsec > prev.tv_nsec))
       return st.st_ctim;
   }
@@ -158,6 +164,47 @@ TEST_F(VirdelConf, LatestFileTakesTheNewestMatch) {
   EXPECT_TRUE(datatype[0].datafile.empty());
 }
 
+// The converter's DM sounding file of the three real soundings.
+void write_sounding_file(const std::string& path) {
+  std::vector<test::SnReport> reports;
+  for (const char* f : {"OUN_1999050400.txt", "OUN_2011052212.txt", "OUN_2013012012.txt"}) {
+    test::SnReport r;
+    std::string error;
+    ASSERT_TRUE(test::sn_read_text(test::data_path(std::string("soundings/") + f), r, error)) << error;
+    reports.push_back(r);
+  }
+  const test::SnStation oun{"OUN", 72357, 35.18f, -97.44f, 357.0f, "OK", "US"};
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  ASSERT_TRUE(test::dm_build(test::sn_file_desc(reports, {oun}, 11)).save(path));
+}
+
+TEST_F(VirdelConf, SoundingFilesOfTheConverter) {
+  timespec t{0, 0};
+  for (const char* name : {"snd/oun_b.snd", "snd/oun_a.snd", "snd/oun_c.snd"}) {
+    write_sounding_file(dir.file(name));
+    t = touch_after(dir.file(name), t);
+  }
+  ASSERT_EQ(read("OUN raobs|" + dir.file("snd/oun_b.snd") + "|VIRDEL_OBS|" + dir.file("snd/*.snd") +
+                 "\nNewest raobs|LATEST_FILE|VIRDEL_OBS|" + dir.file("snd/*.snd") + "\n"),
+            CONFIG_READ);
+  ASSERT_EQ(ndatatypes, 2);
+  EXPECT_EQ(datatype[0].datafile.view(), dir.file("snd/oun_b.snd"));
+  EXPECT_EQ(datatype[1].datafile.view(), dir.file("snd/oun_c.snd"));  // changed last
+  for (int i : {0, 1}) {
+    setconfigdatapointer(i);
+    ASSERT_EQ(curdatatype_ptr, &datatype[static_cast<std::size_t>(i)]);
+    EXPECT_EQ(curdatatype_ptr->sndtype, VIRDEL_OBS);
+    // The chosen file is the sounding file itself: three times, one station.
+    reset_dm_state();
+    int iflno = 0, ftype = 0, src = 0, nrow = 0, ncol = 0, nprt = 0, nfhdr = 0, iret = -1;
+    dm_open_(curdatatype_ptr->datafile.view(), false, false, iflno, ftype, src, nrow, ncol, nprt, nfhdr, iret);
+    ASSERT_EQ(iret, 0);
+    EXPECT_EQ(std::vector<int>({ftype, nrow, ncol}), std::vector<int>({2, 3, 1}));
+    dm_clos_(iflno, iret);
+  }
+  reset_dm_state();
+}
+
 TEST_F(VirdelConf, SelectingTheCurrentDataType) {
   ASSERT_EQ(read("a|f\nb|g\n"), CONFIG_READ);
   EXPECT_EQ(curdatatype_ptr, nullptr);
@@ -217,6 +264,7 @@ TEST_F(VirdelConf, AnalogListNames) {
       {"empty file", "", "/opt/analogs/nlist.txt", "/opt/analogs/sup.txt", false},
       {"no last line end, CRLF", "/l/hail.txt\r\n/l/sup.txt", "/l/hail.txt", "/l/sup.txt", false},
       {"a long name is cut to the field", long_name + "\n/l/s\n", long_name.substr(0, 80), "/l/s", false},
+      {"a NUL ends a name", std::string("/l/ha\0il.txt\n/l/s\n", 18), "/l/ha", "/l/s", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -5,10 +5,10 @@
 #include "app/core/profile.h"
 #include "app/core/thermo.h"
 #include "app/hail/hail_state.h"
-#include "app/hail/workdir.h"
 #include "app/pages/page1.h"
 #include "app/pages/parcel_restore.h"
 #include "common/strformat.h"
+#include "common/workdir.h"
 #include "support/profiles.h"
 #include "support/render_world.h"
 
@@ -20,10 +20,10 @@ class PageOne : public test::RenderTest {
   void SetUp() override {
     test::RenderTest::SetUp();
     reset_hail_state();
-    set_hail_workdir(work.path());
+    set_work_dir(work.path());
   }
   void TearDown() override {
-    set_hail_workdir("");
+    set_work_dir("");
     test::RenderTest::TearDown();
   }
   const DrawCall* label(const char* text) const {

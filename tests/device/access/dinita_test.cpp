@@ -6,7 +6,11 @@
 
 #include "device/access/access.h"
 #include "device/device.h"
+#include "driver/active/ps/ps.h"
+#include "driver/active/xw/xw.h"
 #include "driver/active/xwp/hentry.h"
+#include "support/hrecorder.h"
+#include "support/xvfb.h"
 #include "support/files.h"
 #include "support/test_util.h"
 #include "zavlib/ctb/ctb.h"
@@ -27,9 +31,6 @@ Row padded(Row head) {
 
 std::string name(const ComboName& n) { return std::string(n.begin(), n.end()); }
 
-// What reached the entry set, in order.
-std::vector<std::string> calls;
-
 class DeviceStart : public ::testing::Test, public test::TableRoot {
  protected:
   void SetUp() override {
@@ -38,12 +39,15 @@ class DeviceStart : public ::testing::Test, public test::TableRoot {
     reset_ctb_state();
     reset_er_state();
     reset_fl_state();
-    calls.clear();
+    reset_xw_state();
+    reset_ps_state();
     for (const char* f : {"hfont03.tbl", "hfont23.tbl", "hfont04.tbl", "hfont14.tbl",
                           "hfont24.tbl", "hfont34.tbl"})
       table("hershey", f, "   32  1JZ\n");
   }
   void TearDown() override {
+    reset_xw_state();
+    reset_ps_state();
     reset_xwp_state();
     reset_ctb_state();
     reset_fl_state();
@@ -182,7 +186,9 @@ TEST_F(DeviceStart, ShippedTablesLoadSilently) {
 
 // Reload rule: only the application's own window keeps the tables.
 TEST_F(DeviceStart, ReloadRule) {
-  table("draw", "splpat.tbl", "TYPE 1\n1\n1\n1\n");
+  test::Xvfb& x = test::shared_xvfb(24);
+  BROMA_REQUIRE_XVFB(x);
+  table("draw", "splpat.tbl", "TYPE 5\n1\n1\n1\n");
   table("draw", "combo.tbl", "1 A 1 B 2\n");
   const char* const devices[] = {"XW", "XWP", "PS"};
   struct Case {
@@ -198,14 +204,14 @@ TEST_F(DeviceStart, ReloadRule) {
   };
   for (const Case& c : cases) {
     for (int d = 0; d < 3; ++d) {
-      devchr.filflg = true;  // dinit clears it; the entry set does not
+      devchr.isptyp[0] = 99;  // dinit reads 5 again; the drivers leave it
       int ncurwn = 0;
       int iret = 0;
       test::capture_stdout([&] {
-        dinita(field(devices[d], kDevNameLen), field(c.previous, kDevNameLen), 1, "w", 2, 0, 0,
-               ncurwn, iret);
+        dinita(field(devices[d], kDevNameLen), field(c.previous, kDevNameLen), 1, "w", 2, 0.2f,
+               0.2f, ncurwn, iret);
       });
-      EXPECT_EQ(!devchr.filflg, c.reload[d]) << c.previous << " then " << devices[d];
+      EXPECT_EQ(devchr.isptyp[0] == 5, c.reload[d]) << c.previous << " then " << devices[d];
     }
   }
 }
@@ -213,54 +219,37 @@ TEST_F(DeviceStart, ReloadRule) {
 TEST_F(DeviceStart, HandOverToTheEntrySet) {
   table("draw", "splpat.tbl", "TYPE 1\n1\n1\n1\n");
   table("draw", "combo.tbl", "1 A 1 B 2\n");
-  hscnam_hook = [](int icolr, std::string_view color, int& iret) {
-    calls.push_back("hscnam " + std::to_string(icolr) + " [" + std::string(color) + "]");
-    iret = -1;
-  };
-  hinita_hook = [](std::string_view device, std::string_view cdev, int iunit,
-                   std::string_view filnam, int itype, float xsize, float ysize, int& ncurwn,
-                   int& iret) {
-    calls.push_back("hinita [" + std::string(device) + "] [" + std::string(cdev) + "] " +
-                    std::to_string(iunit) + " [" + std::string(filnam) + "] " +
-                    std::to_string(itype) + " " + std::to_string(xsize) + " " +
-                    std::to_string(ysize));
-    ncurwn = 3;
-    iret = -65;
-  };
+  test::HRecorder rec;
   int ncurwn = 0;
   int iret = 0;
+  const std::string file = td.file("out.ps");
   test::capture_stdout([&] {
-    dinita(field("XW", kDevNameLen), field("PS", kDevNameLen), 7, field("my window", 20), 1,
-           0.5f, -9999.0f, ncurwn, iret);
+    dinita(field("PS", kDevNameLen), field("XW", kDevNameLen), 7, field(file, 200), 1, 8.5f,
+           11.0f, ncurwn, iret);
   });
-  EXPECT_EQ(iret, -65);
-  EXPECT_EQ(ncurwn, 3);
-  EXPECT_EQ(calls, (std::vector<std::string>{
-                       "hscnam -1 [ ]",
-                       "hinita [XW          ] [PS          ] 7 [my window           ] 1 0.500000 "
-                       "-9999.000000",
-                   }));
+  EXPECT_EQ(iret, -65);  // the PostScript start with a file name
+  EXPECT_EQ(ncurwn, -1);
+  const std::vector<std::string> lines = rec.lines();
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "hscnam -1 [ ]");
+  EXPECT_EQ(lines[1], "hinita 7 1 8.5 11 [PS          |XW          |" + field(file, 200) + "]");
+  EXPECT_EQ(lines[2], "hinit_ps");
 
-  calls.clear();
-  hinitp_hook = [](int& iret) {
-    calls.push_back("hinitp");
-    iret = 4;
-  };
+  rec.clear();
   dinitp(iret);
-  EXPECT_EQ(iret, 4);
-
-  hclosp_hook = [](int& ncurwn, int& iret) {
-    calls.push_back("hclosp");
-    ncurwn = 2;
-    iret = -67;
-  };
-  hendd_hook = [](int ieop, int& iret) {
-    calls.push_back("hendd " + std::to_string(ieop));
-    iret = 0;
-  };
-  for (int ieop : {1, 0}) dendd(ieop, iret);
   EXPECT_EQ(iret, 0);
-  EXPECT_EQ(calls, (std::vector<std::string>{"hinitp", "hclosp", "hendd 1", "hendd 0"}));
+  // The close's status is not the end's: a failing write makes it -66.
+  int ier = 0;
+  const int x[] = {1, 2}, y[] = {1, 2};
+  hline(2, x, y, ier);
+  ps_write_hook = [](std::string_view) { return -5; };
+  dendd(1, iret);
+  EXPECT_EQ(iret, 0);
+  ps_write_hook = nullptr;
+  dendd(0, iret);
+  EXPECT_EQ(rec.lines(), (std::vector<std::string>{"hinitp", "hline 2 1 2 1 2", "hclosp",
+                                                   "hendd 1", "hendd 0"}));
+  EXPECT_EQ(psstate.opnfil, 0);
 }
 
 TEST_F(DeviceStart, Queries) {

@@ -26,8 +26,10 @@ class UserInput : public ::testing::Test, public test::TableRoot {
   void SetUp() override {
     reset_all();
     requests.clear();
-    hscnam_hook = [](int c, std::string_view name, int&) {
-      requests.push_back(strformat("name %d %s", c, std::string(fsig(name)).c_str()));
+    hcall_hook = [](const HCall& call) {
+      if (call.entry == "hscnam")
+        requests.push_back(strformat("name %d %s", static_cast<int>(call.args[0]),
+                                     std::string(fsig(call.text)).c_str()));
     };
     gscint_hook = [](int&) { requests.push_back("init"); };
     gscrgb_hook = [](int c, int r, int g, int b, int&) {

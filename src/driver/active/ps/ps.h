@@ -105,6 +105,15 @@ void pqcomp(int index, std::string& clrnam, int& red, int& green, int& blue, std
 void pupdclr(int itype);
 void pcvtclr();
 
+// ---- Calls into later work --------------------------------------------------
+
+// Image output. Not available yet: status -61 (no reader for the image
+// type) unless the test hook answers.
+void psatim(std::string_view imgnam, int xispace0, int yispace0, int xispace1, int yispace1,
+            int& iret);
+extern void (*psatim_hook)(std::string_view imgnam, int xispace0, int yispace0, int xispace1,
+                           int yispace1, int& iret);
+
 // ---- State ----------------------------------------------------------------
 
 // Test seam: when set, sees every piece of output before it is written; a

@@ -50,6 +50,13 @@ void convert_line(std::string_view line) {
   cscrgb(n, r, g, b, ier);
 }
 
+// The colour map, when no device loaded it before: without it no colour
+// name of a device table is found.
+void have_map() {
+  int ier = 0;
+  if (zavCmap.count == 0) cctabl(nullptr, ier);
+}
+
 }  // namespace
 
 void pscolr(int icbnk, int icolr, int& iret) {
@@ -117,6 +124,7 @@ void pscnam(int cindex, std::string_view cname, int len, int& iret) {
 
 void pscint(int& iret) {
   iret = 0;
+  have_map();
   const std::string& t = psstate.tblnam;
   csctbl(t.empty() ? nullptr : t.c_str(), iret);
 }
@@ -146,7 +154,11 @@ void pupdclr(int itype) {
 }
 
 void pcvtclr() {
+  have_map();
   int ier = 0;
+  // Nothing loaded yet (no display before): the display colours are the
+  // ones to turn for paper.
+  if (nzavC == 0) csctbl(nullptr, ier);
   CflFile fp = cfl_tbop("cvtclr.psc", "colors", ier);
   if (!fp) return;
   std::string line;

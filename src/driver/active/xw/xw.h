@@ -170,6 +170,62 @@ void xupdclr();
 void xinitclr();
 void xw_gxor(int& ixor, int& iret);
 
+// ---- Drawing and text -----------------------------------------------------
+
+inline constexpr int kXwFontCache = 10;
+
+struct Font_str {
+  FixedText<90> name;            // the name asked for
+  Font id = 0;                   // the font loaded for it
+  XFontStruct* info = nullptr;   // its metrics
+};
+
+extern unsigned int line_width;
+extern int line_style, cap_style, join_style;
+extern std::array<Font_str, kXwFontCache> loadfonts;
+extern int nfont;
+
+// Polyline in requests of at most 128 points, each after the first
+// starting with the last point of the one before.
+void xline(int npt, std::span<const int> ix, std::span<const int> iy, int& iret);
+void xpoint(int ix, int iy, int& iret);
+// Filled circle of diameter ilwid.
+void xdot(int ix, int iy, int ilwid, int& iret);
+void xfill(int npt, std::span<const int> ix, std::span<const int> iy, int& iret);
+// Circle with centre (xcen, ycen) through (xrad, yrad).
+void xcirc(float xcen, float ycen, float xrad, float yrad, int& iret);
+void xslwid(int ilwid, int& iret);
+void xsfill(float szfil, int iftyp, int& iret);
+// Font, size and justification; txsize = the size chosen (14 pixels is 1).
+void xstext(int itxfn, float txtsz, int ijust, float& txsize, int& iret);
+void xrmfnt(int font_no);
+// lenstr characters at (xr, yr), offsets in half character cells, inside
+// the clip bounds; rotat is not used. xtextc moves text that would start
+// left of the clip area into it.
+void xtext(float xr, float yr, std::string_view strout, int lenstr, int ixoff, int iyoff,
+           float rotat, int ispanx, int ispany, int icleft, int icrght, int icbot, int ictop,
+           int& iret);
+void xtextc(float xr, float yr, std::string_view strout, int lenstr, int ixoff, int iyoff,
+            float rotat, int ispanx, int ispany, int icleft, int icrght, int icbot, int ictop,
+            int& iret);
+
+// Test seam: receives the points of every polyline request xline sends.
+extern void (*xline_request_hook)(std::span<const XPoint> points);
+
+// ---- Calls into later work --------------------------------------------------
+
+// Cursor input. Not available yet: status 3 (no pointer input) unless the
+// test hook answers.
+void xgtpnt(int ityp, std::span<int> ix, std::span<int> iy, int& iret);
+extern void (*xgtpnt_hook)(int ityp, std::span<int> ix, std::span<int> iy, int& iret);
+
+// Image display. Not available yet: status -61 (no reader for the image
+// type) unless the test hook answers.
+void xsatim(std::string_view imgnam, int xispace0, int yispace0, int xispace1, int yispace1,
+            int& iret);
+extern void (*xsatim_hook)(std::string_view imgnam, int xispace0, int yispace0, int xispace1,
+                           int yispace1, int& iret);
+
 // ---- State ----------------------------------------------------------------
 
 // The driver back to its state at process start; closes a display the

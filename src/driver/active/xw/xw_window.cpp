@@ -92,6 +92,7 @@ void empty_table() {
 // everything made on it. The contexts' client side must go first.
 void close_own_display() {
   if (zavdisplay && own_display) {
+    clear_font_cache(true);
     for (Window_str& w : zavwindow)
       if (w.own && w.gc) {
         XFreeGC(zavdisplay, w.gc);
@@ -208,6 +209,11 @@ void xginit(Widget wid, int& iret) {
   if (!d) {
     iret = XW_NO_DISPLAY;
     return;
+  }
+  if (d != zavdisplay) {
+    // Fonts and frames of another connection mean nothing on this one.
+    if (own_display) close_own_display();
+    clear_font_cache(false);
   }
   zavdisplay = d;
   own_display = false;
@@ -562,6 +568,7 @@ void xinitd(int /*a*/, int /*b*/, int& iret) {
 }
 
 void reset_xw_state() {
+  reset_draw_state();
   close_own_display();
   zavdisplay = nullptr;
   zavmap = 0;

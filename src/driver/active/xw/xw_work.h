@@ -17,6 +17,14 @@ void reset_text();
 // Banks not set up, flags clear, colour numbers 0 and 1.
 void reset_colour_state();
 
+// Empties the font cache; its fonts belong to zavdisplay and are freed
+// when asked (the connection must still be open).
+void clear_font_cache(bool free_fonts);
+
+// Font cache emptied (fonts freed while the display is open), line
+// attributes and test hooks cleared.
+void reset_draw_state();
+
 // Default depth of the display's default screen.
 int screen_depth();
 

@@ -74,6 +74,11 @@ class XwTest : public ::testing::Test {
   bool start(int depth, const char* name = "first", float xs = 0.5f, float ys = 0.5f) {
     Xvfb& x = shared_xvfb(depth);
     if (!x.ok()) return false;
+    return start_here(name, xs, ys);
+  }
+
+  // The same on the server DISPLAY names now.
+  bool start_here(const char* name = "first", float xs = 0.5f, float ys = 0.5f) {
     int ix = 0, iy = 0, sx = 0, sy = 0, n = 0, iret = 0;
     xinita("", 0, 1, name, static_cast<int>(std::string(name).size()), 2, xs, ys, ix, iy, sx, sy, n,
            iret);

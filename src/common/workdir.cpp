@@ -1,4 +1,4 @@
-#include "app/hail/workdir.h"
+#include "common/workdir.h"
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -30,15 +30,15 @@ class PrivateDir {
     std::error_code ec;
     std::filesystem::path base = std::filesystem::temp_directory_path(ec);
     if (ec) base = "/tmp";
-    const std::string tmpl = (base / "broma-hail-XXXXXX").string();
+    const std::string tmpl = (base / "broma-XXXXXX").string();
     std::vector<char> buf(tmpl.begin(), tmpl.end());
     buf.push_back('\0');
     if (mkdtemp(buf.data())) {
       path_ = buf.data();
       owner_ = getpid();
     } else {
-      failed_ = true;  // said once; the model then reports no hail
-      std::fprintf(stderr, "Hail model: cannot create a work directory under %s\n", base.c_str());
+      failed_ = true;  // said once; every work file then fails to open
+      std::fprintf(stderr, "Cannot create a work directory under %s\n", base.c_str());
     }
     return path_;
   }
@@ -54,12 +54,12 @@ std::string chosen_dir;
 
 }  // namespace
 
-const std::string& hail_workdir() { return chosen_dir.empty() ? private_dir.get() : chosen_dir; }
+const std::string& work_dir() { return chosen_dir.empty() ? private_dir.get() : chosen_dir; }
 
-void set_hail_workdir(std::string dir) { chosen_dir = std::move(dir); }
+void set_work_dir(std::string dir) { chosen_dir = std::move(dir); }
 
-std::string hail_work_path(std::string_view name) {
-  const std::string& dir = hail_workdir();
+std::string work_path(std::string_view name) {
+  const std::string& dir = work_dir();
   if (dir.empty()) return {};
   std::string p = dir;
   p += '/';

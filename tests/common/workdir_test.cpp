@@ -1,4 +1,4 @@
-#include "app/hail/workdir.h"
+#include "common/workdir.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -10,9 +10,9 @@
 namespace broma {
 namespace {
 
-TEST(HailWorkdir, DefaultIsAPrivateDirectoryUnderTheTemporaryDirectory) {
-  set_hail_workdir("");
-  const std::string dir = hail_workdir();
+TEST(WorkDir, DefaultIsAPrivateDirectoryUnderTheTemporaryDirectory) {
+  set_work_dir("");
+  const std::string dir = work_dir();
   ASSERT_FALSE(dir.empty());
   struct stat st {};
   ASSERT_EQ(lstat(dir.c_str(), &st), 0);
@@ -23,19 +23,19 @@ TEST(HailWorkdir, DefaultIsAPrivateDirectoryUnderTheTemporaryDirectory) {
   EXPECT_EQ(std::filesystem::weakly_canonical(dir).parent_path(), tmp);
   EXPECT_NE(std::filesystem::path(dir).filename(), "tmp");
   // Created once: every later call names the same directory.
-  EXPECT_EQ(hail_workdir(), dir);
-  EXPECT_EQ(hail_work_path("c02000000.dat"), dir + "/c02000000.dat");
+  EXPECT_EQ(work_dir(), dir);
+  EXPECT_EQ(work_path("c02000000.dat"), dir + "/c02000000.dat");
 }
 
-TEST(HailWorkdir, SettingMovesEveryWorkFile) {
+TEST(WorkDir, SettingMovesEveryWorkFile) {
   test::TempDir mine;
-  set_hail_workdir("");
-  const std::string private_dir = hail_workdir();
-  set_hail_workdir(mine.path());
-  EXPECT_EQ(hail_workdir(), mine.path());
-  EXPECT_EQ(hail_work_path("02000000.dat"), mine.path() + "/02000000.dat");
-  set_hail_workdir("");
-  EXPECT_EQ(hail_workdir(), private_dir);
+  set_work_dir("");
+  const std::string private_dir = work_dir();
+  set_work_dir(mine.path());
+  EXPECT_EQ(work_dir(), mine.path());
+  EXPECT_EQ(work_path("02000000.dat"), mine.path() + "/02000000.dat");
+  set_work_dir("");
+  EXPECT_EQ(work_dir(), private_dir);
 }
 
 }  // namespace
