@@ -50,10 +50,6 @@ inline void reset_render_world() {
   reset_stp_stats_state();
   reset_ship_stats_state();
   reset_hail_panel_state();
-  reset_storm_page_state();
-  reset_hodo_page_state();
-  reset_main_page_state();
-  reset_precip_page_state();
   reset_watch_type_state();
   reset_draw_state();
 }

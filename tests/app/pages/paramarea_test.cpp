@@ -25,15 +25,19 @@ TEST_F(ParamArea, UnknownPagesPrintAndDrawNothing) {
 }
 
 TEST_F(ParamArea, PagesTwoToSixGoToTheirPages) {
-  static std::vector<int> called;
-  called.clear();
-  show_hodopage2_hook = [] { called.push_back(2); };
-  show_stormpage3_hook = [] { called.push_back(3); };
-  show_precippage4_hook = [] { called.push_back(4); };
-  show_winterpage5_hook = [] { called.push_back(5); };
-  show_mainpage_hook = [] { called.push_back(6); };
-  for (short n = 2; n <= 6; ++n) show_page(n);
-  EXPECT_EQ(called, (std::vector<int>{2, 3, 4, 5, 6}));
+  static bool winter = false;
+  winter = false;
+  show_winterpage5_hook = [] { winter = true; };
+  const std::pair<short, const char*> pages[] = {
+      {2, "STORM  RELATIVE"}, {3, "CONVECTIVE  INITIATION"}, {4, "PRECIPITATION TYPE"}, {6, "KINEMATIC OVERVIEW"}};
+  for (const auto& [n, title] : pages) {
+    SCOPED_TRACE(n);
+    rec->calls.clear();
+    test::capture_stdout([n = n] { show_page(n); });
+    EXPECT_NE(rec->find_text(title), nullptr);
+  }
+  show_page(5);
+  EXPECT_TRUE(winter);
 }
 
 TEST_F(ParamArea, OneCodeInBothSlotsIsDrawnAtTheLeft) {
