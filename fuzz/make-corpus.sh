@@ -225,7 +225,8 @@ printf '\003@OUN;72357/GAREA/-#35;-97;2;2' | seed area_texts stations
 printf '\000@US/-@OK:C/OK/OUN+/SELV::300/STNM:72357' | seed area_texts codes
 
 # DM files: small sounding files written by the converter of this build, in
-# both byte orders, read through the DM layer and as sounding files.
+# both byte orders, read through the DM layer, as sounding files, by the
+# loader and (patched into surface files) as surface files.
 mk=$(dirname "$out")/tools/mksnfile
 if [ -x "$mk" ]; then
   tmp=$(mktemp -d)
@@ -244,7 +245,8 @@ if [ -x "$mk" ]; then
     one='\001\000\000\000'; [ $order = be ] && one='\000\000\000\001'
     LC_ALL=C sed 's/SNDT/SFDT/' "$tmp/$order.snd" > "$tmp/$order.sfc"
     printf "$one" | dd of="$tmp/$order.sfc" bs=1 seek=92 conv=notrunc 2>/dev/null
-    prefixed dm_file "sf-$order" '\002\004\060\040OUN\n' "$tmp/$order.sfc"
+    prefixed dm_file "sf-$order" '\003\004\060\040OUN\n' "$tmp/$order.sfc"
+    prefixed dm_file "load-$order" '\002\001\020\040\010\030\060\100' "$tmp/$order.snd"
   done
   rm -rf "$tmp"
 fi
