@@ -23,6 +23,7 @@
 #include "app/ui/loading.h"
 #include "app/ui/main_window.h"
 #include "app/ui/program.h"
+#include "app/ui/program_info.h"
 
 namespace broma {
 
@@ -140,7 +141,8 @@ void print_banner() {
   std::fputs("\n\n\n", stdout);
   const std::string dashes(kBannerWidth, '-');
   std::puts(dashes.c_str());
-  std::puts("---------------------- BROMA v4.10 ------------------");
+  const std::string title = std::string(kProgramName) + " v" + std::string(kProgramVersion);
+  std::printf("---------------------- %s ------------------\n", title.c_str());
   for (std::string_view credit : {"Interactive sounding analysis", "Skew-T, hodograph and parameter pages",
                                   "Observed, model and archived soundings", "Display, GIF image and hardcopy"})
     std::puts(framed(credit).c_str());
