@@ -9,6 +9,7 @@
 #include "app/core/profile.h"
 #include "app/core/sounding.h"
 #include "app/input/datatype.h"
+#include "app/input/loader.h"
 #include "app/pages/paramarea.h"
 #include "app/pages/parcel_restore.h"
 #include "app/render/annotations.h"
@@ -32,9 +33,6 @@ FixedText<5> sta_id;
 FixedText<256> raobsavefilename;
 
 namespace {
-
-// LOADER: replaced by the sounding-file loader once it is on main.
-int load_sounding2(const char*, const char*, const char*, int) { return -1; }
 
 // Nothing new to draw: the text view shows the current sounding.
 int refresh_text_view() {

@@ -59,16 +59,16 @@ void cfl_iret(int ierrno, int& iflerr, int& iret) {
   iret = 0;
   switch (ierrno) {
     case 0: iflerr = 0; return;
-    case 1: case 13: case 30: iflerr = -8; return;   // EPERM, EACCES, EROFS
-    case 2: iflerr = -1; return;                     // ENOENT
-    case 5: iflerr = -7; return;                     // EIO
-    case 9: iflerr = -6; return;                     // EBADF
-    case 17: iflerr = -5; return;                    // EEXIST
-    case 20: iflerr = -11; return;                   // ENOTDIR
-    case 21: iflerr = -10; return;                   // EISDIR
-    case 24: case 63: iflerr = -2; return;           // EMFILE, ENOSR
-    case 26: case 28: iflerr = -4; return;           // ETXTBSY, ENOSPC
-    case 60: iflerr = -9; return;                    // ENOSTR
+    case 1: case 13: case 30: iflerr = CFL_NO_PERMISSION; return;  // EPERM, EACCES, EROFS
+    case 2: iflerr = CFL_NOT_FOUND; return;                        // ENOENT
+    case 5: iflerr = CFL_IO_ERROR; return;                         // EIO
+    case 9: iflerr = CFL_NO_STREAM; return;                        // EBADF
+    case 17: iflerr = CFL_EXISTS; return;                          // EEXIST
+    case 20: iflerr = CFL_NOT_DIRECTORY; return;                   // ENOTDIR
+    case 21: iflerr = CFL_IS_DIRECTORY; return;                    // EISDIR
+    case 24: case 63: iflerr = CFL_TOO_MANY_OPEN; return;          // EMFILE, ENOSR
+    case 26: case 28: iflerr = CFL_NO_SPACE; return;               // ETXTBSY, ENOSPC
+    case 60: iflerr = CFL_NOT_STREAM; return;                      // ENOSTR
     default: break;
   }
   // Numbers of other systems, for files shared with them.

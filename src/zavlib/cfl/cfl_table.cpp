@@ -113,4 +113,17 @@ void cfl_tbnr(std::FILE* fp, int& nr, int& iret) {
   std::rewind(fp);
 }
 
+namespace cfl_detail {
+
+CountedTable open_counted(std::string_view table, std::string_view type) {
+  CountedTable t;
+  int ier = 0;
+  t.fp = cfl_tbop(table, type, ier);
+  t.opened = t.fp && ier == 0;
+  if (t.fp) cfl_tbnr(t.fp.get(), t.lines, ier);
+  return t;
+}
+
+}  // namespace cfl_detail
+
 }  // namespace broma

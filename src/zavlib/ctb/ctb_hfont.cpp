@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "zavlib/cfl/cfl.h"
+#include "zavlib/cfl/cfl_detail.h"
 #include "zavlib/cst/cst.h"
 #include "zavlib/ctb/ctb.h"
 
@@ -64,40 +65,34 @@ void ctb_hfread_(int& iret) {
   iret = 0;
   _nhfont = 0;
   const char* item = "ctb_hfread - _hfontTbl";
-  CflFile fp;
   int ier = 0;
   try {
     _hfontTbl.clear();
     _hfontTbl.reserve(kHfMaxFonts);
     for (const auto& f : kFonts) {
-      fp = cfl_tbop(f.table, "hershey", ier);
-      int nr = 0;
-      cfl_tbnr(fp.get(), nr, ier);
-      if (nr <= 0) {
-        if (fp) cfl_clos(fp, ier);
+      const cfl_detail::CountedTable table = cfl_detail::open_counted(f.table, "hershey");
+      if (table.lines <= 0) {
         iret = CTB_NOT_FOUND;
         return;
       }
       hffont_t font;
       font.font_code = f.code;
       item = "ctb_hfread - _hfontTbl[ifont].character";
-      font.character.reserve(static_cast<std::size_t>(nr));
+      font.character.reserve(static_cast<std::size_t>(table.lines));
       std::string line;
       for (;;) {
-        cfl_trln(fp.get(), 256, line, ier);
+        cfl_trln(table.fp.get(), 256, line, ier);
         if (ier < 0 || ier == CFL_EOF) break;
         if (ier == CFL_LINE_CUT) continue;
         hfchar_t ch;
         if (decode(line, ch, item)) font.character.push_back(std::move(ch));
       }
       font.numchr = static_cast<int>(font.character.size());
-      cfl_clos(fp, ier);
       _hfontTbl.push_back(std::move(font));
       ++_nhfont;
     }
   } catch (const std::bad_alloc&) {
     std::fprintf(stderr, "TIRVEX malloc failure: %s\n", item);
-    if (fp) cfl_clos(fp, ier);
     iret = CTB_FONT_NO_MEMORY;
   }
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/twin_cases.h"
 #include "support/test_util.h"
 #include "zavlib/cfl/cfl.h"
 
@@ -19,15 +20,8 @@ using test::ScopedEnv;
 using test::TempDir;
 
 TEST(CflPath, SplitsDirectoryAndBase) {
-  const struct {
-    const char* in;
-    const char* dir;
-    const char* base;
-  } cases[] = {
-      {"dir/sub/file", "dir/sub", "file"}, {"/file", "/", "file"}, {"file", "", "file"},
-      {"a/b/", "a", "b"},                  {"dir/", "", "dir"},    {"/", "", ""},
-      {"", "", ""},                        {"$ZAVTBL/x.tbl", "$ZAVTBL", "x.tbl"},
-  };
+  std::vector<test::PathCase> cases(std::begin(test::kPathCases), std::end(test::kPathCases));
+  cases.insert(cases.end(), {{"/", "", ""}, {"$ZAVTBL/x.tbl", "$ZAVTBL", "x.tbl"}});
   for (const auto& c : cases) {
     std::string dir = "old", base = "old";
     int iret = 99;

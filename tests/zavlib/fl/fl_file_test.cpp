@@ -9,6 +9,7 @@
 
 #include "common/field.h"
 #include "fl_fixture.h"
+#include "support/twin_cases.h"
 #include "support/test_util.h"
 #include "zavlib/fl/fl.h"
 #include "zavlib/in/zavbdta.h"
@@ -339,15 +340,7 @@ TEST_F(FlInqr, NameThatDoesNotFitIsNotFound) {
 }
 
 TEST(FlPath, SplitsBlankPadded) {
-  const struct {
-    const char* in;
-    const char* dir;
-    const char* base;
-  } cases[] = {
-      {"dir/sub/file", "dir/sub", "file"}, {"/file", "/", "file"}, {"file", "", "file"},
-      {"a/b/", "a", "b"},                  {"dir/", "", "dir"},    {"", "", ""},
-  };
-  for (const auto& c : cases) {
+  for (const auto& c : test::kPathCases) {
     std::string dir(12, '#'), base(12, '#');
     int iret = 99;
     fl_path_(field(c.in, 20), dir, base, iret);
