@@ -16,6 +16,7 @@
 #include "app/input/analog_lists.h"
 #include "app/input/datatype.h"
 #include "app/input/history.h"
+#include "app/input/model_sounding.h"
 #include "app/render/draw.h"
 #include "app/render/layout.h"
 #include "app/ui/display_state.h"
@@ -29,7 +30,14 @@
 #include "driver/active/gn/colors.h"
 #include "driver/active/gn/text_state.h"
 #include "driver/active/xw/xw.h"
+#include "prmcnvlib/pc/pc.h"
+#include "snlib/sn.h"
 #include "support/render_world.h"
+#include "zavlib/db/db.h"
+#include "zavlib/dm/dm.h"
+#include "zavlib/dp/dp.h"
+#include "zavlib/er/er.h"
+#include "zavlib/fl/fl.h"
 
 extern char** environ;
 
@@ -68,6 +76,14 @@ void reset_ui_world() {
   reset_xw_state();
   reset_gn_state();
   reset_text_state();
+  reset_sn_state();
+  reset_pc_state();
+  reset_model_sounding_state();
+  reset_dm_state();
+  reset_dp_state();
+  reset_db_state();
+  reset_er_state();
+  reset_fl_state();
 }
 
 void MainWindowTest::SetUp() {
