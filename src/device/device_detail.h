@@ -1,7 +1,9 @@
 #pragma once
 // Helpers the device layer's packages share: device names, rounding to
 // device coordinates and the inside test of the current clip window.
+#include <algorithm>
 #include <cmath>
+#include <span>
 #include <string_view>
 
 #include "common/field.h"
@@ -40,6 +42,12 @@ inline bool inside(int x, int y) {
   using L = long long;
   return (L{x} - w.icleft) * w.ispanx >= 0 && (L{w.icrght} - x) * w.ispanx >= 0 &&
          (L{y} - w.icbot) * w.ispany >= 0 && (L{w.ictop} - y) * w.ispany >= 0;
+}
+
+// The first n elements of a buffer (none for n below 0).
+template <class T, std::size_t N>
+std::span<const T> head(const std::array<T, N>& a, int n) {
+  return std::span<const T>(a.data(), static_cast<std::size_t>(std::clamp(n, 0, static_cast<int>(N))));
 }
 
 // Keeps the first non-zero status of a series of driver calls.

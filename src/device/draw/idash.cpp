@@ -10,6 +10,7 @@
 namespace broma {
 
 using device_detail::device_is;
+using device_detail::head;
 using device_detail::nint;
 
 namespace {
@@ -49,7 +50,7 @@ class Piece {
   }
   void add(int x, int y) {
     if (n_ == kGBuffSize) {
-      idraw(n_, gbufft.jgx, gbufft.jgy);
+      idraw(n_, head(gbufft.jgx, n_), head(gbufft.jgy, n_));
       gbufft.jgx[0] = gbufft.jgx[kGBuffSize - 1];
       gbufft.jgy[0] = gbufft.jgy[kGBuffSize - 1];
       n_ = 1;
@@ -59,7 +60,7 @@ class Piece {
     ++n_;
   }
   void draw() {
-    if (n_ >= 2) idraw(n_, gbufft.jgx, gbufft.jgy);
+    if (n_ >= 2) idraw(n_, head(gbufft.jgx, n_), head(gbufft.jgy, n_));
     n_ = 0;
   }
   void clear() { n_ = 0; }
@@ -250,7 +251,7 @@ void software_width(int m, int w) {
 void draw_compressed(int n, std::span<const int> ix, std::span<const int> iy) {
   const int m = compress(n, ix, iy);
   int ier = 0;
-  hline(m, gbufft.kgx, gbufft.kgy, ier);
+  hline(m, head(gbufft.kgx, m), head(gbufft.kgy, m), ier);
   const int w = devact.mlwid;
   if (w != 1 && devact.mlwhw == kSoftware && !device_detail::on_utf_or_rbk()) software_width(m, w);
 }

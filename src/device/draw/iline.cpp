@@ -7,6 +7,7 @@
 namespace broma {
 
 using device_detail::inside;
+using device_detail::head;
 using device_detail::nint;
 
 namespace {
@@ -57,7 +58,7 @@ class Run {
   void draw() {
     if (n_ >= 2) {
       int ier = 0;
-      idash(n_, gbufft.igx, gbufft.igy, ier);
+      idash(n_, head(gbufft.igx, n_), head(gbufft.igy, n_), ier);
     }
     n_ = 0;
   }

@@ -11,6 +11,7 @@
 
 namespace broma {
 
+using device_detail::head;
 using device_detail::nint;
 
 namespace {
@@ -48,7 +49,7 @@ int smooth(int n, LineBuffers& b, std::span<const float>& ox, std::span<const fl
   if (!(d.tdens > 0) || n <= 2 || (d.msmtyp != 1 && d.msmtyp != 2)) return n;
   int nout = 0, ier = 0;
   if (d.msmtyp == 1)
-    dsplin(d.msmtyp, n, ox, oy, d.tdens, nout, b.sx, b.sy, ier);
+    dsplin(d.metype, n, ox, oy, d.tdens, nout, b.sx, b.sy, ier);
   else
     cv_prmt(n, ox, oy, d.tdens, kCurvePoints, devchr.crvscl, 0, 0, nout, b.sx, b.sy, ier);
   if (ier != 0 || nout < 1 || nout > kGBuffSize) return n;
@@ -62,7 +63,7 @@ void draw_piece(int iwndw, int n, std::span<const float> x, std::span<const floa
   const int npt = reduce(n, x, y, b);
   int ier = 0;
   if (device_detail::on_vg()) {
-    hrline(npt, b.x, b.y, ier);
+    hrline(npt, head(b.x, npt), head(b.y, npt), ier);
     return;
   }
   dsclip(iwndw, ier);
@@ -74,7 +75,7 @@ void draw_piece(int iwndw, int n, std::span<const float> x, std::span<const floa
     gbufft.mgx[k] = nint(sx[k]);
     gbufft.mgy[k] = nint(sy[k]);
   }
-  iline(m, gbufft.mgx, gbufft.mgy, ier);
+  iline(m, head(gbufft.mgx, m), head(gbufft.mgy, m), ier);
 }
 
 }  // namespace
