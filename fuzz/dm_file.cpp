@@ -1,12 +1,17 @@
-// DM files, read through the DM layer or as sounding files. The first 8
-// bytes are settings (the first one picks the road, the others room sizes
-// and positions); the rest is the file.
+// DM files, read through the DM layer, as sounding files or by the
+// sounding loader. The first 8 bytes are settings (the first one picks the
+// road, the others room sizes and positions); the rest is the file.
 #include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "app/core/sounding.h"
+#include "app/input/history.h"
+#include "app/input/loader.h"
+#include "app/input/report_merge.h"
 #include "common/field.h"
+#include "prmcnvlib/pc/pc.h"
 #include "snlib/sn.h"
 #include "support/fuzz_support.h"
 #include "zavlib/db/db.h"
@@ -119,6 +124,13 @@ void sn_road(fuzz::Input& set, const std::string& path) {
       bool has = false;
       sn_qdat_(isnfln, has, iret);
       FUZZ_PROMISE(iret == 0);
+      std::vector<float> report(static_cast<std::size_t>(set.number(0, 9000)));
+      int nrep = -5, ihhmm = 0;
+      sn_rdatwq_(isnfln, nrep, report, ihhmm, iret);
+      FUZZ_PROMISE(fuzz::one_of(iret, {0, SN_NO_REPORT, SN_PART_TOO_LONG}));
+      FUZZ_PROMISE(nrep >= 0 && sncmn.isnlev[static_cast<std::size_t>(isnfln - 1)] == nrep);
+      FUZZ_PROMISE(static_cast<std::size_t>(nrep) * static_cast<std::size_t>(mrgdat ? nparm : 6) <= report.size());
+      if (iret != 0) FUZZ_PROMISE(nrep == 0);
       int nword = 0;
       const int f = isnfln - 1;
       dm_rdtr_(isnfln, sncmn.krow[f], sncmn.kcol[f], mrgdat ? "SNDT" : "TTAA", hdr, data, nword, iret);
@@ -136,6 +148,44 @@ void sn_road(fuzz::Input& set, const std::string& path) {
   FUZZ_PROMISE(fuzz::one_of(iret, {0, -13}));
 }
 
+// The whole load into the current sounding, at the first time of the file.
+void load_road(fuzz::Input& set, const std::string& path) {
+  static const bool tables = fuzz::install_data("tables/parms/pcconv.tbl", "tbl/parms/pcconv.tbl") &&
+                             fuzz::install_data("tables/parms/prmflg.tbl", "tbl/parms/prmflg.tbl");
+  FUZZ_PROMISE(tables);
+  reset_pc_state();
+  reset_history_state();
+  reset_core_state();
+  const int type = set.byte() % 2 == 0 ? 1 : 3;
+  // The file's first time and station there, when it has them.
+  std::string time = "990504/0000", station = "OUN";
+  int isnfln = 0, iflsrc = 0, nparm = 0, ivert = 0, iret = 0;
+  bool mrgdat = false;
+  std::vector<std::string> parms = fields(kSnMaxParms, 4);
+  sn_opnf_(path, false, isnfln, iflsrc, nparm, parms, ivert, mrgdat, iret);
+  if (iret == 0) {
+    std::vector<std::string> times = fields(1, 20);
+    int ntime = 0;
+    sn_gtim_(isnfln, 1, ntime, times, iret);
+    if (ntime == 1) time = std::string(fsig(times[0]));
+    sn_stim_(isnfln, time, iret);
+    std::string stid(8, ' ');
+    int stnm = 0;
+    float lat = 0, lon = 0, elv = 0;
+    sn_snxt_(isnfln, stid, stnm, lat, lon, elv, iret);
+    if (iret == 0) station = std::string(fsig(stid));
+    sn_clos_(isnfln, iret);
+  }
+  const int status = load_sounding2(path.c_str(), time.c_str(), station.c_str(), type);
+  if (status == 0) {
+    FUZZ_PROMISE(history_size(&hist) == 1 && getGlobalSounding() == history_data(history_first(&hist)));
+    FUZZ_PROMISE(numlvl >= 1 && numlvl <= kSnMaxLevels && sndg_levels() == numlvl);
+  } else {
+    FUZZ_PROMISE(history_size(&hist) == 0 && getGlobalSounding() == nullptr);
+  }
+  reset_history_state();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -149,10 +199,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   reset_fl_state();
   const std::string path = fuzz::write_file(
       "f.dm", std::string_view(reinterpret_cast<const char*>(data) + nset, size - nset));
-  if (set.byte() % 2 == 0)
-    dm_road(set, path);
-  else
-    sn_road(set, path);
+  switch (set.byte() % 3) {
+    case 0:
+      dm_road(set, path);
+      break;
+    case 1:
+      sn_road(set, path);
+      break;
+    default:
+      load_road(set, path);
+  }
   FUZZ_PROMISE(files_closed());
   FUZZ_PROMISE(packings_free());
   FUZZ_PROMISE(fuzz::handles_free());

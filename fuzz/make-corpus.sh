@@ -222,7 +222,8 @@ printf '\010\010\nPMSL\nTMPC\nSTID\n' | seed packing_file unpacked
 printf '\054\003\nTMPC -100 60 0.1\nDWPC -100 60\n' | seed packing_file mixed
 
 # DM files: small sounding files written by the converter of this build, in
-# both byte orders, read through the DM layer and as sounding files.
+# both byte orders, read through the DM layer, as sounding files and by
+# the loader.
 mk=$(dirname "$out")/tools/mksnfile
 if [ -x "$mk" ]; then
   tmp=$(mktemp -d)
@@ -236,6 +237,7 @@ if [ -x "$mk" ]; then
       "$tmp/OUN_2024030100.txt" "$tmp/ABCDEFG_2024030112.txt"
     prefixed dm_file "dm-$order" '\000\100\020\040\010\030\060\100' "$tmp/$order.snd"
     prefixed dm_file "sn-$order" '\001\100\020\040\010\030\060\100' "$tmp/$order.snd"
+    prefixed dm_file "load-$order" '\002\001\020\040\010\030\060\100' "$tmp/$order.snd"
   done
   rm -rf "$tmp"
 fi
