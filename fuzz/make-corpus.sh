@@ -40,6 +40,12 @@ for f in "$data"/messages/*.ERR; do
 done
 prefixed parameter_file zavglb 'RESPOND\n\040' "$data/nts/ZAVGLB.NTS"
 prefixed parameter_file zavglb-map 'MAPFIL\n\200' "$data/nts/ZAVGLB.NTS"
+{ cat "$tables/draw/splpat.tbl"; printf '\n%%%%\n'; cat "$tables/draw/combo.tbl"; } | seed draw_tables shipped
+printf 'TYPE 3\n1 2 1 2\n0 0 0 0\n2 2 2 2\nTYPE x\n1\n%%%%\n1 A 1 B 2\n7 C\n' | seed draw_tables small
+prefixed colour_tables map '\000RED\n' "$tables/colors/coltbl.tbl"
+prefixed colour_tables graphics '\001white\n' "$tables/colors/coltbl.xwp"
+seed dwell_table shipped < "$tables/loop/dwell.tbl"
+printf '1.5 0.5 x 2\n' | seed dwell_table short
 prefixed table_lines geog '\000\200\001\001\001\000\001\n' "$tables/stns/geog.tbl"
 prefixed table_lines fontsz '\000\010\001\000\001\000\n' "$tables/config/fontsz.tbl"
 
