@@ -127,6 +127,15 @@ short ship_line_colour(float ship) {
   return colour;
 }
 
+void ship_line(int X, int Y, float ship) {
+  // A missing value has no place on the scale.
+  if (!qc(ship)) return;
+  if (ship > 7.0f) ship = 7.0f;
+  setcolor(ship_line_colour(ship));
+  setlinestyle(1, 2);
+  draw_line(X, Y + ship_offset(ship), X + 350, Y + ship_offset(ship));
+}
+
 void show_ship_stats() {
   PanelParcel keep;
   const int X = slot_left(kPanelShipStats), Y = slot_top();
@@ -146,14 +155,7 @@ void show_ship_stats() {
     draw_line(X + h.c, Y + ship_offset(h.bottom), X + h.c, Y + ship_offset(h.lower));
   }
   temperature_level_marks();
-  float ship = ship_now();
-  // A missing value has no place on the scale.
-  if (qc(ship)) {
-    if (ship > 7.0f) ship = 7.0f;
-    setcolor(ship_line_colour(ship));
-    setlinestyle(1, 2);
-    draw_line(X, Y + ship_offset(ship), X + 350, Y + ship_offset(ship));
-  }
+  ship_line(X, Y, ship_now());
   keep.restore();
 }
 

@@ -11,6 +11,8 @@ namespace broma {
 void show_ship_stats();
 void show_ebs_stats();
 
+// The current SHIP line (at most 7; none for a missing value) and its colour.
+void ship_line(int X, int Y, float ship);
 short ship_line_colour(float ship);
 // Vertical positions below the panel's top of a SHIP value and of a bulk
 // wind difference (kt).

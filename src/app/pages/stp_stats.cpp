@@ -92,8 +92,9 @@ void plot(int X, int Y) {
   }
 }
 
-void current_line(int X, int Y) {
-  float stpc = sigtorn_cin(st_dir, st_spd);
+}  // namespace
+
+void stpc_line(int X, int Y, float stpc) {
   // A missing value has no place on the scale.
   if (!qc(stpc)) return;
   if (stpc > 11.0f) stpc = 11.0f;
@@ -102,8 +103,6 @@ void current_line(int X, int Y) {
   const int y = Y + stp_offset(stpc);
   draw_line(X, y, X + 350, y);
 }
-
-}  // namespace
 
 int stp_offset(float v) { return static_cast<int>(240.0f - 20.0f * v); }
 
@@ -194,7 +193,7 @@ void show_stp_stats() {
   setcolor(31);
   draw_line(X, Y + 250, X + 350, Y + 250);
   plot(X, Y);
-  current_line(X, Y);
+  stpc_line(X, Y, sigtorn_cin(st_dir, st_spd));
   prob_sigt_mlcape();
   prob_sigt_mllcl();
   prob_sigt_eshear();

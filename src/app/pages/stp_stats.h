@@ -26,7 +26,9 @@ SigtorProbability prob_by_esrh(float esrh);
 SigtorProbability prob_by_ebs(float ebs);
 SigtorProbability prob_by_stp(float stp);
 SigtorProbability prob_by_stpc(float stpc);
-// Colour of the current-value line.
+// The current-value line (at most 11; none for a missing value).
+void stpc_line(int X, int Y, float stpc);
+// Its colour.
 short stpc_line_colour(float stpc);
 // Vertical position of an STP value below the panel's top.
 int stp_offset(float v);

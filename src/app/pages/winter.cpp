@@ -101,7 +101,7 @@ void growth_zone_rows(const GrowthZone& g, int L, int T, int x) {
   setcolor(5);
   set_font(4);
   draw_centred(" * * * DENDRITIC GROWTH ZONE (-12 to -17C) * * *", L, 350, T + 11);
-  setcolor(g.oprh < -0.1f ? 13 : 31);
+  setcolor(oprh_colour(g.oprh));
   draw_centred(strformat("OPRH (Omega*PW*RH):  %s", qc2("", 2, g.oprh)), L, 350, T + 26);
   setcolor(31);
   draw_text("Layer Depth:", x, T + 46);
@@ -174,11 +174,14 @@ int page_layer_section(const char* title, const WarmLayer& w, const PageColumn& 
   const auto lines = layer_lines(w, "Pos= %5.0f J/kg         Neg=%5.0f J/kg",
                                  "Melting layer:  %3.0f - %3.0fmb (%.0f ft)\n",
                                  "Freezing layer: %3.0f - %4.0fmb (%.0f ft)\n");
-  for (const std::string& s : lines) draw_text(s, c.xl, y += 18);
+  // Two of the formats end in a line end, which has no glyph to draw.
+  for (const std::string& s : lines) draw_text(std::string_view(s).substr(0, s.find('\n')), c.xl, y += 18);
   return y;
 }
 
 }  // namespace
+
+short oprh_colour(float oprh) { return oprh < -0.1f ? 13 : 31; }
 
 void show_winter_new() {
   const GrowthZone g = growth_zone();

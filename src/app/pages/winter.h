@@ -10,6 +10,9 @@ void show_winter_new();
 // The best-guess type centred in the panel whose text column is x.
 void best_guess_ptype(short x, short y);
 
+// Colour of the growth zone's omega x PW x RH (single precision).
+short oprh_colour(float oprh);
+
 void show_winterpage5();
 void show_partialthicknesses();
 void show_posnegareas();
