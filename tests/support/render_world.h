@@ -46,7 +46,6 @@ inline void reset_render_world() {
   reset_display_state();
   reset_raob_title_state();
   reset_side_graphs_state();
-  reset_slinky_state();
   reset_analog_search_state();
   reset_analog_lists_state();
   reset_storm_page_state();

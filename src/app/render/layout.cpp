@@ -31,22 +31,24 @@ short to_pixel(double v) {
 }
 
 // Pixels per knot: a whole number.
-float hodo_scale() {
-  const int range = hov.range;
+float hodo_scale(const HodoLayout& lay = hov) {
+  const int range = lay.range;
   if (range == 0) return 0.0f;
-  return static_cast<float>((hov.right - hov.left) / range);
+  return static_cast<float>((lay.right - lay.left) / range);
 }
 
-void hodo_centre(float k, float& cx, float& cy) {
-  cx = static_cast<float>(hov.left + (hov.right - hov.left) / 2.0 + hov.xoff * k);
-  cy = static_cast<float>(hov.top + (hov.bottom - hov.top) / 2.0 - hov.yoff * k);
+void hodo_centre(float k, float& cx, float& cy, const HodoLayout& lay = hov) {
+  cx = static_cast<float>(lay.left + (lay.right - lay.left) / 2.0 + lay.xoff * k);
+  cy = static_cast<float>(lay.top + (lay.bottom - lay.top) / 2.0 - lay.yoff * k);
 }
 
 }  // namespace
 
-short pres_to_pix(float p) {
+short pres_to_pix(float p) { return pres_to_pix(skv, p); }
+
+short pres_to_pix(const SkewTLayout& lay, float p) {
   if (!(p > 0.0f)) return std::numeric_limits<short>::min();
-  const double y = skv.bottom - (skv.bottom - skv.top) * (std::log(1050.0) - std::log(static_cast<double>(p))) / kLogSpan;
+  const double y = lay.bottom - (lay.bottom - lay.top) * (std::log(1050.0) - std::log(static_cast<double>(p))) / kLogSpan;
   return to_pixel(y);
 }
 
@@ -56,14 +58,16 @@ float pix_to_pres(short y) {
   return static_cast<float>(1050.0 / std::exp(static_cast<double>(skv.bottom - y) / height * kLogSpan));
 }
 
-short temp_to_pix(float t, float p) {
-  float tr = skv.base;
-  if (skv.skewed == 1 && skv.bottom != skv.top) {
-    const short yp = pres_to_pix(p);
-    tr = skv.base - skv.skew * static_cast<float>(skv.bottom - yp) / static_cast<float>(skv.bottom - skv.top);
+short temp_to_pix(float t, float p) { return temp_to_pix(skv, t, p); }
+
+short temp_to_pix(const SkewTLayout& lay, float t, float p) {
+  float tr = lay.base;
+  if (lay.skewed == 1 && lay.bottom != lay.top) {
+    const short yp = pres_to_pix(lay, p);
+    tr = lay.base - lay.skew * static_cast<float>(lay.bottom - yp) / static_cast<float>(lay.bottom - lay.top);
   }
-  if (skv.span == 0) return to_pixel(std::numeric_limits<double>::quiet_NaN());
-  const float x = skv.right - static_cast<float>(skv.right - skv.left) * (tr - t) / skv.span;
+  if (lay.span == 0) return to_pixel(std::numeric_limits<double>::quiet_NaN());
+  const float x = lay.right - static_cast<float>(lay.right - lay.left) * (tr - t) / lay.span;
   return to_pixel(x);
 }
 
@@ -78,11 +82,15 @@ void hodo_origin_shift(float& su, float& sv) {
   su = 0.0f;
   sv = 0.0f;
   if (hodo_mode != kHodoMeanWind) return;
+  hodo_mean_wind_shift(su, sv, -999.0f);
+}
+
+void hodo_mean_wind_shift(float& su, float& sv, float missing) {
   float u, v, d, s;
   mean_wind(u, v, d, s, i_pres(msl(1500.0f)), i_pres(msl(8000.0f)));
-  auto limit = [](float c) {
+  auto limit = [missing](float c) {
     if (c > 40.0f) c = 40.0f;
-    return c <= -999.0f ? 0.0f : c;
+    return c <= missing ? 0.0f : c;
   };
   su = limit(u);
   sv = limit(v);
@@ -91,9 +99,13 @@ void hodo_origin_shift(float& su, float& sv) {
 void hodo_uv_to_pix(float u, float v, short& x, short& y) {
   float su, sv;
   hodo_origin_shift(su, sv);
-  const float k = hodo_scale();
+  hodo_uv_to_pix(hov, su, sv, u, v, x, y);
+}
+
+void hodo_uv_to_pix(const HodoLayout& lay, float su, float sv, float u, float v, short& x, short& y) {
+  const float k = hodo_scale(lay);
   float cx, cy;
-  hodo_centre(k, cx, cy);
+  hodo_centre(k, cx, cy, lay);
   x = to_pixel((u - su) * k + cx);
   y = to_pixel(cy - (v - sv) * k);
 }

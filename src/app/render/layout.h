@@ -36,6 +36,9 @@ void reset_layout_state();
 short pres_to_pix(float p);
 float pix_to_pres(short y);
 short temp_to_pix(float t, float p);
+// The same on another diagram's record (the hardcopy page's).
+short pres_to_pix(const SkewTLayout& lay, float p);
+short temp_to_pix(const SkewTLayout& lay, float t, float p);
 // -9999 for a box of no width or height.
 float pix_to_temp(short x, short y);
 
@@ -48,5 +51,13 @@ void hodo_uv_to_pix(float u, float v, short& x, short& y);
 
 // The mode-4 origin shift (kt); (0, 0) in the other modes.
 void hodo_origin_shift(float& su, float& sv);
+
+// The pressure-weighted mean wind from 1500 m to 8000 m above ground (kt),
+// each component held to at most 40 kt; a component at or below missing
+// counts as 0.
+void hodo_mean_wind_shift(float& su, float& sv, float missing);
+// The pixel of a wind (components, kt) on another hodograph's record whose
+// origin is shifted by (su, sv) kt.
+void hodo_uv_to_pix(const HodoLayout& lay, float su, float sv, float u, float v, short& x, short& y);
 
 }  // namespace broma

@@ -204,9 +204,13 @@ void dry_adiabat(float theta) {
              static_cast<short>(skv.bottom - 2));
   Polyline pl;
   for (int p = 1050; p >= 100; p -= 50) {
-    const double t = (theta + 273.15) / std::pow(1000.0 / p, 0.28571428) - 273.15;
+    const double t = dry_adiabat_temp(theta, static_cast<float>(p));
     pl.to(pix(static_cast<float>(t), static_cast<float>(p)));
   }
+}
+
+double dry_adiabat_temp(float theta, float p) {
+  return (theta + 273.15) / std::pow(1000.0 / p, 0.28571428) - 273.15;
 }
 
 void mixratline(float w) {

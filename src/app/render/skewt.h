@@ -6,6 +6,8 @@ namespace broma {
 void draw_skewt();
 void isotherm(short colour, float t);
 void dry_adiabat(float theta);
+// The temperature (C) of the dry adiabat theta (C) at p mb.
+double dry_adiabat_temp(float theta, float p);
 void mixratline(float w);
 void isobar(short kind, float p);
 void trace_temp(short width, short colour);

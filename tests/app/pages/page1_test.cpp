@@ -180,7 +180,9 @@ TEST_F(PageOne, BothSlotsHailRunTheModelTwice) {
   // The model ran from the surface values: 22.2 C is 72 F.
   EXPECT_NE(runs[0]->text.find("T/Td= 72F/"), std::string::npos);
   EXPECT_NE(out.find("HVARS[29] = "), std::string::npos);
-  EXPECT_EQ(rec->count(DrawCall::Kind::kCopy), 1);
+  // Four side graphs copy, then the page at its end; the slots do not.
+  EXPECT_EQ(rec->count(DrawCall::Kind::kCopy), 5);
+  EXPECT_EQ(rec->calls.back().kind, DrawCall::Kind::kCopy);
 }
 
 TEST_F(PageOne, WithoutAnEffectiveLayerTheStormStandsOnTheGround) {

@@ -177,18 +177,25 @@ TEST_F(TgTime, FileForm) {
   }
 }
 
-TEST_F(TgTime, FileFormRefusesWhatIsNoDateTime) {
-  // The packed first word used to overflow for these.
+TEST_F(TgTime, FileAndForecastFormsRefuseWhatIsNoDateTime) {
+  // The packed first word, or the hours of the forecast form, used to
+  // overflow for these (or walk back a day at a time for ever).
   const Gt bad[] = {
-      {242148, 1200, 100600}, {-240512, 1200, 100600}, {249999, 0, 100000},
-      {20240512, 1200, 100600}, {240512, 2561, 100600}, {240512, -1, 100600},
+      {242148, 1200, 100600},         {-240512, 1200, 100600},   {249999, 0, 100000},
+      {20240512, 1200, 100600},       {240512, 2561, 100600},    {240512, -1, 100600},
+      {240512, 2147483647, 100600},   {240512, -2147483600, 100000},
   };
   for (const auto& g : bad) {
     std::array<int, 2> f{7, 7};
     int iret = 99;
     tg_itof_(g, f, iret);
-    EXPECT_EQ(iret, -1) << g[0] << " " << g[1];
+    EXPECT_EQ(iret, TG_BAD_TIME) << g[0] << " " << g[1];
     EXPECT_EQ(f, (std::array<int, 2>{0, 0})) << g[0];
+    Gt v{7, 7, 7};
+    iret = 99;
+    tg_vtof_(g, v, iret);
+    EXPECT_EQ(iret, -1) << g[0] << " " << g[1];
+    EXPECT_EQ(v, (Gt{0, 0, 0})) << g[0];
   }
   // Without a forecast the words are copied, whatever they hold.
   std::array<int, 2> f{};
@@ -295,7 +302,7 @@ TEST_F(TgTime, DifferencesAndForecastFromValidTime) {
   std::string f(20, ' ');
   int lnth = 0, iret = 0;
   tg_vi2f_("240820/0000", "240512/1200", f, lnth, iret);
-  EXPECT_EQ(iret, -3);
+  EXPECT_EQ(iret, TG_BAD_INTERVAL);
 }
 
 TEST_F(TgTime, CompletesUserTimes) {

@@ -1,0 +1,25 @@
+#pragma once
+// Values of the current sounding that the hardcopy's diagrams and tables
+// both need.
+#include <initializer_list>
+
+#include "app/core/parcel.h"
+
+namespace broma::hpgl_detail {
+
+// Defines the parcel (type, layer value) and lifts it over the whole
+// sounding.
+ParcelResult lift(short type, float layer);
+// Lifts the current definition.
+ParcelResult lift_current();
+
+// The surface level's pressure (mb); -9999 without one.
+float surface_pres();
+// The pressure at h m above ground; -9999 when h is missing.
+float pres_agl(float h);
+// The height above ground (m) of a pressure; -9999 when p is missing.
+float agl_of(float p);
+// True when the current sounding has every one of the columns.
+bool has_columns(std::initializer_list<const char*> names);
+
+}  // namespace broma::hpgl_detail

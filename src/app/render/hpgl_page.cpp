@@ -1,0 +1,577 @@
+#include "app/render/hpgl_page.h"
+
+#include <locale.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/core/profile.h"
+#include "app/core/sounding.h"
+#include "app/core/thermo.h"
+#include "app/input/text_sounding.h"
+#include "app/pages/parcel_restore.h"
+#include "app/render/hpgl_detail.h"
+#include "app/render/hpgl_device.h"
+#include "app/render/hpgl_tables.h"
+#include "app/render/overlay.h"
+#include "app/render/skewt.h"
+#include "app/render/spooler.h"
+#include "app/ui/display_state.h"
+#include "app/ui/program_info.h"
+#include "app/ui/raob_title.h"
+#include "common/missing.h"
+#include "common/strformat.h"
+
+namespace broma {
+
+using namespace hpgl_detail;
+
+namespace {
+
+struct Pt {
+  int x;
+  int y;
+};
+
+Pt diagram(float t, float p) { return {hptemp_to_pix(t, p), hppres_to_pix(p)}; }
+
+Pt hodo(float dir, float spd) {
+  short x, y;
+  hphodo_to_pix(dir, spd, x, y);
+  return {x, y};
+}
+
+void line(std::FILE* fp, Pt a, Pt b) {
+  hpmoveto(fp, a.x, a.y);
+  hplineto(fp, b.x, b.y);
+}
+
+// A polyline whose first point is a move.
+class Polyline {
+ public:
+  explicit Polyline(std::FILE* fp) : fp_(fp) {}
+  void to(Pt p) {
+    started_ ? hplineto(fp_, p.x, p.y) : hpmoveto(fp_, p.x, p.y);
+    started_ = true;
+  }
+
+ private:
+  std::FILE* fp_;
+  bool started_ = false;
+};
+
+void clip_box(std::FILE* fp) { hpcliprgn(fp, hsk.right, hsk.top, hsk.left, hsk.bottom); }
+
+// The pen of most of the page: pen 1, full shading.
+void pen(std::FILE* fp, int ltype, float width, int shading = 100) { hpselect_pen(fp, 1, ltype, shading, width); }
+
+// ---- skew-T ------------------------------------------------------------
+
+void titles(std::FILE* fp) {
+  const std::string fore = strformat("%s (%s)", raobtitle.c_str(), raob_type.c_str());
+  if (overlay_previous == 1) {
+    hpouttext(fp, strformat("Background:  %s (%s)", raobtitle2.c_str(), raob_type2.c_str()), hsk.left, hsk.top - 250,
+              12, 3);
+    hpouttext(fp, "Foreground:  " + fore, hsk.left, hsk.top - 65, 12, 3);
+  } else {
+    hpouttext(fp, fore, hsk.left, hsk.top - 65, 12, 3);
+  }
+}
+
+void background(std::FILE* fp) {
+  pen(fp, kLineSolid, 0.75f);
+  hprectangle(fp, hsk.left, hsk.top, hsk.right, hsk.bottom, 0, 0);
+  clip_box(fp);
+  pen(fp, kLineSolid, 0.0f);
+  for (float p : {1000.0f, 850.0f, 700.0f, 500.0f, 300.0f, 200.0f, 100.0f}) hpisobar(fp, 0, p);
+  for (int p = 150; p <= 1000; p += 50) hpisobar(fp, 1, static_cast<float>(p));
+  pen(fp, kLineAdaptive, 0.0f);
+  for (int t = -160; t <= 50; t += 10) hpisotherm(fp, static_cast<float>(t));
+  pen(fp, kLineSolid, 0.0f);
+  for (int th = -70; th <= 350; th += 20) hpdry_adiabat(fp, static_cast<float>(th));
+}
+
+void overlay(std::FILE* fp) {
+  std::fputs("Drawing overlay data\n", stdout);
+  with_previous_sounding(0, [fp] {
+    pen(fp, kLineSolid, 0.75f, 20);
+    hptrace_temp2(fp);
+    hptrace_dwpt2(fp);
+    pen(fp, kLineSolid, 0.25f, 30);
+    hpplot_barbs2(fp);
+  });
+}
+
+void traces(std::FILE* fp) {
+  clip_box(fp);
+  pen(fp, kLineSolid, 0.75f);
+  hptrace_temp(fp);
+  pen(fp, kLineSolid, 0.75f);
+  hptrace_dwpt(fp);
+  pen(fp, kLineDotted, 0.25f);
+  hptrace_vtmp(fp);
+  pen(fp, kLineDotted, 0.25f);
+  hptrace_wetbulb(fp);
+}
+
+// The surface parcel when it has more CAPE than the most unstable of the
+// lowest 400 mb, else that one; left defined.
+void choose_parcel() {
+  const float sb = lift(1, 0.0f).cape;
+  const float mu = lift(3, 400.0f).cape;
+  if (sb > mu) define_parcel(1, 0.0f);
+}
+
+enum class Trace { kTemp, kDwpt, kVtmp, kWetbulb };
+
+void profile_trace(std::FILE* fp, Trace kind) {
+  if (!has_columns({"PRES", "TEMP"})) return;
+  const int pc = getParmIndex("PRES"), tc = getParmIndex("TEMP"), dc = getParmIndex("DWPT");
+  if (kind != Trace::kTemp && dc < 0) return;
+  Polyline pl(fp);
+  for (int i = 0; i < sndg_levels(); ++i) {
+    const float p = sndg_value(i, pc), t = sndg_value(i, tc), td = sndg_value(i, dc);
+    if ((kind == Trace::kTemp ? t : td) <= -200.0f) continue;
+    float x = t;
+    switch (kind) {
+      case Trace::kTemp: x = t; break;
+      case Trace::kDwpt: x = td; break;
+      case Trace::kVtmp: x = virtemp(p, t, td); break;
+      case Trace::kWetbulb: x = wetbulb(p, t, td); break;
+    }
+    if (!qc(x) || !qc(p) || p <= 0.0f) continue;
+    pl.to(diagram(x, p));
+  }
+}
+
+// The barb column at x: a barb for each level with a wind that lies more
+// than 400 m above the last barbed level. Both columns start below the
+// surface, so the lowest wind always gets its barb.
+void barb_column(std::FILE* fp, int x, int kind) {
+  if (!has_columns({"PRES", "HGHT", "SPED", "DRCT"})) return;
+  const int pc = getParmIndex("PRES"), hc = getParmIndex("HGHT");
+  const int dc = getParmIndex("DRCT"), sc = getParmIndex("SPED");
+  hpclip_page(fp);
+  line(fp, {x, hsk.top}, {x, hsk.bottom});
+  float last_p = 1100.0f;   // the overlay's column measures from a pressure
+  float last_h = RMISSD;  // the current one from the barbed height
+  for (int i = 0; i < sndg_levels(); ++i) {
+    const float p = sndg_value(i, pc), d = sndg_value(i, dc);
+    if (!qc(d) || !qc(p) || p < 100.0f) continue;
+    const float h = sndg_value(i, hc);
+    const float floor = kind == 0 ? last_h : i_hght(last_p, 0);
+    if (h > floor + 400.0f) {
+      hpwind_barb(fp, x, hppres_to_pix(p), 45, kind, d, sndg_value(i, sc));
+      last_p = p;
+      last_h = h;
+    }
+  }
+}
+
+// The parcel's virtual temperature at q on its moist adiabat from the LCL.
+float moist_vtmp(float plcl, float tlcl, float q) {
+  const float t = wetlift(plcl, tlcl, q);
+  return virtemp(q, t, t);
+}
+
+float moist_temp(float plcl, float tlcl, float q) { return wetlift(plcl, tlcl, q); }
+
+// The parcel trace from (p, t, td): from the start to the LCL, then every
+// 50 mb up the moist adiabat, ending at 100 mb. virt: in virtual
+// temperature.
+void parcel_trace(std::FILE* fp, float p, float t, float td, bool virt) {
+  if (!qc(p) || !qc(t) || !qc(td) || p <= 0.0f) return;
+  float plcl, tlcl;
+  drylift(plcl, tlcl, p, t, td);
+  if (!qc(plcl) || !qc(tlcl) || plcl <= 0.0f) return;
+  auto above = [&](float q) { return virt ? moist_vtmp(plcl, tlcl, q) : moist_temp(plcl, tlcl, q); };
+  Polyline pl(fp);
+  pl.to(diagram(virt ? virtemp(p, t, td) : t, p));
+  pl.to(diagram(virt ? virtemp(plcl, tlcl, tlcl) : tlcl, plcl));
+  for (float q = plcl - 50.0f; q >= 100.0f; q -= 50.0f) pl.to(diagram(above(q), q));
+  pl.to(diagram(above(100.0f), 100.0f));
+}
+
+// The environment's virtual temperature at p.
+float env_vtmp(float p) { return virtemp(p, i_temp(p, 0), i_dwpt(p, 0)); }
+
+// The positive area of the current parcel: up the environment from the LFC
+// to the EL, down the parcel's adiabat, filled at the shading. verbose:
+// with the trace lines on standard output.
+void cape_area(std::FILE* fp, int shading, bool virt, bool verbose) {
+  if (!has_columns({"PRES", "TEMP", "DWPT"})) return;
+  ParcelResult r;
+  if (virt) {
+    r = lift_current();
+  } else {
+    parcelx(r, -1.0f, -1.0f, lplvals.pres, lplvals.temp, lplvals.dwpt);
+  }
+  const int pc = getParmIndex("PRES"), tc = getParmIndex("TEMP"), dc = getParmIndex("DWPT");
+  const float lfc = r.lfc_pres;
+  const float el = qc(r.el_pres) ? r.el_pres : sndg_value(sndg_levels() - 1, pc);
+  if (!(r.cape > 0.0f) || !qc(lfc) || lfc <= 0.0f || !qc(el) || el <= 0.0f) return;
+  const float tl = virt ? env_vtmp(lfc) : i_temp(lfc, 0);
+  if (!qc(tl)) return;
+  std::fputs("PM0;", fp);
+  if (verbose) std::fputs("Beginning to trace up VTMP line\n", stdout);
+  const Pt start = diagram(tl, lfc);
+  hpmoveto(fp, start.x, start.y);
+  if (verbose) std::fputs("Looping through VTMP\n", stdout);
+  int i = 0;
+  while (i < sndg_levels() && sndg_value(i, pc) > lfc) ++i;
+  for (; i < sndg_levels(); ++i) {
+    const float p = sndg_value(i, pc), t = sndg_value(i, tc);
+    if (!qc(p) || !(p > el) || !qc(t)) continue;
+    const Pt at = diagram(virt ? virtemp(p, t, sndg_value(i, dc)) : t, p);
+    hplineto(fp, at.x, at.y);
+    if (verbose) std::printf("%d   %d\n", at.x, at.y);
+  }
+  float plcl, tlcl;
+  drylift(plcl, tlcl, lplvals.pres, lplvals.temp, lplvals.dwpt);
+  if (qc(plcl) && qc(tlcl)) {
+    for (float q = el; q < lfc; q += 50.0f) {
+      const Pt at = diagram(virt ? moist_vtmp(plcl, tlcl, q) : moist_temp(plcl, tlcl, q), q);
+      hplineto(fp, at.x, at.y);
+    }
+  }
+  hplineto(fp, start.x, start.y);
+  std::fputs("PM2;TR1;", fp);
+  std::fprintf(fp, "FT10,%d;", shading);
+  std::fputs("FP;", fp);
+}
+
+// ---- hodograph -----------------------------------------------------------
+
+void hodo_axes(std::FILE* fp) {
+  const int x0 = hodo(180.0f, 60.0f).x;
+  const int y0 = hodo(270.0f, 60.0f).y;
+  line(fp, {x0, hho.top}, {x0, hho.bottom});
+  line(fp, {hho.left, y0}, {hho.right, y0});
+  for (int s = hho.ring; s <= hho.range; s += hho.ring) {
+    const std::string n = strformat("%d", s);
+    for (float dir : {180.0f, 360.0f}) {
+      const Pt at = hodo(dir, static_cast<float>(s));
+      line(fp, {at.x - 30, at.y}, {at.x + 30, at.y});
+      hpouttext(fp, n, at.x + 50, at.y + 30, 6, 0);
+    }
+    for (float dir : {90.0f, 270.0f}) {
+      const Pt at = hodo(dir, static_cast<float>(s));
+      line(fp, {at.x, at.y - 30}, {at.x, at.y + 30});
+      hpouttext(fp, n, at.x - 50, at.y + 80, 6, 0);
+    }
+  }
+}
+
+// ---- vertical motion ---------------------------------------------------------
+
+float omega_width(int n) {
+  if (n > 15) return 0.5f;
+  if (n > 10) return 0.35f;
+  if (n > 5) return 0.1f;
+  return 0.05f;
+}
+
+void omega_guides(std::FILE* fp, int d) {
+  pen(fp, kLineSolid, 0.2f);
+  line(fp, {d, hsk.top}, {d, hsk.bottom});
+  pen(fp, kLineDotted, 0.1f);
+  for (int x : {hsk.right + 2050, hsk.right + 1750}) line(fp, {x, hsk.top}, {x, hsk.bottom});
+  pen(fp, kLineSolid, 0.2f);
+  line(fp, {hsk.right + 1600, hsk.top}, {hsk.right + 2200, hsk.top});
+  hpcentertext(fp, "VVEL (Mbps)", d, hsk.top - 95, 7, 3);
+  hpcentertext(fp, "Down     Up   ", d, hsk.top - 15, 7, 3);
+}
+
+// ---- the print -----------------------------------------------------------------
+
+// Formatting in the C locale for one print, whatever the program set.
+class CLocale {
+ public:
+  CLocale() : c_(newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr))), old_(c_ ? uselocale(c_) : nullptr) {}
+  ~CLocale() {
+    if (!c_) return;
+    uselocale(old_);
+    freelocale(c_);
+  }
+  CLocale(const CLocale&) = delete;
+  CLocale& operator=(const CLocale&) = delete;
+
+ private:
+  locale_t c_;
+  locale_t old_;
+};
+
+HpglPrint report(int status, std::string message) {
+  std::fprintf(stderr, "%s\n", message.c_str());
+  return {status, std::move(message)};
+}
+
+void write_page(std::FILE* fp) {
+  hpgl_setup(fp);
+  hpselect_pen(fp, 1, kLineSolid, 100, 1.0f);
+  hpdraw_skewt(fp);
+  hpdraw_hodo(fp);
+  hpwrite_parcel(fp);
+  hpwrite_thermo(fp);
+  hpwrite_winds(fp);
+  hpwrite_storm(fp);
+  hpplot_uvvs(fp);
+  broma_label(fp, 75, 9845);
+}
+
+}  // namespace
+
+HpglPrint print_sounding_hpgl() {
+  CLocale c_numbers;
+  PanelParcel users_parcel(RestoreForm::kTable);
+  const std::string path = plot_file_path();
+  // The printer port names the file (cut to its field); it is opened and
+  // spooled by its whole path.
+  config.printer_port = path;
+  PlotFile fp = open_printer();
+  if (!fp) {
+    const int e = errno;
+    std::fputc('\a', stdout);
+    std::fflush(stdout);
+    return report(HPGL_NO_FILE, strformat("Print failed: cannot create the plot file %s (%s)",
+                                          path.empty() ? kPlotFileName.data() : path.c_str(), std::strerror(e)));
+  }
+  write_page(fp.get());
+  const bool written = hpclose_printer(fp);
+  const int e = errno;
+  users_parcel.restore();
+  if (!written)
+    return report(HPGL_WRITE_FAILED,
+                  strformat("Print failed: cannot write the plot file %s (%s)", path.c_str(), std::strerror(e)));
+  const SpoolResult spooled = spool_file(path);
+  if (spooled.status == SpoolResult::kNotRun)
+    return report(HPGL_SPOOL_NOT_RUN, "Print failed: " + spooled.message);
+  if (spooled.status == SpoolResult::kFailed) return report(HPGL_SPOOL_FAILED, "Print failed: " + spooled.message);
+  return {HPGL_OK, "Sounding sent to the printer."};
+}
+
+void hpdraw_skewt(std::FILE* fp) {
+  titles(fp);
+  background(fp);
+  if (overlay_previous == 1) overlay(fp);
+  traces(fp);
+  pen(fp, kLineSolid, 0.25f);
+  hpplot_barbs(fp);
+  pen(fp, kLineSolid, 0.25f);
+  hpplot_elevs(fp);
+  choose_parcel();
+  pen(fp, kLineDashed, 0.35f);
+  hptrace_parcel(fp, lplvals.pres, lplvals.temp, lplvals.dwpt);
+  hpfill_cape(fp, 20);
+}
+
+void hpisobar(std::FILE* fp, int kind, float p) {
+  const int y = hppres_to_pix(p);
+  if (kind != 0) {
+    line(fp, {hsk.left, y}, {hsk.left + 100, y});
+    line(fp, {hsk.right, y}, {hsk.right - 100, y});
+    return;
+  }
+  hpclip_page(fp);
+  hpouttext(fp, strformat("%d", static_cast<int>(p)), hsk.left - 355, y + 60, 10, 0);
+  clip_box(fp);
+  line(fp, {hsk.left, y}, {hsk.right, y});
+}
+
+void hpisotherm(std::FILE* fp, float t) {
+  const Pt bottom = {hptemp_to_pix(t, 1050.0f), hsk.bottom};
+  if (t >= -30.0f && t <= 50.0f) {
+    hpclip_page(fp);
+    hpouttext(fp, strformat("%d", static_cast<int>(t)), bottom.x, hsk.bottom + 160, 10, 0);
+    clip_box(fp);
+  }
+  line(fp, bottom, {hptemp_to_pix(t, 100.0f), hsk.top});
+}
+
+void hpdry_adiabat(std::FILE* fp, float theta) {
+  Polyline pl(fp);
+  for (int p = 1050; p >= 100; p -= 50) {
+    const float fp_ = static_cast<float>(p);
+    pl.to(diagram(static_cast<float>(dry_adiabat_temp(theta, fp_)), fp_));
+  }
+}
+
+void hptrace_temp(std::FILE* fp) { profile_trace(fp, Trace::kTemp); }
+void hptrace_dwpt(std::FILE* fp) { profile_trace(fp, Trace::kDwpt); }
+void hptrace_vtmp(std::FILE* fp) { profile_trace(fp, Trace::kVtmp); }
+void hptrace_wetbulb(std::FILE* fp) { profile_trace(fp, Trace::kWetbulb); }
+void hptrace_temp2(std::FILE* fp) { profile_trace(fp, Trace::kTemp); }
+void hptrace_dwpt2(std::FILE* fp) { profile_trace(fp, Trace::kDwpt); }
+
+void hpplot_barbs(std::FILE* fp) { barb_column(fp, hsk.right + 500, 0); }
+void hpplot_barbs2(std::FILE* fp) { barb_column(fp, hsk.right + 800, 1); }
+
+void hpwind_barb(std::FILE* fp, int x, int y, int size, int kind, float dir, float spd) {
+  const float dx = -ucomp(dir, 10.0f) * static_cast<float>(size) / 1.5f;
+  const float dy = -vcomp(dir, 10.0f) * static_cast<float>(size) / 1.5f;
+  auto at = [](float px, float py) { return Pt{static_cast<int>(px), static_cast<int>(py)}; };
+  const Pt end = at(static_cast<float>(x) + dx, static_cast<float>(y) - dy);
+  line(fp, {x, y}, end);
+  // One sixth of the shaft towards its end, and out to the clockwise side.
+  const float sx = dx / 6.0f, sy = -dy / 6.0f;
+  const float fx = dy / 2.0f, fy = dx / 2.0f;
+  auto back = [&](Pt p) { return at(static_cast<float>(p.x) - sx, static_cast<float>(p.y) - sy); };
+  auto out = [&](Pt p) { return at(static_cast<float>(p.x) + fx, static_cast<float>(p.y) + fy); };
+  Pt p = at(static_cast<float>(end.x) + sx, static_cast<float>(end.y) + sy);
+  int rest = qc(spd) ? static_cast<int>(spd) : 0;
+  for (; rest > 47; rest -= 50) {
+    const Pt a = back(p);
+    const Pt tip = out(a);
+    p = back(a);
+    hptriangle(fp, a.x, a.y, tip.x, tip.y, p.x, p.y, kind == 0 ? 1 : 2);
+    line(fp, a, tip);
+    hplineto(fp, p.x, p.y);
+  }
+  for (; rest > 7; rest -= 10) {
+    line(fp, back(p), out(p));
+    p = back(p);
+  }
+  if (rest > 3) {
+    const Pt c = back(p);
+    const Pt b = out(p);
+    line(fp, c, {c.x - (c.x - b.x) / 2, c.y - (c.y - b.y) / 2});
+  }
+}
+
+void hpplot_elevs(std::FILE* fp) {
+  if (!has_columns({"PRES", "HGHT"})) return;
+  const int pc = getParmIndex("PRES"), hc = getParmIndex("HGHT");
+  const int r = hsk.right;
+  hpclip_page(fp);
+  line(fp, {r + 1200, hsk.top}, {r + 1200, hsk.bottom});
+  line(fp, {r + 900, hsk.top}, {r + 1500, hsk.top});
+  hpouttext(fp, "MSL", r + 1125, hsk.top - 95, 7, 3);
+  hpouttext(fp, "kft     km", r + 1000, hsk.top - 15, 7, 3);
+  const int s = sfc();
+  const float ps = sndg_value(s, pc), zs = sndg_value(s, hc);
+  if (qc(ps) && qc(zs) && ps > 0.0f) {
+    const int ys = hppres_to_pix(ps);
+    line(fp, {r + 1150, ys}, {r + 1250, ys});
+    hpouttext(fp, strformat("%d m", static_cast<int>(zs)), r + 1300, ys + 30, 7, 0);
+    hpouttext(fp, strformat("%d ft", static_cast<int>(mtof(zs))), r + 800, ys + 30, 7, 0);
+  }
+  // The top is a checked height, so the ticks are bounded.
+  const float top = sndg_value(sndg_levels() - 1, hc);
+  if (!qc(top)) return;
+  for (int h = 1000; static_cast<float>(h) < top; h += 1000) {
+    const float p = i_pres(static_cast<float>(h));
+    if (!(p > 100.0f)) continue;
+    const int y = hppres_to_pix(p);
+    line(fp, {r + 1200, y}, {r + 1250, y});
+    hpouttext(fp, strformat("%d", h / 1000), r + 1300, y + 30, 7, 0);
+  }
+  const float top_ft = mtof(top);
+  for (int f = 5000; static_cast<float>(f) < top_ft; f += 5000) {
+    const float p = i_pres(ftom(static_cast<float>(f)));
+    if (!(p > 100.0f)) continue;
+    const int y = hppres_to_pix(p);
+    line(fp, {r + 1150, y}, {r + 1200, y});
+    hpouttext(fp, strformat("%d", f / 1000), r + 1000, y + 30, 7, 0);
+  }
+}
+
+void hptrace_parcel(std::FILE* fp, float p, float t, float td) { parcel_trace(fp, p, t, td, true); }
+
+void hpfill_cape(std::FILE* fp, int shading) { cape_area(fp, shading, true, true); }
+
+void hpdraw_hodo(std::FILE* fp) {
+  std::fputs("TR0;", fp);
+  hpcliprgn(fp, hho.left, hho.top, hho.right, hho.bottom);
+  hprectangle(fp, hho.left, hho.top, hho.right, hho.bottom, 1, 0);
+  pen(fp, kLineSolid, 0.75f);
+  hprectangle(fp, hho.left, hho.top, hho.right, hho.bottom, 0, 0);
+  pen(fp, kLineSolid, 0.1f);
+  hodo_axes(fp);
+  pen(fp, kLineSolid, 0.1f);
+  hphodo_circs(fp);
+  if (overlay_previous == 1) {
+    with_previous_sounding(0, [fp] {
+      pen(fp, kLineSolid, 0.75f, 20);
+      hptrace_hodo2(fp);
+    });
+  }
+  pen(fp, kLineSolid, 0.75f);
+  hptrace_hodo(fp);
+  hplabel_hodo(fp);
+}
+
+void hphodo_circs(std::FILE* fp) {
+  const Pt c = hodo(180.0f, 0.0f);
+  for (int s = hho.ring; s <= hho.range; s += hho.ring)
+    hpcircle(fp, c.x, c.y, std::abs(hodo(180.0f, static_cast<float>(s)).y - c.y));
+}
+
+void hptrace_hodo(std::FILE* fp) {
+  if (!has_columns({"SPED", "DRCT"})) return;
+  const int dc = getParmIndex("DRCT"), sc = getParmIndex("SPED");
+  Polyline pl(fp);
+  for (int i = 0; i < sndg_levels(); ++i) {
+    const float d = sndg_value(i, dc), s = sndg_value(i, sc);
+    if (qc(d) && qc(s)) pl.to(hodo(d, s));
+  }
+}
+
+void hptrace_hodo2(std::FILE* fp) { hptrace_hodo(fp); }
+
+void hplabel_hodo(std::FILE* fp) {
+  for (int km : {1, 2, 3, 5, 10, 15}) {
+    const float p = pres_agl(km * 1000.0f);
+    const float d = i_wdir(p, 0), s = i_wspd(p, 0);
+    if (!qc(p) || !qc(d) || !qc(s)) continue;
+    const Pt at = hodo(d, s);
+    hpouttext(fp, strformat("%d", km), at.x - 60, at.y - 60, 8, 3);
+  }
+  const std::string motion = qc(st_dir) && qc(st_spd)
+                                 ? strformat("%d / %d kt", static_cast<int>(st_dir), static_cast<int>(st_spd))
+                                 : std::string("M / M");
+  hpouttext(fp, motion, hho.left + 50, hho.top + 150, 9, 0);
+}
+
+void hpplot_uvvs(std::FILE* fp) {
+  if (!has_columns({"PRES", "OMEG"})) return;
+  const int pc = getParmIndex("PRES"), oc = getParmIndex("OMEG");
+  hpclip_page(fp);
+  pen(fp, kLineSolid, 0.25f);
+  const int d = hsk.right + 1900;
+  int bars = 0;
+  for (int i = 0; i < sndg_levels(); ++i) {
+    const float w = sndg_value(i, oc), p = sndg_value(i, pc);
+    if (!qc(w) || w >= 1.0f || !qc(p) || p <= 0.0f) continue;
+    pen(fp, kLineSolid, omega_width(std::abs(static_cast<int>(w * 1000.0f))));
+    const int y = hppres_to_pix(p);
+    line(fp, {d, y}, {static_cast<int>(static_cast<float>(d) - 15.0f * w * 1000.0f), y});
+    ++bars;
+  }
+  if (bars >= 6) omega_guides(fp, d);
+}
+
+void broma_label(std::FILE* fp, int x, int y) {
+  hpouttext(fp, "Output produced by:", x + 25, y + 80, 5, 3);
+  hpouttext(fp, std::string(kProgramName) + " v" + std::string(kProgramVersion), x + 25, y + 160, 5, 3);
+  hpouttext(fp, "Sounding analysis and display", x + 25, y + 240, 5, 3);
+  pen(fp, kLineSolid, 0.3f);
+  hprectangle(fp, x, y, x + 2315, y + 280, 0, 0);
+}
+
+void hptrace_parcelx(std::FILE* fp, float p, float t, float td) { parcel_trace(fp, p, t, td, false); }
+
+void hpfill_capex(std::FILE* fp, int shading) { cape_area(fp, shading, false, false); }
+
+void hplvldata(std::FILE* fp, std::string_view label, int x, int y, float p) {
+  hpdisp_param(fp, label, x + 400, y, 9, 0);
+  if (qc(p)) {
+    hpdisp_param(fp, qc2("mb", 0, p), x + 1100, y, 9, 0);
+    hpdisp_param(fp, qc2("ft", 0, mtof(agl_of(p))), x + 2100, y, 9, 0);
+  } else {
+    hpdisp_param(fp, "M", x + 1100, y, 9, 0);
+    hpdisp_param(fp, "M", x + 2100, y, 9, 0);
+  }
+}
+
+}  // namespace broma
