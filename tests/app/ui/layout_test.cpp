@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "app/pages/analogs.h"
-#include "app/pages/winter.h"
 #include "app/ui/startup.h"
 #include "support/render_world.h"
 
@@ -22,7 +20,6 @@ class Layout : public test::RenderTest {
     reset_startup_state();
     test::RenderTest::TearDown();
   }
-  static inline std::vector<std::string> panels;
 };
 
 TEST_F(Layout, BoxesFollowTheWidth) {
@@ -69,15 +66,13 @@ TEST_F(Layout, WithASoundingThePageIsDrawnAndCopied) {
 }
 
 TEST_F(Layout, WinterOptionShowsTheWinterSlotFromTheFirstDrawing) {
-  panels.clear();
-  show_winter_new_hook = [] { panels.push_back("winter"); };
-  show_sars_hook = [] { panels.push_back("analogs"); };
   std::vector<std::string> args = {"broma", "-winter"};
   std::vector<char*> argv = {args[0].data(), args[1].data()};
   test::capture_stdout([&] { read_command_line(2, argv.data()); });
   real("OUN_2011052212");
-  layout_display(1230, 1018);
-  EXPECT_EQ(panels, std::vector<std::string>{"winter"});
+  test::capture_stdout([] { layout_display(1230, 1018); });
+  EXPECT_NE(rec->find_text("DENDRITIC GROWTH ZONE"), nullptr);
+  EXPECT_EQ(rec->find_text("SARS - Sounding Analog System"), nullptr);
 }
 
 TEST_F(Layout, SlotSwitchesOfTheLeftPanel) {
