@@ -2,6 +2,7 @@
 // pixmap, and the drawing around the current sounding, on the recorder.
 #include <gtest/gtest.h>
 // Xlib after gtest.
+#include "app/ui/main_window.h"
 #include "app/ui/pointer.h"
 
 #include <string>
@@ -72,6 +73,22 @@ TEST_F(Layout, WinterOptionShowsTheWinterSlotFromTheFirstDrawing) {
   test::capture_stdout([] { layout_display(1230, 1018); });
   EXPECT_NE(rec->find_text("DENDRITIC GROWTH ZONE"), nullptr);
   EXPECT_EQ(rec->find_text("SARS - Sounding Analog System"), nullptr);
+}
+
+TEST_F(Layout, SlotSwitchesOfTheLeftPanel) {
+  struct Case {
+    short before, after_option, after_change;
+  };
+  for (const Case& c : std::vector<Case>{{1, 2, 0}, {2, 1, 1}, {7, 1, 1}}) {
+    display_mode_left = c.before;
+    pagenum = 3;
+    option_cb(nullptr, nullptr, nullptr);
+    EXPECT_EQ(display_mode_left, c.after_option) << c.before;
+    EXPECT_EQ(pagenum, 1);
+    display_mode_left = c.before;
+    change_mode(nullptr);
+    EXPECT_EQ(display_mode_left, c.after_change) << c.before;
+  }
 }
 
 }  // namespace
