@@ -1,7 +1,7 @@
 #pragma once
-// What the classic pages share: their boxes stand in the column right of
-// the skew-T at fixed rows, titles centred over it, values right-aligned on
-// a column. And the few derived values several of them show.
+// What the classic pages share beyond the panels' drawing calls
+// (panel_draw.h): their boxes stand in the column right of the skew-T at
+// fixed rows, with titles centred over that column.
 #include <string>
 #include <string_view>
 
@@ -19,21 +19,6 @@ void classic_section(std::string_view title, int y);
 // A box filled in colour 0 and outlined in colour 7.
 void classic_box(int x1, int y1, int x2, int y2);
 
-// Label from its left end, value to its right end, both tops at y.
-void text_at(std::string_view text, int x, int y);
-void value_at(std::string_view text, int x, int y);
-
-// Surface pressure of the current sounding; -9999 without one or its
-// "PRES" column.
-float surface_pres();
-// The pressure h metres above ground; -9999 for a missing h.
-float pres_at_agl(float h);
-// Height above ground (m) of a pressure; -9999 for a missing pressure.
-float agl_of(float p);
-// The same in feet.
-float agl_ft_of(float p);
-// a - b, missing when either is.
-float missing_diff(float a, float b);
 // A level as "<p> mb / <height above ground> ft", each half "M" when missing.
 std::string level_text(float p);
 

@@ -5,6 +5,7 @@
 #include "app/core/thermo.h"
 #include "app/core/winds.h"
 #include "app/pages/classic.h"
+#include "app/pages/panel_draw.h"
 #include "app/pages/paramarea.h"
 #include "app/render/draw.h"
 #include "app/render/layout.h"
@@ -35,22 +36,22 @@ void helicity_row(const Layer& l, int y) {
   const int x0 = column_x();
   float pos, neg;
   const float total = helicity(pos, neg, l.lower, l.upper, st_dir, st_spd);
-  text_at(l.label, x0 + 10, y);
-  value_at(qc2("", 0, pos), x0 + 155, y);
-  value_at(qc2("", 0, neg), x0 + 205, y);
-  value_at(qc2(m2s2(), 0, total), x0 + 325, y);
+  draw_text(l.label, x0 + 10, y);
+  draw_right(qc2("", 0, pos), x0 + 155, y);
+  draw_right(qc2("", 0, neg), x0 + 205, y);
+  draw_right(qc2(m2s2(), 0, total), x0 + 325, y);
 }
 
 void sr_wind_row(const Layer& l, int y) {
   const int x0 = column_x();
   float u, v, dir, spd;
-  sr_wind(u, v, dir, spd, pres_at_agl(l.lower), pres_at_agl(l.upper), st_dir, st_spd);
-  text_at(l.label, x0 + 10, y);
+  sr_wind(u, v, dir, spd, pressure_agl(l.lower), pressure_agl(l.upper), st_dir, st_spd);
+  draw_text(l.label, x0 + 10, y);
   if (qc(dir)) {
-    value_at(strformat("%.0f / %3.0f kt", dir, spd), x0 + 255, y);
-    value_at(strformat("(%.0f m/s)", kt_to_mps(spd)), x0 + 350, y);
+    draw_right(strformat("%.0f / %3.0f kt", dir, spd), x0 + 255, y);
+    draw_right(strformat("(%.0f m/s)", kt_to_mps(spd)), x0 + 350, y);
   } else {
-    value_at("M", x0 + 255, y);
+    draw_right("M", x0 + 255, y);
   }
 }
 
@@ -70,8 +71,8 @@ void show_srdata() {
   setcolor(5);
   classic_centred("------ SR HELICITY ------", y0 + 45);
   setcolor(31);
-  text_at("LAYER        POS   NEG        TOT", x0 + 10, y0 + 65);
-  text_at(std::string(40, '_'), x0 + 10, y0 + 67);
+  draw_text("LAYER        POS   NEG        TOT", x0 + 10, y0 + 65);
+  draw_text(std::string(40, '_'), x0 + 10, y0 + 67);
   const Layer helicity_layers[] = {{"Sfc - 1 km", 0, 1000}, {"Sfc - 3 km", 0, 3000}, {"LPL - LFC", -1, -1}};
   int y = y0 + 87;
   for (const Layer& l : helicity_layers) {
@@ -81,8 +82,8 @@ void show_srdata() {
   setcolor(5);
   classic_centred("------ SR WINDS ------", y0 + 147);
   setcolor(31);
-  text_at("LAYER                VECTOR", x0 + 10, y0 + 167);
-  text_at(std::string(39, '_'), x0 + 10, y0 + 169);
+  draw_text("LAYER                VECTOR", x0 + 10, y0 + 167);
+  draw_text(std::string(39, '_'), x0 + 10, y0 + 169);
   const Layer wind_layers[] = {{"Sfc - 2 km", 0, 2000}, {"4 - 6 km", 4000, 6000}, {"9 - 11 km", 9000, 11000}};
   y = y0 + 189;
   for (const Layer& l : wind_layers) {
@@ -99,15 +100,15 @@ void show_meanwind() {
     float bottom, top;  // mb; -1 the current parcel's LFC and EL
   };
   const Row rows[] = {
-      {"BL - 6 km", -1.0f, pres_at_agl(6000.0f)}, {"LFC - EL", -1.0f, -1.0f}, {"850 - 200 mb", 850.0f, 200.0f}};
+      {"BL - 6 km", -1.0f, pressure_agl(6000.0f)}, {"LFC - EL", -1.0f, -1.0f}, {"850 - 200 mb", 850.0f, 200.0f}};
   int y = y0 + 25;
   for (const Row& r : rows) {
     float u, v, dir, spd;
     mean_wind(u, v, dir, spd, r.bottom, r.top);
-    text_at(r.label, x0 + 10, y);
-    value_at(qc(dir) && qc(spd) ? strformat("%d / %d kt", static_cast<int>(dir), static_cast<int>(spd)) : "M / M",
+    draw_text(r.label, x0 + 10, y);
+    draw_right(qc(dir) && qc(spd) ? strformat("%d / %d kt", static_cast<int>(dir), static_cast<int>(spd)) : "M / M",
              x0 + 255, y);
-    value_at(strformat(" (%s)", qc2(" m/s", 0, kt_to_mps(spd))), x0 + 350, y);
+    draw_right(strformat(" (%s)", qc2(" m/s", 0, kt_to_mps(spd))), x0 + 350, y);
     y += 20;
   }
 }
@@ -115,9 +116,9 @@ void show_meanwind() {
 void show_shear() {
   const int x0 = column_x(), y0 = 485;
   frame("ENVIRONMENTAL SHEAR", y0, y0 + 125);
-  text_at("LAYER         DELTA V        TOT SHR", x0 + 10, y0 + 25);
-  text_at(std::string(40, '_'), x0 + 10, y0 + 27);
-  const float psfc = surface_pres();
+  draw_text("LAYER         DELTA V        TOT SHR", x0 + 10, y0 + 25);
+  draw_text(std::string(40, '_'), x0 + 10, y0 + 27);
+  const float psfc = surface_pressure();
   struct Row {
     const char* label;
     float top;      // m above ground
@@ -130,13 +131,12 @@ void show_shear() {
                       {"Low - 6 km", 6000, 1.2f, true}};
   int y = y0 + 44;
   for (const Row& r : rows) {
-    float u, v, dir, mag = RMISSD;
-    if (qc(psfc)) wind_shear(u, v, dir, mag, r.low ? -1.0f : psfc, pres_at_agl(r.top));
+    const float mag = qc(psfc) ? shear_kt(r.low ? -1.0f : psfc, pressure_agl(r.top)) : RMISSD;
     const float mps = kt_to_mps(mag);
-    text_at(r.label, x0 + 10, y);
-    value_at(qc2(" kt", 0, mag), x0 + 175, y);
-    value_at(strformat("(%s)", qc2(" m/s", 0, mps)), x0 + 255, y);
-    value_at(qc2("", 2, qc(mps) ? mps / r.divisor : RMISSD), x0 + 325, y);
+    draw_text(r.label, x0 + 10, y);
+    draw_right(qc2(" kt", 0, mag), x0 + 175, y);
+    draw_right(strformat("(%s)", qc2(" m/s", 0, mps)), x0 + 255, y);
+    draw_right(qc2("", 2, qc(mps) ? mps / r.divisor : RMISSD), x0 + 325, y);
     y += 20;
   }
 }

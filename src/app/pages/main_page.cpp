@@ -8,6 +8,7 @@
 #include "app/core/thermo.h"
 #include "app/core/winds.h"
 #include "app/pages/classic.h"
+#include "app/pages/panel_draw.h"
 #include "app/pages/paramarea.h"
 #include "app/pages/parcel_restore.h"
 #include "app/render/draw.h"
@@ -26,7 +27,7 @@ void frame(const char* title, int title_y, int top, int bottom) {
   setcolor(31);
 }
 
-void line(const std::string& s, int y) { text_at(s, skv.right + 30, y); }
+void line(const std::string& s, int y) { draw_text(s, skv.right + 30, y); }
 
 ParcelResult lift_current() {
   ParcelResult pcl;
@@ -35,7 +36,7 @@ ParcelResult lift_current() {
 }
 
 struct ParcelRow {
-  const char* format;
+  const char* label;  // ten characters wide
   short type;
   float (*layer)();
   int y;
@@ -46,26 +47,20 @@ void parcel_row(const ParcelRow& r) {
   const ParcelResult pcl = lift_current();
   ParcelResult second;
   parcelx(second, -1.0f, -1.0f, lplvals.pres, lplvals.temp, lplvals.dwpt);
-  line(strformat(r.format, pcl.cape, pcl.li_500, pcl.cin, second.cin), r.y);
+  line(strformat("%s%5.0f        %5.0f        %5.0f (%.0f)", r.label, pcl.cape, pcl.li_500, pcl.cin, second.cin), r.y);
 }
 
 // T at the bottom minus T at the top, and the lapse rate between them.
 void lapse_line(const char* format, float bottom, float top, int y) {
   float rate = RMISSD;
   if (qc(bottom) && qc(top)) lapse_rate(rate, bottom, top);
-  const float dt = qc(bottom) && qc(top) ? missing_diff(i_temp(bottom, 0), i_temp(top, 0)) : RMISSD;
+  const float dt = qc(bottom) && qc(top) ? difference(i_temp(bottom, 0), i_temp(top, 0)) : RMISSD;
   line(strformat(format, dt, rate), y);
 }
 
 float helicity_total(float bottom, float top) {
   float pos, neg;
   return helicity(pos, neg, bottom, top, st_dir, st_spd);
-}
-
-float shear_to_6km(float bottom) {
-  float u, v, dir, mag = RMISSD;
-  if (qc(bottom)) wind_shear(u, v, dir, mag, bottom, pres_at_agl(6000.0f));
-  return mag;
 }
 
 }  // namespace
@@ -84,13 +79,13 @@ void main_thermo() {
   setcolor(31);
   {
     PanelParcel keep(RestoreForm::kSecond);
-    const ParcelRow rows[] = {{"SBCAPE    %5.0f        %5.0f        %5.0f (%.0f)", 1, [] { return 0.0f; }, 191},
-                              {"MUCAPE    %5.0f        %5.0f        %5.0f (%.0f)", 3, [] { return mu_layer; }, 207},
-                              {"MLCAPE    %5.0f        %5.0f        %5.0f (%.0f)", 4, [] { return mml_layer; }, 223},
-                              {"Fcst Sfc  %5.0f        %5.0f        %5.0f (%.0f)", 2, [] { return 0.0f; }, 239}};
+    const ParcelRow rows[] = {{"SBCAPE    ", 1, [] { return 0.0f; }, 191},
+                              {"MUCAPE    ", 3, [] { return mu_layer; }, 207},
+                              {"MLCAPE    ", 4, [] { return mml_layer; }, 223},
+                              {"Fcst Sfc  ", 2, [] { return 0.0f; }, 239}};
     for (const ParcelRow& r : rows) parcel_row(r);
   }
-  const float psfc = surface_pres();
+  const float psfc = surface_pressure();
   float pw = RMISSD, rh = RMISSD, low_rh = RMISSD;
   precip_water(pw, -1.0f, -1.0f);
   mean_relhum(rh, -1.0f, -1.0f);
@@ -98,11 +93,11 @@ void main_thermo() {
   line(strformat("PW = %4.2f       Mean RH = %3.0f       Low RH = %3.0f", pw, rh, low_rh), 269);
   lapse_line("850-500mb Lapse Rate =    %3.0f C / %3.1f C/km", 850.0f, 500.0f, 299);
   lapse_line("700-500mb Lapse Rate =    %3.0f C / %3.1f C/km", 700.0f, 500.0f, 315);
-  lapse_line("Sfc-3km   Lapse Rate =    %3.0f C / %3.1f C/km", psfc, pres_at_agl(3000.0f), 331);
+  lapse_line("Sfc-3km   Lapse Rate =    %3.0f C / %3.1f C/km", psfc, pressure_agl(3000.0f), 331);
   float wbz = RMISSD, fzl = RMISSD;
   wb_lvl(wbz, 0.0f);
   temp_lvl(fzl, 0.0f);
-  line(strformat("WBZ = %5.0f ft            FZL = %5.0f ft", agl_ft_of(wbz), agl_ft_of(fzl)), 361);
+  line(strformat("WBZ = %5.0f ft            FZL = %5.0f ft", mtof(height_agl(wbz)), mtof(height_agl(fzl))), 361);
 }
 
 void main_winds() {
@@ -113,9 +108,9 @@ void main_winds() {
   line(strformat("Sfc-1km Helicity:  %4.0f m%c/s%c", helicity_total(0.0f, 1000.0f), kSquared, kSquared), 456);
   line(strformat("Sfc-3km Helicity:  %4.0f m%c/s%c", helicity_total(0.0f, 3000.0f), kSquared, kSquared), 472);
   line(strformat("Effective Helicity:%4.0f m%c/s%c", helicity_total(-1.0f, -1.0f), kSquared, kSquared), 488);
-  const float s6 = shear_to_6km(surface_pres());
+  const float s6 = shear_kt(surface_pressure(), pressure_agl(6000.0f));
   line(strformat("Sfc-6km Shear: %4.0f kt (%.0f m/s)", s6, kt_to_mps(s6)), 518);
-  const float low6 = shear_to_6km(-1.0f);
+  const float low6 = shear_kt(-1.0f, pressure_agl(6000.0f));
   line(strformat("Low-6km Shear: %4.0f kt (%.0f m/s)", low6, kt_to_mps(low6)), 534);
   float brn = RMISSD;
   bulk_rich(brn, lift_current());

@@ -11,6 +11,7 @@
 #include "app/core/thermo.h"
 #include "app/core/winds.h"
 #include "app/pages/classic.h"
+#include "app/pages/panel_draw.h"
 #include "app/pages/paramarea.h"
 #include "app/render/draw.h"
 #include "app/render/layout.h"
@@ -41,13 +42,13 @@ void layer_row(float f, float bottom, float top, int y) {
   const float pb = pres_at(bottom), pt = pres_at(top);
   if (qc(pb) && qc(pt)) sr_wind(u, v, dir, spd, pb, pt, st_dir, st_spd);
   if (!qc(dir)) {
-    value_at("M", x + 100, y);
+    draw_right("M", x + 100, y);
     return;
   }
-  value_at(strformat("%3.0f%%", 100.0f * f), x + 30, y);
-  value_at(strformat("%5.0f-%5.0fm", agl(bottom), agl(top)), x + 150, y);
-  value_at(strformat("%.0f/%3.0f kt", dir, spd), x + 265, y);
-  value_at(strformat("(%.0f m/s)", kt_to_mps(spd)), x + 360, y);
+  draw_right(strformat("%3.0f%%", 100.0f * f), x + 30, y);
+  draw_right(strformat("%5.0f-%5.0fm", agl(bottom), agl(top)), x + 150, y);
+  draw_right(strformat("%.0f/%3.0f kt", dir, spd), x + 265, y);
+  draw_right(strformat("(%.0f m/s)", kt_to_mps(spd)), x + 360, y);
 }
 
 }  // namespace
@@ -64,22 +65,22 @@ void show_preciptype() {
   const int x = label_x();
   float wbz = RMISSD;
   wb_lvl(wbz, 0.0f);
-  text_at("Wet-Bulb Zero Level =", x, 135);
-  std::string s = qc2("ft /", 0, agl_ft_of(wbz));
+  draw_text("Wet-Bulb Zero Level =", x, 135);
+  std::string s = qc2("ft /", 0, mtof(height_agl(wbz)));
   s += qc2(" mb", 0, wbz);
-  value_at(s, x + 360, 135);
+  draw_right(s, x + 360, 135);
   float t = RMISSD;
-  const std::string thickness = qc2(" m", 0, missing_diff(height_at(700.0f), height_at(850.0f)));
-  text_at("850-700mb Thickness =", x, 155);
-  value_at(strformat("%s / %s", thickness.c_str(), qc2(" C", 1, mean_temp(t, 850.0f, 700.0f))), x + 360, 155);
+  const std::string thickness = qc2(" m", 0, difference(height_at(700.0f), height_at(850.0f)));
+  draw_text("850-700mb Thickness =", x, 155);
+  draw_right(strformat("%s / %s", thickness.c_str(), qc2(" C", 1, mean_temp(t, 850.0f, 700.0f))), x + 360, 155);
 }
 
 void show_heavypcpn() {
   frame("HEAVY RAINFALL", 240, 365);
   const int x = label_x();
   float q = RMISSD;
-  text_at("Rogash QPF =", x, 270);
-  value_at(qc2(" in", 2, Rogash_QPF(q)), x + 300, 270);
+  draw_text("Rogash QPF =", x, 270);
+  draw_right(qc2(" in", 2, Rogash_QPF(q)), x + 300, 270);
 }
 
 void show_srlayers() {
@@ -94,7 +95,7 @@ void show_srlayers() {
   std::printf("LPL Hgt (AGL):  %6.0f m.\n", agl(h0));
   std::printf(" EL Hgt (AGL):  %6.0f m.\n", agl(hel));
   frame("STORM RELATIVE LAYERS", 375, 575);
-  const float depth = missing_diff(hel, h0);
+  const float depth = difference(hel, h0);
   int y = 405;
   // Accumulated in single precision: the eleventh step passes 1.1, so
   // exactly ten rows.

@@ -12,6 +12,7 @@
 #include "app/core/winds.h"
 #include "app/hail/hail_size.h"
 #include "app/pages/classic.h"
+#include "app/pages/panel_draw.h"
 #include "app/pages/paramarea.h"
 #include "app/render/draw.h"
 #include "app/render/layout.h"
@@ -83,41 +84,40 @@ void show_initiation() {
   frame("CONVECTIVE  INITIATION", 105, 125, 215);
   const int x1 = left_x(), x2 = x1 + 210;
   const ParcelResult pcl = lift_current();
-  text_at("CINH =", x1, 135);
-  value_at(qc2(" J/Kg", 0, pcl.cin), x1 + 160, 135);
-  text_at("Cap =", x2, 135);
-  value_at(qc2("C/ ", 0, pcl.cap), x2 + 120, 135);
-  value_at(qc2("mb", 0, pcl.cap_pres), x2 + 160, 135);
+  draw_text("CINH =", x1, 135);
+  draw_right(qc2(" J/Kg", 0, pcl.cin), x1 + 160, 135);
+  draw_text("Cap =", x2, 135);
+  draw_right(qc2("C/ ", 0, pcl.cap), x2 + 120, 135);
+  draw_right(qc2("mb", 0, pcl.cap_pres), x2 + 160, 135);
   float k = RMISSD, rh = RMISSD, moist = RMISSD;
-  text_at("K-Index =", x1, 153);
-  value_at(qc2("", 0, k_index(k)), x1 + 160, 153);
-  text_at("Mean RH =", x2, 153);
-  value_at(qc2(" %", 0, mean_relhum(rh, -1.0f, -1.0f)), x2 + 160, 153);
-  text_at("Top of Moist Lyr = ", x1, 178);
-  text_at(level_text(top_moistlyr(moist)), x1 + 210, 178);
-  text_at("LFC Height =", x1, 196);
-  text_at(level_text(pcl.lfc_pres), x1 + 210, 196);
+  draw_text("K-Index =", x1, 153);
+  draw_right(qc2("", 0, k_index(k)), x1 + 160, 153);
+  draw_text("Mean RH =", x2, 153);
+  draw_right(qc2(" %", 0, mean_relhum(rh, -1.0f, -1.0f)), x2 + 160, 153);
+  draw_text("Top of Moist Lyr = ", x1, 178);
+  draw_text(level_text(top_moistlyr(moist)), x1 + 210, 178);
+  draw_text("LFC Height =", x1, 196);
+  draw_text(level_text(pcl.lfc_pres), x1 + 210, 196);
 }
 
 void show_stormtype() {
   frame("STORM TYPE", 220, 240, 300);
   const int x1 = left_x(), x2 = x1 + 200;
   const ParcelResult pcl = lift_current();
-  float pos, neg, u, v, dir, shear = RMISSD;
+  float pos, neg;
   const float srh = helicity(pos, neg, -1.0f, -1.0f, st_dir, st_spd);
-  text_at("CAPE =", x1, 250);
-  value_at(qc2(" J/Kg", 0, pcl.cape), x1 + 165, 250);
-  text_at("Eff. SREH=", x2, 250);
-  value_at(qc2(m2s2(), 0, srh), x2 + 175, 250);
-  text_at("EHI =", x1, 268);
-  value_at(qc2("", 1, ehi(pcl.cape, srh)), x1 + 165, 268);
-  wind_shear(u, v, dir, shear, -1.0f, -1.0f);
-  text_at("3km Shear =", x2, 268);
-  value_at(qc2(" m/s", 1, kt_to_mps(shear)), x2 + 175, 268);
-  text_at("BRN =", x1, 286);
-  value_at(qc2("", 0, pcl.brn), x1 + 165, 286);
-  text_at("BRN Shear =", x2, 286);
-  value_at(qc2(m2s2(), 0, brn_shear(pcl)), x2 + 175, 286);
+  draw_text("CAPE =", x1, 250);
+  draw_right(qc2(" J/Kg", 0, pcl.cape), x1 + 165, 250);
+  draw_text("Eff. SREH=", x2, 250);
+  draw_right(qc2(m2s2(), 0, srh), x2 + 175, 250);
+  draw_text("EHI =", x1, 268);
+  draw_right(qc2("", 1, ehi(pcl.cape, srh)), x1 + 165, 268);
+  draw_text("3km Shear =", x2, 268);
+  draw_right(qc2(" m/s", 1, kt_to_mps(shear_kt(-1.0f, -1.0f))), x2 + 175, 268);
+  draw_text("BRN =", x1, 286);
+  draw_right(qc2("", 0, pcl.brn), x1 + 165, 286);
+  draw_text("BRN Shear =", x2, 286);
+  draw_right(qc2(m2s2(), 0, brn_shear(pcl)), x2 + 175, 286);
 }
 
 void show_severe() {
@@ -135,24 +135,24 @@ void show_hailpot() {
   wb_lvl(wbz, 0.0f);
   temp_lvl(fzl, 0.0f);
   Mean_WBtemp(wbt, -1.0f, -1.0f);
-  text_at("CAPE =", x1, 350);
-  value_at(qc2(" J/Kg", 0, pcl.cape), x1 + 165, 350);
-  text_at("WBZ level =", x2, 350);
-  value_at(qc2(" ft", 0, agl_ft_of(wbz)), x2 + 185, 350);
-  text_at("Mid Lvl RH =", x1, 368);
-  value_at(qc2(" %", 0, mean_relhum(rh, 700.0f, 500.0f)), x1 + 165, 368);
-  text_at("FZG level =", x2, 368);
-  value_at(qc2(" ft", 0, agl_ft_of(fzl)), x2 + 185, 368);
+  draw_text("CAPE =", x1, 350);
+  draw_right(qc2(" J/Kg", 0, pcl.cape), x1 + 165, 350);
+  draw_text("WBZ level =", x2, 350);
+  draw_right(qc2(" ft", 0, mtof(height_agl(wbz))), x2 + 185, 350);
+  draw_text("Mid Lvl RH =", x1, 368);
+  draw_right(qc2(" %", 0, mean_relhum(rh, 700.0f, 500.0f)), x1 + 165, 368);
+  draw_text("FZG level =", x2, 368);
+  draw_right(qc2(" ft", 0, mtof(height_agl(fzl))), x2 + 185, 368);
   const float el = pcl.el_pres;
-  text_at("EL Storm Relative Wind Speed =", x1, 386);
-  value_at(qc2(" kt", 0, qc(el) ? sr_speed(el + 25.0f, el - 25.0f) : RMISSD), x1 + 360, 386);
-  const Chi chi = hail_chi(pcl.cape, brn_shear(pcl), agl_of(wbz), wbt);
-  text_at("CHI1 =", x1, 404);
-  value_at(qc2("", 1, chi.chi1), x1 + 165, 404);
-  text_at("CHI2 =", x2, 404);
-  value_at(qc2("", 1, chi.chi2), x2 + 185, 404);
-  text_at("Avg BL Wetbulb Temp =", x1, 422);
-  value_at(qc2(" C", 1, wbt), x1 + 260, 422);
+  draw_text("EL Storm Relative Wind Speed =", x1, 386);
+  draw_right(qc2(" kt", 0, qc(el) ? sr_speed(el + 25.0f, el - 25.0f) : RMISSD), x1 + 360, 386);
+  const Chi chi = hail_chi(pcl.cape, brn_shear(pcl), height_agl(wbz), wbt);
+  draw_text("CHI1 =", x1, 404);
+  draw_right(qc2("", 1, chi.chi1), x1 + 165, 404);
+  draw_text("CHI2 =", x2, 404);
+  draw_right(qc2("", 1, chi.chi2), x2 + 185, 404);
+  draw_text("Avg BL Wetbulb Temp =", x1, 422);
+  draw_right(qc2(" C", 1, wbt), x1 + 260, 422);
   pinomoore();
 }
 
@@ -165,31 +165,31 @@ void show_torpot() {
     const char* label;
     float bottom, top;
   };
-  const Row rows[] = {{"Low SRW (Sfc - LFC)  =", pres_at_agl(0.0f), lfc},
+  const Row rows[] = {{"Low SRW (Sfc - LFC)  =", pressure_agl(0.0f), lfc},
                       {"Mid SRW (LFC - LFC+4km)  =", lfc, pres_offset(lfc, 4000.0f)},
                       {"Low SRW (EL-4km - EL)  =", pres_offset(el, -4000.0f), el}};
   int y = 468;
   for (const Row& r : rows) {
-    text_at(r.label, x1, y);
-    value_at(qc2(" kt", 0, sr_speed(r.bottom, r.top)), x1 + 300, y);
+    draw_text(r.label, x1, y);
+    draw_right(qc2(" kt", 0, sr_speed(r.bottom, r.top)), x1 + 300, y);
     y += 18;
   }
   float pos, neg;
-  text_at("Sfc - 1 km Helicity:", x1, 522);
-  value_at(qc2(m2s2(), 0, helicity(pos, neg, 0.0f, 1000.0f, st_dir, st_spd)), x1 + 300, 522);
+  draw_text("Sfc - 1 km Helicity:", x1, 522);
+  draw_right(qc2(m2s2(), 0, helicity(pos, neg, 0.0f, 1000.0f, st_dir, st_spd)), x1 + 300, 522);
 }
 
 void show_windpot() {
   section("----- DOWNBURST POTENTIAL -----", 540);
   const int x1 = left_x();
-  text_at("DCAPE =", x1, 560);
+  draw_text("DCAPE =", x1, 560);
   float dc = RMISSD, from = RMISSD, down_t = RMISSD;
   dcape(dc, down_t, from);
   if (!qc(dc)) return;
   std::string line = qc2(" J/kg", 0, dc);
   line = strformat("%s descending from %s.", line.c_str(), qc2("mb", 0, from));
-  value_at(line, x1 + 350, 560);
-  text_at(strformat("Downdraft temperature at surface:  %s.\n", qc2(" F", 0, ctof(down_t))), x1, 580);
+  draw_right(line, x1 + 350, 560);
+  draw_text(strformat("Downdraft temperature at surface:  %s.\n", qc2(" F", 0, ctof(down_t))), x1, 580);
 }
 
 }  // namespace broma

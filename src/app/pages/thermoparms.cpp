@@ -10,6 +10,7 @@
 #include "app/core/sounding.h"
 #include "app/core/thermo.h"
 #include "app/pages/classic.h"
+#include "app/pages/panel_draw.h"
 #include "app/render/draw.h"
 #include "app/render/layout.h"
 #include "common/missing.h"
@@ -30,7 +31,7 @@ void lapse_pair(float dt, float rate, int x, int y) {
   std::string s = qc2(" C", 0, dt);
   s += " / ";
   s += qc2(" C/km", 1, rate);
-  text_at(s, x, y);
+  draw_text(s, x, y);
 }
 
 }  // namespace
@@ -44,56 +45,56 @@ void show_thermoparms() {
   section("------ MISC PARAMETERS ------", 518);
   const int x = left_x();
   float v = RMISSD;
-  text_at("CB SigTor =", x, 536);
-  value_at(qc2("", 2, CB_sigtor()), x + 165, 536);
-  text_at("K-Index =", x + 210, 536);
-  value_at(qc2("", 0, k_index(v)), x + 375, 536);
+  draw_text("CB SigTor =", x, 536);
+  draw_right(qc2("", 2, CB_sigtor()), x + 165, 536);
+  draw_text("K-Index =", x + 210, 536);
+  draw_right(qc2("", 0, k_index(v)), x + 375, 536);
   std::fputs("-------------------------------------> Calling sigtorn\n", stdout);
-  text_at("SigTorn =", x, 554);
-  value_at(qc2("", 1, sigtorn(st_dir, st_spd)), x + 165, 554);
-  text_at("Max Temp =", x + 210, 554);
-  value_at(qc2("F", 0, ctof(max_temp(v, -1.0f))), x + 375, 554);
-  text_at("Supercell =", x, 572);
-  value_at(qc2("", 1, scp(st_dir, st_spd)), x + 165, 572);
-  text_at("Conv Temp =", x + 210, 572);
-  value_at(qc2("F", 0, ctof(cnvtv_temp(v, -1.0f))), x + 375, 572);
+  draw_text("SigTorn =", x, 554);
+  draw_right(qc2("", 1, sigtorn(st_dir, st_spd)), x + 165, 554);
+  draw_text("Max Temp =", x + 210, 554);
+  draw_right(qc2("F", 0, ctof(max_temp(v, -1.0f))), x + 375, 554);
+  draw_text("Supercell =", x, 572);
+  draw_right(qc2("", 1, scp(st_dir, st_spd)), x + 165, 572);
+  draw_text("Conv Temp =", x + 210, 572);
+  draw_right(qc2("F", 0, ctof(cnvtv_temp(v, -1.0f))), x + 375, 572);
   float wbz = RMISSD, fzl = RMISSD;
   wb_lvl(wbz, 0.0f);
   temp_lvl(fzl, 0.0f);
-  text_at("WBZ level =", x, 590);
-  value_at(qc2("ft", 0, agl_ft_of(wbz)), x + 165, 590);
-  text_at("FGZ level =", x + 210, 590);
-  value_at(qc2("ft", 0, agl_ft_of(fzl)), x + 375, 590);
+  draw_text("WBZ level =", x, 590);
+  draw_right(qc2("ft", 0, mtof(height_agl(wbz))), x + 165, 590);
+  draw_text("FGZ level =", x + 210, 590);
+  draw_right(qc2("ft", 0, mtof(height_agl(fzl))), x + 375, 590);
 }
 
 void show_moisture() {
   section("------ AVAILABLE MOISTURE ------", 375);
   const int x = left_x();
   float v = RMISSD;
-  text_at("P. Water =", x, 393);
-  value_at(qc2(" in", 2, precip_water(v, -1.0f, -1.0f)), x + 165, 393);
-  text_at("Mean RH =", x + 210, 393);
-  value_at(qc2(" %", 0, mean_relhum(v, -1.0f, -1.0f)), x + 375, 393);
-  text_at("Mean W =", x, 409);
-  value_at(qc2(" g/Kg", 1, mean_mixratio(v, -1.0f, -1.0f)), x + 165, 409);
-  const float psfc = surface_pres();
+  draw_text("P. Water =", x, 393);
+  draw_right(qc2(" in", 2, precip_water(v, -1.0f, -1.0f)), x + 165, 393);
+  draw_text("Mean RH =", x + 210, 393);
+  draw_right(qc2(" %", 0, mean_relhum(v, -1.0f, -1.0f)), x + 375, 393);
+  draw_text("Mean W =", x, 409);
+  draw_right(qc2(" g/Kg", 1, mean_mixratio(v, -1.0f, -1.0f)), x + 165, 409);
+  const float psfc = surface_pressure();
   float low = RMISSD;
   if (qc(psfc)) mean_relhum(low, -1.0f, psfc - 150.0f);
-  text_at("Mean LRH =", x + 210, 409);
-  value_at(qc2(" %", 0, low), x + 375, 409);
+  draw_text("Mean LRH =", x + 210, 409);
+  draw_right(qc2(" %", 0, low), x + 375, 409);
   float top = RMISSD;
-  text_at("Top of Moist Lyr =", x, 425);
-  text_at(level_text(top_moistlyr(top)), x + 220, 425);
+  draw_text("Top of Moist Lyr =", x, 425);
+  draw_text(level_text(top_moistlyr(top)), x + 220, 425);
 }
 
 void show_instability() {
   section("------ CONDITIONAL INSTABILITY ------", 460);
   const int x = left_x();
   float v = RMISSD, rate = RMISSD;
-  text_at("700-500mb Lapse Rate =", x, 480);
+  draw_text("700-500mb Lapse Rate =", x, 480);
   delta_t(v);
   lapse_pair(v, lapse_rate(rate, 700.0f, 500.0f), x + 220, 480);
-  text_at("850-500mb Lapse Rate =", x, 496);
+  draw_text("850-500mb Lapse Rate =", x, 496);
   vert_tot(v);
   lapse_pair(v, lapse_rate(rate, 850.0f, 500.0f), x + 220, 496);
 }
