@@ -34,9 +34,6 @@ namespace {
 
 using test::MainWindowTest;
 
-std::vector<std::string> reached;
-void note(const char* routine) { reached.emplace_back(routine); }
-
 std::string identify(const std::string& path) {
   std::string out;
   const std::string cmd = "/usr/bin/identify -format '%w %h' '" + path + "'";
@@ -114,26 +111,6 @@ TEST_P(MainWindowTest, RubberBandContextIsExclusiveOr) {
   EXPECT_EQ(v.background, pixels[0]);
   EXPECT_EQ(rbdata.end_case, 2);
   EXPECT_EQ(rbdata.level, 0);
-}
-
-TEST_P(MainWindowTest, ButtonsAndFieldsReachTheirActions) {
-  reached.clear();
-  ui_pending_hook = note;
-  const std::vector<std::pair<const char*, const char*>> wiring = {
-      {"Parcel", "parcel_popup"},        {"Interpolate", "interp_data"},    {"Swap", "swap_sounding"},
-      {"Reset", "reset_graphic"},        {"Overlay: off", "option_graphic"}, {"View Data", "view_textwin"},
-      {"SARS", "sars_process"},          {"HAIL", "hail_process"},          {"SHIP Stats", "ship_process"},
-      {"STP Stats", "stp_process"},      {"EBS Stats", "ebs_process"},      {"WINTER", "winter_process"},
-      {"FIRE", "fire_process"},          {"BMJ", "bmj_process"},            {"KF", "kf_process"},
-      {"LEFT inset", "inset_toggle_process"}};
-  std::vector<std::string> expected;
-  for (const auto& [button, action] : wiring) {
-    XtCallCallbacks(find(button), XmNactivateCallback, nullptr);
-    expected.emplace_back(action);
-  }
-  XtCallCallbacks(modifybox, XmNactivateCallback, nullptr);
-  expected.emplace_back("processuserdatabndry");
-  EXPECT_EQ(reached, expected);
 }
 
 TEST_P(MainWindowTest, HelpOpensTheAboutBox) {

@@ -19,12 +19,14 @@
 #include "app/input/model_sounding.h"
 #include "app/render/draw.h"
 #include "app/render/layout.h"
+#include "app/ui/control_panel.h"
 #include "app/ui/display_state.h"
 #include "app/ui/loading.h"
 #include "app/ui/main_window.h"
 #include "app/ui/pending.h"
 #include "app/ui/pointer.h"
 #include "app/ui/raob_title.h"
+#include "app/ui/schemes.h"
 #include "app/ui/startup.h"
 #include "app/ui/textwin.h"
 #include "driver/active/gn/colors.h"
@@ -71,6 +73,8 @@ void reset_ui_world() {
   reset_startup_state();
   reset_loading_state();
   reset_pointer_state();
+  reset_control_panel_state();
+  reset_schemes_state();
   reset_ui_pending_state();
   reset_textwin_state();
   reset_xw_state();
