@@ -75,10 +75,8 @@ void panel_action(const PanelButton& b) {
   copytodisplay();
 }
 
-// The hail model's inputs from the current parcel: the storm from the base
-// of the effective inflow layer (the ground without one) to the parcel's
-// EL, or 12 km for a weak parcel, and the surface-based shear over its
-// lower half.
+}  // namespace
+
 float hail_shear_input() {
   ParcelResult pcl;
   parcel(pcl, -1.0f, -1.0f, lplvals.pres, lplvals.temp, lplvals.dwpt);
@@ -91,6 +89,8 @@ float hail_shear_input() {
   const float ebs = qc(mps) ? mps / middle : 0.0f;
   return std::isfinite(ebs) ? ebs : 0.0f;
 }
+
+namespace {
 
 // A sounding element taken out of the history; null when there is none.
 std::unique_ptr<Sounding> take_out(HistoryNode* e) {

@@ -35,6 +35,12 @@ void winter_process(Widget w, XtPointer client, XtPointer call);
 void fire_process(Widget w, XtPointer client, XtPointer call);
 // The hail model run into the slot inset_mode names.
 void hail_process(Widget w, XtPointer client, XtPointer call);
+// The hail run's shear input (1/s): the surface-based bulk shear (m/s) over
+// the lower half of the storm, per metre of that half's top height. The
+// storm reaches from the base of the effective inflow layer (the ground
+// without one) to the current parcel's EL, or to 12 km when its CAPE is
+// 100 J/kg or less; 0 when nothing can be computed.
+float hail_shear_input();
 // Switches the slot the panel buttons fill; w is the button.
 void inset_toggle_process(Widget w, XtPointer client, XtPointer call);
 

@@ -33,6 +33,7 @@
 #include "driver/active/gn/text_state.h"
 #include "driver/active/xw/xw.h"
 #include "prmcnvlib/pc/pc.h"
+#include "sflib/sf.h"
 #include "snlib/sn.h"
 #include "support/render_world.h"
 #include "zavlib/db/db.h"
@@ -81,6 +82,7 @@ void reset_ui_world() {
   reset_gn_state();
   reset_text_state();
   reset_sn_state();
+  reset_sf_state();
   reset_pc_state();
   reset_model_sounding_state();
   reset_dm_state();
