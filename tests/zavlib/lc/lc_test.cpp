@@ -5,7 +5,7 @@
 
 #include "common/field.h"
 #include "common/strformat.h"
-#include "plot/bounds/bounds.h"
+#include "plot/access/records.h"
 #include "support/files.h"
 #include "support/test_util.h"
 #include "zavlib/er/er.h"
@@ -61,14 +61,14 @@ class Areas : public ::testing::Test, public test::TableRoot {
   void SetUp() override {
     reset_er_state();
     reset_fl_state();
-    reset_plot_bounds_state();
+    reset_plot_state();
     table("stns", "geog.tbl", kGeog);
     table("stns", "sfstns.tbl", kStations);
   }
   void TearDown() override {
     reset_er_state();
     reset_fl_state();
-    reset_plot_bounds_state();
+    reset_plot_state();
   }
   test::ScopedEnv msgs{"ZAVERR", std::nullopt};
 };
@@ -152,11 +152,9 @@ TEST_F(Areas, CurrentMapArea) {
   Decoded d = decode("garea");
   EXPECT_EQ(d.kind, 1);
   EXPECT_EQ(d.iret, -34);
-  gqbnd_hook = [](std::string_view sys, float& xl, float& yb, float& xr, float& yt, int& iret) {
-    EXPECT_EQ(sys, "M");
-    xl = 20, yb = -130, xr = 55, yt = -60;
-    iret = 0;
-  };
+  pxydef.igmode = kPlotModeMap;
+  mxydef.mset = true;
+  mxydef.blats = 20, mxydef.blonw = -130, mxydef.blatn = 55, mxydef.blone = -60;
   d = decode("GAREA");
   EXPECT_EQ(d.kind, 1);
   EXPECT_EQ(d.iret, 0);
