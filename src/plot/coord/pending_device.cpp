@@ -45,4 +45,9 @@ void dsfill(float szfil, int iftyp, float& size, int& jtype, int& iret) { iret =
 void dssmth(int ismtyp, float dens, int ietype, float tensn, int& jsmtyp, float& denspt, int& jetype, float& tension, int& iret) { iret = 0; jsmtyp = ismtyp; denspt = dens; jetype = ietype; tension = tensn; }
 void dscmbo(float szcmwx, int icmbwd, float& size, int& jcmbwd, int& iret) { iret = 0; size = szcmwx; jcmbwd = icmbwd; }
 void dsrduc(float filter, float& rfilt, int& iret) { iret = 0; rfilt = filter; }
+void dmark(int, int np, std::span<const float> x, std::span<const float> y, int& iret) { iret = 0; hmark(np, x, y, iret); }
+void dtext(int, float x, float y, std::span<char> cchar, int& lens, float rotat, int ixoff,
+           int iyoff, int& iret) { iret = 0; htext(x, y, std::string_view(cchar.data(), lens), lens, ixoff, iyoff, rotat, iret); }
+void dtextc(int, float x, float y, std::span<char> cchar, int& lens, float rotat, int ixoff,
+            int iyoff, int& iret) { iret = 0; htextc(x, y, std::string_view(cchar.data(), lens), lens, ixoff, iyoff, rotat, iret); }
 }  // namespace broma

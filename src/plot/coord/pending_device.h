@@ -34,4 +34,9 @@ void dsfill(float szfil, int iftyp, float& size, int& jtype, int& iret);
 void dssmth(int ismtyp, float dens, int ietype, float tensn, int& jsmtyp, float& denspt, int& jetype, float& tension, int& iret);
 void dscmbo(float szcmwx, int icmbwd, float& size, int& jcmbwd, int& iret);
 void dsrduc(float filter, float& rfilt, int& iret);
+void dmark(int iwndw, int np, std::span<const float> x, std::span<const float> y, int& iret);
+void dtext(int iwndw, float x, float y, std::span<char> cchar, int& lens, float rotat, int ixoff,
+           int iyoff, int& iret);
+void dtextc(int iwndw, float x, float y, std::span<char> cchar, int& lens, float rotat, int ixoff,
+            int iyoff, int& iret);
 }  // namespace broma
