@@ -128,21 +128,20 @@ void BM_Esfc(benchmark::State& state) {
 }
 BENCHMARK(BM_Esfc)->ArgsProduct({{0, 2000}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
+// The speed of a storm motion.
+float motion_speed(void (*motion)(float&, float&, float&, float&)) {
+  float u, v, d, s;
+  motion(u, v, d, s);
+  return s;
+}
+
 void BM_BunkersRight(benchmark::State& state) {
-  run(state, [] {
-    float u, v, d, s;
-    bunkers_storm_motion(u, v, d, s);
-    return s;
-  });
+  run(state, [] { return motion_speed(bunkers_storm_motion); });
 }
 BENCHMARK(BM_BunkersRight)->ArgsProduct({{0, 2000}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
 void BM_BunkersLeft(benchmark::State& state) {
-  run(state, [] {
-    float u, v, d, s;
-    bunkers_left_motion(u, v, d, s);
-    return s;
-  });
+  run(state, [] { return motion_speed(bunkers_left_motion); });
 }
 BENCHMARK(BM_BunkersLeft)->ArgsProduct({{0, 2000}, {0, 1}})->Unit(benchmark::kMicrosecond);
 

@@ -1,12 +1,18 @@
-// DM files, read through the DM layer or as sounding files. The first 8
-// bytes are settings (the first one picks the road, the others room sizes
-// and positions); the rest is the file.
+// DM files, read through the DM layer, as sounding files, by the sounding
+// loader or as surface files. The first 8 bytes are settings (the first one
+// picks the road, the others room sizes and positions); the rest is the file.
 #include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "app/core/sounding.h"
+#include "app/input/history.h"
+#include "app/input/loader.h"
+#include "app/input/report_merge.h"
 #include "common/field.h"
+#include "prmcnvlib/pc/pc.h"
+#include "sflib/sf.h"
 #include "snlib/sn.h"
 #include "support/fuzz_support.h"
 #include "zavlib/db/db.h"
@@ -119,6 +125,13 @@ void sn_road(fuzz::Input& set, const std::string& path) {
       bool has = false;
       sn_qdat_(isnfln, has, iret);
       FUZZ_PROMISE(iret == 0);
+      std::vector<float> report(static_cast<std::size_t>(set.number(0, 9000)));
+      int nrep = -5, ihhmm = 0;
+      sn_rdatwq_(isnfln, nrep, report, ihhmm, iret);
+      FUZZ_PROMISE(fuzz::one_of(iret, {0, SN_NO_REPORT, SN_PART_TOO_LONG}));
+      FUZZ_PROMISE(nrep >= 0 && sncmn.isnlev[static_cast<std::size_t>(isnfln - 1)] == nrep);
+      FUZZ_PROMISE(static_cast<std::size_t>(nrep) * static_cast<std::size_t>(mrgdat ? nparm : 6) <= report.size());
+      if (iret != 0) FUZZ_PROMISE(nrep == 0);
       int nword = 0;
       const int f = isnfln - 1;
       dm_rdtr_(isnfln, sncmn.krow[f], sncmn.kcol[f], mrgdat ? "SNDT" : "TTAA", hdr, data, nword, iret);
@@ -136,12 +149,103 @@ void sn_road(fuzz::Input& set, const std::string& path) {
   FUZZ_PROMISE(fuzz::one_of(iret, {0, -13}));
 }
 
+// The whole load into the current sounding, at the first time of the file.
+void load_road(fuzz::Input& set, const std::string& path) {
+  static const bool tables = fuzz::install_data("tables/parms/pcconv.tbl", "tbl/parms/pcconv.tbl") &&
+                             fuzz::install_data("tables/parms/prmflg.tbl", "tbl/parms/prmflg.tbl");
+  FUZZ_PROMISE(tables);
+  reset_pc_state();
+  reset_history_state();
+  reset_core_state();
+  const int type = set.byte() % 2 == 0 ? 1 : 3;
+  // The file's first time and station there, when it has them.
+  std::string time = "990504/0000", station = "OUN";
+  int isnfln = 0, iflsrc = 0, nparm = 0, ivert = 0, iret = 0;
+  bool mrgdat = false;
+  std::vector<std::string> parms = fields(kSnMaxParms, 4);
+  sn_opnf_(path, false, isnfln, iflsrc, nparm, parms, ivert, mrgdat, iret);
+  if (iret == 0) {
+    std::vector<std::string> times = fields(1, 20);
+    int ntime = 0;
+    sn_gtim_(isnfln, 1, ntime, times, iret);
+    if (ntime == 1) time = std::string(fsig(times[0]));
+    sn_stim_(isnfln, time, iret);
+    std::string stid(8, ' ');
+    int stnm = 0;
+    float lat = 0, lon = 0, elv = 0;
+    sn_snxt_(isnfln, stid, stnm, lat, lon, elv, iret);
+    if (iret == 0) station = std::string(fsig(stid));
+    sn_clos_(isnfln, iret);
+  }
+  const int status = load_sounding2(path.c_str(), time.c_str(), station.c_str(), type);
+  if (status == 0) {
+    FUZZ_PROMISE(history_size(&hist) == 1 && getGlobalSounding() == history_data(history_first(&hist)));
+    FUZZ_PROMISE(numlvl >= 1 && numlvl <= kSnMaxLevels && sndg_levels() == numlvl);
+  } else {
+    FUZZ_PROMISE(history_size(&hist) == 0 && getGlobalSounding() == nullptr);
+  }
+  reset_history_state();
+}
+
+void sf_road(fuzz::Input& set, const std::string& path) {
+  int isffln = 0, iflsrc = 0, nparm = -5, iret = 99;
+  std::vector<std::string> parms = fields(static_cast<std::size_t>(set.number(0, 50)), 4);
+  sf_opnf_(path, false, isffln, iflsrc, nparm, parms, iret);
+  FUZZ_PROMISE(fuzz::one_of(iret, {0, SF_OPEN_FAILED, SF_NOT_SURFACE}));
+  if (iret != 0) {
+    FUZZ_PROMISE(isffln == 0 && zavbdta.isfcfn[0] == -1);
+    return;
+  }
+  FUZZ_PROMISE(nparm >= 0 && nparm <= kSfMaxParms);
+  for (const std::string& p : parms) FUZZ_PROMISE(p.size() == 4);
+
+  std::vector<std::string> times = fields(200, 20);
+  int ntime = 0;
+  sf_gtim_(isffln, 200, ntime, times, iret);
+  FUZZ_PROMISE(fuzz::one_of(iret, {0, SF_TIME_LIST}) && ntime >= 0 && ntime <= 200);
+  std::vector<float> data(static_cast<std::size_t>(set.number(0, 60)), 1.0f);
+  const std::string stn(set.line());
+  sf_tstn_(isffln, stn, iret);
+  FUZZ_PROMISE(fuzz::one_of(iret, {0, SF_NO_STATION}));
+  if (iret != 0) sf_tstn_(isffln, "OUN", iret);
+  for (int k = 0; k < 20 && iret == 0; ++k) {
+    std::string t(20, ' ');
+    if (k == 0 && ntime > 0) {
+      t = times[static_cast<std::size_t>(ntime - 1)];
+      sf_ttim_(isffln, t, iret);
+      FUZZ_PROMISE(fuzz::one_of(iret, {0, SF_NO_TIME}));
+      FUZZ_PROMISE(dmsrch[isffln - 1].nsrch == 0);
+    } else {
+      sf_tnxt_(isffln, t, iret);
+      FUZZ_PROMISE(fuzz::one_of(iret, {0, SF_NO_MORE}));
+    }
+    if (iret != 0) break;
+    std::string stid(8, ' '), stat(4, ' '), coun(4, ' ');
+    int istnm = 0, ispri = 0, ihhmm = 0;
+    float slat = 0, slon = 0, selv = 0;
+    sf_qstn_(isffln, stid, istnm, slat, slon, selv, ispri, stat, coun, iret);
+    FUZZ_PROMISE(iret == 0);
+    sf_rdat_(isffln, data, ihhmm, iret);
+    FUZZ_PROMISE(fuzz::one_of(iret, {0, SF_NO_REPORT, -7, -10, -21, -24, -33, -34, -35, -31, DP_BAD_NBITS,
+                                     DP_ZERO_SCALE, -13, -14, -19}));
+    if (iret != 0) {
+      const std::size_t n = std::min(data.size(), static_cast<std::size_t>(nparm));
+      for (std::size_t i = 0; i < n; ++i) FUZZ_PROMISE(data[i] == -9999.0f);
+      FUZZ_PROMISE(ihhmm == -9999);
+    }
+    iret = 0;
+  }
+  sf_clos_(isffln, iret);
+  FUZZ_PROMISE(iret == 0 && zavbdta.isfcfn[0] == -1);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::size_t nset = std::min<std::size_t>(kSettings, size);
   fuzz::Input set(data, nset);
   reset_sn_state();
+  reset_sf_state();
   reset_dm_state();
   reset_dp_state();
   reset_db_state();
@@ -149,10 +253,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   reset_fl_state();
   const std::string path = fuzz::write_file(
       "f.dm", std::string_view(reinterpret_cast<const char*>(data) + nset, size - nset));
-  if (set.byte() % 2 == 0)
-    dm_road(set, path);
-  else
-    sn_road(set, path);
+  switch (set.byte() % 4) {
+    case 0:
+      dm_road(set, path);
+      break;
+    case 1:
+      sn_road(set, path);
+      break;
+    case 2:
+      load_road(set, path);
+      break;
+    default:
+      sf_road(set, path);
+  }
   FUZZ_PROMISE(files_closed());
   FUZZ_PROMISE(packings_free());
   FUZZ_PROMISE(fuzz::handles_free());

@@ -44,7 +44,6 @@ inline void reset_render_world() {
   reset_display_state();
   reset_raob_title_state();
   reset_side_graphs_state();
-  reset_slinky_state();
   reset_winter_state();
   reset_fire_state();
   reset_analogs_state();

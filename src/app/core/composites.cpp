@@ -10,14 +10,13 @@
 #include "app/core/techniques.h"
 #include "app/core/thermo.h"
 #include "app/core/winds.h"
+#include "common/missing.h"
 
 namespace broma {
 
 namespace composite_terms {
 
 namespace {
-
-constexpr float kMissing = -9999.0f;
 
 // Factors multiplied in the order given.
 Term product(std::initializer_list<Term> factors) {
@@ -34,7 +33,7 @@ Term product(std::initializer_list<Term> factors) {
   return r;
 }
 
-float or_missing(Term t) { return t ? *t : kMissing; }
+float or_missing(Term t) { return t ? *t : RMISSD; }
 
 Term scaled(Term t, float divisor) {
   if (!t) return std::nullopt;
@@ -80,24 +79,24 @@ float wind_cin_term(float cin) {
 }
 
 float supercell(float mucape, Term esrh, Term ebwd) {
-  if (!qc(mucape)) return kMissing;
+  if (!qc(mucape)) return RMISSD;
   if (esrh && *esrh < -998.0f) esrh = 0.0f;
   return or_missing(product({mucape / 1000.0f, scaled(esrh, 50.0f), apply(ebwd, ebwd_term)}));
 }
 
 float tornado(float buoyancy, Term esrh, Term shear, Term zlcl, Term cin) {
-  if (!qc(buoyancy)) return kMissing;
+  if (!qc(buoyancy)) return RMISSD;
   const Term r = product({buoyancy, scaled(esrh, 150.0f), apply(shear, shear_term), apply(zlcl, lcl_term), cin});
-  if (!r) return kMissing;
+  if (!r) return RMISSD;
   return *r < 0.0f ? 0.0f : *r;
 }
 
 float downdraft_tornado(float mlcape, Term s6, Term s1, Term dcape, Term zlcl) {
-  if (!qc(mlcape)) return kMissing;
+  if (!qc(mlcape)) return RMISSD;
   const Term top = product({mlcape, s6, s1});
-  if (!top) return kMissing;
+  if (!top) return RMISSD;
   if (*top == 0.0f) return 0.0f;
-  if (!dcape || !zlcl) return kMissing;
+  if (!dcape || !zlcl) return RMISSD;
   const float bottom = *dcape * *zlcl;
   // No downdraft or a cloud base at the ground: the ratio has no bound.
   if (!(bottom > 0.0f)) return -999.0f;
@@ -106,14 +105,14 @@ float downdraft_tornado(float mlcape, Term s6, Term s1, Term dcape, Term zlcl) {
 }
 
 float stretching(float mlcape, Term cape3, Term lapse) {
-  if (!qc(mlcape)) return kMissing;
+  if (!qc(mlcape)) return RMISSD;
   if (mlcape < 250.0f) return 0.0f;
   return or_missing(
       product({scaled(cape3, 50.0f), apply(lapse, [](float l) { return (l < 7.0f ? 7.0f : l) - 7.0f; })}));
 }
 
 float damaging(Term wind, float mlcape, Term lapse, Term cin) {
-  if (!qc(mlcape)) return kMissing;
+  if (!qc(mlcape)) return RMISSD;
   return or_missing(product({scaled(wind, 30.0f), mlcape / 2000.0f,
                              apply(lapse, [](float l) { return (l < 7.0f ? 0.0f : l) / 9.0f; }),
                              apply(cin, wind_cin_term)}));
@@ -125,8 +124,6 @@ namespace {
 
 using composite_terms::Term;
 
-constexpr float kMissing = -9999.0f;
-
 // What every member does with the caller's parcel, as the header states.
 class CallerParcel : public ParcelRestore {
  public:
@@ -135,7 +132,7 @@ class CallerParcel : public ParcelRestore {
 
 struct Lifted {
   ParcelResult r;
-  float cape = kMissing;  // what parcel returned
+  float cape = RMISSD;  // what parcel returned
 };
 
 Lifted lift(short type, float value) {
@@ -165,9 +162,9 @@ float shear_speed(float bottom, float top) {
 Term lcl_height(const ParcelResult& r) { return valid(height_agl(r.lcl_pres)); }
 
 struct EffectiveLayer {
-  float bottom = kMissing;
-  float top = kMissing;
-  float zb = kMissing;  // height of the bottom above ground
+  float bottom = RMISSD;
+  float top = RMISSD;
+  float zb = RMISSD;  // height of the bottom above ground
   bool found = false;
 };
 
@@ -214,7 +211,7 @@ float effective_tornado(float dir, float spd, Tornado kind) {
   const Lifted ml = lift(4, 100.0f);
 
   const float buoyancy = kind == Tornado::kCape6 ? ml.r.cape_6km / 500.0f : ml.cape / 1500.0f;
-  if (!qc(kind == Tornado::kCape6 ? ml.r.cape_6km : ml.cape)) return kMissing;
+  if (!qc(kind == Tornado::kCape6 ? ml.r.cape_6km : ml.cape)) return RMISSD;
   // Storms rooted above the ground are not counted.
   if (e.found && qc(e.zb) && e.zb > 0.0f) return 0.0f;
   Term cin = 1.0f;
@@ -240,7 +237,7 @@ float sigtorn_test(float dir, float spd) { return effective_tornado(dir, spd, To
 float sigtorn_fixed(float dir, float spd) {
   const CallerParcel caller;
   const Lifted sb = lift(1, 0.0f);
-  if (!qc(sb.cape)) return kMissing;
+  if (!qc(sb.cape)) return RMISSD;
   float pos, neg;
   Term srh = valid(helicity(pos, neg, 0.0f, 1000.0f, dir, spd));
   if (srh && *srh < 0.0f) srh = 0.0f;
@@ -311,7 +308,7 @@ float sig_hail(float mucape, float mumixr, float lr75, float t500, float shear, 
   if ((qc(mucin) && mucin < -200.0f) || (cape_known && mucape < 750.0f) || (qc(lr75) && lr75 < 5.3f) ||
       (qc(t500) && t500 < -23.0f) || (qc(fzl) && fzl < 2100.0f))
     return 0.0f;
-  if (!cape_known || !qc(mumixr) || !qc(lr75) || !qc(t500) || !qc(shear) || !qc(fzl) || !qc(mucin)) return kMissing;
+  if (!cape_known || !qc(mumixr) || !qc(lr75) || !qc(t500) || !qc(shear) || !qc(fzl) || !qc(mucin)) return RMISSD;
 
   float s = (mucape * mumixr * lr75 * (-t500) * shear) / 42000000.0f;
   if (lr75 < 5.8f) s = (lr75 / 5.8f) * s;

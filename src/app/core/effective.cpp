@@ -9,19 +9,17 @@
 #include "app/core/sounding.h"
 #include "app/core/thermo.h"
 #include "app/core/winds.h"
+#include "common/missing.h"
 
 namespace broma {
 
 namespace {
 
-constexpr float kMissing = -9999.0f;
 // The most-unstable parcel must have this much CAPE and no more CIN.
 constexpr float kMuCape = 100.0f;
 constexpr float kMuCin = -250.0f;
 // 7.5 m/s in knots.
 constexpr double kDeviation = 14.569048;
-
-bool have_sounding() { return globalsndg != nullptr && sndg != nullptr; }
 
 bool have_thermo_columns(const SndgColumns& c) { return c.pres >= 0 && c.temp >= 0 && c.dwpt >= 0; }
 
@@ -82,8 +80,8 @@ void layer_levels(const SoundingSnapshot& s, float& bottom, float& top, float ca
 // Both ends cleared; the snapshot of a current sounding that has the columns
 // a layer search reads, or null.
 const SoundingSnapshot* layer_sounding(float& bottom, float& top) {
-  bottom = kMissing;
-  top = kMissing;
+  bottom = RMISSD;
+  top = RMISSD;
   const SoundingSnapshot* s = SoundingSnapshot::current();
   return s && have_thermo_columns(s->columns()) ? s : nullptr;
 }
@@ -100,7 +98,7 @@ bool most_unstable_passes(const ParcelResult& mu300, const ParcelResult& mu400) 
 bool bunkers_layer(const ParcelResult& mu400, float pbot, float& um, float& vm, float& su, float& sv) {
   const int pc = getParmIndex("PRES");
   const float zel = agl(i_hght(mu400.el_pres, 0));
-  float bottom = kMissing, top = kMissing;
+  float bottom = RMISSD, top = RMISSD;
   if (mu400.cape >= kMuCape && qc(zel) && zel > 0.0f) {
     const float zb = agl(i_hght(pbot, 0));
     if (qc(zb) && zb >= 750.0f) {
@@ -108,7 +106,7 @@ bool bunkers_layer(const ParcelResult& mu400, float pbot, float& um, float& vm, 
       top = i_pres(msl(static_cast<float>(zb + (static_cast<double>(zel) - zb) * 0.5)));
     }
   }
-  if (bottom == kMissing) {
+  if (bottom == RMISSD) {
     bottom = sndg_value(sfc(), pc);
     top = i_pres(msl(6000.0f));
   }
@@ -120,7 +118,7 @@ bool bunkers_layer(const ParcelResult& mu400, float pbot, float& um, float& vm, 
 
 // side +1: the right mover, -1: the left mover.
 void bunkers_motion(float& u, float& v, float& wdir, float& wspd, double side) {
-  u = v = wdir = wspd = kMissing;
+  u = v = wdir = wspd = RMISSD;
   if (!have_sounding() || getParmIndex("PRES") < 0) return;
   const ParcelRestore caller(ParcelRestore::Values::kSettings, ParcelRestore::Rule::kRedefineKind);
   const ParcelResult mu300 = lift_most_unstable(300.0f);
@@ -128,7 +126,7 @@ void bunkers_motion(float& u, float& v, float& wdir, float& wspd, double side) {
 
   // The effective bottom of this sounding. The p_bot setting may still hold
   // the layer of the sounding shown before, so it is not read here.
-  float pbot = kMissing;
+  float pbot = RMISSD;
   const SoundingSnapshot& s = *SoundingSnapshot::current();
   if (have_thermo_columns(s.columns()) && most_unstable_passes(mu300, mu400)) {
     Buoyancy at_bottom;
@@ -154,7 +152,7 @@ void bunkers_motion(float& u, float& v, float& wdir, float& wspd, double side) {
 
 float esfc(float limit) {
   const SoundingSnapshot* s = SoundingSnapshot::current();
-  if (!s || !have_thermo_columns(s->columns())) return kMissing;
+  if (!s || !have_thermo_columns(s->columns())) return RMISSD;
   const int n = s->levels();
   for (int i = s->surface(); i < n; ++i) {
     const float p = sndg_value(i, s->columns().pres);
@@ -164,7 +162,7 @@ float esfc(float limit) {
     const Buoyancy r = level_buoyancy(*s, i);
     if (qc(r.cape) && r.cape >= limit) return p;
   }
-  return kMissing;
+  return RMISSD;
 }
 
 void effective_inflow_layer(float& bottom, float& top, float capelimit, float cinlimit) {

@@ -10,22 +10,19 @@
 #include "app/core/sounding.h"
 #include "app/core/thermo.h"
 #include "app/core/winds.h"
+#include "common/missing.h"
 
 namespace broma {
 
 namespace {
 
-constexpr float kMissing = -9999.0f;
-
 // A convective temperature that needs more lifts than this (over 50 C of
 // warming) is no answer: CIN that never falls within the limit.
 constexpr int kMaxConvectiveLifts = 100;
 
-bool have_sounding() { return globalsndg != nullptr && sndg != nullptr; }
-
 float surface_pressure(int pres_col) {
   const int s = sfc();
-  return s >= 0 ? sndg_value(s, pres_col) : kMissing;
+  return s >= 0 ? sndg_value(s, pres_col) : RMISSD;
 }
 
 bool all_valid(std::initializer_list<float> values) {
@@ -39,15 +36,15 @@ bool all_valid(std::initializer_list<float> values) {
 // below is unknown: the level is then the lowest one that has a value, and
 // the crossing lies under it.
 float crossing(float p1, double v1, float pi, double vi, double v) {
-  if (!qc(static_cast<float>(v1)) || !qc(p1) || vi == v1) return kMissing;
+  if (!qc(static_cast<float>(v1)) || !qc(p1) || vi == v1) return RMISSD;
   const double p = p1 * std::exp((v - v1) / (vi - v1) * std::log(static_cast<double>(pi) / p1));
-  return std::isfinite(p) ? static_cast<float>(p) : kMissing;
+  return std::isfinite(p) ? static_cast<float>(p) : RMISSD;
 }
 
 // The value at lower minus that at upper, missing unless both are known:
 // the indices that are one difference of a profile value.
 float difference(float& out, float (*value)(float, int), float lower, float upper) {
-  out = kMissing;
+  out = RMISSD;
   const float vl = value(lower, 0), vu = value(upper, 0);
   if (!all_valid({vl, vu})) return out;
   out = vl - vu;
@@ -57,7 +54,7 @@ float difference(float& out, float (*value)(float, int), float lower, float uppe
 }  // namespace
 
 float k_index(float& out) {
-  out = kMissing;
+  out = RMISSD;
   const float t850 = i_temp(850.0f, 0), t700 = i_temp(700.0f, 0), t500 = i_temp(500.0f, 0);
   const float d850 = i_dwpt(850.0f, 0), d700 = i_dwpt(700.0f, 0);
   if (!all_valid({t850, t700, t500, d850, d700})) return out;
@@ -66,7 +63,7 @@ float k_index(float& out) {
 }
 
 float t_totals(float& out, float& cross, float& vertical) {
-  out = cross = vertical = kMissing;
+  out = cross = vertical = RMISSD;
   const float t850 = i_temp(850.0f, 0), t500 = i_temp(500.0f, 0), d850 = i_dwpt(850.0f, 0);
   if (!all_valid({t850, t500, d850})) return out;
   vertical = t850 - t500;
@@ -80,7 +77,7 @@ float delta_t(float& out) { return difference(out, i_temp, 700.0f, 500.0f); }
 float vert_tot(float& out) { return difference(out, i_vtmp, 850.0f, 500.0f); }
 
 float lapse_rate(float& out, float lower, float upper) {
-  out = kMissing;
+  out = RMISSD;
   const float tvl = i_vtmp(lower, 0), tvu = i_vtmp(upper, 0);
   const float zl = i_hght(lower, 0), zu = i_hght(upper, 0);
   // Without both heights, or with no depth between them, there is no rate.
@@ -90,13 +87,13 @@ float lapse_rate(float& out, float lower, float upper) {
 }
 
 float ehi(float cape, float helicity) {
-  if (!qc(cape) || !qc(helicity)) return kMissing;
+  if (!qc(cape) || !qc(helicity)) return RMISSD;
   return cape * helicity / 160000.0f;
 }
 
 float precip_water(float& out, float bottom, float top) {
-  out = kMissing;
-  if (!have_sounding() || sndg_levels() < 1 || bottom == kMissing) return out;
+  out = RMISSD;
+  if (!have_sounding() || sndg_levels() < 1 || bottom == RMISSD) return out;
   const int pc = getParmIndex("PRES"), dc = getParmIndex("DWPT");
   if (pc < 0 || dc < 0) return out;
   const PressureColumns& env = SoundingSnapshot::current()->env();
@@ -143,8 +140,8 @@ float precip_water(float& out, float bottom, float top) {
 }
 
 float temp_lvl(float& result, float t) {
-  result = kMissing;
-  if (!globalsndg || !sndg) return result;
+  result = RMISSD;
+  if (!have_sounding()) return result;
   const int tc = getParmIndex("TEMP"), pc = getParmIndex("PRES");
   if (tc < 0 || pc < 0) return result;
   const int n = sndg_levels();
@@ -165,13 +162,13 @@ float temp_lvl(float& result, float t) {
 }
 
 float wb_lvl(float& result, float t) {
-  result = kMissing;
-  if (!globalsndg || !sndg) return result;
+  result = RMISSD;
+  if (!have_sounding()) return result;
   const int tc = getParmIndex("TEMP"), dc = getParmIndex("DWPT"), pc = getParmIndex("PRES");
   if (tc < 0 || dc < 0 || pc < 0) return result;
   const int n = sndg_levels();
   int i = 0;
-  float wi = kMissing;
+  float wi = RMISSD;
   for (; i < n; ++i) {
     const float p = sndg_value(i, pc), ti = sndg_value(i, tc), di = sndg_value(i, dc);
     if (!qc(p) || !qc(ti) || !qc(di)) continue;
@@ -180,13 +177,13 @@ float wb_lvl(float& result, float t) {
   }
   if (i >= n || i == 0) return result;
   const float p1 = sndg_value(i - 1, pc);
-  const float w1 = qc(p1) ? wetbulb(p1, i_temp(p1, 0), i_dwpt(p1, 0)) : kMissing;
+  const float w1 = qc(p1) ? wetbulb(p1, i_temp(p1, 0), i_dwpt(p1, 0)) : RMISSD;
   result = crossing(p1, w1, sndg_value(i, pc), wi, t);
   return result;
 }
 
 float top_moistlyr(float& out) {
-  out = kMissing;
+  out = RMISSD;
   if (!have_sounding()) return out;
   const int pc = getParmIndex("PRES"), tc = getParmIndex("TEMP"), dc = getParmIndex("DWPT");
   if (pc < 0 || tc < 0 || dc < 0) return out;
@@ -230,20 +227,20 @@ namespace {
 // where the parcel starts.
 std::optional<float> brn_shear_term(bool from_ground, float lpl_pres) {
   const int s = sfc();
-  const float psfc = s >= 0 ? sndg_value(s, getParmIndex("PRES")) : kMissing;
+  const float psfc = s >= 0 ? sndg_value(s, getParmIndex("PRES")) : RMISSD;
   float base, top;
   if (from_ground) {
     base = psfc;
     top = i_pres(msl(6000.0f));
   } else {
     const float z = i_hght(lpl_pres, 0);
-    base = qc(z) ? i_pres(z - 500.0f) : kMissing;
+    base = qc(z) ? i_pres(z - 500.0f) : RMISSD;
     if (!qc(base)) base = psfc;
     const float zb = i_hght(base, 0);
-    top = qc(zb) ? i_pres(zb + 6000.0f) : kMissing;
+    top = qc(zb) ? i_pres(zb + 6000.0f) : RMISSD;
   }
   const float zb = i_hght(base, 0);
-  const float low_top = qc(zb) ? i_pres(zb + 500.0f) : kMissing;
+  const float low_top = qc(zb) ? i_pres(zb + 500.0f) : RMISSD;
   float u1, v1, d1, s1, u2, v2, d2, s2;
   mean_wind(u1, v1, d1, s1, base, low_top);
   mean_wind(u2, v2, d2, s2, base, top);
@@ -266,8 +263,8 @@ StateMemo<ShearKey, std::optional<float>, 8> shear_terms;
 }  // namespace
 
 float bulk_rich(float& out, ParcelResult pcl) {
-  out = kMissing;
-  if (!globalsndg || !sndg || getParmIndex("PRES") < 0 || !parcel_defined()) return kMissing;
+  out = RMISSD;
+  if (!have_sounding() || getParmIndex("PRES") < 0 || !parcel_defined()) return RMISSD;
   const SoundingSnapshot& snap = *SoundingSnapshot::current();
   const bool from_ground = lplvals.type >= 1 && lplvals.type <= 3;
   // Surface kinds share one term.
@@ -275,13 +272,13 @@ float bulk_rich(float& out, ParcelResult pcl) {
   const std::optional<float>* term = shear_terms.find(snap, key);
   if (!term) term = &shear_terms.put(snap, key, brn_shear_term(from_ground, pcl.lpl_pres));
   // No shear: the number has no finite value.
-  if (!qc(pcl.cape) || !*term) return kMissing;
+  if (!qc(pcl.cape) || !*term) return RMISSD;
   out = **term;
   return static_cast<float>(pcl.cape / static_cast<double>(**term));
 }
 
 float cnvtv_temp(float& out, float limit) {
-  out = kMissing;
+  out = RMISSD;
   if (!have_sounding()) return out;
   const int pc = getParmIndex("PRES"), tc = getParmIndex("TEMP");
   if (pc < 0 || tc < 0 || std::isnan(limit)) return out;
@@ -299,7 +296,7 @@ float cnvtv_temp(float& out, float limit) {
   if (pcl.cape == 0.0f || pcl.cin < limit) return out;
 
   // A parcel without CAPE is as good as fully capped.
-  float cin = kMissing;
+  float cin = RMISSD;
   auto lift = [&](float t) {
     const float cape = parcel(pcl, -1.0f, -1.0f, ps, t, td);
     if (!qc(cape)) return false;
@@ -318,7 +315,7 @@ float cnvtv_temp(float& out, float limit) {
 }
 
 float old_cnvtv_temp(float& out) {
-  out = kMissing;
+  out = RMISSD;
   if (!have_sounding() || sndg_levels() < 1) return out;
   const int pc = getParmIndex("PRES");
   if (pc < 0) return out;
@@ -339,7 +336,7 @@ float old_cnvtv_temp(float& out) {
 }
 
 float sweat_index(float& out) {
-  out = kMissing;
+  out = RMISSD;
   float tt, cross, vertical;
   t_totals(tt, cross, vertical);
   const float d850 = i_dwpt(850.0f, 0);
@@ -359,10 +356,10 @@ float sweat_index(float& out) {
 }
 
 float ThetaE_diff(float& out) {
-  out = kMissing;
-  if (!have_sounding()) return kMissing;
+  out = RMISSD;
+  if (!have_sounding()) return RMISSD;
   const int pc = getParmIndex("PRES"), tc = getParmIndex("TEMP"), dc = getParmIndex("DWPT");
-  if (pc < 0 || tc < 0 || dc < 0) return kMissing;
+  if (pc < 0 || tc < 0 || dc < 0) return RMISSD;
   float hi = -999.0f, lo = 999.0f;
   const int n = sndg_levels();
   for (int i = sfc() + 1; i < n; ++i) {
@@ -378,7 +375,7 @@ float ThetaE_diff(float& out) {
 }
 
 float Rogash_QPF(float& out) {
-  out = kMissing;
+  out = RMISSD;
   if (!have_sounding() || getParmIndex("PRES") < 0) return out;
   float p;
   unstbl_lvl(p, -1.0f, -1.0f);

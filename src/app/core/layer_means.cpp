@@ -11,12 +11,11 @@
 #include "app/core/snapshot.h"
 #include "app/core/sounding.h"
 #include "app/core/thermo.h"
+#include "common/missing.h"
 
 namespace broma {
 
 namespace {
-
-constexpr float kMissing = -9999.0f;
 
 struct Point {
   float p, t, td, om;
@@ -39,7 +38,7 @@ struct Profile {
   int omeg;
   // i_temp, i_dwpt and i_omeg at p.
   Point interpolated(float p) const {
-    return {p, s.env().temp(p), s.env().dwpt(p), omeg >= 0 ? i_omeg(p, 0) : kMissing};
+    return {p, s.env().temp(p), s.env().dwpt(p), omeg >= 0 ? i_omeg(p, 0) : RMISSD};
   }
 };
 
@@ -107,11 +106,11 @@ bool layer_average(float bottom, float top, int first_col, int level_col, Quanti
 
 float surface_pressure() {
   const int s = sfc();
-  return s >= 0 ? sndg_value(s, getParmIndex("PRES")) : kMissing;
+  return s >= 0 ? sndg_value(s, getParmIndex("PRES")) : RMISSD;
 }
 
 bool have(std::initializer_list<const char*> names) {
-  if (!globalsndg || !sndg) return false;
+  if (!have_sounding()) return false;
   for (const char* name : names)
     if (getParmIndex(name) < 0) return false;
   return true;
@@ -121,7 +120,7 @@ bool have(std::initializer_list<const char*> names) {
 void default_lowest_100(float& bottom, float& top) {
   const float psfc = surface_pressure();
   if (bottom == -1.0f) bottom = psfc;
-  if (top == -1.0f) top = qc(psfc) ? psfc - 100.0f : kMissing;
+  if (top == -1.0f) top = qc(psfc) ? psfc - 100.0f : RMISSD;
 }
 
 // A level that has no temperature there cannot start the average: use the
@@ -136,7 +135,7 @@ float single_average(float bottom, float top, int first_col, int level_col, Quan
   std::array<float, 1> m{};
   if (!layer_average(
           bottom, top, first_col, level_col, [&](const Point& x) { return std::array<float, 1>{quantity(x)}; }, m))
-    return kMissing;
+    return RMISSD;
   return m[0];
 }
 
@@ -151,7 +150,7 @@ bool lowest_100_layer(const char* column, float& bottom, float& top) {
 
 template <class Quantity>
 float lowest_100_mean(float& result, float bottom, float top, const char* column, Quantity quantity) {
-  result = kMissing;
+  result = RMISSD;
   if (!lowest_100_layer(column, bottom, top)) return result;
   const int c = getParmIndex(column);
   result = single_average(bottom, top, c, c, quantity);
@@ -161,7 +160,7 @@ float lowest_100_mean(float& result, float bottom, float top, const char* column
 }  // namespace
 
 float mean_mixratio(float& result, float bottom, float top) {
-  result = kMissing;
+  result = RMISSD;
   if (!lowest_100_layer("DWPT", bottom, top)) return result;
   std::array<float, 2> m{};
   const int dc = getParmIndex("DWPT");
@@ -176,7 +175,7 @@ float mean_mixratio(float& result, float bottom, float top) {
 }
 
 float mean_relhum(float& result, float bottom, float top) {
-  result = kMissing;
+  result = RMISSD;
   if (!have({"PRES", "DWPT", "TEMP"})) return result;
   if (bottom == -1.0f) bottom = surface_pressure();
   if (top == -1.0f) top = top_pres();
@@ -215,7 +214,7 @@ float mean_theta(float& result, float bottom, float top) {
 }
 
 float Mean_WBtemp(float& result, float bottom, float top) {
-  result = kMissing;
+  result = RMISSD;
   if (!have({"PRES", "TEMP", "DWPT"})) return result;
   if (bottom == -1.0f) bottom = surface_pressure();
   if (top == -1.0f) {
@@ -234,7 +233,7 @@ float Mean_thetae(float& result, float bottom, float top) {
 }
 
 float Mean_thetae(float& result, float bottom, float top, std::vector<float>& known) {
-  result = kMissing;
+  result = RMISSD;
   if (!have({"PRES", "TEMP", "DWPT"})) return result;
   if (bottom == -1.0f || top == -1.0f) {
     float wb0;
@@ -262,7 +261,7 @@ float mean_temp(float& result, float bottom, float top) {
 }
 
 float mean_omeg(float& result, float bottom, float top) {
-  result = kMissing;
+  result = RMISSD;
   if (!have({"PRES", "OMEG"})) return result;
   if (bottom == -1.0f) bottom = 700.0f;
   if (top == -1.0f) top = 500.0f;

@@ -14,6 +14,7 @@
 #include "app/core/snapshot.h"
 #include "app/core/sounding.h"
 #include "app/core/thermo.h"
+#include "common/missing.h"
 #include "common/strformat.h"
 
 namespace broma {
@@ -24,8 +25,6 @@ static_assert(sizeof(ParcelResult) == ParcelResult::size() * sizeof(float), "24 
 
 namespace {
 
-constexpr float kMissing = -9999.0f;
-
 constexpr std::array<float ParcelResult::*, ParcelResult::size()> kFields = {
     &ParcelResult::lpl_pres, &ParcelResult::lpl_temp,    &ParcelResult::lpl_dwpt, &ParcelResult::bottom,
     &ParcelResult::top,      &ParcelResult::reserved,    &ParcelResult::lcl_pres, &ParcelResult::lfc_pres,
@@ -35,13 +34,11 @@ constexpr std::array<float ParcelResult::*, ParcelResult::size()> kFields = {
     &ParcelResult::li_min,   &ParcelResult::li_min_pres, &ParcelResult::cap,      &ParcelResult::cap_pres,
 };
 
-bool have_sounding() { return globalsndg != nullptr && sndg != nullptr && numlvl >= 1; }
-
 bool is_kind(short type) { return type >= 1 && type <= 6; }
 
 float surface_pressure(int pres_col) {
   const int s = sfc();
-  return s >= 0 ? sndg_value(s, pres_col) : kMissing;
+  return s >= 0 ? sndg_value(s, pres_col) : RMISSD;
 }
 
 // The whole number a description shows for a layer value typed into a
@@ -113,8 +110,8 @@ void ParcelRestore::restore() {
 }
 
 float max_temp(float& result, float mixlevel) {
-  result = kMissing;
-  if (!globalsndg || !sndg) return result;
+  result = RMISSD;
+  if (!have_sounding()) return result;
   const int pc = getParmIndex("PRES");
   if (pc < 0) return result;
   const float psfc = surface_pressure(pc);
@@ -127,8 +124,8 @@ float max_temp(float& result, float mixlevel) {
 }
 
 float unstbl_lvl(float& result, float lower, float upper) {
-  result = kMissing;
-  if (!globalsndg || !sndg) return result;
+  result = RMISSD;
+  if (!have_sounding()) return result;
   const int pc = getParmIndex("PRES"), tc = getParmIndex("TEMP"), dc = getParmIndex("DWPT");
   if (pc < 0 || tc < 0 || dc < 0) return result;
   const float psfc = surface_pressure(pc);
@@ -262,10 +259,10 @@ StateMemo<DefinitionKey, Definition, 8> definitions;
 void define_parcel(short type, float value) {
   const short remembered = lplvals.type;
   lplvals.type = -9999;
-  lplvals.pres = kMissing;
-  lplvals.temp = kMissing;
-  lplvals.dwpt = kMissing;
-  if (!have_sounding()) return;
+  lplvals.pres = RMISSD;
+  lplvals.temp = RMISSD;
+  lplvals.dwpt = RMISSD;
+  if (!have_sounding() || numlvl < 1) return;
   const SndgColumns c = sndg_columns();
   if (c.pres < 0 || c.temp < 0 || c.dwpt < 0) return;
   if (type == -1) type = remembered;

@@ -17,7 +17,6 @@ namespace broma::parcel_detail {
 
 namespace {
 
-constexpr float kMissing = RMISSD;
 constexpr double kGravity = 9.8;
 
 // Buoyancy relative to the environment from two virtual temperatures (C).
@@ -30,10 +29,10 @@ float slab_energy(float z1, float z2, float tdef1, float tdef2) {
 }
 
 // Virtual temperature of the saturated parcel at t.
-float saturated_tv(float p, float t) { return qc(t) ? virtemp(p, t, t) : kMissing; }
+float saturated_tv(float p, float t) { return qc(t) ? virtemp(p, t, t) : RMISSD; }
 
 float agl_of(const SoundingSnapshot& s, float z) {
-  return qc(z) && qc(s.surface_height()) ? z - s.surface_height() : kMissing;
+  return qc(z) && qc(s.surface_height()) ? z - s.surface_height() : RMISSD;
 }
 
 // wetlift from one point to any number of pressures: the part that depends
@@ -58,7 +57,7 @@ class MoistAdiabat {
   void find_thm() {
     if (have_thm_) return;
     thm_ = wetlift_thm(from_, t_);
-    wobf_thm_ = qc(thm_) ? wobf(thm_) : kMissing;
+    wobf_thm_ = qc(thm_) ? wobf(thm_) : RMISSD;
     have_thm_ = true;
   }
   bool is_last(float p) const { return have_last_ && std::bit_cast<std::uint32_t>(p) == last_key_; }
@@ -71,11 +70,11 @@ class MoistAdiabat {
 
   LiftPressure from_;
   float t_;
-  float thm_ = kMissing, wobf_thm_ = kMissing;
+  float thm_ = RMISSD, wobf_thm_ = RMISSD;
   bool have_thm_ = false;
   bool have_last_ = false;
   std::uint32_t last_key_ = 0;
-  float last_ = kMissing;
+  float last_ = RMISSD;
 };
 
 // The negative area below the LCL, in 10-mb slabs from the lower bound. Both
@@ -85,7 +84,7 @@ float dry_cin(const PressureColumns& env, float lower, float lclp, float thp, fl
   auto tdef = [&](float p) {
     const float te = virtemp(p, theta(p, env.temp(p), 1000.0f), env.dwpt(p));
     const float tp = virtemp(p, thp, temp_at_mixrat(w, p));
-    return qc(te) && qc(tp) ? tdef_of(tp, te) : kMissing;
+    return qc(te) && qc(tp) ? tdef_of(tp, te) : RMISSD;
   };
   float cin = 0.0f;
   float pp = lower;
@@ -134,8 +133,8 @@ struct MoistPoint {
 
 // The largest excess of one virtual temperature over the other, and where.
 struct Excess {
-  float value = kMissing;
-  float p = kMissing;
+  float value = RMISSD;
+  float p = RMISSD;
   void offer(float v, float at) {
     if (v > value) {
       value = v;
@@ -174,12 +173,12 @@ class MoistWalk {
     at_ = next;
     along_ = MoistAdiabat(at_.lp, at_.tp);
 
-    if (at_or_above_last && pcl_.cape == kMissing) pcl_.cape = cape_to(upper_, env_.hght(upper_));
+    if (at_or_above_last && pcl_.cape == RMISSD) pcl_.cape = cape_to(upper_, env_.hght(upper_));
     if (all_) reference_levels();
     if (layer_e_ >= 0.0f && prev_e_ <= 0.0f) free_convection();
     if (!all_) return;
     if (have_lfc_ && layer_e_ <= 0.0f && prev_e_ >= 0.0f) equilibrium();
-    if (since_lfc_ <= 0.0f && pcl_.mpl_pres == kMissing && qc(pcl_.el_pres)) pcl_.mpl_pres = maximum_parcel_level();
+    if (since_lfc_ <= 0.0f && pcl_.mpl_pres == RMISSD && qc(pcl_.el_pres)) pcl_.mpl_pres = maximum_parcel_level();
     lifted_indices();
   }
 
@@ -231,7 +230,7 @@ class MoistWalk {
          {std::tuple{0.0f, s_.freezing_level(), &ParcelResult::cape_frz},
           std::tuple{-10.0f, s_.minus10_level(), &ParcelResult::cape_m10},
           std::tuple{-30.0f, s_.minus30_level(), &ParcelResult::cape_m30}}) {
-      if (te <= t && pcl_.*field == kMissing) pcl_.*field = cape_to(px, env_.hght(px));
+      if (te <= t && pcl_.*field == RMISSD) pcl_.*field = cape_to(px, env_.hght(px));
     }
     if (!qc(lcl_agl_)) return;
     const float z_agl = agl_of(s_, at_.z);
@@ -240,7 +239,7 @@ class MoistWalk {
           std::tuple{6000.0f, s_.msl_6km(), s_.pres_6km(), &ParcelResult::cape_6km}}) {
       if (lcl_agl_ >= depth)
         pcl_.*field = 0.0f;
-      else if (qc(z_agl) && z_agl >= depth && pcl_.*field == kMissing)
+      else if (qc(z_agl) && z_agl >= depth && pcl_.*field == RMISSD)
         pcl_.*field = cape_to(px, zx);
     }
   }
@@ -268,13 +267,13 @@ class MoistWalk {
       const float tv = parcel_tv(pp), te = env_.vtmp(pp);
       return qc(tv) && qc(te) && tv >= te;
     });
-    pcl_.el_pres = kMissing;
+    pcl_.el_pres = RMISSD;
     // The MPL and the lowest lifted index belong to an EL above this LFC;
     // those of a layer below would otherwise survive when the parcel rises
     // to the top of the sounding.
-    pcl_.mpl_pres = kMissing;
-    pcl_.li_min = kMissing;
-    pcl_.li_min_pres = kMissing;
+    pcl_.mpl_pres = RMISSD;
+    pcl_.li_min = RMISSD;
+    pcl_.li_min_pres = RMISSD;
     // This level lies above the new LFC, so its excess is the first of the
     // layer that the lifted index looks at.
     max_parcel_ = {at_.tv - at_.te, at_.p()};
@@ -290,7 +289,7 @@ class MoistWalk {
       const float tv = parcel_tv(pp), te = env_.vtmp(pp);
       return qc(tv) && qc(te) && !(tv > te);
     });
-    pcl_.mpl_pres = kMissing;
+    pcl_.mpl_pres = RMISSD;
     pcl_.li_min = -max_parcel_.value;
     pcl_.li_min_pres = max_parcel_.p;
   }
@@ -303,7 +302,7 @@ class MoistWalk {
     if (!(rest > 0.0f)) return pp;
     const float ptop = s_.top_pressure();
     const float tvl = parcel_tv(pp);
-    float za = below_.z, ta = qc(tvl) ? tdef_of(tvl, below_.te) : kMissing;
+    float za = below_.z, ta = qc(tvl) ? tdef_of(tvl, below_.te) : RMISSD;
     while (rest > 0.0f && pp > ptop) {
       const float pb = pp - 1.0f;
       const float zb = env_.hght(pb), tvb = parcel_tv(pb), teb = env_.vtmp(pb);
@@ -313,8 +312,8 @@ class MoistWalk {
         za = zb;
         ta = tb;
       } else {
-        za = kMissing;
-        ta = kMissing;
+        za = RMISSD;
+        ta = RMISSD;
       }
       pp = pb;
     }
@@ -324,7 +323,7 @@ class MoistWalk {
   void lifted_indices() {
     for (const auto& [level, field] :
          {std::pair{500.0f, &ParcelResult::li_500}, std::pair{300.0f, &ParcelResult::li_300}}) {
-      if (at_.p() <= level && pcl_.*field == kMissing) {
+      if (at_.p() <= level && pcl_.*field == RMISSD) {
         const float t = along_.at(level), te = env_.vtmp(level);
         if (qc(t) && qc(te)) pcl_.*field = te - virtemp(level, t, t);
       }
@@ -384,12 +383,12 @@ bool lift(const SoundingSnapshot* snapshot, ParcelResult& pcl, float lower, floa
     lower = lclp;
     pcl.bottom = lower;
   }
-  MoistPoint base{lift_pressure(lower), env.hght(lower), env.vtmp(lower), kMissing, wetlift(lclp, lclt, lower)};
+  MoistPoint base{lift_pressure(lower), env.hght(lower), env.vtmp(lower), RMISSD, wetlift(lclp, lclt, lower)};
   // The moist part lies above the sounding.
   if (!qc(base.z) || !qc(base.te) || !qc(base.tp)) return false;
   base.tv = virtemp(lower, base.tp, base.tp);
 
-  const float lcl_agl = qc(s.surface_height()) ? agl_of(s, env.hght(lclp)) : kMissing;
+  const float lcl_agl = qc(s.surface_height()) ? agl_of(s, env.hght(lclp)) : RMISSD;
   MoistWalk walk(s, pcl, fields, upper, lcl_agl, cin, base);
   const LevelRange range = level_range(s, lower, upper);
   // The walk goes on past the last level: the LFC, EL and lifted indices

@@ -9,12 +9,11 @@
 
 #include "app/core/snapshot.h"
 #include "app/core/thermo.h"
+#include "common/missing.h"
 
 namespace broma {
 
 namespace {
-
-constexpr float kMissing = -9999.0f;
 
 char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -25,8 +24,6 @@ bool is_name(std::string_view name, std::string_view upper_name) {
     if (upper(name[i]) != upper_name[i]) return false;
   return true;
 }
-
-bool have_sounding() { return globalsndg != nullptr && sndg != nullptr; }
 
 int coord_column(int mode) {
   if (mode == 0) return getParmIndex("PRES");
@@ -40,7 +37,7 @@ int surface_level() {
   return (s >= 0 && s < sndg_levels()) ? s : -1;
 }
 
-float finite_or_missing(double x) { return std::isfinite(x) ? static_cast<float>(x) : kMissing; }
+float finite_or_missing(double x) { return std::isfinite(x) ? static_cast<float>(x) : RMISSD; }
 
 // Linear in ln p between two levels, in two steps so that lookups of several
 // values between the same levels at one pressure share the logarithms.
@@ -55,7 +52,7 @@ float logp_interp(double weight, float vabove, float vbelow) {
 
 // sndg_value of a row known to be a working level, for a column known to be >= 0.
 float cell(const std::vector<float>& row, int col) {
-  return static_cast<std::size_t>(col) < row.size() ? row[static_cast<std::size_t>(col)] : kMissing;
+  return static_cast<std::size_t>(col) < row.size() ? row[static_cast<std::size_t>(col)] : RMISSD;
 }
 
 // getlevelindex with the coordinate column already found.
@@ -114,21 +111,21 @@ int getlevelindex(int col, int direction, int mode, float level) {
 }
 
 float interp_gen(int mode, float vabove, float vbelow, float level, float cabove, float cbelow) {
-  if (!qc(vabove) || !qc(vbelow) || !qc(cabove) || !qc(cbelow)) return kMissing;
+  if (!qc(vabove) || !qc(vbelow) || !qc(cabove) || !qc(cbelow)) return RMISSD;
   // Equal coordinates or pressures of 0 or below have no finite answer.
   if (mode == 0) return logp_interp(logp_weight(level, cabove, cbelow), vabove, vbelow);
   if (mode == 1) {
     return finite_or_missing(vbelow + (static_cast<double>(vabove) - vbelow) * (static_cast<double>(level) - cbelow) /
                                           (static_cast<double>(cabove) - cbelow));
   }
-  return kMissing;
+  return RMISSD;
 }
 
 float i_pres(float hght) {
-  if (!have_sounding()) return kMissing;
+  if (!have_sounding()) return RMISSD;
   const int pc = getParmIndex("PRES");
   const int hc = getParmIndex("HGHT");
-  if (pc < 0 || hc < 0) return kMissing;
+  if (pc < 0 || hc < 0) return RMISSD;
   const int n = sndg_levels();
   int above = -1, below = -1;
   for (int i = 0; i < n; ++i) {
@@ -147,7 +144,7 @@ float i_pres(float hght) {
       break;
     }
   }
-  if (above < 0 || below < 0) return kMissing;
+  if (above < 0 || below < 0) return RMISSD;
   const double pa = sndg_value(above, pc), pb = sndg_value(below, pc);
   if (above == below) return static_cast<float>(pa);
   const double za = sndg_value(above, hc), zb = sndg_value(below, hc);
@@ -155,16 +152,16 @@ float i_pres(float hght) {
 }
 
 float i_var(std::string_view name, float level, int mode) {
-  if (!have_sounding()) return kMissing;
+  if (!have_sounding()) return RMISSD;
   if ((mode == 0 && is_name(name, "PRES")) || (mode == 1 && is_name(name, "HGHT"))) return level;
   const int cc = coord_column(mode);
-  if (cc < 0) return kMissing;
+  if (cc < 0) return RMISSD;
 
   const bool is_dir = is_name(name, "DRCT"), is_spd = is_name(name, "SPED");
   const bool is_u = is_name(name, "U"), is_v = is_name(name, "V");
   if (is_dir || is_spd || is_u || is_v) {
     float u, v;
-    if (!wind_uv(cc, level, mode, u, v)) return kMissing;
+    if (!wind_uv(cc, level, mode, u, v)) return RMISSD;
     if (is_dir) return angle(u, v);
     if (is_spd) return speed(u, v);
     return is_u ? u : v;
@@ -180,10 +177,10 @@ float i_var(std::string_view name, float level, int mode) {
   }
 
   const int col = getParmIndex(name);
-  if (col < 0) return kMissing;
+  if (col < 0) return RMISSD;
   const int above = level_index(col, cc, 1, mode, level);
   const int below = level_index(col, cc, 0, mode, level);
-  if (above < 0 || below < 0) return kMissing;
+  if (above < 0 || below < 0) return RMISSD;
   if (above == below) return sndg_value(above, col);
   return interp_gen(mode, sndg_value(above, col), sndg_value(below, col), level, sndg_value(above, cc),
                     sndg_value(below, cc));
@@ -295,7 +292,7 @@ float PressureColumns::at(const Column& c, float p) const {
     l.found = brackets(l.p, l.falling, p, l.hint, l.above, l.below);
     if (l.found && l.above != l.below) l.weight = logp_weight(p, l.p[l.above], l.p[l.below]);
   }
-  if (!l.found) return kMissing;
+  if (!l.found) return RMISSD;
   if (l.above == l.below) return c.v[l.above];
   // Every kept value and pressure is valid, which is all interp_gen checks.
   return logp_interp(l.weight, c.v[l.above], c.v[l.below]);
@@ -334,8 +331,8 @@ const PressureWinds::Wind& PressureWinds::wind(std::size_t i) const {
 }
 
 void PressureWinds::at(float p, float& wdir, float& wspd) const {
-  wdir = kMissing;
-  wspd = kMissing;
+  wdir = RMISSD;
+  wspd = RMISSD;
   std::size_t above, below;
   if (!brackets(p_, falling_, p, hint_, above, below)) return;
   const Wind& a = wind(above);
@@ -379,45 +376,45 @@ int sfc() {
 }
 
 float top_pres() {
-  if (!have_sounding()) return kMissing;
+  if (!have_sounding()) return RMISSD;
   const int pc = getParmIndex("PRES");
-  if (pc < 0) return kMissing;
+  if (pc < 0) return RMISSD;
   for (int i = sndg_levels() - 1; i >= 1; --i) {
     const float p = sndg_value(i, pc);
     if (qc(p)) return p;
   }
-  return kMissing;
+  return RMISSD;
 }
 
 namespace {
 
 float surface_height() {
-  if (!have_sounding()) return kMissing;
+  if (!have_sounding()) return RMISSD;
   const int hc = getParmIndex("HGHT");
   const int s = surface_level();
-  if (hc < 0 || s < 0) return kMissing;
+  if (hc < 0 || s < 0) return RMISSD;
   return sndg_value(s, hc);
 }
 
 }  // namespace
 
 float agl(float hght) {
-  if (!have_sounding() || !qc(hght)) return kMissing;
+  if (!have_sounding() || !qc(hght)) return RMISSD;
   const float zs = surface_height();
-  if (!qc(zs)) return kMissing;
+  if (!qc(zs)) return RMISSD;
   return hght - zs;
 }
 
 float msl(float hght) {
-  if (!have_sounding() || !qc(hght)) return kMissing;
+  if (!have_sounding() || !qc(hght)) return RMISSD;
   const float zs = surface_height();
-  if (!qc(zs)) return kMissing;
+  if (!qc(zs)) return RMISSD;
   return hght + zs;
 }
 
 float relh(float& result, float pres) {
-  result = kMissing;
-  float p = kMissing, t = kMissing, td = kMissing;
+  result = RMISSD;
+  float p = RMISSD, t = RMISSD, td = RMISSD;
   if (pres == -1.0f) {
     const int s = have_sounding() ? surface_level() : -1;
     if (s < 0) return result;
@@ -460,7 +457,7 @@ void check_data() {
     // A 1000-mb height far above any real one is a coding error.
     for (int i = 1; i < sndg_levels(); ++i) {
       if (sndg_value(i, pc) != 1000.0f) continue;
-      if (float* z = sndg_cell(i, hc); z && *z > 5000.0f) *z = kMissing;
+      if (float* z = sndg_cell(i, hc); z && *z > 5000.0f) *z = RMISSD;
       break;
     }
 
@@ -508,7 +505,7 @@ void interp_sndg() {
   if (!qc(psfc) || psfc <= 0.0f) return;
   // Levels without a pressure sit at the top after the load-time repair:
   // the resampling stops at the highest real pressure, never at 0 or below.
-  float ptop = kMissing;
+  float ptop = RMISSD;
   for (int i = sndg_levels() - 1; i >= 0; --i) {
     const float p = sndg_value(i, pc);
     if (qc(p) && p > 0.0f) {
@@ -520,7 +517,7 @@ void interp_sndg() {
   Sounding& rec = *globalsndg;
   const std::size_t np = rec.nparms > 0 ? static_cast<std::size_t>(rec.nparms) : 0;
   auto make_row = [&](float p) {
-    std::vector<float> row(np, kMissing);
+    std::vector<float> row(np, RMISSD);
     for (std::size_t j = 0; j < np; ++j) {
       if (static_cast<int>(j) == pc)
         row[j] = p;

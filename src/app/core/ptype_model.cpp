@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "common/fmath.h"
 #include "common/missing.h"
 
 namespace broma {
@@ -13,9 +14,6 @@ namespace {
 
 // The evaporative-cooling iteration normally meets within a few dozen steps.
 constexpr int kMaxWetBulbSteps = 200;
-
-float flog(float x) { return static_cast<float>(std::log(static_cast<double>(x))); }
-float fexp(float x) { return static_cast<float>(std::exp(static_cast<double>(x))); }
 
 bool positive_number(float x) { return std::isfinite(x) && x > 0.0f; }
 

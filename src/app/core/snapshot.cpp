@@ -23,7 +23,7 @@ std::uint64_t generations = 0;
 }  // namespace
 
 const SoundingSnapshot* SoundingSnapshot::current() {
-  if (!globalsndg || !sndg) {
+  if (!have_sounding()) {
     kept.reset();
     return nullptr;
   }

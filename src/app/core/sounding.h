@@ -97,6 +97,9 @@ void resetSoundingData();
 std::uint64_t sndg_revision();
 void sndg_changed();
 
+// A current record with its working rows.
+inline bool have_sounding() { return globalsndg != nullptr && sndg != nullptr; }
+
 // Number of current working levels that really exist in sndg (never more
 // than the row table holds); 0 without a current sounding.
 inline int sndg_levels() {

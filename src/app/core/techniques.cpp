@@ -15,6 +15,8 @@
 #include "app/core/sounding.h"
 #include "app/core/thermo.h"
 #include "app/core/winds.h"
+#include "common/fmath.h"
+#include "common/missing.h"
 
 namespace broma {
 
@@ -22,10 +24,7 @@ float dcape_entrain = 0.0f;
 
 namespace {
 
-constexpr float kMissing = -9999.0f;
 constexpr double kRadians = 0.0174532925;
-
-bool have_sounding() { return globalsndg != nullptr && sndg != nullptr; }
 
 bool have_columns(std::initializer_list<const char*> names) {
   for (const char* name : names)
@@ -95,8 +94,8 @@ float downdraft_source(const SoundingSnapshot& snap, float ps) {
 
 struct Downdraft {
   bool found = false;
-  float cape = kMissing;
-  float surface_temp = kMissing;
+  float cape = RMISSD;
+  float surface_temp = RMISSD;
 };
 
 // The saturated parcel sinks from the source to the surface level, pulled
@@ -148,16 +147,16 @@ StateMemo<RateKey, Downdraft, 2> downdrafts;
 }  // namespace
 
 float dcape(float& out, float& downtemp) {
-  if (!have_sounding() || sndg_levels() < 1) return kMissing;
-  out = kMissing;
-  downtemp = kMissing;
+  if (!have_sounding() || sndg_levels() < 1) return RMISSD;
+  out = RMISSD;
+  downtemp = RMISSD;
   const SoundingSnapshot& snap = *SoundingSnapshot::current();
-  if (!snap.env().complete()) return kMissing;
+  if (!snap.env().complete()) return RMISSD;
   if (std::trunc(dcape_entrain) == -1.0f) dcape_entrain = 0.0f;
   // An infinite or NaN rate leaves no temperature of the descent a number.
-  if (!std::isfinite(dcape_entrain)) return kMissing;
+  if (!std::isfinite(dcape_entrain)) return RMISSD;
   const float ps = snap.surface_pressure();
-  if (!qc(ps)) return kMissing;
+  if (!qc(ps)) return RMISSD;
 
   const RateKey key{dcape_entrain};
   const Downdraft* d = downdrafts.find(snap, key);
@@ -165,14 +164,14 @@ float dcape(float& out, float& downtemp) {
     const float source = downdraft_source(snap, ps);
     d = &downdrafts.put(snap, key, source == -999.0f ? Downdraft{} : descend(snap, source, dcape_entrain));
   }
-  if (!d->found) return kMissing;
+  if (!d->found) return RMISSD;
   downtemp = d->surface_temp;
   out = d->cape;
   return out;
 }
 
 float advection_layer(float& out, float bottom, float top) {
-  out = kMissing;
+  out = RMISSD;
   if (!have_sounding() || !have_columns({"PRES", "TEMP", "SPED", "DRCT"})) return out;
   float u, v, wdir, wspd;
   mean_wind(u, v, wdir, wspd, bottom, top);
@@ -196,7 +195,7 @@ float advection_layer(float& out, float bottom, float top) {
 }
 
 float coniglio1() {
-  if (!have_sounding() || !have_columns({"PRES", "HGHT", "TEMP", "DWPT"})) return kMissing;
+  if (!have_sounding() || !have_columns({"PRES", "HGHT", "TEMP", "DWPT"})) return RMISSD;
   float lr;
   lapse_rate(lr, pres_agl(3000.0f), pres_agl(8000.0f));
   float u, v, d, s;
@@ -220,14 +219,14 @@ float coniglio1() {
       most = std::max(most, m);
     }
   }
-  if (!any || !all_valid({lr, mw, cape})) return kMissing;
+  if (!any || !all_valid({lr, mw, cape})) return RMISSD;
   const float shear = kt_to_mps(most);
   const float x = 13.0f - 0.0459f * shear - 1.16f * lr - 0.000617f * cape - 0.17f * mw;
   return static_cast<float>(1.0 / (1.0 + std::exp(static_cast<double>(x))));
 }
 
 float pbl_top(float& out) {
-  out = kMissing;
+  out = RMISSD;
   if (!have_sounding() || !have_columns({"PRES", "TEMP", "DWPT"})) return out;
   const int pc = getParmIndex("PRES"), tc = getParmIndex("TEMP"), dc = getParmIndex("DWPT");
   auto theta_v = [&](int i) {
@@ -252,7 +251,7 @@ float pbl_top(float& out) {
 }
 
 float fosberg(float& out) {
-  out = kMissing;
+  out = RMISSD;
   if (!have_sounding() || !have_columns({"PRES", "TEMP", "DWPT", "SPED"})) return out;
   const int s = sfc();
   const float t = ctof(sndg_value(s, getParmIndex("TEMP")));
@@ -277,8 +276,8 @@ float fosberg(float& out) {
 }
 
 void blep_technique(float& gust1, float& gust2) {
-  gust1 = kMissing;
-  gust2 = kMissing;
+  gust1 = RMISSD;
+  gust2 = RMISSD;
   if (!have_sounding() || !have_columns({"PRES", "HGHT", "TEMP", "DWPT", "DRCT", "SPED"})) return;
   const int s = sfc();
   const float ps = sndg_value(s, getParmIndex("PRES"));
@@ -309,7 +308,7 @@ void blep_technique(float& gust1, float& gust2) {
   const float b_gust = static_cast<float>(
       f * (spd_l + spd7) / 2.0f * std::fabs(std::cos(std::fabs(static_cast<double>(dir7) - dir_l) * kRadians)));
 
-  float wmax = static_cast<float>(std::sqrt(static_cast<double>(cape)));
+  float wmax = fsqrt(cape);
   if (lr <= 6.5f) wmax *= 0.8f;
   if (((tl - tdl) + (t7 - td7)) / 2.0f >= 10.0f) wmax *= 1.1f;
 
@@ -339,12 +338,12 @@ void blep_technique(float& gust1, float& gust2) {
 }
 
 float uncapped_cape(float& out, float& pres, float limit) {
-  out = kMissing;
-  pres = kMissing;
+  out = RMISSD;
+  pres = RMISSD;
   if (!have_sounding() || !have_columns({"PRES", "TEMP", "DWPT"})) return out;
   const int pc = getParmIndex("PRES"), tc = getParmIndex("TEMP"), dc = getParmIndex("DWPT");
   const int n = sndg_levels();
-  float best = 0.0f, best_p = kMissing;
+  float best = 0.0f, best_p = RMISSD;
   for (int i = 1; i < n; ++i) {
     const float p = sndg_value(i, pc);
     // A level without a pressure lies nowhere; it neither counts nor ends the search.

@@ -3,13 +3,13 @@
 #include <cmath>
 
 #include "common/fixed_text.h"
+#include "common/fmath.h"
+#include "common/missing.h"
 #include "common/strformat.h"
 
 namespace broma {
 
 namespace {
-
-constexpr float kMissing = -9999.0f;
 
 FixedText<40> qc2buf;
 
@@ -29,27 +29,27 @@ const char* qc2(std::string_view unit, int decimals, float value) {
 }
 
 float ctof(float value) {
-  if (!qc(value)) return kMissing;
+  if (!qc(value)) return RMISSD;
   return static_cast<float>(1.8 * value + 32.0);
 }
 
 float ftoc(float value) {
-  if (!qc(value)) return kMissing;
+  if (!qc(value)) return RMISSD;
   return static_cast<float>((static_cast<double>(value) - 32.0) * 0.5555555555555556);
 }
 
 float mtof(float value) {
-  if (!qc(value)) return kMissing;
+  if (!qc(value)) return RMISSD;
   return static_cast<float>(value / 0.3049);
 }
 
 float ftom(float value) {
-  if (!qc(value)) return kMissing;
+  if (!qc(value)) return RMISSD;
   return static_cast<float>(value * 0.3049);
 }
 
 float kt_to_mps(float value) {
-  if (!qc(value)) return kMissing;
+  if (!qc(value)) return RMISSD;
   return static_cast<float>(value * 0.51479);
 }
 
@@ -59,17 +59,17 @@ std::string& itoa(int value, std::string& buf, int /*base*/) {
 }
 
 float theta(float p, float t, float p2) {
-  if (!qc(p) || !qc(t) || !qc(p2)) return kMissing;
+  if (!qc(p) || !qc(t) || !qc(p2)) return RMISSD;
   return static_cast<float>((t + 273.15) * std::pow(static_cast<double>(p2) / p, 0.28571428) - 273.15);
 }
 
 float thalvl(float thta, float t) {
-  if (!qc(thta) || !qc(t)) return kMissing;
+  if (!qc(thta) || !qc(t)) return RMISSD;
   return static_cast<float>(1000.0 / std::pow((thta + 273.15) / (t + 273.15), 3.5000000700000014));
 }
 
 float lcltemp(float t, float td) {
-  if (!qc(t) || !qc(td)) return kMissing;
+  if (!qc(t) || !qc(td)) return RMISSD;
   const float s = t - td;
   const double sd = s;
   const float dlt = static_cast<float>(sd * (1.2185 + 0.001278 * t + sd * (-0.00219 + 1.173e-5 * sd - 5.2e-6 * t)));
@@ -77,15 +77,15 @@ float lcltemp(float t, float td) {
 }
 
 void drylift(float& p2, float& t2, float p, float t, float td) {
-  p2 = kMissing;
-  t2 = kMissing;
+  p2 = RMISSD;
+  t2 = RMISSD;
   if (!qc(p) || !qc(t) || !qc(td)) return;
   t2 = lcltemp(t, td);
   p2 = thalvl(theta(p, t, 1000.0f), t2);
 }
 
 float vappres(float t) {
-  if (!qc(t)) return kMissing;
+  if (!qc(t)) return RMISSD;
   const double x = t;
   double pol = x * (1.1112018e-17 + x * (-3.0994571e-20));
   pol = x * (2.1874425e-13 + x * (-1.789232e-15 + pol));
@@ -99,7 +99,7 @@ float vappres(float t) {
 }
 
 float mixratio(float p, float t) {
-  if (!qc(p) || !qc(t)) return kMissing;
+  if (!qc(p) || !qc(t)) return RMISSD;
   const float x = static_cast<float>(0.02 * (t - 12.5 + 7500.0 / p));
   const float wfw = static_cast<float>(1.0 + 4.5e-6 * p + 0.0014 * x * x);
   const float fwesw = static_cast<float>(static_cast<double>(wfw) * vappres(t));
@@ -107,7 +107,7 @@ float mixratio(float p, float t) {
 }
 
 float temp_at_mixrat(float w, float p) {
-  if (!qc(w) || !qc(p)) return kMissing;
+  if (!qc(w) || !qc(p)) return RMISSD;
   const float wp = static_cast<float>(static_cast<double>(w) * p);
   const double x = std::log10(wp / (622.0 + w));
   const double c = std::pow(10.0, 0.0915 * x) - 1.2035;
@@ -116,7 +116,7 @@ float temp_at_mixrat(float w, float p) {
 }
 
 float wobf(float t) {
-  if (!qc(t)) return kMissing;
+  if (!qc(t)) return RMISSD;
   const float xf = t - 20.0f;
   const double x = xf;
   double pol;
@@ -145,9 +145,9 @@ float satlft_secant(float pwrp, float thm, float wobf_thm) {
   float e1 = static_cast<float>(static_cast<double>(wobf(t1)) - wobf_thm);
   float rate = 1.0f, t2 = 0.0f, e2 = 0.0f, eor = 999.0f;
   for (int iter = 0; std::fabs(eor) - 0.1 > 0.0; ++iter) {
-    if (iter >= kSatlftMaxIter) return kMissing;
+    if (iter >= kSatlftMaxIter) return RMISSD;
     if (iter > 0) {
-      if (e2 == e1) return kMissing;
+      if (e2 == e1) return RMISSD;
       rate = static_cast<float>((static_cast<double>(t2) - t1) / (static_cast<double>(e2) - e1));
       t1 = t2;
       e1 = e2;
@@ -156,7 +156,7 @@ float satlft_secant(float pwrp, float thm, float wobf_thm) {
     e2 = static_cast<float>((t2 + 273.15) / pwrp - 273.15);
     e2 = static_cast<float>(static_cast<double>(e2) + wobf(t2) - wobf(e2) - thm);
     eor = static_cast<float>(static_cast<double>(e2) * rate);
-    if (!std::isfinite(eor)) return kMissing;
+    if (!std::isfinite(eor)) return RMISSD;
   }
   return t2 - eor;
 }
@@ -166,7 +166,7 @@ bool at_1000(float p) { return std::fabs(static_cast<double>(p) - 1000.0) - 0.00
 }  // namespace
 
 float satlft(float p, float thm) {
-  if (!qc(p) || !qc(thm)) return kMissing;
+  if (!qc(p) || !qc(thm)) return RMISSD;
   if (at_1000(p)) return thm;
   return satlft_secant(pwrp_of(p), thm, wobf(thm));
 }
@@ -176,18 +176,18 @@ LiftPressure lift_pressure(float p) {
 }
 
 float theta_1000(const LiftPressure& at, float t) {
-  if (!qc(at.p) || !qc(t)) return kMissing;
+  if (!qc(at.p) || !qc(t)) return RMISSD;
   return static_cast<float>((t + 273.15) * at.to_1000 - 273.15);
 }
 
 float wetlift_thm(const LiftPressure& from, float t) {
-  if (!qc(from.p) || !qc(t)) return kMissing;
+  if (!qc(from.p) || !qc(t)) return RMISSD;
   const float th = theta_1000(from, t);
   return static_cast<float>(static_cast<double>(th) - wobf(th) + wobf(t));
 }
 
 float satlft(const LiftPressure& at, float thm, float wobf_thm) {
-  if (!qc(at.p) || !qc(thm)) return kMissing;
+  if (!qc(at.p) || !qc(thm)) return RMISSD;
   if (at_1000(at.p)) return thm;
   return satlft_secant(at.pwrp, thm, wobf_thm);
 }
@@ -195,33 +195,33 @@ float satlft(const LiftPressure& at, float thm, float wobf_thm) {
 float wetlift_thm(float p, float t) { return wetlift_thm(lift_pressure(p), t); }
 
 float wetlift(float p, float t, float p2) {
-  if (!qc(p) || !qc(t) || !qc(p2)) return kMissing;
+  if (!qc(p) || !qc(t) || !qc(p2)) return RMISSD;
   return satlft(p2, wetlift_thm(p, t));
 }
 
 float lifted(float p, float t, float td, float p2) {
-  if (!qc(p) || !qc(t) || !qc(td) || !qc(p2)) return kMissing;
+  if (!qc(p) || !qc(t) || !qc(td) || !qc(p2)) return RMISSD;
   float p3, t3;
   drylift(p3, t3, p, t, td);
   return wetlift(p3, t3, p2);
 }
 
 float wetbulb(float p, float t, float td) {
-  if (!qc(p) || !qc(t) || !qc(td)) return kMissing;
+  if (!qc(p) || !qc(t) || !qc(td)) return RMISSD;
   float p2, t2;
   drylift(p2, t2, p, t, td);
   return wetlift(p2, t2, p);
 }
 
 float thetaw(float p, float t, float td) {
-  if (!qc(p) || !qc(t) || !qc(td)) return kMissing;
+  if (!qc(p) || !qc(t) || !qc(td)) return RMISSD;
   float p2, t2;
   drylift(p2, t2, p, t, td);
   return wetlift(p2, t2, 1000.0f);
 }
 
 float thetae(float p, float t, float td) {
-  if (!qc(p) || !qc(t) || !qc(td)) return kMissing;
+  if (!qc(p) || !qc(t) || !qc(td)) return RMISSD;
   float p2, t2;
   drylift(p2, t2, p, t, td);
   return theta(100.0f, wetlift(p2, t2, 100.0f), 1000.0f);
@@ -229,7 +229,7 @@ float thetae(float p, float t, float td) {
 
 float virtemp(float p, float t, float td) {
   if (!qc(td)) return t;
-  if (!qc(p) || !qc(t)) return kMissing;
+  if (!qc(p) || !qc(t)) return RMISSD;
   const double w = 0.001 * mixratio(p, td);
   return static_cast<float>((t + 273.15) * (1.0 + w / 0.62197) / (1.0 + w) - 273.15);
 }
@@ -245,17 +245,17 @@ float wind_radians(float wdir) {
 }  // namespace
 
 float ucomp(float wdir, float wspd) {
-  if (!qc(wdir) || !qc(wspd)) return kMissing;
+  if (!qc(wdir) || !qc(wspd)) return RMISSD;
   return static_cast<float>(-static_cast<double>(wspd) * std::sin(static_cast<double>(wind_radians(wdir))));
 }
 
 float vcomp(float wdir, float wspd) {
-  if (!qc(wdir) || !qc(wspd)) return kMissing;
+  if (!qc(wdir) || !qc(wspd)) return RMISSD;
   return static_cast<float>(-static_cast<double>(wspd) * std::cos(static_cast<double>(wind_radians(wdir))));
 }
 
 float angle(float u, float v) {
-  if (!qc(u) || !qc(v)) return kMissing;
+  if (!qc(u) || !qc(v)) return RMISSD;
   if (u == 0.0f && v == 0.0f) return 0.0f;
   if (u == 0.0f && v < 0.0f) return 360.0f;
   if (u == 0.0f && v > 0.0f) return 180.0f;
@@ -265,9 +265,9 @@ float angle(float u, float v) {
 }
 
 float speed(float u, float v) {
-  if (!qc(u) || !qc(v)) return kMissing;
+  if (!qc(u) || !qc(v)) return RMISSD;
   const float sum = static_cast<float>(static_cast<double>(u) * u + static_cast<double>(v) * v);
-  return static_cast<float>(std::sqrt(static_cast<double>(sum)));
+  return fsqrt(sum);
 }
 
 }  // namespace broma

@@ -8,18 +8,15 @@
 #include "app/core/snapshot.h"
 #include "app/core/sounding.h"
 #include "app/core/thermo.h"
+#include "common/missing.h"
 
 namespace broma {
 
 namespace {
 
-constexpr float kMissing = -9999.0f;
-
-bool have_sounding() { return globalsndg != nullptr && sndg != nullptr; }
-
 float surface_pressure(int pres_col) {
   const int s = sfc();
-  return s >= 0 ? sndg_value(s, pres_col) : kMissing;
+  return s >= 0 ? sndg_value(s, pres_col) : RMISSD;
 }
 
 // The pressure h metres above ground.
@@ -77,7 +74,7 @@ bool layer_mean(float bottom, float top, bool weighted, float su, float sv, floa
 }
 
 void parcel_mean_wind(float& u, float& v, float& wdir, float& wspd, float bottom, float top, bool weighted) {
-  u = v = wdir = wspd = kMissing;
+  u = v = wdir = wspd = RMISSD;
   if (!have_sounding()) return;
   if (bottom == -1.0f || top == -1.0f) {
     // The default layer is the current parcel's.
@@ -111,7 +108,7 @@ void mean_wind_npw(float& u, float& v, float& wdir, float& wspd, float bottom, f
 }
 
 void sr_wind(float& u, float& v, float& wdir, float& wspd, float bottom, float top, float stdir, float stspd) {
-  u = v = wdir = wspd = kMissing;
+  u = v = wdir = wspd = RMISSD;
   if (!have_sounding()) return;
   const int pc = getParmIndex("PRES");
   if (pc < 0) return;
@@ -124,12 +121,12 @@ void sr_wind(float& u, float& v, float& wdir, float& wspd, float bottom, float t
 }
 
 void wind_shear(float& u, float& v, float& wdir, float& wspd, float bottom, float top) {
-  u = v = wdir = wspd = kMissing;
+  u = v = wdir = wspd = RMISSD;
   if (!have_sounding()) return;
   const int pc = getParmIndex("PRES");
   if (pc < 0) return;
   const PressureWinds& winds = SoundingSnapshot::current()->winds();
-  float ub = kMissing, vb = kMissing;
+  float ub = RMISSD, vb = RMISSD;
   if (bottom == -1.0f) {
     // The surface wind is taken as the mean of the lowest kilometre.
     bottom = surface_pressure(pc);
@@ -146,33 +143,33 @@ void wind_shear(float& u, float& v, float& wdir, float& wspd, float bottom, floa
 }
 
 float helicity(float& positive, float& negative, float bottom, float top, float stdir, float stspd) {
-  positive = negative = kMissing;
-  if (!have_sounding() || numlvl < 1) return kMissing;
+  positive = negative = RMISSD;
+  if (!have_sounding() || numlvl < 1) return RMISSD;
   const int hc = getParmIndex("HGHT"), sc = getParmIndex("SPED"), dc = getParmIndex("DRCT");
-  if (hc < 0 || sc < 0 || dc < 0) return kMissing;
-  if (!qc(stdir) || !qc(stspd)) return kMissing;
+  if (hc < 0 || sc < 0 || dc < 0) return RMISSD;
+  if (!qc(stdir) || !qc(stspd)) return RMISSD;
 
   if (bottom == -1.0f || top == -1.0f) {
     const float ze = i_hght(esfc(50.0f), 0);
     if (bottom == -1.0f) bottom = agl(ze);
     if (top == -1.0f) {
-      top = qc(ze) ? agl(ze + 3000.0f) : kMissing;
+      top = qc(ze) ? agl(ze + 3000.0f) : RMISSD;
       if (!qc(top)) top = 3000.0f;
     }
   }
   const PressureWinds& winds = SoundingSnapshot::current()->winds();
   float ub, vb, ut, vt;
   if (!wind_components(winds, pres_agl(bottom), ub, vb) || !wind_components(winds, pres_agl(top), ut, vt))
-    return kMissing;
+    return RMISSD;
 
   const float su = ucomp(stdir, stspd), sv = vcomp(stdir, stspd);
   // Heights above ground of the levels; agl() with the surface found once.
   const float zsfc = msl(0.0f);
-  if (!qc(zsfc)) return kMissing;
+  if (!qc(zsfc)) return RMISSD;
   const int n = sndg_levels();
   auto level_agl = [&](int i) {
     const float z = sndg_value(i, hc);
-    return qc(z) ? z - zsfc : kMissing;
+    return qc(z) ? z - zsfc : RMISSD;
   };
   int first = 0;
   while (first < n && !(qc(level_agl(first)) && level_agl(first) >= bottom)) ++first;
@@ -206,7 +203,7 @@ float helicity(float& positive, float& negative, float bottom, float top, float 
 
 void corfidi_MCS_motion(float& fu, float& fv, float& fdir, float& fspd, float& bu, float& bv, float& bdir,
                         float& bspd) {
-  fu = fv = fdir = fspd = bu = bv = bdir = bspd = kMissing;
+  fu = fv = fdir = fspd = bu = bv = bdir = bspd = RMISSD;
   if (!have_sounding()) return;
   const int pc = getParmIndex("PRES");
   if (pc < 0) return;
@@ -220,14 +217,14 @@ void corfidi_MCS_motion(float& fu, float& fv, float& fdir, float& fspd, float& b
 }
 
 float max_wind(float& pres, float& wdir, float& wspd, float bottom, float top) {
-  pres = wdir = wspd = kMissing;
-  if (!have_sounding()) return kMissing;
+  pres = wdir = wspd = RMISSD;
+  if (!have_sounding()) return RMISSD;
   const int pc = getParmIndex("PRES"), dc = getParmIndex("DRCT"), sc = getParmIndex("SPED");
-  if (pc < 0 || dc < 0 || sc < 0) return kMissing;
+  if (pc < 0 || dc < 0 || sc < 0) return RMISSD;
   const float psfc = surface_pressure(pc);
   if (bottom == -1.0f) bottom = psfc;
   if (top == -1.0f) top = psfc - 300.0f;
-  if (!std::isfinite(top)) return kMissing;
+  if (!std::isfinite(top)) return RMISSD;
 
   const PressureWinds& winds = SoundingSnapshot::current()->winds();
   auto spd = [&](float p) {
@@ -243,7 +240,7 @@ float max_wind(float& pres, float& wdir, float& wspd, float bottom, float top) {
   top = first_step_from_zero(top);
   while (!qc(spd(top))) {
     top += 50.0f;
-    if (top >= 1000.0f) return kMissing;
+    if (top >= 1000.0f) return RMISSD;
   }
   if (!qc(dir(bottom))) bottom = psfc;
 

@@ -13,8 +13,6 @@ namespace broma {
 
 namespace {
 
-constexpr float kMissing = -9999.0f;
-
 std::string phase_text;
 std::string guess_text;
 
@@ -22,8 +20,6 @@ const char* keep(std::string& buffer, const char* text) {
   buffer = text;
   return buffer.c_str();
 }
-
-bool have_sounding() { return globalsndg != nullptr && sndg != nullptr; }
 
 // Nearly saturated: the mixing ratio of the dew point is more than 80% of
 // the saturation mixing ratio.
@@ -148,7 +144,7 @@ const char* init_phase(float& plevel, short& phase) {
     }
   const bool rising_only = reports >= 5;
 
-  float level = kMissing;
+  float level = RMISSD;
   for (int i = n - 1; i >= 1; --i) {
     const float p = sndg_value(i, pc);
     if (!qc(p)) continue;
@@ -161,7 +157,7 @@ const char* init_phase(float& plevel, short& phase) {
     level = p50 - 25.0f;
     break;
   }
-  if (level == kMissing) return keep(phase_text, "N/A");
+  if (level == RMISSD) return keep(phase_text, "N/A");
   const float t = i_temp(level, 0);
   if (!qc(t)) return keep(phase_text, "N/A");
 
@@ -234,9 +230,9 @@ void thick_(float* ht_1000_, float* ht_850_, float* ht_700_, int* wxts, int* wxt
 
 float ptype1(void) {
   using namespace broma;
-  if (!have_sounding()) return kMissing;
+  if (!have_sounding()) return RMISSD;
   const int pc = getParmIndex("PRES"), dc = getParmIndex("DWPT");
-  if (pc < 0) return kMissing;
+  if (pc < 0) return RMISSD;
 
   // One entry per pair of adjacent levels with pressures.
   const int n = sndg_levels();
@@ -252,7 +248,7 @@ float ptype1(void) {
     const float pm = (p1 + p2) / 2.0f;
     pmid.push_back(pm);
     tmid.push_back(i_temp(pm, 0));
-    wmid.push_back(dc >= 0 ? mixratio(pm, i_dwpt(pm, 0)) : kMissing);
+    wmid.push_back(dc >= 0 ? mixratio(pm, i_dwpt(pm, 0)) : RMISSD);
     depth.push_back(p1 - p2);
   }
   // No type is decided from the tables yet.

@@ -6,8 +6,8 @@
 
 #include "app/hail/fortran_format.h"
 #include "app/hail/free_format.h"
-#include "app/hail/hail_file.h"
 #include "common/field.h"
+#include "common/stdio_file.h"
 
 namespace broma {
 
@@ -66,7 +66,7 @@ int read_list(std::string_view fname, std::vector<Record>& records, Parse parse)
   records.clear();
   std::string_view name = fname.substr(0, kNameField);
   name = fsig(name.substr(0, name.find('\0')));
-  HailFile f(std::fopen(std::string(name).c_str(), "r"));
+  StdioFile f(std::fopen(std::string(name).c_str(), "r"));
   if (!f) return -1;
   std::string line;
   if (!read_record(f.get(), line)) return 0;  // not even a header

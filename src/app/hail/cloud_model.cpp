@@ -6,11 +6,11 @@
 #include <string>
 
 #include "app/hail/fortran_format.h"
-#include "app/hail/hail_file.h"
 #include "app/hail/hail_math.h"
 #include "app/hail/hail_physics.h"
 #include "common/workdir.h"
 #include "common/field.h"
+#include "common/stdio_file.h"
 
 namespace broma {
 
@@ -92,7 +92,7 @@ void write_cloud_file(const std::string& path, float tinput, float tdinput, floa
   if (path.empty()) return;
   // A stale file of an earlier member must never be read as this one's.
   std::remove(path.c_str());
-  HailFile f(std::fopen(path.c_str(), "w"));
+  StdioFile f(std::fopen(path.c_str(), "w"));
   if (!f) return;
   const bool written = std::fwrite(out.data(), 1, out.size(), f.get()) == out.size();
   const bool closed = std::fclose(f.release()) == 0;
@@ -420,7 +420,7 @@ void hailcloud_(float tinput, float tdinput, std::string_view cdate, float ebs, 
   int n = 0;
   {
     const std::string path = work_path(code + ".dat");
-    HailFile f(path.empty() ? nullptr : std::fopen(path.c_str(), "r"));
+    StdioFile f(path.empty() ? nullptr : std::fopen(path.c_str(), "r"));
     n = read_hail_profile(f.get(), sounding);
   }
   for (int i = 0; i < n; ++i) {

@@ -5,12 +5,13 @@
 #include <cmath>
 #include <cstring>
 
+#include "common/chars.h"
+
 namespace broma {
 
 namespace {
 
 char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // Parses an unsigned decimal number at s[i...]; -1 when there is none.
 int take_number(std::string_view s, std::size_t& i) {
@@ -38,13 +39,6 @@ bool iequals(std::string_view a, std::string_view b) {
   return true;
 }
 
-// Blanks in a numeric input field are ignored, wherever they stand.
-std::string without_blanks(std::string_view field) {
-  std::string s;
-  for (char c : field)
-    if (c != ' ') s.push_back(c);
-  return s;
-}
 
 }  // namespace
 
@@ -175,6 +169,7 @@ std::string fortran_write_i(long long v, int width) {
 }
 
 bool fortran_read_f(std::string_view field, int decimals, float& x) {
+  // Blanks in a numeric input field are ignored, wherever they stand.
   const std::string s = without_blanks(field);
   if (s.empty()) {
     x = 0.0f;

@@ -10,13 +10,13 @@
 #include "app/core/thermo.h"
 #include "app/hail/cloud_model.h"
 #include "app/hail/free_format.h"
-#include "app/hail/hail_file.h"
 #include "app/hail/hail_math.h"
 #include "app/hail/hail_profile.h"
 #include "app/hail/hailstone.h"
 #include "common/workdir.h"
 #include "app/ui/raob_title.h"
 #include "common/missing.h"
+#include "common/stdio_file.h"
 
 namespace broma {
 
@@ -55,7 +55,7 @@ bool write_work_file(std::string_view name, const std::string& text) {
   const std::string path = work_path(name);
   if (path.empty()) return false;
   std::remove(path.c_str());
-  HailFile f(std::fopen(path.c_str(), "w"));
+  StdioFile f(std::fopen(path.c_str(), "w"));
   bool ok = false;
   if (f) {
     const bool written = std::fwrite(text.data(), 1, text.size(), f.get()) == text.size();
@@ -147,6 +147,59 @@ struct Ensemble {
   }
 };
 
+// The level whose parcel the ensemble lifts: the greatest equivalent
+// potential temperature at 500 mb or more (1-based).
+int parcel_level(const HailProfile& prof, int n) {
+  int lpl = 1;
+  float best = -99.0f;
+  for (int i = 0; i < n; ++i) {
+    const HailLevel& lev = prof[static_cast<std::size_t>(i)];
+    if (!(lev[hp_pres] >= 500.0f)) continue;
+    const float th = parcel_theta_e(lev[hp_pres], lev[hp_temp], lev[hp_dwpt]);
+    if (th > best) {
+      best = th;
+      lpl = i + 1;
+    }
+  }
+  return lpl;
+}
+
+// Keeps the centre of the ensemble at least 2 degrees from saturation.
+void away_from_saturation(float& to, float tdo) {
+  if (to - 1.0f < tdo + 1.0f) {
+    const float gap = (tdo + 1.0f) - (to - 1.0f);
+    to = gap + to + 0.01f;
+  }
+  if (tdo + 1.0f == to - 1.0f) to = to + 0.01f;
+}
+
+// The first pass by the parcel's moisture, and which size it reports: the
+// average plus a bias (which 0) or the largest stone (1).
+struct FirstPass {
+  PassParams params;
+  int which = 1;
+  float bias = 0.0f;
+};
+FirstPass first_pass(float mumixr) {
+  if (mumixr < 11.0f) return {{5, 5, 9, 1500, 8}};
+  if (mumixr < 14.0f) return {{3, 6, 6, 300, 8}, 0, 1.0f};
+  if (mumixr < 17.0f) return {{0, 6, 9, 400, 6}};
+  return {{0, 2.5f, 9, 100, 5}};
+}
+
+// The size category of an average stone and the offset of its estimate.
+struct Category {
+  int category = 1;
+  float offset = 0.0f;
+};
+Category category_of(float avg) {
+  if (avg > 2.2f) return {5, 0.7f};
+  if (avg > 1.4f) return {4, 0.4f};
+  if (avg >= 0.9f) return {3, 0.1f};
+  if (avg > 0.0f) return {2, 0.2f};
+  return {};
+}
+
 }  // namespace
 
 int write_hail_file(std::string_view /*tag*/) {
@@ -213,7 +266,7 @@ void hailcast1_(float& to, float& tdo, float& ebs, std::span<float> hvars, float
   int n = 0;
   {
     const std::string path = work_path(code + ".dat");
-    HailFile f(path.empty() ? nullptr : std::fopen(path.c_str(), "r"));
+    StdioFile f(path.empty() ? nullptr : std::fopen(path.c_str(), "r"));
     n = read_hail_profile(f.get(), prof);
   }
   if (n < 1) {
@@ -222,19 +275,7 @@ void hailcast1_(float& to, float& tdo, float& ebs, std::span<float> hvars, float
     return;
   }
 
-  // The parcel: the greatest equivalent potential temperature at 500 mb or more.
-  int lpl = 1;
-  float best = -99.0f;
-  for (int i = 0; i < n; ++i) {
-    const HailLevel& lev = prof[static_cast<std::size_t>(i)];
-    if (!(lev[hp_pres] >= 500.0f)) continue;
-    const float th = parcel_theta_e(lev[hp_pres], lev[hp_temp], lev[hp_dwpt]);
-    if (th > best) {
-      best = th;
-      lpl = i + 1;
-    }
-  }
-
+  const int lpl = parcel_level(prof, n);
   const float ptop = prof[static_cast<std::size_t>(n) - 1][hp_pres];
   if (ptop >= 300.0f) {
     (FreeLine() << "**** Sounding does not extend to 300 mb ****").print();
@@ -256,60 +297,30 @@ void hailcast1_(float& to, float& tdo, float& ebs, std::span<float> hvars, float
     to = prof[0][hp_temp];
     tdo = prof[0][hp_dwpt];
   }
-
-  // Keep the centre at least 2 degrees from saturation.
-  if (to - 1.0f < tdo + 1.0f) {
-    const float gap = (tdo + 1.0f) - (to - 1.0f);
-    to = gap + to + 0.01f;
-  }
-  if (tdo + 1.0f == to - 1.0f) to = to + 0.01f;
+  away_from_saturation(to, tdo);
   put(1, to);
   put(2, tdo);
 
-  PassParams first{};
-  int which = 1;
-  float bias = 0.0f;
-  if (mumixr < 11.0f) {
-    first = {5, 5, 9, 1500, 8};
-  } else if (mumixr < 14.0f) {
-    first = {3, 6, 6, 300, 8};
-    which = 0;
-    bias = 1.0f;
-  } else if (mumixr < 17.0f) {
-    first = {0, 6, 9, 400, 6};
-  } else {
-    first = {0, 2.5f, 9, 100, 5};
-  }
-
+  const FirstPass first = first_pass(mumixr);
   float daloft = 0.0f;
   Ensemble ens{code, to, tdo, elevated, lpl, sub, ebs, daloft};
 
-  const PassStats a = ens.run(first);
+  const PassStats a = ens.run(first.params);
   const float avg = a.average();
-  int category = 1;
-  float offset = 0.0f;
-  if (avg > 2.2f) {
-    category = 5, offset = 0.7f;
-  } else if (avg > 1.4f) {
-    category = 4, offset = 0.4f;
-  } else if (avg >= 0.9f) {
-    category = 3, offset = 0.1f;
-  } else if (avg > 0.0f) {
-    category = 2, offset = 0.2f;
-  }
+  const Category cat = category_of(avg);
   put(3, a.counted);
   put(4, avg);
   put(5, a.largest);
   put(6, a.smallest_shown());
   put(7, a.n195);
   put(8, a.n100);
-  put(9, avg + offset);
-  put(10, static_cast<float>(category));
+  put(9, avg + cat.offset);
+  put(10, static_cast<float>(cat.category));
   put(11, avg + 0.6f);
   put(12, a.capeshear);
   put(13, daloft / 2.54f);
-  put(14, which == 0 ? avg + bias : a.largest);
-  put(15, static_cast<float>(which));
+  put(14, first.which == 0 ? avg + first.bias : a.largest);
+  put(15, static_cast<float>(first.which));
   put(16, static_cast<float>(a.esicat));
 
   const float bias2 = -0.05f;

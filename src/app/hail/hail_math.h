@@ -1,19 +1,20 @@
 #pragma once
 // The hail model computes in 32-bit floats and calls the mathematics library
-// in double precision on the widened operands, rounding the result back.
-// Powers with a fixed exponent or base take an equivalent double-precision
-// form that is cheaper than pow (the trajectory calls them every 0.2 s).
+// in double precision on the widened operands (common/fmath.h), rounding the
+// result back. Powers with a fixed exponent or base take an equivalent
+// double-precision form that is cheaper than pow (the trajectory calls them
+// every 0.2 s).
 #include <cmath>
 #include <numbers>
 
+#include "common/fmath.h"
+
 namespace broma::hailmath {
 
-inline float fexp(float x) { return static_cast<float>(std::exp(static_cast<double>(x))); }
-inline float fpow(float x, float y) {
-  return static_cast<float>(std::pow(static_cast<double>(x), static_cast<double>(y)));
-}
-inline float fsqrt(float x) { return static_cast<float>(std::sqrt(static_cast<double>(x))); }
-inline float flog10(float x) { return static_cast<float>(std::log10(static_cast<double>(x))); }
+using broma::fexp;
+using broma::flog10;
+using broma::fpow;
+using broma::fsqrt;
 
 // x^1.5
 inline float fpow15(float x) {

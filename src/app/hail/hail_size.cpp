@@ -48,7 +48,7 @@ float hailgrowth(float& out) {
 
 float hailreduction(float d, float& out) {
   out = RMISSD;
-  if (!globalsndg || !sndg) return RMISSD;
+  if (!have_sounding()) return RMISSD;
 
   float dc = RMISSD;
   float td = RMISSD;

@@ -6,12 +6,12 @@
 #include <string>
 
 #include "app/hail/fortran_format.h"
-#include "app/hail/hail_file.h"
 #include "app/hail/hail_math.h"
 #include "app/hail/hail_physics.h"
 #include "common/workdir.h"
 #include "common/field.h"
 #include "common/missing.h"
+#include "common/stdio_file.h"
 
 namespace broma {
 
@@ -414,6 +414,49 @@ void leesdta_(std::FILE* in, CloudColumn& pa, CloudColumn& za, CloudColumn& vuu,
   upmaxv = vmax / 100.0f;
 }
 
+namespace {
+
+// The growth regime at the cloud temperature tc, with the stone's
+// temperature ts, its water fraction fw and whether it has frozen: wet while
+// stone and cloud stay at -9 C or warmer and it has not frozen, dry once it
+// has (or once the cloud reaches -8 C).
+int growth_regime(float& ts, float& fw, int& nofroze, float tc) {
+  int itipe = kWetGrowth;
+  if (ts < -9.0f || tc < -9.0f || nofroze != 0) {
+    if (ts < 0.0f) {
+      fw = 0.0f;
+      itipe = kDryGrowth;
+    } else {
+      ts = 0.0f;
+      itipe = kWetGrowth;
+    }
+  }
+  if (ts >= -9.0f && tc >= -9.0f && nofroze == 0) {
+    if (tc <= -8.0f) {
+      fw = 0.0f;
+      ts = tc;
+      itipe = kDryGrowth;
+      nofroze = 1;
+    } else {
+      ts = tc;
+      fw = 1.0f;
+      itipe = kWetGrowth;
+      nofroze = 0;
+    }
+  }
+  return itipe;
+}
+
+// The row of the cloud base among the first n rows, or -1.
+int base_row(int n, float wbasp) {
+  if (wbasp == RMISSD) return -1;
+  for (int i = 0; i < n; ++i)
+    if (aaa.pa[static_cast<std::size_t>(i)] == wbasp) return i;
+  return -1;
+}
+
+}  // namespace
+
 void hailstone_(float& upmaxv, float& upmaxt, float& d, float& zbas, float& tbas, float& topt, float& topz,
                 float& cape, std::string_view cdate, int& nofroze, float& daloft, float& ebs, int elevated,
                 int lplcount, const SubcloudTable& subcloud, float embryo) {
@@ -435,7 +478,7 @@ void hailstone_(float& upmaxv, float& upmaxt, float& d, float& zbas, float& tbas
     std::string name = "c";  // appended piecewise: g++ 12 warns falsely on "c" + string
     name.append(fsig(cdate)).append(".dat");
     const std::string path = work_path(name);
-    HailFile f(path.empty() ? nullptr : std::fopen(path.c_str(), "r"));
+    StdioFile f(path.empty() ? nullptr : std::fopen(path.c_str(), "r"));
     if (!f) return;
     float tmaxt = 0.0f;
     float tdew = 0.0f;
@@ -449,11 +492,7 @@ void hailstone_(float& upmaxv, float& upmaxt, float& d, float& zbas, float& tbas
   const float zstation = za[0];
 
   // A cloud without a base row gives no trajectory: no hail.
-  int base = -1;
-  if (wbasp != RMISSD) {
-    for (int i = 0; i < n && base < 0; ++i)
-      if (aaa.pa[static_cast<std::size_t>(i)] == wbasp) base = i;
-  }
+  const int base = base_row(n, wbasp);
   if (base < 0) return;
   const auto b = static_cast<std::size_t>(base);
 
@@ -506,29 +545,7 @@ void hailstone_(float& upmaxv, float& upmaxt, float& d, float& zbas, float& tbas
       xi = 0.0f;
     }
 
-    int itipe = kWetGrowth;
-    if (ts < -9.0f || tc < -9.0f || nofroze != 0) {
-      if (ts < 0.0f) {
-        fw = 0.0f;
-        itipe = kDryGrowth;
-      } else {
-        ts = 0.0f;
-        itipe = kWetGrowth;
-      }
-    }
-    if (ts >= -9.0f && tc >= -9.0f && nofroze == 0) {
-      if (tc <= -8.0f) {
-        fw = 0.0f;
-        ts = tc;
-        itipe = kDryGrowth;
-        nofroze = 1;
-      } else {
-        ts = tc;
-        fw = 1.0f;
-        itipe = kWetGrowth;
-        nofroze = 0;
-      }
-    }
+    const int itipe = growth_regime(ts, fw, nofroze, tc);
     dense = 0.9f + 0.1f * fw;
 
     if (ts != stone.ts) {

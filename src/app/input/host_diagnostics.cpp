@@ -9,28 +9,28 @@
 #include "app/core/thermo.h"
 #include "app/core/winds.h"
 #include "app/input/host.h"
+#include "common/missing.h"
 
 namespace broma {
 
 namespace {
 
-constexpr float kMissing = -9999.0f;
 constexpr float kSteepLapse = 8.3f;  // C/km: a lowest layer steeper than this is well mixed
 
 float surface_pressure() {
   const int pc = getParmIndex("PRES");
   const int s = sfc();
-  return pc < 0 || s < 0 ? kMissing : sndg_value(s, pc);
+  return pc < 0 || s < 0 ? RMISSD : sndg_value(s, pc);
 }
 
 // Pressure at a height above ground (m).
-float pres_agl(float h) { return qc(h) ? i_pres(msl(h)) : kMissing; }
+float pres_agl(float h) { return qc(h) ? i_pres(msl(h)) : RMISSD; }
 
 // Height above ground (m) of a pressure.
-float agl_of(float p) { return qc(p) ? agl(i_hght(p, 0)) : kMissing; }
+float agl_of(float p) { return qc(p) ? agl(i_hght(p, 0)) : RMISSD; }
 
 float shear_speed(float bottom, float top) {
-  if (!qc(bottom) || !qc(top)) return kMissing;
+  if (!qc(bottom) || !qc(top)) return RMISSD;
   float u, v, d, s;
   wind_shear(u, v, d, s, bottom, top);
   return s;
@@ -45,7 +45,7 @@ float ship_shear(float el_agl) {
   effective_inflow_layer_thermo(p_bot, p_top, 100.0f, -250.0f);
   const float bottom_agl = agl_of(p_bot);
   if (qc(bottom_agl) && bottom_agl > 0.0f)
-    shear = qc(el_agl) ? shear_speed(p_bot, pres_agl(0.5f * (el_agl - bottom_agl))) : kMissing;
+    shear = qc(el_agl) ? shear_speed(p_bot, pres_agl(0.5f * (el_agl - bottom_agl))) : RMISSD;
   return shear;
 }
 
@@ -58,13 +58,13 @@ struct MixColumns {
 float lapse_between(const MixColumns& c, int upper, int lower) {
   const float t1 = c.at(upper, c.t), t0 = c.at(lower, c.t);
   const float z1 = c.at(upper, c.z), z0 = c.at(lower, c.z);
-  if (!qc(t1) || !qc(t0) || !qc(z1) || !qc(z0) || z1 == z0) return kMissing;
+  if (!qc(t1) || !qc(t0) || !qc(z1) || !qc(z0) || z1 == z0) return RMISSD;
   return -1000.0f * (t1 - t0) / (z1 - z0);
 }
 
 float warming(const MixColumns& c, int upper, int lower) {
   const float t1 = c.at(upper, c.t), t0 = c.at(lower, c.t);
-  return qc(t1) && qc(t0) ? -(t1 - t0) : kMissing;
+  return qc(t1) && qc(t0) ? -(t1 - t0) : RMISSD;
 }
 
 }  // namespace
@@ -119,16 +119,16 @@ float aglT(int lower, int upper) {
   using namespace broma;
   const int zc = getParmIndex("HGHT");
   const int s = sfc();
-  const float zs = zc < 0 || s < 0 ? kMissing : sndg_value(s, zc);
-  if (!qc(zs)) return kMissing;
+  const float zs = zc < 0 || s < 0 ? RMISSD : sndg_value(s, zc);
+  if (!qc(zs)) return RMISSD;
   const float t1 = i_temp(i_pres(zs + static_cast<float>(lower)), 0);
   const float t2 = i_temp(i_pres(zs + static_cast<float>(upper)), 0);
-  return qc(t1) && qc(t2) ? t1 - t2 : kMissing;
+  return qc(t1) && qc(t2) ? t1 - t2 : RMISSD;
 }
 
 void low_inv(float* pres, float* dT) {
   using namespace broma;
-  float p = kMissing, d = kMissing;
+  float p = RMISSD, d = RMISSD;
   const int pc = getParmIndex("PRES"), tc = getParmIndex("TEMP");
   if (pc >= 0 && tc >= 0) {
     for (int i = 0; i + 1 < sndg_levels(); ++i) {
@@ -150,7 +150,7 @@ void mix_height(float* pres, float* drct, float* sped, float* dtemp, float* laps
   const MixColumns c{getParmIndex("PRES"), getParmIndex("HGHT"), getParmIndex("TEMP"), getParmIndex("SPED"),
                      getParmIndex("DRCT")};
   if (!sndg || c.p < 0 || c.z < 0 || c.t < 0 || c.s < 0 || c.d < 0) return;
-  float out[7] = {kMissing, kMissing, kMissing, kMissing, kMissing, kMissing, kMissing};
+  float out[7] = {RMISSD, RMISSD, RMISSD, RMISSD, RMISSD, RMISSD, RMISSD};
   enum { P, D, S, DT, L, MD, MS };
   int i = 0;
   const int n = sndg_levels();
@@ -191,13 +191,13 @@ void mix_height(float* pres, float* drct, float* sped, float* dtemp, float* laps
 
 float molk_criticalAngel(void) {
   using namespace broma;
-  if (!(p_bot >= 1.0f)) return kMissing;
+  if (!(p_bot >= 1.0f)) return RMISSD;
   const float bottom_agl = agl_of(p_bot);
-  if (!qc(bottom_agl) || bottom_agl > 1.0f) return kMissing;
+  if (!qc(bottom_agl) || bottom_agl > 1.0f) return RMISSD;
   float u, v, a, s, b;
   sr_wind(u, v, a, s, p_bot, p_bot, st_dir, st_spd);
   wind_shear(u, v, b, s, p_bot, pres_agl(500.0f));
-  if (!qc(a) || !qc(b)) return kMissing;
+  if (!qc(a) || !qc(b)) return RMISSD;
   // The host's form, not normalised to 0-360.
   return a > 180.0f && b <= 180.0f ? a - 180.0f - b : a + 180.0f - b;
 }

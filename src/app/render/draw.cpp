@@ -1,5 +1,6 @@
 #include "app/render/draw.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -165,6 +166,24 @@ int getgtextextent(std::string_view text) {
 
 void copytodisplay() {
   if (backend) backend->copy_to_window(gc, xwdth, xhght);
+}
+
+void copyarea(short x, short y, short w, short h) {
+  if (!backend || w <= 0 || h <= 0) return;
+  // The whole-pixmap copy of the seam, clipped to the rectangle as well.
+  int x0 = x, y0 = y, x1 = x + w, y1 = y + h;
+  if (gc.clipped) {
+    x0 = std::max(x0, static_cast<int>(gc.clip.x));
+    y0 = std::max(y0, static_cast<int>(gc.clip.y));
+    x1 = std::min(x1, gc.clip.x + static_cast<int>(gc.clip.w));
+    y1 = std::min(y1, gc.clip.y + static_cast<int>(gc.clip.h));
+  }
+  if (x1 <= x0 || y1 <= y0) return;
+  GcState g = gc;
+  g.clipped = true;
+  g.clip = {static_cast<short>(x0), static_cast<short>(y0), static_cast<unsigned short>(x1 - x0),
+            static_cast<unsigned short>(y1 - y0)};
+  backend->copy_to_window(g, xwdth, xhght);
 }
 
 }  // namespace broma

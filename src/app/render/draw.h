@@ -58,6 +58,9 @@ void disp_param(std::string_view text, short x, short y);
 void outtext(std::string_view text, int x, int y);
 int getgtextextent(std::string_view text);
 void copytodisplay();
+// Only the pixmap rectangle at (x, y) of size w by h, at the same place on
+// the window, through the clip in force.
+void copyarea(short x, short y, short w, short h);
 
 // The clip that removes the clip: the whole pixmap.
 void clip_whole();

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "app/render/layout.h"
+#include "common/stdio_file.h"
 
 namespace broma {
 
@@ -24,10 +25,7 @@ inline constexpr int kPageFlip = 10126;
 // The plot file's name in the program's work directory.
 inline constexpr std::string_view kPlotFileName = "bromahpgl.plt";
 
-struct PlotFileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using PlotFile = std::unique_ptr<std::FILE, PlotFileCloser>;
+using PlotFile = StdioFile;
 
 // Line types of hpselect_pen.
 inline constexpr int kLineSolid = 9;

@@ -20,6 +20,7 @@
 #include "app/ui/display_state.h"
 #include "app/ui/program_info.h"
 #include "app/ui/raob_title.h"
+#include "common/missing.h"
 #include "common/strformat.h"
 
 namespace broma {
@@ -27,8 +28,6 @@ namespace broma {
 using namespace hpgl_detail;
 
 namespace {
-
-constexpr float kMissing = -9999.0f;
 
 struct Pt {
   int x;
@@ -156,7 +155,7 @@ void barb_column(std::FILE* fp, int x, int kind) {
   hpclip_page(fp);
   line(fp, {x, hsk.top}, {x, hsk.bottom});
   float last_p = 1100.0f;   // the overlay's column measures from a pressure
-  float last_h = kMissing;  // the current one from the barbed height
+  float last_h = RMISSD;  // the current one from the barbed height
   for (int i = 0; i < sndg_levels(); ++i) {
     const float p = sndg_value(i, pc), d = sndg_value(i, dc);
     if (!qc(d) || !qc(p) || p < 100.0f) continue;

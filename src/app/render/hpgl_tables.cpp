@@ -14,6 +14,7 @@
 #include "app/core/winds.h"
 #include "app/render/hpgl_detail.h"
 #include "app/render/hpgl_device.h"
+#include "common/missing.h"
 #include "common/strformat.h"
 
 namespace broma {
@@ -22,7 +23,6 @@ using namespace hpgl_detail;
 
 namespace {
 
-constexpr float kMissing = -9999.0f;
 constexpr int kTableTop = hsk.bottom;
 
 void pen(std::FILE* fp, int shading, float width) { hpselect_pen(fp, 1, kLineSolid, shading, width); }
@@ -36,7 +36,7 @@ void line(std::FILE* fp, int x1, int y1, int x2, int y2) {
 
 std::string value(float v, int decimals, std::string_view suffix = "") { return qc2(suffix, decimals, v); }
 
-float difference(float a, float b) { return qc(a) && qc(b) ? a - b : kMissing; }
+float difference(float a, float b) { return qc(a) && qc(b) ? a - b : RMISSD; }
 
 // A wind as "ddd/ss"; "M" when it is missing.
 std::string wind_text(float dir, float spd, std::string_view unit = "") {
@@ -86,14 +86,14 @@ constexpr int kValueX[] = {800, 2100, 3100, 3975};
 // the row is built, so the parcels lifted follow the table.
 void thermo_upper(std::FILE* fp, int x0, int y0) {
   const float ps = surface_pres();
-  float pw, kx, wbz, fzl, rh_mid = kMissing, rh_low = kMissing, mw, down_t, ct, mx;
+  float pw, kx, wbz, fzl, rh_mid = RMISSD, rh_low = RMISSD, mw, down_t, ct, mx;
   precip_water(pw, -1.0f, -1.0f);
   const float cape3 = lift(4, 100.0f).cape_3km;
   wb_lvl(wbz, 0.0f);
   const float wndg = damaging_wind();
   k_index(kx);
-  float dcp = kMissing;
-  down_t = kMissing;
+  float dcp = RMISSD;
+  down_t = RMISSD;
   dcape(dcp, down_t);
   temp_lvl(fzl, 0.0f);
   const float espv = esp();
@@ -155,21 +155,21 @@ float ship() {
     if (qc(depth)) {
       wind_shear(u, v, d, shear, bot, pres_agl(depth / 2.0f));
     } else {
-      shear = kMissing;
+      shear = RMISSD;
     }
   }
   return sig_hail(mu.cape, mixr, lr75, i_temp(500.0f, 0), kt_to_mps(shear), fzl, mu.cin, 0.0f, 0.0f, 25.0f, mlcape);
 }
 
 std::string lapse_text(float dt, float lower, float upper) {
-  float lr = kMissing;
+  float lr = RMISSD;
   if (qc(lower) && qc(upper)) lapse_rate(lr, lower, upper);
   return value(dt, 0, " C") + "  /  " + value(lr, 1, " C/km");
 }
 
 void thermo_lower(std::FILE* fp, int x0, int y0) {
   const float ps = surface_pres(), p3 = pres_agl(3000.0f), p6 = pres_agl(6000.0f);
-  const float t3 = qc(p3) ? i_temp(p3, 0) : kMissing, t6 = qc(p6) ? i_temp(p6, 0) : kMissing;
+  const float t3 = qc(p3) ? i_temp(p3, 0) : RMISSD, t6 = qc(p6) ? i_temp(p6, 0) : RMISSD;
   const float ts = sndg_value(sfc(), getParmIndex("TEMP"));
   float dt75, vt;
   delta_t(dt75);
@@ -204,8 +204,8 @@ struct Layer {
 
 // The last storm-relative wind the layer rows wrote.
 struct LastWind {
-  float dir = kMissing;
-  float spd = kMissing;
+  float dir = RMISSD;
+  float spd = RMISSD;
 };
 
 void layer_cells(std::FILE* fp, int x0, int y, const Layer& l, bool with_srh, LastWind& last) {
@@ -213,16 +213,16 @@ void layer_cells(std::FILE* fp, int x0, int y, const Layer& l, bool with_srh, La
   const float p1 = pres_agl(l.h1), p2 = pres_agl(l.h2);
   if (with_srh) {
     float pos, neg;
-    const float srh = known ? helicity(pos, neg, l.h1, l.h2, st_dir, st_spd) : kMissing;
+    const float srh = known ? helicity(pos, neg, l.h1, l.h2, st_dir, st_spd) : RMISSD;
     hpdisp_param(fp, value(srh, 0), x0 + 1350, y, 9, 0);
   }
-  float u, v, d, s = kMissing;
+  float u, v, d, s = RMISSD;
   if (qc(l.shear_bottom) && qc(p2)) wind_shear(u, v, d, s, l.shear_bottom, p2);
   hpdisp_param(fp, value(s, 0), x0 + 1950, y, 9, 0);
-  d = s = kMissing;
+  d = s = RMISSD;
   if (qc(p1) && qc(p2)) mean_wind(u, v, d, s, p1, p2);
   hpdisp_param(fp, wind_text(d, s), x0 + 2750, y, 9, 0);
-  d = s = kMissing;
+  d = s = RMISSD;
   if (qc(p1) && qc(p2)) sr_wind(u, v, d, s, p1, p2, st_dir, st_spd);
   hpdisp_param(fp, wind_text(d, s), x0 + 3500, y, 9, 0);
   last = {d, s};
@@ -263,7 +263,7 @@ ParcelResult winds_layers(std::FILE* fp, int x0, int y0, LastWind& last) {
   const ParcelResult storm = lift(3, 400.0f);
   hpouttext(fp, "Lower Half Storm Depth", x0, y0 + 1570, 9, 0);
   // Measured from the effective layer's bottom, so it needs one.
-  const float hb = qc(bot) && bot > 0.0f ? agl_of(bot) : kMissing;
+  const float hb = qc(bot) && bot > 0.0f ? agl_of(bot) : RMISSD;
   const float depth = difference(agl_of(storm.el_pres), hb);
   if (storm.cape >= 100.0f && qc(hb) && qc(depth))
     layer_cells(fp, x0, y0 + 1570, {hb, hb + depth / 2.0f, bot}, false, last);
@@ -273,12 +273,12 @@ ParcelResult winds_layers(std::FILE* fp, int x0, int y0, LastWind& last) {
 void winds_single(std::FILE* fp, int x0, int y0, ParcelResult last_lift, const LastWind& last) {
   last_lift.cape = 1.0f;
   last_lift.lpl_pres = lplvals.pres;
-  float shear_term = kMissing;
+  float shear_term = RMISSD;
   bulk_rich(shear_term, last_lift);
   const std::string brn = qc(last.dir) && qc(last.spd) && qc(shear_term)
                               ? strformat("%d m2/s2", static_cast<int>(shear_term))
                               : std::string("M");
-  float u, v, d = kMissing, s = kMissing;
+  float u, v, d = RMISSD, s = RMISSD;
   const float p4 = pres_agl(4000.0f), p6 = pres_agl(6000.0f);
   if (qc(p4) && qc(p6)) sr_wind(u, v, d, s, p4, p6, st_dir, st_spd);
   const std::string sr46 = wind_text(d, s, " kt");
@@ -308,7 +308,7 @@ void winds_single(std::FILE* fp, int x0, int y0, ParcelResult last_lift, const L
 }  // namespace
 
 float normalized_cape(float cape, float lfc_agl, float el_agl) {
-  if (!qc(cape) || !qc(lfc_agl) || !qc(el_agl) || !(el_agl - lfc_agl > 0.0f)) return kMissing;
+  if (!qc(cape) || !qc(lfc_agl) || !qc(el_agl) || !(el_agl - lfc_agl > 0.0f)) return RMISSD;
   return cape / (el_agl - lfc_agl);
 }
 

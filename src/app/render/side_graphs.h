@@ -1,25 +1,39 @@
 #pragma once
-// The inset selectors and the skew-T inset. The graphs themselves come
-// with the side-graph drawing; until then the graphs draw nothing (a
-// test may set their hooks to see them called).
+// Small graphs of single profiles around the diagrams: the wind-speed and
+// inferred temperature-advection columns beside the skew-T, the theta-e
+// graph and the storm-relative wind profile under the hodograph, the
+// storm-relative wind vectors, and the inset selectors. Each graph clears
+// its own box and draws; all but the vectors then remove the clip and copy
+// the pixmap to the window.
 namespace broma {
 
 extern short sk_mode;  // skew-T inset: 0 none, 1 the theta-e graph
-extern short ho_mode;  // hodograph-corner inset: 0 none, 1-3 the graphs
+// Hodograph-corner inset: 0 none, 1 the storm slinky, 2 the storm-relative
+// wind vectors, 3 the storm-relative wind profile.
+extern short ho_mode;
 
-void plot_thetae();
-extern void (*plot_thetae_hook)();
-// The wind-speed and advection columns and the storm-relative wind
-// profile; likewise drawn with the side graphs.
+// Nothing at all without a "PRES", "HGHT" or "SPED" column.
 void plot_windspeedprofile();
-extern void (*plot_windspeedprofile_hook)();
 void plot_advectionprofile();
-extern void (*plot_advectionprofile_hook)();
+// Nothing at all without a "PRES", "HGHT", "TEMP" or "DWPT" column. A
+// sounding that does not reach 500 mb has no height scale: box, title and
+// theta-e axis only.
+void plot_thetae();
 void plot_vertsrw();
-extern void (*plot_vertsrw_hook)();
+// Leaves the clip at its box.
+void plot_storminflow();
 
+// The pixel row of a height in a 120-pixel graph whose top row is top and
+// whose scale ends at full.
+short vert_coords(short top, float height, float full);
+
+// which 0 cycles sk_mode 0, 1; otherwise ho_mode 0 to 3; then the complete
+// redraw.
+void inset_options(short which);
 // The theta-e graph when sk_mode is 1; draw_skewt calls it.
 void draw_skinset();
+// The hodograph-corner inset ho_mode chooses, copied to the window.
+void draw_hoinset();
 
 void reset_side_graphs_state();
 

@@ -18,6 +18,33 @@
 
 namespace broma {
 
+// Statuses of the pc_ routines (iret); the numbers are the library's.
+inline constexpr int PC_BAD_NPARM          =  -1;  // the number of parameters is not 1 to 44
+inline constexpr int PC_BAD_COORD_PARM     =  -2;  // the first parameter is not the vertical coordinate, or the coordinate is invalid
+inline constexpr int PC_BAD_NLEV           =  -3;  // the number of levels is not 1 to 500
+inline constexpr int PC_NO_DATA_SET        =  -4;  // no data set is defined
+inline constexpr int PC_BAD_NOUT           =  -5;  // the number of output parameters is not 1 to 44
+inline constexpr int PC_NO_STATION         =  -6;  // no station is set
+inline constexpr int PC_NO_LEVEL_OUTPUT    =  -7;  // no level output parameters are defined
+inline constexpr int PC_BAD_LEVEL          =  -8;  // the level number is outside the report
+inline constexpr int PC_NOT_SURFACE        =  -9;  // the surface was asked for but level 1 is not the surface
+inline constexpr int PC_NO_VCOORD          = -10;  // the data set has no vertical coordinate, or it is invalid
+inline constexpr int PC_NO_VCOORD_VALUE    = -11;  // the vertical coordinate has no valid value in the report
+inline constexpr int PC_NOT_LOCATED        = -13;  // the vertical value cannot be located in the report
+inline constexpr int PC_FAILS_CONDITION    = -14;  // an output parameter fails its condition
+inline constexpr int PC_CONDITION_COUNT    = -15;  // the number of conditions differs from the number of outputs
+inline constexpr int PC_NO_STATION_OUTPUT  = -16;  // no station output parameters are defined
+inline constexpr int PC_NO_PRES_OR_HGHT    = -19;  // neither pressure nor height can be derived
+inline constexpr int PC_NO_METHOD          = -22;  // the conversion method is not built or is empty
+inline constexpr int PC_THETA_NOT_BETWEEN  = -23;  // the potential temperature is not between the two levels
+inline constexpr int PC_NOT_BETWEEN        = -24;  // the value is not between the two levels
+inline constexpr int PC_NO_COORDINATE      = -26;  // a vertical coordinate needed cannot be computed
+inline constexpr int PC_THETA_NOT_FOUND    = -27;  // the pressure at the potential temperature is not found
+inline constexpr int PC_BAD_PRES_OR_HEIGHT = -28;  // pressures not positive, or the height is not between the levels
+inline constexpr int PC_NO_CONDITION       = -29;  // the condition is not present
+inline constexpr int PC_BAD_METHOD         = -30;  // the method number is not 1 to 7
+inline constexpr int PC_NO_LAYER           = -31;  // the layer cannot be formed
+
 // ---- Data set ---------------------------------------------------------------
 // ivert 0..4; parms(1..nparm) the stored names in storage order, parms(1)
 // the vertical coordinate. -1 count outside 1..44 (or beyond the list),

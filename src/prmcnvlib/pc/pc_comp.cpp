@@ -71,14 +71,14 @@ void run_functions(int nfunc, std::span<const PcCall> calls, std::span<const int
 
 void pc_comp_(int index, std::span<const float> datin, std::span<float> datout, int& iret) {
   if (index < 1 || index > kPcMethods || !pctabl.tabflg[static_cast<std::size_t>(index - 1)]) {
-    iret = -22;
+    iret = PC_NO_METHOD;
     return;
   }
   const auto m = static_cast<std::size_t>(index - 1);
   const int nin = pctabl.kinpm[m];
   const int nout = pctabl.koutpm[m];
   if (nin <= 0 || nout <= 0) {
-    iret = -22;
+    iret = PC_NO_METHOD;
     return;
   }
   iret = 0;

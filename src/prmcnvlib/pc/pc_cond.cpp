@@ -149,60 +149,66 @@ void apply(int noutpm, std::span<float> rdata, const std::array<int, kPcMaxParm>
       }
     }
     if (failed) {
-      iret = -14;
+      iret = PC_FAILS_CONDITION;
       return;
     }
+  }
+}
+
+// The conditions of noutpm outputs (which must be expected of them), each
+// output's parsed and handed to store(i, conditions, count).
+template <typename Store>
+void set_conditions(int noutpm, int expected, std::span<const std::string> condtn, bool level, Store store,
+                    int& iret) {
+  if (noutpm != expected) {
+    iret = PC_CONDITION_COUNT;
+    return;
+  }
+  iret = 0;
+  const auto n = static_cast<std::size_t>(std::clamp(noutpm, 0, kPcMaxParm));
+  for (std::size_t i = 0; i < n; ++i) {
+    std::array<Condition, kPcMaxCond> c;
+    const std::string_view text = i < condtn.size() ? std::string_view(condtn[i]) : std::string_view();
+    store(i, c, parse(text, level, level && pctabl.qchr[i], c));
   }
 }
 
 }  // namespace
 
 void pc_slcd_(int noutpm, std::span<const std::string> condtn, int& iret) {
-  if (noutpm != pctabl.koutpm[0]) {
-    iret = -15;
-    return;
-  }
-  iret = 0;
-  const auto n = static_cast<std::size_t>(std::clamp(noutpm, 0, kPcMaxParm));
-  for (std::size_t i = 0; i < n; ++i) {
-    std::array<Condition, kPcMaxCond> c;
-    const std::string_view text = i < condtn.size() ? std::string_view(condtn[i]) : std::string_view();
-    const int nc = parse(text, true, pctabl.qchr[i], c);
-    for (std::size_t j = 0; j < static_cast<std::size_t>(nc); ++j) {
-      pccond.symlev[i][j] = c[j].sym;
-      pccond.rlvcnd[i][j] = c[j].num;
-      pccond.cclcnd[i][j] = c[j].text;
-      pccond.msgcnd[i][j] = c[j].msg;
-      pccond.nclvcc[i][j] = c[j].nalt;
-      for (std::size_t k = 0; k < kPcCondTexts; ++k) {
-        fassign(pccond.clvcnd[i][j][k], c[j].alt[k]);
-        pccond.ilncnd[i][j][k] = c[j].altlen[k];
-      }
-    }
-    pccond.nlvcnd[i] = nc;
-    if (nc > 0) pccond.levcnd = true;
-  }
+  set_conditions(
+      noutpm, pctabl.koutpm[0], condtn, true,
+      [](std::size_t i, const std::array<Condition, kPcMaxCond>& c, int nc) {
+        for (std::size_t j = 0; j < static_cast<std::size_t>(nc); ++j) {
+          pccond.symlev[i][j] = c[j].sym;
+          pccond.rlvcnd[i][j] = c[j].num;
+          pccond.cclcnd[i][j] = c[j].text;
+          pccond.msgcnd[i][j] = c[j].msg;
+          pccond.nclvcc[i][j] = c[j].nalt;
+          for (std::size_t k = 0; k < kPcCondTexts; ++k) {
+            fassign(pccond.clvcnd[i][j][k], c[j].alt[k]);
+            pccond.ilncnd[i][j][k] = c[j].altlen[k];
+          }
+        }
+        pccond.nlvcnd[i] = nc;
+        if (nc > 0) pccond.levcnd = true;
+      },
+      iret);
 }
 
 void pc_sscd_(int noutpm, std::span<const std::string> condtn, int& iret) {
-  if (noutpm != pccstn.ksprm) {
-    iret = -15;
-    return;
-  }
-  iret = 0;
-  const auto n = static_cast<std::size_t>(std::clamp(noutpm, 0, kPcMaxParm));
-  for (std::size_t i = 0; i < n; ++i) {
-    std::array<Condition, kPcMaxCond> c;
-    const std::string_view text = i < condtn.size() ? std::string_view(condtn[i]) : std::string_view();
-    const int nc = parse(text, false, false, c);
-    for (std::size_t j = 0; j < static_cast<std::size_t>(nc); ++j) {
-      pccond.symstn[i][j] = c[j].sym;
-      pccond.rstcnd[i][j] = c[j].num;
-      pccond.ccscnd[i][j] = c[j].text;
-    }
-    pccond.nstcnd[i] = nc;
-    if (nc > 0) pccond.stncnd = true;
-  }
+  set_conditions(
+      noutpm, pccstn.ksprm, condtn, false,
+      [](std::size_t i, const std::array<Condition, kPcMaxCond>& c, int nc) {
+        for (std::size_t j = 0; j < static_cast<std::size_t>(nc); ++j) {
+          pccond.symstn[i][j] = c[j].sym;
+          pccond.rstcnd[i][j] = c[j].num;
+          pccond.ccscnd[i][j] = c[j].text;
+        }
+        pccond.nstcnd[i] = nc;
+        if (nc > 0) pccond.stncnd = true;
+      },
+      iret);
 }
 
 void pc_clcd_(int noutpm, std::span<float> rdata, std::span<const std::string> cdata, int& iret) {
@@ -221,7 +227,7 @@ void pc_cscd_(int noutpm, std::span<float> rdata, int& iret) {
 }
 
 void pc_gcnd_(std::string_view chrtyp, int nocc, float& rvalue, std::span<char> cvalue, int& iret) {
-  iret = -29;
+  iret = PC_NO_CONDITION;
   rvalue = RMISSD;
   fassign(cvalue, "");
   const bool level = pccond.icndtp == 1;

@@ -43,11 +43,11 @@ namespace pc_detail {
 
 bool station_ready(int& iret) {
   if (!zavbdta.dsflg) {
-    iret = -4;
+    iret = PC_NO_DATA_SET;
     return false;
   }
   if (!pcsstn.tstnfl) {
-    iret = -6;
+    iret = PC_NO_STATION;
     return false;
   }
   return true;
@@ -56,7 +56,7 @@ bool station_ready(int& iret) {
 bool level_outputs_ready(int& iret) {
   if (!station_ready(iret)) return false;
   if (!pctabl.tabflg[0]) {
-    iret = -7;
+    iret = PC_NO_LEVEL_OUTPUT;
     return false;
   }
   return true;
@@ -82,7 +82,7 @@ void pc_sstn_(std::string_view stid, int isnum, float slat, float slon, float se
   pcvert.vtbflg = false;
   if (nlev < 1 || nlev > kPcMaxLevels) {
     pcsstn.tstnfl = false;
-    iret = -3;
+    iret = PC_BAD_NLEV;
     return;
   }
   pcsstn.tstnfl = true;
@@ -108,7 +108,7 @@ void pc_cmlv_(int levnum, std::span<const float> datain, std::span<float> outdat
   const int nout = pctabl.koutpm[0];
   preset(outdat, chrdat, nout);
   if (levnum < 1 || levnum > pcsstn.jnumlv) {
-    iret = -8;
+    iret = PC_BAD_LEVEL;
     return;
   }
   iret = 0;
@@ -172,7 +172,7 @@ void pc_cmvs_(float vlev, int ivcord, std::span<const float> datain, std::span<f
 
 void pc_mand_(bool mandat, int& iret) {
   if (!zavbdta.dsflg) {
-    iret = -4;
+    iret = PC_NO_DATA_SET;
     return;
   }
   iret = 0;

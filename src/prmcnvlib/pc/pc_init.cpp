@@ -61,9 +61,9 @@ void pc_init_(int ivert, int nparm, std::span<const std::string> parms, int& ire
   pccstn.ksprm = 0;
 
   if (nparm < 1 || nparm > kPcMaxParm || static_cast<std::size_t>(nparm) > parms.size()) {
-    iret = -1;
+    iret = PC_BAD_NPARM;
   } else if (!names_coordinate(ivert, parms[0])) {
-    iret = -2;
+    iret = PC_BAD_COORD_PARM;
   } else {
     iret = 0;
     zavbdta.dsflg = true;

@@ -3,7 +3,9 @@
 // output definition, so that a level run works on positions only.
 #include <algorithm>
 #include <array>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/field.h"
@@ -66,27 +68,21 @@ void read_table_once() {
   zavbdta.tablrd = true;  // a table that cannot be read is not tried again
 }
 
-}  // namespace
+// What a build finds for a method's outputs: found[i] and, in ans[i], the
+// working-table position that holds output i.
+struct Found {
+  std::span<bool> found;
+  std::array<int, kPcMaxParm>& ans;
+  int count = 0;
+  void mark(std::size_t i, int p) {
+    found[i] = true;
+    ans[i] = p;
+    ++count;
+  }
+};
 
-void pc_meth_(int index, int ninpm, std::span<const std::string> prmin, int noutpm,
-              std::span<const std::string> prmout, std::span<bool> cmpflg, int& np, int& iret) {
-  if (ninpm < 1 || ninpm > kPcMaxParm || static_cast<std::size_t>(ninpm) > prmin.size()) {
-    iret = -1;
-    return;
-  }
-  if (noutpm < 1 || noutpm > kPcMaxParm || static_cast<std::size_t>(noutpm) > prmout.size() ||
-      static_cast<std::size_t>(noutpm) > cmpflg.size()) {
-    iret = -5;
-    return;
-  }
-  if (index < 1 || index > kPcMethods) {
-    iret = -30;
-    return;
-  }
-  iret = 0;
-  const auto m = static_cast<std::size_t>(index - 1);
-  const auto nout = static_cast<std::size_t>(noutpm);
-
+// Method m as if never built.
+void clear_method(std::size_t m, int ninpm, int noutpm) {
   pctabl.kinpm[m] = ninpm;
   pctabl.koutpm[m] = noutpm;
   pctabl.kfunc[m] = 0;
@@ -96,79 +92,85 @@ void pc_meth_(int index, int ninpm, std::span<const std::string> prmin, int nout
   pctabl.kans[m].fill(0);
   pctabl.kcall[m].fill(PcCall{});
   pctabl.kowner[m].fill(0);
-  auto& kans = pctabl.kans[m];
-  std::fill_n(cmpflg.begin(), nout, false);
+}
 
+// The working table seeded with the inputs (their first 4 characters) and
+// the other spellings of temperature and dew point.
+Work seeded(std::span<const std::string> prmin, int ninpm) {
   Work w;
   w.prm.reserve(kPcMaxTable);
   w.fnc.reserve(kPcMaxTable);
   w.pos.reserve(kPcMaxTable);
-  for (std::size_t i = 0; i < static_cast<std::size_t>(ninpm); ++i)
-    w.append(prmin[i], "", Inputs{});  // the first 4 characters
-
+  for (std::size_t i = 0; i < static_cast<std::size_t>(ninpm); ++i) w.append(prmin[i], "", Inputs{});
   static constexpr std::array<std::pair<const char*, const char*>, 4> kAliases = {{
       {"TEMP", "TMPC"}, {"TMPC", "TEMP"}, {"DWPT", "DWPC"}, {"DWPC", "DWPT"}}};
   for (const auto& [from, to] : kAliases) {
     if (const int p = w.find(from, 1, ninpm)) w.append(to, "SAMEPARM", Inputs{p, 0, 0, 0});
   }
+  return w;
+}
 
-  int ntbold = 0;
-  int nfound = 0;
-  bool more = true;
-  const auto found = [&](std::size_t i, int p) {
-    cmpflg[i] = true;
-    kans[i] = p;
-    ++nfound;
-  };
-
-  while (nfound < noutpm && ntbold < w.size() && more) {
-    // Outputs among the positions added since the last pass.
-    for (std::size_t i = 0; i < nout && nfound < noutpm; ++i) {
-      if (cmpflg[i]) continue;
-      if (const int p = w.find(prmout[i], ntbold + 1, w.size())) found(i, p);
+// One pass of derivation: each wanted output from the first table entry, in
+// file order, whose inputs are there, then every intermediate parameter the
+// table can make, each visible to the entries after it. False when no entry
+// is still waiting for an input.
+bool derive_pass(Work& w, std::span<const std::string> prmout, std::size_t nout, int noutpm, Found& f) {
+  const auto ntab = static_cast<std::size_t>(pcfunc.jtfunc);
+  bool more = false;
+  for (std::size_t i = 0; i < nout && f.count < noutpm && !w.full; ++i) {
+    if (f.found[i]) continue;
+    for (std::size_t e = 0; e < ntab; ++e) {
+      if (!fequal(pcfunc.tparms[e], prmout[i])) continue;
+      Inputs in;
+      if (!entry_inputs(w, e, in)) {
+        more = true;
+        continue;
+      }
+      const int p = w.append(pcfunc.tparms[e], pcfunc.tfuncs[e], in);
+      if (p != 0) f.mark(i, p);
+      break;
     }
-    if (nfound < noutpm) read_table_once();
+  }
+  if (f.count < noutpm && more && !w.full) {
+    for (std::size_t e = 0; e < ntab && !w.full; ++e) {
+      if (w.find(pcfunc.tparms[e], 1, w.size()) != 0) continue;
+      Inputs in;
+      if (entry_inputs(w, e, in)) w.append(pcfunc.tparms[e], pcfunc.tfuncs[e], in);
+    }
+  }
+  return more;
+}
+
+// Finds the outputs among the positions each pass adds, deriving until all
+// are found, the table is full or nothing more can be made.
+void derive(Work& w, std::span<const std::string> prmout, std::size_t nout, int noutpm, Found& f) {
+  int ntbold = 0;
+  bool more = true;
+  while (f.count < noutpm && ntbold < w.size() && more) {
+    for (std::size_t i = 0; i < nout && f.count < noutpm; ++i) {
+      if (f.found[i]) continue;
+      if (const int p = w.find(prmout[i], ntbold + 1, w.size())) f.mark(i, p);
+    }
+    if (f.count < noutpm) read_table_once();
     ntbold = w.size();
     // A full working table stops deriving; what the last pass added has
     // just been searched.
-    if (nfound >= noutpm || w.full) break;
-
-    // Wanted outputs: the first entry, in file order, whose inputs are there.
-    const auto ntab = static_cast<std::size_t>(pcfunc.jtfunc);
-    more = false;
-    for (std::size_t i = 0; i < nout && nfound < noutpm && !w.full; ++i) {
-      if (cmpflg[i]) continue;
-      for (std::size_t e = 0; e < ntab; ++e) {
-        if (!fequal(pcfunc.tparms[e], prmout[i])) continue;
-        Inputs in;
-        if (!entry_inputs(w, e, in)) {
-          more = true;
-          continue;
-        }
-        const int p = w.append(pcfunc.tparms[e], pcfunc.tfuncs[e], in);
-        if (p != 0) found(i, p);
-        break;
-      }
-    }
-
-    // Intermediate parameters, each visible to the entries after it.
-    if (nfound < noutpm && more && !w.full) {
-      for (std::size_t e = 0; e < ntab && !w.full; ++e) {
-        if (w.find(pcfunc.tparms[e], 1, w.size()) != 0) continue;
-        Inputs in;
-        if (entry_inputs(w, e, in)) w.append(pcfunc.tparms[e], pcfunc.tfuncs[e], in);
-      }
-    }
+    if (f.count >= noutpm || w.full) break;
+    more = derive_pass(w, prmout, nout, noutpm, f);
   }
+}
 
-  // Keep only what the found outputs depend on. Every input lies below the
-  // position that uses it, so one downward walk marks everything.
+// The positions the found outputs depend on (1), from the outputs down.
+// Every input lies below the position that uses it, so one downward walk
+// marks everything.
+std::array<unsigned char, kPcMaxTable + 1> needed(const Work& w, const std::array<int, kPcMaxParm>& ans,
+                                                  std::size_t nout, int ninpm) {
   std::array<unsigned char, kPcMaxTable + 1> list{};
   int top = 0;
   for (std::size_t i = 0; i < nout; ++i) {
-    if (kans[i] > ninpm) {
-      list[static_cast<std::size_t>(kans[i])] = 2;
-      top = std::max(top, kans[i]);
+    if (ans[i] > ninpm) {
+      list[static_cast<std::size_t>(ans[i])] = 2;
+      top = std::max(top, ans[i]);
     }
   }
   for (int p = top; p > ninpm; --p) {
@@ -177,9 +179,14 @@ void pc_meth_(int index, int ninpm, std::span<const std::string> prmin, int nout
     for (int q : w.pos[static_cast<std::size_t>(p - 1)])
       if (q > ninpm && list[static_cast<std::size_t>(q)] != 1) list[static_cast<std::size_t>(q)] = 2;
   }
+  return list;
+}
 
-  // The function list, in working-table order: a valid execution order in
-  // which a work-table position means the same at build and run time.
+// The function list of method m, in working-table order: a valid execution
+// order in which a work-table position means the same at build and run
+// time. Returns the number of functions.
+int store_functions(std::size_t m, const Work& w, const std::array<unsigned char, kPcMaxTable + 1>& list,
+                    int ninpm) {
   int nf = 0;
   for (int p = ninpm + 1; p <= w.size(); ++p) {
     if (list[static_cast<std::size_t>(p)] == 0) continue;
@@ -191,35 +198,68 @@ void pc_meth_(int index, int ninpm, std::span<const std::string> prmin, int nout
     pctabl.kcall[m][f] = pc_call_of(w.fnc[wp]);
   }
   pctabl.kfunc[m] = nf;
+  return nf;
+}
 
-  // Which output each function produces, for the conditions it may read.
-  if (index == 1 || index == 3) {
-    for (std::size_t i = 0; i < nout; ++i) {
-      if (kans[i] <= 0) continue;
-      for (std::size_t f = 0; f < static_cast<std::size_t>(nf); ++f)
-        if (pctabl.koutfn[m][f] == kans[i]) pctabl.kowner[m][f] = static_cast<int>(i) + 1;
+// Which output each function produces, for the conditions it may read.
+void mark_owners(std::size_t m, std::size_t nout, int nf) {
+  for (std::size_t i = 0; i < nout; ++i) {
+    if (pctabl.kans[m][i] <= 0) continue;
+    for (std::size_t f = 0; f < static_cast<std::size_t>(nf); ++f)
+      if (pctabl.koutfn[m][f] == pctabl.kans[m][i]) pctabl.kowner[m][f] = static_cast<int>(i) + 1;
+  }
+}
+
+// The level outputs that are texts: made by a code-to-text function.
+void mark_text_outputs(const Work& w, std::size_t nout) {
+  for (std::size_t i = 0; i < nout; ++i) {
+    pctabl.qchr[i] = false;
+    fassign(pctabl.chrfnc[i], "");
+    const int p = pctabl.kans[0][i];
+    if (p == 0) continue;
+    const std::string& fn = w.fnc[static_cast<std::size_t>(p - 1)];
+    if (fn.starts_with("PT")) {
+      pctabl.qchr[i] = true;
+      pctabl.chrfnc[i] = fn;
     }
   }
+}
+
+}  // namespace
+
+void pc_meth_(int index, int ninpm, std::span<const std::string> prmin, int noutpm,
+              std::span<const std::string> prmout, std::span<bool> cmpflg, int& np, int& iret) {
+  if (ninpm < 1 || ninpm > kPcMaxParm || static_cast<std::size_t>(ninpm) > prmin.size()) {
+    iret = PC_BAD_NPARM;
+    return;
+  }
+  if (noutpm < 1 || noutpm > kPcMaxParm || static_cast<std::size_t>(noutpm) > prmout.size() ||
+      static_cast<std::size_t>(noutpm) > cmpflg.size()) {
+    iret = PC_BAD_NOUT;
+    return;
+  }
+  if (index < 1 || index > kPcMethods) {
+    iret = PC_BAD_METHOD;
+    return;
+  }
+  iret = 0;
+  const auto m = static_cast<std::size_t>(index - 1);
+  const auto nout = static_cast<std::size_t>(noutpm);
+
+  clear_method(m, ninpm, noutpm);
+  std::fill_n(cmpflg.begin(), nout, false);
+  Work w = seeded(prmin, ninpm);
+  Found found{cmpflg, pctabl.kans[m]};
+  derive(w, prmout, nout, noutpm, found);
+  const int nf = store_functions(m, w, needed(w, pctabl.kans[m], nout, ninpm), ninpm);
+  if (index == 1 || index == 3) mark_owners(m, nout, nf);
 
   int ier = 0;
   pc_ckpm_(index, noutpm, prmout, ier);
+  if (index == 1) mark_text_outputs(w, nout);
 
-  if (index == 1) {
-    for (std::size_t i = 0; i < nout; ++i) {
-      pctabl.qchr[i] = false;
-      fassign(pctabl.chrfnc[i], "");
-      if (kans[i] != 0) {
-        const std::string& fn = w.fnc[static_cast<std::size_t>(kans[i] - 1)];
-        if (fn.starts_with("PT")) {
-          pctabl.qchr[i] = true;
-          pctabl.chrfnc[i] = fn;
-        }
-      }
-    }
-  }
-
-  np = nfound;
-  pctabl.kfound[m] = nfound;
+  np = found.count;
+  pctabl.kfound[m] = found.count;
   pctabl.tabflg[m] = true;
 }
 

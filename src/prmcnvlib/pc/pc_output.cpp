@@ -71,11 +71,11 @@ bool bad_count(int noutpm, std::size_t have) {
 bool start_definition(int noutpm, std::span<const std::string> outprm, std::span<bool> chrflg,
                       std::span<bool> cmpflg, int& iret) {
   if (!zavbdta.dsflg) {
-    iret = -4;
+    iret = PC_NO_DATA_SET;
     return false;
   }
   if (bad_count(noutpm, std::min({outprm.size(), chrflg.size(), cmpflg.size()}))) {
-    iret = -5;
+    iret = PC_BAD_NOUT;
     return false;
   }
   iret = 0;
@@ -149,7 +149,7 @@ void pc_dfls_(int noutpm, std::span<const std::string> outprm, std::span<bool> c
   // A level-flag list shorter than the outputs is refused like a bad count.
   if (zavbdta.dsflg && noutpm >= 1 && noutpm <= kPcMaxParm &&
       levflg.size() < static_cast<std::size_t>(noutpm)) {
-    iret = -5;
+    iret = PC_BAD_NOUT;
     return;
   }
   int nlev = 0;
@@ -274,7 +274,7 @@ void pc_sint_(int noutpm, std::span<const std::string> outprm, std::span<const b
   if (!cmp[0]) {
     const bool height = interm.size() >= 6 && cmp[5];
     if (!height) {
-      iret = -19;
+      iret = PC_NO_PRES_OR_HGHT;
       pcintx.doint = false;
       return;
     }

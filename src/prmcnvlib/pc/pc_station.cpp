@@ -36,7 +36,7 @@ void pc_cmst_(std::span<const float> datain, std::span<float> outdat, std::span<
               int& iret) {
   if (!pc_detail::station_ready(iret)) return;
   if (pccstn.ksprm == 0) {
-    iret = -16;
+    iret = PC_NO_STATION_OUTPUT;
     return;
   }
   iret = 0;

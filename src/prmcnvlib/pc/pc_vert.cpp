@@ -97,7 +97,7 @@ void pc_cmvr_(float vlev, int ivcord, std::span<const float> datain, std::span<f
               std::span<std::string> chrdat, int& iret) {
   if (!level_outputs_ready(iret)) return;
   if (pcfile.jcord == 0 && vlev != 0.0f) {
-    iret = -10;
+    iret = PC_NO_VCOORD;
     return;
   }
   const int nout = pctabl.koutpm[0];
@@ -113,12 +113,12 @@ void pc_cmvr_(float vlev, int ivcord, std::span<const float> datain, std::span<f
 void pc_cmdt_(int idx1, int idx2, int idx3, float vlev, int ivcord, std::span<const float> datain,
               std::span<float> outdat, int& iret) {
   if (pcfile.jcord == 0 && vlev != 0.0f) {
-    iret = -10;
+    iret = PC_NO_VCOORD;
     return;
   }
   iret = 0;
   if (vlev != 0.0f && (ivcord < 1 || ivcord > 3 || !pcvert.vcomp[static_cast<std::size_t>(ivcord - 1)])) {
-    iret = -13;
+    iret = PC_NOT_LOCATED;
     return;
   }
   const int jhgt = idx2 == 2 ? pcintx.jhght2 : idx2 == 6 ? pcintx.jhght6 : 0;
@@ -161,7 +161,7 @@ void pc_cmdt_(int idx1, int idx2, int idx3, float vlev, int ivcord, std::span<co
   } else if (itype == 2) {
     integrate = false;  // mandatory levels only: nothing between levels
   } else {
-    iret = -13;
+    iret = PC_NOT_LOCATED;
     return;
   }
 
@@ -179,7 +179,7 @@ void pc_flvl_(float vlev, int ivcord, std::span<const float> datain, float& rlev
   rlev = RMISSD;
   if (!station_ready(iret)) return;
   if (pcfile.jcord == 0 || ivcord < 1 || ivcord > 3) {
-    iret = -10;
+    iret = PC_NO_VCOORD;
     return;
   }
   iret = 0;
@@ -210,7 +210,7 @@ void pc_fndl_(std::span<const float> data, int nprm, int nlev, int icol, int isf
       level1 = 1;
       itype = 1;
     } else {
-      iret = -9;
+      iret = PC_NOT_SURFACE;
     }
     return;
   }
@@ -254,7 +254,7 @@ void pc_fndl_(std::span<const float> data, int nprm, int nlev, int icol, int isf
   }
 
   if (!any) {
-    iret = -11;
+    iret = PC_NO_VCOORD_VALUE;
     return;
   }
   int below = 3, above = 4;  // bottom-up
@@ -273,16 +273,16 @@ void pc_intp_(float vlev, std::span<const float> adata, std::span<const float> b
   const std::size_t n = std::min({static_cast<std::size_t>(std::max(nparms, 0)), adata.size(),
                                   bdata.size(), outdat.size()});
   if (n == 0) {
-    iret = -24;
+    iret = PC_NOT_BETWEEN;
     return;
   }
   const float p1 = adata[0], p2 = bdata[0];
   if (!((p1 < vlev && vlev < p2) || (p2 < vlev && vlev < p1))) {
-    iret = -24;
+    iret = PC_NOT_BETWEEN;
     return;
   }
   if (p1 <= 0.0f || p2 <= 0.0f) {
-    iret = -28;
+    iret = PC_BAD_PRES_OR_HEIGHT;
     return;
   }
   iret = 0;
@@ -297,14 +297,14 @@ void pc_inth_(float hght, std::span<const float> adata, std::span<const float> b
   const std::size_t n = std::min({static_cast<std::size_t>(std::max(nparms, 0)), adata.size(),
                                   bdata.size(), outdat.size()});
   if (jhght < 1 || static_cast<std::size_t>(jhght) > n) {
-    iret = -24;
+    iret = PC_NOT_BETWEEN;
     return;
   }
   const auto jh = static_cast<std::size_t>(jhght - 1);
   const float h1 = adata[jh], h2 = bdata[jh];
   // A missing height is no bracket.
   if (ermiss(h1) || ermiss(h2) || !((h1 < hght && hght < h2) || (h2 < hght && hght < h1))) {
-    iret = -24;
+    iret = PC_NOT_BETWEEN;
     return;
   }
   iret = 0;
@@ -317,7 +317,7 @@ void pc_phgt_(float hght, int level1, int level2, float& pres, int& iret) {
   iret = 0;
   pres = RMISSD;
   if (!pcvert.vcomp[0] || !pcvert.vcomp[2]) {
-    iret = -26;
+    iret = PC_NO_COORDINATE;
     return;
   }
   int lo = level1, hi = level2;
@@ -325,12 +325,12 @@ void pc_phgt_(float hght, int level1, int level2, float& pres, int& iret) {
   const float p1 = vd(1, lo), h1 = vd(3, lo), p2 = vd(1, hi), h2 = vd(3, hi);
   if (ermiss(p1) || ermiss(p2) || ermiss(h1) || ermiss(h2) || p1 == 0.0f || h1 == h2 || hght < h1 ||
       hght > h2) {
-    iret = -28;
+    iret = PC_BAD_PRES_OR_HEIGHT;
     return;
   }
   const float p = p1 * fexp((hght - h1) * flog(p2 / p1) / (h2 - h1));
   if (!std::isfinite(p)) {
-    iret = -28;
+    iret = PC_BAD_PRES_OR_HEIGHT;
     return;
   }
   pres = p;
@@ -340,7 +340,7 @@ void pc_pval_(float thta, int level1, int level2, float& pres, int& iret) {
   iret = 0;
   pres = RMISSD;
   if (!pcvert.vcomp[0] || !pcvert.vcomp[1] || !pcvert.vcomp[4]) {
-    iret = -26;
+    iret = PC_NO_COORDINATE;
     return;
   }
   int lo = level1, hi = level2;
@@ -349,7 +349,7 @@ void pc_pval_(float thta, int level1, int level2, float& pres, int& iret) {
   const float p2 = vd(1, hi), th2 = vd(2, hi), t2 = vd(5, hi);
   if (ermiss(p1) || ermiss(th1) || ermiss(t1) || ermiss(p2) || ermiss(th2) || ermiss(t2) || p1 == 0.0f ||
       th1 == th2 || thta < th1 || thta > th2) {
-    iret = -23;
+    iret = PC_THETA_NOT_BETWEEN;
     return;
   }
   // The bracket narrows; the temperature is always interpolated between
@@ -381,11 +381,11 @@ void pc_pval_(float thta, int level1, int level2, float& pres, int& iret) {
       pa = pg;
       tha = thg;
     } else {
-      iret = -27;
+      iret = PC_THETA_NOT_FOUND;
       return;
     }
   }
-  iret = -27;
+  iret = PC_THETA_NOT_FOUND;
 }
 
 void pc_dpth_(std::span<const float> datain, int nparm, float clev, int ivcord, float dfdpth,
@@ -406,20 +406,20 @@ void pc_dpth_(std::span<const float> datain, int nparm, float clev, int ivcord, 
     if (ier == 0 && r >= 1.0f && r <= 3.0f) idcord = static_cast<int>(r);
   }
   if (idcord < 1 || idcord > 3) {
-    iret = -31;
+    iret = PC_NO_LAYER;
     return;
   }
 
   Basics l, b, t;
   if (!basics_at(datain, clev, ivcord, l)) {
-    iret = -31;
+    iret = PC_NO_LAYER;
     return;
   }
   std::copy_n(l.begin(), std::min(l.size(), stndl.size()), stndl.begin());
 
   if (!ermiss(depth)) {
     if (depth < 0.0f) {
-      iret = -31;
+      iret = PC_NO_LAYER;
       return;
     }
     float value = idcord == 1 ? l[kP] : idcord == 2 ? pr_thta_(l[kT], l[kP]) : l[kZ];
@@ -427,7 +427,7 @@ void pc_dpth_(std::span<const float> datain, int nparm, float clev, int ivcord, 
     if (clev != 0.0f) bottom = idcord == 1 ? value + depth / 2.0f : value - depth / 2.0f;
     const float top = idcord == 1 ? bottom - depth : bottom + depth;
     if (!basics_at(datain, bottom, idcord, b) || !basics_at(datain, top, idcord, t)) {
-      iret = -31;
+      iret = PC_NO_LAYER;
       return;
     }
   } else {
@@ -443,7 +443,7 @@ void pc_dpth_(std::span<const float> datain, int nparm, float clev, int ivcord, 
       if (!ermiss(b[kZ]) && !ermiss(t[kZ])) d = t[kZ] - b[kZ];
     }
     if (ermiss(d) || d <= 0.0f) {
-      iret = -31;
+      iret = PC_NO_LAYER;
       return;
     }
     depth = d;
@@ -459,13 +459,13 @@ void pc_lyrd_(std::span<const float> datain, int nparm, float clev, int ivcord, 
   int level1 = 0, level2 = 0, levtyp = -1, ier = 0;
   pc_flvl_(clev, ivcord, datain, rlev, level1, level2, levtyp, ier);
   if (ier != 0 || (levtyp != 1 && levtyp != 2)) {
-    iret = -31;
+    iret = PC_NO_LAYER;
     return;
   }
   int lower = level1, upper = level2;
   if (levtyp == 1) {
     if (level1 >= pcsstn.jnumlv) {
-      iret = -31;
+      iret = PC_NO_LAYER;
       return;
     }
     upper = level1 + 1;

@@ -1,10 +1,9 @@
 #pragma once
 // Numeric helpers of the conversion library (pr_, pt_, and the engine's pc_
-// and ps_ routines). Arithmetic stays in float; library functions run in
-// double on widened operands and are rounded back to float, so results
-// match the 32-bit reference.
+// and ps_ routines). Arithmetic stays in float.
 #include <cmath>
 
+#include "common/fmath.h"
 #include "common/missing.h"
 
 namespace broma::pr_detail {
@@ -12,22 +11,17 @@ namespace broma::pr_detail {
 // An overflow, a zero divisor or a NaN never leaves a routine as a value.
 inline float fin(float v) { return std::isfinite(v) ? v : RMISSD; }
 
-inline float fexp(float x) { return static_cast<float>(std::exp(static_cast<double>(x))); }
-inline float flog(float x) { return static_cast<float>(std::log(static_cast<double>(x))); }
-inline float fpow(float x, float y) {
-  return static_cast<float>(std::pow(static_cast<double>(x), static_cast<double>(y)));
-}
-inline float fsin(float x) { return static_cast<float>(std::sin(static_cast<double>(x))); }
-inline float fcos(float x) { return static_cast<float>(std::cos(static_cast<double>(x))); }
-inline float ftan(float x) { return static_cast<float>(std::tan(static_cast<double>(x))); }
-inline float fasin(float x) { return static_cast<float>(std::asin(static_cast<double>(x))); }
-inline float fatan2(float y, float x) {
-  return static_cast<float>(std::atan2(static_cast<double>(y), static_cast<double>(x)));
-}
-inline float fsqrt(float x) { return static_cast<float>(std::sqrt(static_cast<double>(x))); }
-inline float ffmod(float x, float y) {
-  return static_cast<float>(std::fmod(static_cast<double>(x), static_cast<double>(y)));
-}
+// The widened library calls live in common/fmath.h.
+using broma::fasin;
+using broma::fatan2;
+using broma::fcos;
+using broma::fexp;
+using broma::ffmod;
+using broma::flog;
+using broma::fpow;
+using broma::fsin;
+using broma::fsqrt;
+using broma::ftan;
 
 // Nearest integer, halves away from zero, formed in 32 bits.
 inline float rnd(float x) { return x >= 0.0f ? std::trunc(x + 0.5f) : std::trunc(x - 0.5f); }

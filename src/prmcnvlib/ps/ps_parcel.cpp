@@ -165,7 +165,7 @@ void ps_prcl_(std::span<const float> datain, int nparm, float dfdpth, int idfcrd
   int ier = 0;
   pc_dpth_(datain, nparm, 0.0f, 1, dfdpth, idfcrd, nocc, depth, idcord, l, s, t, ier);
   if (ier != 0) {
-    iret = -31;
+    iret = PC_NO_LAYER;
     return;
   }
   const float v = idcord == 1 ? t[kP] : idcord == 2 ? pr_thta_(t[kT], t[kP]) : t[kZ];
@@ -184,7 +184,7 @@ void ps_prcl_(std::span<const float> datain, int nparm, float dfdpth, int idfcrd
   // A top without a value (interpolation off between levels) is no layer:
   // the walk below would otherwise run through the whole report.
   if (ermiss(s[kP]) || ermiss(s[kZ]) || (idcord == 2 && ermiss(s[kT])) || ermiss(v)) {
-    iret = -31;
+    iret = PC_NO_LAYER;
     return;
   }
 

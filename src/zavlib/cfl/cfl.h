@@ -15,17 +15,30 @@
 #include <string_view>
 #include <vector>
 
+#include "common/stdio_file.h"
+
 namespace broma {
 
-struct CflCloser {
-  void operator()(std::FILE* f) const noexcept {
-    if (f) std::fclose(f);
-  }
-};
-using CflFile = std::unique_ptr<std::FILE, CflCloser>;
+// Statuses of the cfl_ routines (iret); the numbers are the library's.
+inline constexpr int CFL_EOF                =   4;  // end of file
+inline constexpr int CFL_LINE_CUT           =   1;  // a line delivered cut to the buffer
+inline constexpr int CFL_NOT_FOUND          =  -1;  // the file does not exist
+inline constexpr int CFL_TOO_MANY_OPEN      =  -2;  // too many files open
+inline constexpr int CFL_READ_ERROR         =  -3;  // a read error
+inline constexpr int CFL_NO_SPACE           =  -4;  // no space left, or the file is busy
+inline constexpr int CFL_EXISTS             =  -5;  // the file already exists
+inline constexpr int CFL_NO_STREAM          =  -6;  // no open stream
+inline constexpr int CFL_IO_ERROR           =  -7;  // an input/output error
+inline constexpr int CFL_NO_PERMISSION      =  -8;  // no permission for the file
+inline constexpr int CFL_NOT_STREAM         =  -9;  // not a stream device
+inline constexpr int CFL_IS_DIRECTORY       = -10;  // the file is a directory
+inline constexpr int CFL_NOT_DIRECTORY      = -11;  // a part of the path is not a directory
+inline constexpr int CFL_BAD_TEMPLATE_FIELD = -12;  // a field of a name does not read by its template
+inline constexpr int CFL_NAME_TOO_LONG      = -13;  // a file name the system refuses as too long
+inline constexpr int CFL_BAD_ORIGIN         = -21;  // an invalid seek origin
+inline constexpr int CFL_BAD_POSITION       = -22;  // a seek position outside the file
 
-// A file name the system refuses as too long.
-inline constexpr int CFL_NAME_TOO_LONG = -13;
+using CflFile = StdioFile;
 
 // Splits fulnam into directory (no trailing "/" except the root) and base
 // name. iret always 0.

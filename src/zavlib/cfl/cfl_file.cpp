@@ -59,16 +59,16 @@ void cfl_iret(int ierrno, int& iflerr, int& iret) {
   iret = 0;
   switch (ierrno) {
     case 0: iflerr = 0; return;
-    case 1: case 13: case 30: iflerr = -8; return;   // EPERM, EACCES, EROFS
-    case 2: iflerr = -1; return;                     // ENOENT
-    case 5: iflerr = -7; return;                     // EIO
-    case 9: iflerr = -6; return;                     // EBADF
-    case 17: iflerr = -5; return;                    // EEXIST
-    case 20: iflerr = -11; return;                   // ENOTDIR
-    case 21: iflerr = -10; return;                   // EISDIR
-    case 24: case 63: iflerr = -2; return;           // EMFILE, ENOSR
-    case 26: case 28: iflerr = -4; return;           // ETXTBSY, ENOSPC
-    case 60: iflerr = -9; return;                    // ENOSTR
+    case 1: case 13: case 30: iflerr = CFL_NO_PERMISSION; return;  // EPERM, EACCES, EROFS
+    case 2: iflerr = CFL_NOT_FOUND; return;                        // ENOENT
+    case 5: iflerr = CFL_IO_ERROR; return;                         // EIO
+    case 9: iflerr = CFL_NO_STREAM; return;                        // EBADF
+    case 17: iflerr = CFL_EXISTS; return;                          // EEXIST
+    case 20: iflerr = CFL_NOT_DIRECTORY; return;                   // ENOTDIR
+    case 21: iflerr = CFL_IS_DIRECTORY; return;                    // EISDIR
+    case 24: case 63: iflerr = CFL_TOO_MANY_OPEN; return;          // EMFILE, ENOSR
+    case 26: case 28: iflerr = CFL_NO_SPACE; return;               // ETXTBSY, ENOSPC
+    case 60: iflerr = CFL_NOT_STREAM; return;                      // ENOSTR
     default: break;
   }
   // Numbers of other systems, for files shared with them.
@@ -140,19 +140,19 @@ void cfl_read(std::FILE* fptr, int nbytes, std::span<unsigned char> buffer, int&
   iret = 0;
   nbin = 0;
   if (fptr == nullptr) {
-    iret = -6;
+    iret = CFL_NO_STREAM;
     return;
   }
   const std::size_t want = clamp_count(nbytes, buffer.size());
   const std::size_t got = want > 0 ? std::fread(buffer.data(), 1, want, fptr) : 0;
   nbin = static_cast<int>(got);
-  if (got < want) iret = std::feof(fptr) ? 4 : -3;
+  if (got < want) iret = std::feof(fptr) ? CFL_EOF : CFL_READ_ERROR;
 }
 
 void cfl_writ(std::FILE* fptr, int nbytes, std::span<const unsigned char> buffer, int& iret) {
   iret = 0;
   if (fptr == nullptr) {
-    iret = -6;
+    iret = CFL_NO_STREAM;
     return;
   }
   const std::size_t want = clamp_count(nbytes, buffer.size());
@@ -164,7 +164,7 @@ void cfl_writ(std::FILE* fptr, int nbytes, std::span<const unsigned char> buffer
 void cfl_seek(std::FILE* fptr, std::int64_t loffset, int iorigin, int& iret) {
   iret = 0;
   if (fptr == nullptr) {
-    iret = -6;
+    iret = CFL_NO_STREAM;
     return;
   }
   const off_t pos = ::ftello(fptr);
@@ -182,19 +182,19 @@ void cfl_seek(std::FILE* fptr, std::int64_t loffset, int iorigin, int& iret) {
   std::int64_t target = 0;
   switch (iorigin) {
     case 0:
-      if (loffset < 0 || loffset > s) iret = -22;
+      if (loffset < 0 || loffset > s) iret = CFL_BAD_POSITION;
       else target = loffset;
       break;
     case 1:
-      if (loffset < -p || loffset > s - p) iret = -22;
+      if (loffset < -p || loffset > s - p) iret = CFL_BAD_POSITION;
       else target = p + loffset;
       break;
     case 2:
-      if (loffset < -s || loffset > 0) iret = -22;
+      if (loffset < -s || loffset > 0) iret = CFL_BAD_POSITION;
       else target = s + loffset;
       break;
     default:
-      iret = -21;
+      iret = CFL_BAD_ORIGIN;
   }
   if (iret != 0) return;
   if (::fseeko(fptr, static_cast<off_t>(target), SEEK_SET) != 0)
@@ -204,7 +204,7 @@ void cfl_seek(std::FILE* fptr, std::int64_t loffset, int iorigin, int& iret) {
 void cfl_clos(CflFile& fptr, int& iret) {
   iret = 0;
   if (!fptr) {
-    iret = -6;
+    iret = CFL_NO_STREAM;
     return;
   }
   if (std::fclose(fptr.release()) != 0) iret = cfl_detail::name_code(errno);

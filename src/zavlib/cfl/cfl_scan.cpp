@@ -95,33 +95,33 @@ int read_fields(std::string_view base, std::string templt, std::string& dattim) 
     put(dattim, to, *v);
     return true;
   };
-  if (!take("YY", 2, 0)) return -12;
+  if (!take("YY", 2, 0)) return CFL_BAD_TEMPLATE_FIELD;
   if (const auto p = templt.find("YYYY"); p != std::string::npos) {
-    if (!numeric(p, 4)) return -12;
+    if (!numeric(p, 4)) return CFL_BAD_TEMPLATE_FIELD;
     put(dattim, 0, base.substr(p + 2, 2));
   }
   if (const auto p = templt.find("MMM"); p != std::string::npos) {
     const auto v = at(base, p, 3);
-    if (!v) return -12;
+    if (!v) return CFL_BAD_TEMPLATE_FIELD;
     std::string up;
     int ier = 0;
     cst_lcuc(*v, up, ier);
     const auto m = std::find(kMonUp.begin(), kMonUp.end(), up);
-    if (m == kMonUp.end()) return -12;
+    if (m == kMonUp.end()) return CFL_BAD_TEMPLATE_FIELD;
     put(dattim, 2, strformat("%2.2d", static_cast<int>(m - kMonUp.begin()) + 1));
   } else if (!take("MM", 2, 2)) {
-    return -12;
+    return CFL_BAD_TEMPLATE_FIELD;
   }
-  if (!take("DD", 2, 4) || !take("HH", 2, 7) || !take("NN", 2, 9)) return -12;
+  if (!take("DD", 2, 4) || !take("HH", 2, 7) || !take("NN", 2, 9)) return CFL_BAD_TEMPLATE_FIELD;
   if (dattim.size() > 11) {
     if (const auto p = templt.find("FFF"); p != std::string::npos) {
       const auto v = numeric(p, 3);
-      if (!v) return -12;
+      if (!v) return CFL_BAD_TEMPLATE_FIELD;
       put(dattim, 11, "F");
       put(dattim, 12, *v);
     } else if (const auto q = templt.find("FF"); q != std::string::npos) {
       const auto v = numeric(q, 2);
-      if (!v) return -12;
+      if (!v) return CFL_BAD_TEMPLATE_FIELD;
       put(dattim, 11, "F0");
       put(dattim, 13, *v);
     }
@@ -234,7 +234,7 @@ void cfl_mdat(std::string_view filnam, std::string_view templt, std::string_view
     // Names of the form "<source>-YYYYMMDD_HHMMfFFF-...".
     const auto d1 = filnam.find('-');
     if (d1 == std::string_view::npos) {
-      iret = -12;
+      iret = CFL_BAD_TEMPLATE_FIELD;
       dattim.swap(out);
       return;
     }

@@ -23,7 +23,7 @@ int read_piece(std::FILE* f, std::string& piece) {
     if (c == '\n') break;
   }
   if (!piece.empty()) return 0;
-  return std::ferror(f) ? -3 : 4;
+  return std::ferror(f) ? CFL_READ_ERROR : CFL_EOF;
 }
 
 }  // namespace
@@ -70,7 +70,7 @@ void cfl_trln(std::FILE* fptr, int bufsiz, std::string& buffer, int& iret) {
   iret = 0;
   buffer.clear();
   if (fptr == nullptr) {
-    iret = -6;
+    iret = CFL_NO_STREAM;
     return;
   }
   std::string piece;
@@ -91,7 +91,7 @@ void cfl_trln(std::FILE* fptr, int bufsiz, std::string& buffer, int& iret) {
     buffer.assign(text.substr(0, static_cast<std::size_t>(len)));
   } else {
     buffer.assign(text.substr(0, bufsiz > 1 ? static_cast<std::size_t>(bufsiz - 1) : 0));
-    iret = 1;
+    iret = CFL_LINE_CUT;
   }
 }
 
@@ -99,7 +99,7 @@ void cfl_tbnr(std::FILE* fp, int& nr, int& iret) {
   iret = 0;
   nr = 0;
   if (fp == nullptr) {
-    iret = -1;
+    iret = CFL_NOT_FOUND;
     return;
   }
   std::rewind(fp);
@@ -107,10 +107,23 @@ void cfl_tbnr(std::FILE* fp, int& nr, int& iret) {
   int ier = 0;
   for (;;) {
     cfl_trln(fp, 256, line, ier);
-    if (ier != 0 && ier != 1) break;
+    if (ier != 0 && ier != CFL_LINE_CUT) break;
     ++nr;
   }
   std::rewind(fp);
 }
+
+namespace cfl_detail {
+
+CountedTable open_counted(std::string_view table, std::string_view type) {
+  CountedTable t;
+  int ier = 0;
+  t.fp = cfl_tbop(table, type, ier);
+  t.opened = t.fp && ier == 0;
+  if (t.fp) cfl_tbnr(t.fp.get(), t.lines, ier);
+  return t;
+}
+
+}  // namespace cfl_detail
 
 }  // namespace broma

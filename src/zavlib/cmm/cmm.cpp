@@ -8,7 +8,7 @@
 namespace broma {
 
 Cmm2dPtr cmm_malloc2d(int nrow, int ncol, int objsiz, int& iret) {
-  iret = -1;
+  iret = CMM_NO_MEMORY;
   if (nrow < 0 || ncol < 0 || objsiz < 0) return nullptr;
   // A byte vector holds at most PTRDIFF_MAX bytes; check before multiplying.
   const auto limit = static_cast<std::uint64_t>(std::numeric_limits<std::ptrdiff_t>::max());

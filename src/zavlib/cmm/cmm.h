@@ -6,6 +6,9 @@
 
 namespace broma {
 
+// Statuses of the cmm_ routines (iret); the numbers are the library's.
+inline constexpr int CMM_NO_MEMORY =  -1;  // an allocation failed
+
 struct Cmm2d {
   std::vector<std::byte> block;  // nrow * ncol * objsiz bytes, row after row
   std::vector<std::byte*> rows;  // rows[i] addresses the start of row i

@@ -56,7 +56,7 @@ void css_evtc2t(std::string_view time_str, std::int64_t& t, int& iret) {
   int a[5] = {};
   ti_ctoi_(time_str, a, iret);
   if (iret != 0) {
-    iret = -1;
+    iret = CSS_NO_TIME;
     return;
   }
   static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -91,7 +91,7 @@ void css_evtsetinittm(std::string_view evttime, int& iret) {
   std::int64_t t = 0;
   css_evtc2t(evttime, t, iret);
   if (iret != 0) {
-    iret = -2;
+    iret = CSS_INVALID_TIME;
     return;
   }
   _event_initial_time = t;
@@ -121,7 +121,7 @@ void css_evtsetcurtm(std::string_view ecurtm, int& iret) {
   std::int64_t t = 0;
   css_evtc2t(ecurtm, t, iret);
   if (iret != 0) {
-    iret = -2;
+    iret = CSS_INVALID_TIME;
     return;
   }
   _event_current_time = t;
@@ -218,7 +218,7 @@ void css_gtim_(int itype, std::string& dattim, int& iret) {
 void css_evtsetinittm(const char* evttime, int* iret) {
   if (!iret) return;
   if (!evttime) {
-    *iret = -1;
+    *iret = broma::CSS_NO_TIME;
     return;
   }
   broma::css_evtsetinittm(evttime, *iret);
@@ -227,7 +227,7 @@ void css_evtsetinittm(const char* evttime, int* iret) {
 void css_evtgetinittm(char* evttime, int nchar, int* iret) {
   if (!iret) return;
   if (!evttime || nchar <= 0) {
-    *iret = -1;
+    *iret = broma::CSS_NO_TIME;
     return;
   }
   std::string t;
@@ -255,7 +255,7 @@ void css_evtgetspeed(float* evtrate, float* sysrate, int* iret) {
 void css_evtsetcurtm(const char* ecurtm, int* iret) {
   if (!iret) return;
   if (!ecurtm) {
-    *iret = -1;
+    *iret = broma::CSS_NO_TIME;
     return;
   }
   broma::css_evtsetcurtm(ecurtm, *iret);
@@ -300,7 +300,7 @@ void css_evtadvtime(std::int64_t* evtelapse, int* iret) {
 void css_evtc2t(const char* time_str, std::int64_t* t, int* iret) {
   if (!iret) return;
   if (!time_str || !t) {
-    *iret = -1;
+    *iret = broma::CSS_NO_TIME;
     return;
   }
   broma::css_evtc2t(time_str, *t, *iret);

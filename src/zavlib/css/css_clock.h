@@ -12,6 +12,10 @@
 
 namespace broma {
 
+// Statuses of the clock routines (iret); the numbers are the library's.
+inline constexpr int CSS_NO_TIME      = -1;  // no time text, or (css_evtc2t) one that does not read
+inline constexpr int CSS_INVALID_TIME = -2;  // the text is no valid time
+
 // Event-clock state (seconds since 1970-01-01 00:00 UTC).
 extern std::int64_t _event_initial_time;
 extern std::int64_t _event_current_time;

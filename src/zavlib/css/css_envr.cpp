@@ -40,7 +40,7 @@ void css_envr(std::string_view filnam, std::string& file, int& iret) {
       home = home_of(filnam.substr(1, slash == std::string_view::npos ? slash : slash - 1));
     }
     if (home == nullptr) {
-      iret = 2;
+      iret = CSS_NOT_EXPANDED;
     } else {
       out = std::string(home) + std::string(rest);
     }
@@ -48,14 +48,14 @@ void css_envr(std::string_view filnam, std::string& file, int& iret) {
     const char* val =
         env_value(filnam.substr(1, slash == std::string_view::npos ? slash : slash - 1));
     if (val == nullptr) {
-      iret = 2;
+      iret = CSS_NOT_EXPANDED;
     } else {
       out = std::string(val) + std::string(rest);
     }
   } else if (const std::size_t colon = filnam.find(':'); colon != std::string_view::npos) {
     const char* val = env_value(filnam.substr(0, colon));
     if (val == nullptr) {
-      iret = 2;
+      iret = CSS_NOT_EXPANDED;
     } else {
       out = std::string(val) + "/" + std::string(filnam.substr(colon + 1));
     }

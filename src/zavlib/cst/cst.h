@@ -8,6 +8,17 @@
 
 namespace broma {
 
+// Statuses of the cst_ routines (iret); the numbers are the library's.
+inline constexpr int CST_BAD_COUNT      =  -1;  // a count or length argument out of range, or no output buffer
+inline constexpr int CST_BAD_NUMBER     =  -2;  // a number does not read
+inline constexpr int CST_BAD_ITEM       =  -3;  // an integer list item does not read
+inline constexpr int CST_NOT_FOUND      =  -4;  // the search text is not there
+inline constexpr int CST_TOO_FEW        =  -5;  // fewer occurrences than asked for
+inline constexpr int CST_BAD_OCCURRENCE =  -6;  // an occurrence of 0 or less asked for
+inline constexpr int CST_UNMATCHED      =  -7;  // a bracket without its match
+inline constexpr int CST_EXTRA_ITEMS    =   1;  // more list items than slots
+inline constexpr int CST_FULL           =   2;  // an element or the output is full; the rest is cut
+
 // Length, blanks, case and classes.
 void cst_lstr(std::string_view str, int& length, int& iret);
 void cst_ldsp(std::string_view str, std::string& outstr, int& length, int& iret);

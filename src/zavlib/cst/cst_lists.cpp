@@ -3,13 +3,12 @@
 #include <cstdint>
 #include <string>
 
+#include "common/chars.h"
 #include "zavlib/cst/cst.h"
 
 namespace broma {
 
 namespace {
-
-bool is_blank_or_tab(char c) { return c == ' ' || c == '\t'; }
 
 // True when character i is a blank or tab and so is the one after it: with
 // a blank separator only the last character of such a run is looked at.
@@ -28,7 +27,7 @@ void cst_clst(std::string_view instr, char sepr, std::string_view def, int nexpv
   iret = 0;
   numstr = 0;
   if (nexpv <= 0) {
-    iret = -1;
+    iret = CST_BAD_COUNT;
     return;
   }
   const std::size_t n = std::min(static_cast<std::size_t>(nexpv), aryptr.size());
@@ -42,14 +41,14 @@ void cst_clst(std::string_view instr, char sepr, std::string_view def, int nexpv
     if (sepr != ' ' ? is_blank_or_tab(c) : inside_run(instr, i)) continue;
     if (c == sepr || (sepr == ' ' && c == '\t')) {
       if (++elem == n) {
-        iret = 1;
+        iret = CST_EXTRA_ITEMS;
         break;
       }
       nch = 0;
       continue;
     }
     if (static_cast<long long>(nch) + 2 >= maxchr) {
-      iret = 2;
+      iret = CST_FULL;
       break;
     }
     if (nch == 0) aryptr[elem].clear();  // the first character replaces the default
@@ -64,7 +63,7 @@ void cst_ilst(std::string_view str, char sep, int def, int nexp, std::span<int> 
   iret = 0;
   num = 0;
   if (nexp < 1) {
-    iret = -1;
+    iret = CST_BAD_COUNT;
     return;
   }
   const std::size_t n = std::min(static_cast<std::size_t>(nexp), intptr.size());
@@ -93,7 +92,7 @@ void cst_ilst(std::string_view str, char sep, int def, int nexp, std::span<int> 
       if (ier == 0) {
         store(v);
       } else {
-        iret = -3;
+        iret = CST_BAD_ITEM;
         take_default();
       }
       return;
@@ -104,7 +103,7 @@ void cst_ilst(std::string_view str, char sep, int def, int nexp, std::span<int> 
     if (type == 2) cst_numb(inc, step, e3);
     if (e1 != 0 || e2 != 0 || e3 != 0 || (step <= 0 && lo <= hi)) {
       // Unreadable, or a range that never ends.
-      iret = -3;
+      iret = CST_BAD_ITEM;
       take_default();
       return;
     }
@@ -122,7 +121,7 @@ void cst_ilst(std::string_view str, char sep, int def, int nexp, std::span<int> 
     finish(item);
     item.clear();
     if (slots >= n) {
-      iret = 1;
+      iret = CST_EXTRA_ITEMS;
       num = static_cast<int>(slots);
       return;
     }
@@ -142,7 +141,7 @@ void cst_lstc(std::span<const std::string> carr, int num, std::string_view sep, 
     cst_ldsp(carr[i], e, len, ier);
     if (static_cast<long long>(e.size() + out.size()) >= maxchr) {
       if (i > 0) out.resize(out.size() - sep.size());
-      iret = 2;
+      iret = CST_FULL;
       break;
     }
     out += e;
@@ -182,7 +181,7 @@ void cst_rang(std::string_view str, std::string& first, std::string& last, std::
 void cst_opcl(std::string_view instr, int locopn, int& loccls, int& iret) {
   iret = 0;
   if (locopn < 0 || static_cast<std::size_t>(locopn) >= instr.size()) {
-    iret = -7;
+    iret = CST_UNMATCHED;
     return;
   }
   const char open = instr[static_cast<std::size_t>(locopn)];
@@ -196,7 +195,7 @@ void cst_opcl(std::string_view instr, int locopn, int& loccls, int& iret) {
       return;
     }
   }
-  iret = -7;
+  iret = CST_UNMATCHED;
 }
 
 void cst_narg(std::string_view strng, int ipos, char argsep, int& nargs, int& iret) {
@@ -205,7 +204,7 @@ void cst_narg(std::string_view strng, int ipos, char argsep, int& nargs, int& ir
   int close = 0, ier = 0;
   cst_opcl(strng, ipos, close, ier);
   if (ier != 0) {
-    iret = -7;
+    iret = CST_UNMATCHED;
     return;
   }
   const char open = strng[static_cast<std::size_t>(ipos)];
@@ -215,7 +214,7 @@ void cst_narg(std::string_view strng, int ipos, char argsep, int& nargs, int& ir
       int inner = 0;
       cst_opcl(strng, i, inner, ier);
       if (ier != 0) {
-        iret = -7;
+        iret = CST_UNMATCHED;
         return;
       }
       i = inner;  // its separators belong to the nested call

@@ -13,7 +13,7 @@ void cst_nocc(std::string_view str, char srchc, int fndocc, int sstate, int& noc
   iret = 0;
   nocc = 0;
   if (fndocc <= 0) {
-    iret = -6;
+    iret = CST_BAD_OCCURRENCE;
     return;
   }
   auto up = [](char c) { return std::toupper(static_cast<unsigned char>(c)); };
@@ -25,13 +25,13 @@ void cst_nocc(std::string_view str, char srchc, int fndocc, int sstate, int& noc
       return;
     }
   }
-  iret = -5;
+  iret = CST_TOO_FEW;
 }
 
 void cst_srch(int ibeg, int iend, std::string_view string, std::string_view text, int& ipos,
               int& iret) {
   ipos = IMISSD;
-  iret = -4;
+  iret = CST_NOT_FOUND;
   if (text.empty()) return;
   const long long tlen = static_cast<long long>(text.size());
   const long long len = static_cast<long long>(string.size());
@@ -76,7 +76,7 @@ void cst_find(std::string_view str, std::span<const std::string> slist, int nstr
   iret = 0;
   pos = -1;
   if (nstr < 1) {
-    iret = -1;
+    iret = CST_BAD_COUNT;
     return;
   }
   const std::size_t n = std::min(static_cast<std::size_t>(nstr), slist.size());

@@ -12,6 +12,7 @@
 #include <new>
 #include <string>
 
+#include "common/chars.h"
 #include "common/missing.h"
 #include "common/strformat.h"
 #include "zavlib/cst/cst.h"
@@ -21,16 +22,6 @@ namespace broma {
 namespace {
 
 bool is_space(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
-bool is_blank_or_tab(char c) { return c == ' ' || c == '\t'; }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-std::string without_blanks(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  for (char c : s)
-    if (!is_blank_or_tab(c)) out += c;
-  return out;
-}
 
 }  // namespace
 
@@ -51,7 +42,7 @@ void cst_ldsp(std::string_view str, std::string& outstr, int& length, int& iret)
   } catch (const std::bad_alloc&) {
     std::fprintf(stderr, "TIRVEX malloc failure: %s\n", "cst_ldsp");
     length = 0;
-    iret = -1;
+    iret = CST_BAD_COUNT;
     return;
   }
   length = static_cast<int>(outstr.size());
@@ -59,7 +50,7 @@ void cst_ldsp(std::string_view str, std::string& outstr, int& length, int& iret)
 
 void cst_rmbl(std::string_view str, std::string& outstr, int& length, int& iret) {
   iret = 0;
-  outstr = without_blanks(str);
+  outstr = without_blanks_or_tabs(str);
   length = static_cast<int>(outstr.size());
 }
 
@@ -93,7 +84,7 @@ void cst_ncpy(std::string& str1, std::string_view str2, int len, int& iret) {
   iret = 0;
   if (len <= 0) {
     str1.clear();
-    iret = -1;
+    iret = CST_BAD_COUNT;
     return;
   }
   std::string t(str2.substr(0, static_cast<std::size_t>(len)));
@@ -103,7 +94,7 @@ void cst_ncpy(std::string& str1, std::string_view str2, int len, int& iret) {
 void cst_numb(std::string_view str, int& intg, int& iret) {
   intg = IMISSD;
   iret = 0;
-  const std::string t = without_blanks(str);
+  const std::string t = without_blanks_or_tabs(str);
   std::size_t p = 0;
   bool neg = false;
   if (!t.empty() && (t[0] == '+' || t[0] == '-')) {
@@ -113,7 +104,7 @@ void cst_numb(std::string_view str, int& intg, int& iret) {
   for (std::size_t i = p; i < t.size(); ++i) {
     const bool ok = is_digit(t[i]) || (t[i] == '.' && !(i + 1 < t.size() && is_digit(t[i + 1])));
     if (!ok) {
-      iret = -2;
+      iret = CST_BAD_NUMBER;
       return;
     }
   }
@@ -127,7 +118,7 @@ void cst_numb(std::string_view str, int& intg, int& iret) {
     if (v > kMax + 1) break;
   }
   if (i == p || v > kMax + 1 || (!neg && v > kMax)) {
-    iret = -2;
+    iret = CST_BAD_NUMBER;
     return;
   }
   intg = static_cast<int>(neg ? -v : v);
@@ -138,10 +129,10 @@ void cst_crnm(std::string_view str, float& value, int& iret) {
   iret = 0;
   std::string t;
   try {
-    t = without_blanks(str);
+    t = without_blanks_or_tabs(str);
   } catch (const std::bad_alloc&) {
     std::fprintf(stderr, "TIRVEX malloc failure: %s\n", "cst_crnm - Error allocating buffer");
-    iret = -2;
+    iret = CST_BAD_NUMBER;
     return;
   }
   if (t.empty()) {
@@ -154,7 +145,7 @@ void cst_crnm(std::string_view str, float& value, int& iret) {
   const bool leftover = end != t.c_str() + t.size();
   const double a = std::fabs(d);
   if (leftover || errno == ERANGE || std::isnan(d) || a > FLT_MAX || (a != 0.0 && a < FLT_MIN)) {
-    iret = -2;
+    iret = CST_BAD_NUMBER;
     return;
   }
   value = static_cast<float>(d);
@@ -169,14 +160,14 @@ void cst_rlch(float flnum, int np, std::string& str, int& iret) {
   iret = 0;
   if (np <= 0) {
     str.clear();
-    iret = -1;
+    iret = CST_BAD_COUNT;
     return;
   }
   // The blank-padded twin's limit: a huge count would build a text of that
   // many digits.
   if (np > 9) {
     str.clear();
-    iret = -2;
+    iret = CST_BAD_NUMBER;
     return;
   }
   str = strformat("%.*f", np, static_cast<double>(flnum));
@@ -187,7 +178,7 @@ void cst_itos(std::span<const int> intptr, int nval, int& nchar, std::string& st
   str.clear();
   nchar = 0;
   if (nval <= 0) {
-    iret = -1;
+    iret = CST_BAD_COUNT;
     return;
   }
   const std::size_t n = std::min(static_cast<std::size_t>(nval), intptr.size());

@@ -11,6 +11,14 @@
 
 namespace broma {
 
+// Statuses of the ctb_ routines (iret); the numbers are the library's.
+inline constexpr int CTB_NOT_FOUND       =  -1;  // the table or the entry is not found
+inline constexpr int CTB_NO_ENTRIES      =  -2;  // the table holds no entries
+inline constexpr int CTB_NO_MEMORY       =  -4;  // no memory for the table
+inline constexpr int CTB_FONT_NOT_LOADED = -11;  // the stroke font is not loaded
+inline constexpr int CTB_FONT_NO_MEMORY  = -12;  // no memory for the stroke fonts
+inline constexpr int CTB_HF_TOO_SMALL    = -13;  // the output arrays are too small for the stroke font
+
 // ---- Data types -------------------------------------------------------
 
 // One line of "datatype.tbl". Fields a short line does not reach stay 0 or
@@ -111,9 +119,6 @@ inline constexpr int kHfMaxFonts = 6;
 
 extern int _nhfont;
 extern std::vector<hffont_t> _hfontTbl;
-
-// Status of ctb_hfgetfont_ when the caller's arrays cannot hold the font.
-inline constexpr int CTB_HF_TOO_SMALL = -13;
 
 // Loads the six stroke fonts. iret 0; -1 a table is missing or empty (the
 // fonts before it stay loaded); -12 no memory.

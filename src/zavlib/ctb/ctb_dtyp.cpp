@@ -3,11 +3,11 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
 #include "zavlib/cfl/cfl.h"
+#include "zavlib/cfl/cfl_detail.h"
 #include "zavlib/cst/cst.h"
 #include "zavlib/ctb/ctb.h"
 #include "zavlib/ctb/ctb_detail.h"
@@ -76,32 +76,24 @@ void ctb_dtrd_(int& iret) {
   iret = 0;
   if (DtReadin == 1) return;
   DtTable = DataTypeTable{};  // a new read replaces what a failed one left
-  int ier = 0;
-  CflFile fp = cfl_tbop("datatype.tbl", "config", ier);
-  if (!fp || ier != 0) {
-    iret = -1;
+  const cfl_detail::CountedTable table = cfl_detail::open_counted("datatype.tbl", "config");
+  if (!table.opened) {
+    iret = CTB_NOT_FOUND;
     return;
   }
-  int nr = 0;
-  cfl_tbnr(fp.get(), nr, ier);
-  if (nr <= 0) {
-    cfl_clos(fp, ier);
-    iret = -2;
+  if (table.lines <= 0) {
+    iret = CTB_NO_ENTRIES;
     return;
   }
-  try {
-    DtTable.info.reserve(static_cast<std::size_t>(nr));
-  } catch (const std::bad_alloc&) {
-    cfl_clos(fp, ier);
-    iret = -1;
+  if (!cfl_detail::reserve_records(DtTable.info, table.lines)) {
+    iret = CTB_NOT_FOUND;
     return;
   }
   std::string line;
-  for (int i = 0; i < nr && !std::feof(fp.get()); ++i) {
-    cfl_trln(fp.get(), kLineBuf, line, ier);
+  int ier = 0;
+  for (int i = 0; i < table.lines && !std::feof(table.fp.get()); ++i) {
+    cfl_trln(table.fp.get(), kLineBuf, line, ier);
     if (ier != 0) {
-      int ier2 = 0;
-      cfl_clos(fp, ier2);
       iret = ier;
       return;
     }
@@ -110,7 +102,6 @@ void ctb_dtrd_(int& iret) {
     DtTable.info.push_back(e);
     DtTable.numtmpl = static_cast<int>(DtTable.info.size());
   }
-  cfl_clos(fp, ier);
   DtReadin = 1;
 }
 
@@ -155,7 +146,7 @@ void ctb_dtget_(std::string_view alias_i, std::string& path, std::string& templa
     dtmmtch = e.domtmmtch;
     return;
   }
-  iret = -1;
+  iret = CTB_NOT_FOUND;
 }
 
 void ctb_dcatstoi(std::string_view catgry, int& catnum, int& iret) {

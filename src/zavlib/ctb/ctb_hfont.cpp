@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "zavlib/cfl/cfl.h"
+#include "zavlib/cfl/cfl_detail.h"
 #include "zavlib/cst/cst.h"
 #include "zavlib/ctb/ctb.h"
 
@@ -64,41 +65,35 @@ void ctb_hfread_(int& iret) {
   iret = 0;
   _nhfont = 0;
   const char* item = "ctb_hfread - _hfontTbl";
-  CflFile fp;
   int ier = 0;
   try {
     _hfontTbl.clear();
     _hfontTbl.reserve(kHfMaxFonts);
     for (const auto& f : kFonts) {
-      fp = cfl_tbop(f.table, "hershey", ier);
-      int nr = 0;
-      cfl_tbnr(fp.get(), nr, ier);
-      if (nr <= 0) {
-        if (fp) cfl_clos(fp, ier);
-        iret = -1;
+      const cfl_detail::CountedTable table = cfl_detail::open_counted(f.table, "hershey");
+      if (table.lines <= 0) {
+        iret = CTB_NOT_FOUND;
         return;
       }
       hffont_t font;
       font.font_code = f.code;
       item = "ctb_hfread - _hfontTbl[ifont].character";
-      font.character.reserve(static_cast<std::size_t>(nr));
+      font.character.reserve(static_cast<std::size_t>(table.lines));
       std::string line;
       for (;;) {
-        cfl_trln(fp.get(), 256, line, ier);
-        if (ier < 0 || ier == 4) break;
-        if (ier == 1) continue;  // cut by the reader
+        cfl_trln(table.fp.get(), 256, line, ier);
+        if (ier < 0 || ier == CFL_EOF) break;
+        if (ier == CFL_LINE_CUT) continue;
         hfchar_t ch;
         if (decode(line, ch, item)) font.character.push_back(std::move(ch));
       }
       font.numchr = static_cast<int>(font.character.size());
-      cfl_clos(fp, ier);
       _hfontTbl.push_back(std::move(font));
       ++_nhfont;
     }
   } catch (const std::bad_alloc&) {
     std::fprintf(stderr, "TIRVEX malloc failure: %s\n", item);
-    if (fp) cfl_clos(fp, ier);
-    iret = -12;
+    iret = CTB_FONT_NO_MEMORY;
   }
 }
 
@@ -112,7 +107,7 @@ void ctb_hfgetfont_(int fn, int mxpt, int& numchr, std::span<int> ascv, std::spa
   for (std::size_t i = 0; i < nf && font == nullptr; ++i)
     if (_hfontTbl[i].font_code == fn) font = &_hfontTbl[i];
   if (font == nullptr) {
-    iret = -11;
+    iret = CTB_FONT_NOT_LOADED;
     return;
   }
   if (mxpt < 0) {

@@ -1,9 +1,9 @@
 #include <algorithm>
-#include <new>
 #include <string>
 #include <vector>
 
 #include "zavlib/cfl/cfl.h"
+#include "zavlib/cfl/cfl_detail.h"
 #include "zavlib/cst/cst.h"
 #include "zavlib/ctb/ctb.h"
 #include "zavlib/ctb/ctb_detail.h"
@@ -14,32 +14,22 @@ PrefTable _prefTbl;
 
 void ctb_pfread_(int& iret) {
   iret = 0;
-  int ier = 0;
-  CflFile fp = cfl_tbop("prefs.tbl", "config", ier);
-  if (!fp) {
-    iret = -1;
-    return;
-  }
-  int nr = 0;
-  cfl_tbnr(fp.get(), nr, ier);
-  if (nr <= 0) {
-    cfl_clos(fp, ier);
-    iret = -1;
+  const cfl_detail::CountedTable table = cfl_detail::open_counted("prefs.tbl", "config");
+  if (!table.fp || table.lines <= 0) {
+    iret = CTB_NOT_FOUND;
     return;
   }
   std::vector<PrefEntry> prefs;
-  try {
-    prefs.reserve(static_cast<std::size_t>(nr));
-  } catch (const std::bad_alloc&) {
-    cfl_clos(fp, ier);
-    iret = -4;
+  if (!cfl_detail::reserve_records(prefs, table.lines)) {
+    iret = CTB_NO_MEMORY;
     return;
   }
   std::string line;
+  int ier = 0;
   for (;;) {
-    cfl_trln(fp.get(), 256, line, ier);
-    if (ier < 0 || ier == 4) break;
-    if (ier == 1) continue;  // cut by the reader
+    cfl_trln(table.fp.get(), 256, line, ier);
+    if (ier < 0 || ier == CFL_EOF) break;
+    if (ier == CFL_LINE_CUT) continue;
     const auto w = ctb_detail::words(line);
     if (w.empty()) continue;
     std::string tag;
@@ -51,11 +41,10 @@ void ctb_pfread_(int& iret) {
   }
   _prefTbl.prefs.swap(prefs);
   _prefTbl.npref = static_cast<int>(_prefTbl.prefs.size());
-  cfl_clos(fp, ier);
 }
 
 void ctb_pfstr_(std::string_view tag, std::string& cval, int& iret) {
-  iret = -1;
+  iret = CTB_NOT_FOUND;
   cval.clear();
   int ier = 0;
   std::string up;

@@ -11,10 +11,10 @@ DbSet dbset;
 int db_gFileNames(std::string_view name, std::vector<CflDirent>& namelist) {
   if (db_gFileNames_hook != nullptr) return db_gFileNames_hook(name, namelist);
   namelist.clear();
-  if (name.find('/') != std::string_view::npos) return -1;
+  if (name.find('/') != std::string_view::npos) return DB_FAILED;
   int ier = 0;
-  er_wmsg_("DB", -4, name.empty() ? std::string_view(" ") : name, ier);
-  return -1;
+  er_wmsg_("DB", DB_QUERY_FAILED, name.empty() ? std::string_view(" ") : name, ier);
+  return DB_FAILED;
 }
 
 void db_info_(std::string_view dbinfo, int& iret) {
@@ -23,8 +23,8 @@ void db_info_(std::string_view dbinfo, int& iret) {
     return;
   }
   int ier = 0;
-  er_wmsg_("DB", -4, dbinfo.empty() ? std::string_view(" ") : dbinfo, ier);
-  iret = -1;
+  er_wmsg_("DB", DB_QUERY_FAILED, dbinfo.empty() ? std::string_view(" ") : dbinfo, ier);
+  iret = DB_FAILED;
 }
 
 void reset_db_state() {

@@ -8,6 +8,10 @@
 
 namespace broma {
 
+// Statuses of the db_ routines (iret); the numbers are the library's.
+inline constexpr int DB_FAILED       =  -1;  // the listing or information could not be had
+inline constexpr int DB_QUERY_FAILED =  -4;  // the data-server query failed
+
 // Listing of a virtual directory: one file name per model run of the grid
 // source that name designates. Returns the number of entries, or -1 when
 // name holds a "/" or the server cannot answer (then a "DB" message is

@@ -8,6 +8,23 @@
 
 namespace broma {
 
+// Statuses of the fl_ routines (iret); the numbers are the library's.
+inline constexpr int FL_EOF              =   4;  // end of file
+inline constexpr int FL_OPEN_FAILED      =  -1;  // the file does not open
+inline constexpr int FL_CLOSE_FAILED     =  -2;  // the file does not close
+inline constexpr int FL_READ_ERROR       =  -3;  // a read error
+inline constexpr int FL_CANNOT_READ      =  -4;  // the file cannot be read
+inline constexpr int FL_CANNOT_WRITE     =  -5;  // the file cannot be written
+inline constexpr int FL_NOT_OPEN         =  -6;  // the handle is not open
+inline constexpr int FL_IO_ERROR         =  -7;  // an input/output error
+inline constexpr int FL_CANNOT_BACKSPACE =  -8;  // no step back in the file
+inline constexpr int FL_NOT_STREAM       =  -9;  // the file is not a stream
+inline constexpr int FL_NO_DATA_LINES    = -10;  // the table holds no data lines
+inline constexpr int FL_NOT_DIRECTORY    = -11;  // a part of the path is not a directory
+inline constexpr int FL_NAME_TOO_LONG    = -13;  // the file name is too long
+inline constexpr int FL_NO_FREE_HANDLE   = -21;  // all ten handles are in use
+inline constexpr int FL_BAD_POSITION     = -22;  // a position outside the file
+
 // Splits a blank-padded full name into directory and base name (blank-
 // padded outputs, cut to their fields). iret always 0.
 void fl_path_(std::string_view fulnam, std::span<char> dirnam, std::span<char> basnam, int& iret);

@@ -88,7 +88,7 @@ void open_unit(std::string_view filnam, Kind kind, int irecsz, bool wrtflg, int&
   if (!fp) {
     fl_flun_(lun, ier);
     lun = 0;
-    iret = -1;
+    iret = FL_OPEN_FAILED;
     return;
   }
   Unit& u = units[static_cast<std::size_t>(lun - kFirstLun)];
@@ -142,7 +142,7 @@ void fl_glun_(int& lun, int& iret) {
     }
   }
   lun = -1;
-  iret = -21;
+  iret = FL_NO_FREE_HANDLE;
 }
 
 void fl_flun_(int lun, int& iret) {
@@ -174,7 +174,7 @@ void fl_dsop_(std::string_view filnam, int irecsz, int& lun, int& iret) {
 }
 
 void fl_read_(int lun, int irec, int lenw, std::span<int> iarray, int& iret) {
-  iret = -4;
+  iret = FL_CANNOT_READ;
   Unit* u = connected(lun);
   if (u == nullptr || u->kind != Kind::direct || lenw < 0) return;
   const std::int64_t nbytes = static_cast<std::int64_t>(lenw) * 4;
@@ -194,7 +194,7 @@ void fl_rshr_(int lun, int irec, int lenw, std::span<int> iarray, int& iret) {
 }
 
 void fl_writ_(int lun, int irec, int lenw, std::span<const int> iarray, int& iret) {
-  iret = -5;
+  iret = FL_CANNOT_WRITE;
   Unit* u = connected(lun);
   if (u == nullptr || u->kind != Kind::direct || !u->write || lenw < 0) return;
   const std::int64_t nbytes = static_cast<std::int64_t>(lenw) * 4;
@@ -218,7 +218,7 @@ void fl_writ_(int lun, int irec, int lenw, std::span<const int> iarray, int& ire
 
 void fl_rlin_(int lun, std::string& line, int& iret) {
   line.clear();
-  iret = -4;
+  iret = FL_CANNOT_READ;
   Unit* u = connected(lun);
   if (u == nullptr || u->kind != Kind::sequential) return;
   std::FILE* f = u->fp.get();
@@ -233,7 +233,7 @@ void fl_rlin_(int lun, std::string& line, int& iret) {
     return;
   }
   if (read == 0) {
-    iret = 4;
+    iret = FL_EOF;
     return;
   }
   if (!line.empty() && line.back() == '\r') line.pop_back();  // CR LF ends a record too
@@ -243,7 +243,7 @@ void fl_rlin_(int lun, std::string& line, int& iret) {
 }
 
 void fl_bksp_(int lun, int& iret) {
-  iret = -8;
+  iret = FL_CANNOT_BACKSPACE;
   Unit* u = connected(lun);
   if (u == nullptr || u->kind != Kind::sequential) return;
   if (u->starts.empty()) {  // at the start already
@@ -260,11 +260,11 @@ void fl_bksp_(int lun, int& iret) {
 void fl_clos_(int lun, int& iret) {
   iret = 0;
   if (!in_pool(lun)) {
-    iret = -2;
+    iret = FL_CLOSE_FAILED;
     return;
   }
   Unit& u = units[static_cast<std::size_t>(lun - kFirstLun)];
-  if (u.fp && std::fclose(u.fp.release()) != 0) iret = -2;
+  if (u.fp && std::fclose(u.fp.release()) != 0) iret = FL_CLOSE_FAILED;
   u = Unit{};
   int ier = 0;
   fl_flun_(lun, ier);

@@ -59,7 +59,7 @@ void fl_tinq_(std::string_view table, std::string_view type, bool& exist, std::s
               int& iret) {
   iret = 0;
   std::string result;
-  if (!search(table, type, result)) iret = -1;
+  if (!search(table, type, result)) iret = FL_OPEN_FAILED;
   if (result.size() > fname.size()) result.clear();  // cut, it would name another file
   exist = !result.empty();
   fassign(fname, result);
@@ -85,12 +85,12 @@ void fl_tdat_(int lun, int& iret) {
   for (;;) {
     int ier = 0;
     fl_rlin_(lun, line, ier);
-    if (ier == 4) {
-      iret = -10;
+    if (ier == FL_EOF) {
+      iret = FL_NO_DATA_LINES;
       return;
     }
     if (ier != 0) {
-      iret = -4;
+      iret = FL_CANNOT_READ;
       return;
     }
     fassign(rec, line);

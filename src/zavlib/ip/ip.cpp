@@ -45,7 +45,7 @@ void ip_dflt_(int& iret) {
   fl_inqr_(field("ZAVGLB.NTS", 72), exist, newfil, ier);
   if (!exist) fl_inqr_(field("$ZAVNTS/ZAVGLB.NTS", 72), exist, newfil, ier);
   if (!exist) {
-    er_wmsg_("IP", -2, " ", ier);
+    er_wmsg_("IP", IP_NO_FILE, " ", ier);
     return;
   }
   // A file that exists but does not open is reported and read no further.
@@ -62,7 +62,7 @@ void ip_dflt_(int& iret) {
     fl_rlin_(lun, line, ier);
     if (ier != 0) break;
     if (ipcmn.ncparm >= kIpMaxParm) {
-      iret = -3;
+      iret = IP_TABLE_FULL;
       break;
     }
     const std::string_view l(line);
@@ -86,8 +86,8 @@ void ip_str_(std::string_view pname, std::span<char> parm, int& iret) {
     }
   }
   if (ipcmn.ncparm >= kIpMaxParm) {
-    iret = -3;
-    er_wmsg_("IP", -3, " ", ier);
+    iret = IP_TABLE_FULL;
+    er_wmsg_("IP", IP_TABLE_FULL, " ", ier);
     return;
   }
   add_entry(name, "");

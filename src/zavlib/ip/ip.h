@@ -11,6 +11,10 @@
 
 namespace broma {
 
+// Statuses of the ip_ routines (iret); the numbers are the library's.
+inline constexpr int IP_NO_FILE    =  -2;  // the global parameter file is not found
+inline constexpr int IP_TABLE_FULL =  -3;  // the parameter table is full
+
 inline constexpr int kIpMaxParm = 250;
 
 struct IpCmn {

@@ -73,7 +73,7 @@ void lv_ccrd_(int ivcord, std::span<char> vcoord, int& iret) {
       return;
     }
   }
-  iret = -3;
+  iret = LV_BAD_COORD;
 }
 
 void lv_cord_(std::string_view vcoord, std::span<char> vparm, int& ivert, int& iret) {
@@ -96,7 +96,7 @@ void lv_cord_(std::string_view vcoord, std::span<char> vparm, int& ivert, int& i
     }
   }
   if (!std::all_of(c.begin(), c.end(), is_code_char)) {
-    iret = -3;
+    iret = LV_BAD_COORD;
     return;
   }
   int packed[1] = {0};
@@ -119,7 +119,7 @@ void lv_decd_(std::string_view clevel, float& rlev, int& iret) {
   }
   int ier = 0;
   st_crnm_(clevel, rlev, ier);
-  if (ier != 0) iret = -1;
+  if (ier != 0) iret = LV_NOT_NUMBER;
 }
 
 void lv_grng_(std::string_view start, std::string_view stop, std::string_view inc, int nexp,
@@ -131,15 +131,15 @@ void lv_grng_(std::string_view start, std::string_view stop, std::string_view in
   st_numb_(stop, b, e2);
   st_numb_(inc, d, e3);
   if (e1 != 0 || e2 != 0 || e3 != 0 || d == 0) {
-    iret = -1;
+    iret = LV_NOT_NUMBER;
     return;
   }
   if (a == 0 || b == 0) {
-    iret = -5;
+    iret = LV_SURFACE_END;
     return;
   }
   if (a == -1 || b == -1) {
-    iret = -1;
+    iret = LV_NOT_NUMBER;
     return;
   }
   if (a > b) std::swap(a, b);
@@ -147,7 +147,7 @@ void lv_grng_(std::string_view start, std::string_view stop, std::string_view in
   const std::size_t room = room_of(nexp, rlevel);
   for (std::int64_t v = a; v <= b; v += step) {
     if (static_cast<std::size_t>(nlev) >= room) {
-      iret = 1;
+      iret = LV_FULL;
       return;
     }
     rlevel[static_cast<std::size_t>(nlev++)] = static_cast<float>(v);
@@ -206,14 +206,14 @@ void lv_inpt_(std::string_view level, int nexp, std::string_view vcoord, int& nl
   mandat = false;
   iret = 0;
   if (nexp <= 0) {
-    iret = -4;
+    iret = LV_BAD_LEVEL;
     return;
   }
   const std::size_t room = room_of(nexp, rlevel);
   int ier = 0;
   lv_cord_(upper(vcoord), vparm, ivert, ier);
   if (ier != 0) {
-    iret = -3;
+    iret = LV_BAD_COORD;
     return;
   }
 
@@ -229,7 +229,7 @@ void lv_inpt_(std::string_view level, int nexp, std::string_view vcoord, int& nl
       nlev = 2;
       levtyp = 2;
     } else {
-      iret = -4;
+      iret = LV_BAD_LEVEL;
     }
     return;
   }
@@ -241,7 +241,7 @@ void lv_inpt_(std::string_view level, int nexp, std::string_view vcoord, int& nl
     lv_decd_(first, a, e1);
     lv_decd_(last, b, e2);
     if (e1 != 0 || e2 != 0 || room < 2) {
-      iret = -4;
+      iret = LV_BAD_LEVEL;
       return;
     }
     rlevel[0] = a;
@@ -265,7 +265,7 @@ void lv_inpt_(std::string_view level, int nexp, std::string_view vcoord, int& nl
     const std::span<float> rest = rlevel.subspan(k, room - k);
     if (e == "MAN" || e == "VAS") {
       if (ivert != 1) {
-        iret = -2;
+        iret = LV_NOT_PRES;
         nlev = static_cast<int>(k);
         return;
       }
@@ -280,7 +280,7 @@ void lv_inpt_(std::string_view level, int nexp, std::string_view vcoord, int& nl
     }
     const int itype = split_range(e, first, last, inc);
     if (itype == 1) {
-      iret = -4;
+      iret = LV_BAD_LEVEL;
       nlev = static_cast<int>(k);
       return;
     }
@@ -299,16 +299,16 @@ void lv_inpt_(std::string_view level, int nexp, std::string_view vcoord, int& nl
     float v = 0;
     lv_decd_(e, v, ier);
     if (ier != 0) {
-      iret = -4;
+      iret = LV_BAD_LEVEL;
     } else if (k >= room) {
-      iret = 3;
+      iret = LV_NO_ROOM;
     } else {
       rlevel[k++] = v;
     }
   }
   nlev = static_cast<int>(k);
   if (!any || k == 0) {
-    iret = -4;
+    iret = LV_BAD_LEVEL;
     return;
   }
   lv_sort_(ivert, nlev, rlevel, ier);

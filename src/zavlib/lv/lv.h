@@ -12,6 +12,15 @@
 
 namespace broma {
 
+// Statuses of the lv_ routines (iret); the numbers are the library's.
+inline constexpr int LV_NOT_NUMBER  =  -1;  // a level or range end that is no number, an increment of 0 or an end of -1
+inline constexpr int LV_NOT_PRES    =  -2;  // a standard level list for a coordinate other than PRES
+inline constexpr int LV_BAD_COORD   =  -3;  // an invalid vertical coordinate
+inline constexpr int LV_BAD_LEVEL   =  -4;  // a level text that gives no level, or no room
+inline constexpr int LV_SURFACE_END =  -5;  // a range end of 0
+inline constexpr int LV_FULL        =   1;  // the level list was full
+inline constexpr int LV_NO_ROOM     =   3;  // a level found no room
+
 // Number to name; -3 invalid (vcoord blank).
 void lv_ccrd_(int ivcord, std::span<char> vcoord, int& iret);
 

@@ -51,7 +51,7 @@ void mv_btoi_(std::span<const std::byte> barray, int istart, int nbytes, bool ne
               int& iret) {
   ivalue = 0;
   if (!field_inside(barray.size(), istart, nbytes)) {
-    iret = -1;
+    iret = MV_OUTSIDE;
     return;
   }
   iret = 0;
@@ -70,7 +70,7 @@ void mv_btoi_(std::span<const std::byte> barray, int istart, int nbytes, bool ne
 
 void mv_itob_(int ivalue, int istart, int nbytes, std::span<std::byte> barray, int& iret) {
   if (!field_inside(barray.size(), istart, nbytes)) {
-    iret = -1;
+    iret = MV_OUTSIDE;
     return;
   }
   iret = 0;

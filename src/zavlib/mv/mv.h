@@ -8,6 +8,9 @@
 
 namespace broma {
 
+// Statuses of the mv_ routines (iret); the numbers are the library's.
+inline constexpr int MV_OUTSIDE =  -1;  // the field lies outside the buffer or has no valid width
+
 // Each routine handles at most as many words as both spans hold.
 int mv_swp4_(int n, std::span<const std::byte> valin, std::span<std::byte> valout);  // abcd -> dcba
 int mv_swp2_(int n, std::span<const std::byte> valin, std::span<std::byte> valout);  // abcd -> badc

@@ -5,6 +5,10 @@
 
 namespace broma {
 
+// Statuses of the ss_ routines (iret); the numbers are the library's.
+inline constexpr int SS_NOT_EXPANDED =  -1;  // no reference, or the variable is not set; the name is unchanged
+inline constexpr int SS_TOO_LONG     =  -2;  // the expanded name does not fit the output
+
 // Expands a leading "$VAR/..." or "VAR:..." (variable looked up in upper
 // case). iret 0 expanded; -1 nothing to expand or variable unset; -2 the
 // expansion does not fit into file. On any failure file = filnam.

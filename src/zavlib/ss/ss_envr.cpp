@@ -33,7 +33,7 @@ std::string lookup(std::string_view symnam) {
 void ss_gsym_(std::string_view symnam, std::span<char> symval, int& iret) {
   const std::string val = lookup(symnam);
   fassign(symval, val);
-  iret = val.empty() ? -1 : 0;
+  iret = val.empty() ? SS_NOT_EXPANDED : 0;
 }
 
 namespace ss_detail {
@@ -55,10 +55,10 @@ int expand(std::string_view filnam, std::string& out) {
     var = "$" + name.substr(0, colon);
     rest = name.substr(colon + 1);
   } else {
-    return -1;
+    return SS_NOT_EXPANDED;
   }
   const std::string val = lookup(var);
-  if (val.empty()) return -1;
+  if (val.empty()) return SS_NOT_EXPANDED;
   out = std::string(fsig(val)) + "/" + rest;
   return 0;
 }
@@ -68,7 +68,7 @@ int expand(std::string_view filnam, std::string& out) {
 void ss_envr_(std::string_view filnam, std::span<char> file, int& iret) {
   std::string out;
   iret = ss_detail::expand(filnam, out);
-  if (iret == 0 && out.size() > file.size()) iret = -2;  // cutting would name another file
+  if (iret == 0 && out.size() > file.size()) iret = SS_TOO_LONG;  // cutting would name another file
   fassign(file, iret == 0 ? std::string_view(out) : filnam);
 }
 

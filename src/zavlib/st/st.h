@@ -9,6 +9,15 @@
 
 namespace broma {
 
+// Statuses of the st_ routines (iret); the numbers are the library's.
+inline constexpr int ST_NO_ITEMS    =  -1;  // no items in the text, or a count below 1
+inline constexpr int ST_BAD_NUMBER  =  -2;  // a number does not read
+inline constexpr int ST_BAD_ELEMENT =  -3;  // a list element does not convert
+inline constexpr int ST_NOT_FOUND   =  -5;  // the occurrence is not there
+inline constexpr int ST_EXTRA_ITEMS =   1;  // more items than slots; the rest are dropped
+inline constexpr int ST_CUT         =   2;  // the output field is too short; the text is cut
+inline constexpr int ST_UNBALANCED  =   7;  // unbalanced brackets
+
 // Lengths, blanks and character classes.
 void st_lstr_(std::string_view string, int& lens, int& iret);
 void st_ldsp_(std::string_view string, std::span<char> outstr, int& ncout, int& iret);

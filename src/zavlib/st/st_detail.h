@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/chars.h"
 #include "common/field.h"
 
 namespace broma::st_detail {
@@ -13,8 +14,6 @@ namespace broma::st_detail {
 // Most routines see only this much of their input.
 inline constexpr std::size_t kWork = 160;
 
-inline bool is_blank_or_tab(char c) { return c == ' ' || c == '\t'; }
-inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
 inline bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 inline std::string_view work(std::string_view s) { return s.substr(0, kWork); }
@@ -29,12 +28,7 @@ inline std::string ldsp_text(std::string_view s) {
 }
 
 // The first 160 characters without any blank or tab.
-inline std::string rmbl_text(std::string_view s) {
-  std::string out;
-  for (char c : fsig(work(s)))
-    if (!is_blank_or_tab(c)) out += c;
-  return out;
-}
+inline std::string rmbl_text(std::string_view s) { return without_blanks_or_tabs(fsig(work(s))); }
 
 // Left-justified, each run of blanks and tabs one blank.
 inline std::string rxbl_text(std::string_view s) {

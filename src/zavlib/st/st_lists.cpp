@@ -32,9 +32,9 @@ void split_list(std::string_view w, char sep, std::size_t nexp, Store store, int
     if (e == std::string_view::npos) e = m;
     if (static_cast<std::size_t>(num) < nexp) {
       ++num;
-      if (e > b && !store(static_cast<std::size_t>(num - 1), w.substr(b, e - b))) iret = -3;
+      if (e > b && !store(static_cast<std::size_t>(num - 1), w.substr(b, e - b))) iret = ST_BAD_ELEMENT;
     } else {
-      iret = 1;
+      iret = ST_EXTRA_ITEMS;
     }
     b = e + 1;
   }
@@ -91,7 +91,7 @@ void free_list(std::string_view string, int nexp, std::span<T> arr, T bad, Read 
   num = 0;
   const std::string w = rnan_text(string);
   if (w.empty()) {
-    iret = -1;
+    iret = ST_NO_ITEMS;
     return;
   }
   const std::size_t n = usable(nexp, arr);
@@ -100,7 +100,7 @@ void free_list(std::string_view string, int nexp, std::span<T> arr, T bad, Read 
     std::size_t e = w.find(' ', b);
     if (e == std::string::npos) e = w.size();
     if (static_cast<std::size_t>(num) >= n) {
-      iret = 1;
+      iret = ST_EXTRA_ITEMS;
       return;
     }
     T v{};
@@ -108,7 +108,7 @@ void free_list(std::string_view string, int nexp, std::span<T> arr, T bad, Read 
     read(std::string_view(w).substr(b, e - b), v, ier);
     if (ier != 0) {
       v = bad;
-      iret = -2;
+      iret = ST_BAD_NUMBER;
     }
     arr[static_cast<std::size_t>(num++)] = v;
     b = e + 1;
@@ -172,7 +172,7 @@ void st_lstc_(std::span<const std::string> carr, int num, std::string_view sep,
     const std::string e = ldsp_text(carr[i]);
     const std::size_t sep_len = i > 0 ? 1 : 0;
     if (out.size() + sep_len + e.size() > string.size()) {
-      iret = 2;  // neither the element nor its separator is kept
+      iret = ST_CUT;  // neither the element nor its separator is kept
       break;
     }
     if (sep_len) out += s;

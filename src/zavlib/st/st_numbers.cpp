@@ -70,7 +70,7 @@ std::string inch_text(int intg) {
 
 void st_numb_(std::string_view string, int& ival, int& iret) {
   ival = IMISSD;
-  iret = -2;
+  iret = ST_BAD_NUMBER;
   std::string t = rmbl_text(string);
   if (t.size() > 12) t.resize(12);
   if (!t.empty() && t.back() == '.') t.pop_back();
@@ -83,7 +83,7 @@ void st_numb_(std::string_view string, int& ival, int& iret) {
 
 void st_intg_(std::string_view string, int& intg, int& iret) {
   intg = IMISSD;
-  iret = -2;
+  iret = ST_BAD_NUMBER;
   int v = 0;
   if (!read_digits(string.substr(0, 12), v)) return;
   intg = v;
@@ -92,7 +92,7 @@ void st_intg_(std::string_view string, int& intg, int& iret) {
 
 void st_crnd_(std::string_view string, float& value, int& ndec, int& iret) {
   value = RMISSD;
-  iret = -2;
+  iret = ST_BAD_NUMBER;
   std::string t = rmbl_text(string);
   if (t.size() > 24) t.resize(24);
   const std::size_t n = t.size();
@@ -175,7 +175,7 @@ void st_rlch_(float rlnum, int np, std::span<char> string, int& iret) {
   iret = 0;
   if (np < 0 || np > 9) {
     fassign(string, "-9999.0");
-    iret = -2;
+    iret = ST_BAD_NUMBER;
     return;
   }
   // With no decimals the text still ends in the point ('12.').

@@ -115,7 +115,7 @@ void st_nocc_(std::string_view string, std::string_view chocc, int nocc, int& ip
     // An empty target occurs nowhere.
     at = chocc.empty() ? std::string_view::npos : string.find(chocc, from);
     if (at == std::string_view::npos) {
-      iret = -5;
+      iret = ST_NOT_FOUND;
       return;
     }
     from = at + 1;
@@ -139,8 +139,8 @@ void st_opcl_(std::string_view instr, int locopn, std::span<char> outstr, int& l
   if (locopn < 1 || locopn > isize(in.size())) {
     // No opener to match: report it as unbalanced, append nothing.
     loccls = 0;
-    iret = 7;
-    er_wmsg_("ST", 7, " ", ier);
+    iret = ST_UNBALANCED;
+    er_wmsg_("ST", ST_UNBALANCED, " ", ier);
     return;
   }
   const char open = in[static_cast<std::size_t>(locopn - 1)];
@@ -159,8 +159,8 @@ void st_opcl_(std::string_view instr, int locopn, std::span<char> outstr, int& l
     }
   }
 
-  iret = 7;
-  er_wmsg_("ST", 7, " ", ier);
+  iret = ST_UNBALANCED;
+  er_wmsg_("ST", ST_UNBALANCED, " ", ier);
   for (; depth > 0; --depth) {
     const std::size_t end = fsig(fview(outstr)).size();
     if (end >= outstr.size()) break;  // field full: closers that do not fit are lost
@@ -200,7 +200,7 @@ void st_rnul_(std::string_view string, std::span<char> outstr, int& lens, int& i
   const auto nul = std::find(outstr.begin(), outstr.end(), '\0');
   std::fill(nul, outstr.end(), ' ');
   lens = isize(fsig(fview(outstr)).size());
-  if (outstr.size() < in.size()) iret = 2;
+  if (outstr.size() < in.size()) iret = ST_CUT;
 }
 
 }  // namespace broma

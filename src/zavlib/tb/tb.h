@@ -12,6 +12,20 @@
 
 namespace broma {
 
+// Statuses of the tb_ routines (iret); the numbers are the library's.
+inline constexpr int TB_SIZE_NOT_FOUND    =   4;  // the text size is not in the table
+inline constexpr int TB_PRODUCT_NOT_FOUND =   3;  // the radar product is not in the table
+inline constexpr int TB_LINE_SKIPPED      =   1;  // a station line did not read and was skipped
+inline constexpr int TB_END               =  -1;  // the end of the station table
+inline constexpr int TB_BAD_LINE          =  -2;  // a station line does not read
+inline constexpr int TB_AREA_NOT_FOUND    =  -4;  // the area is not in the geographic table
+inline constexpr int TB_TOO_MANY_RULES    =  -6;  // too many rules in the conversion table; the rest are ignored
+inline constexpr int TB_TOO_MANY          =  -7;  // too many entries, or the table does not read
+inline constexpr int TB_FOUR_NUMBERS      = -10;  // an area line holds only four numbers
+inline constexpr int TB_BAD_BOUNDS        = -11;  // invalid bounds for the area
+inline constexpr int TB_NO_GEOG_TABLE     = -12;  // the geographic table does not open
+inline constexpr int TB_UNKNOWN_SOURCE    = -14;  // a radar source number of no known class
+
 // ---- Stations (open handle from fl_tbop_) -----------------------------
 
 // Reads stations into at most maxstn entries (and no more than every

@@ -3,20 +3,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "common/chars.h"
+
 namespace broma::tb_detail {
-
-namespace {
-
-bool digit(char c) { return c >= '0' && c <= '9'; }
-
-std::string without_blanks(std::string_view f) {
-  std::string t;
-  for (char c : f)
-    if (c != ' ') t += c;
-  return t;
-}
-
-}  // namespace
 
 bool fixed_int(std::string_view f, int& v) {
   const std::string t = without_blanks(f);
@@ -28,7 +17,7 @@ bool fixed_int(std::string_view f, int& v) {
   if (i == t.size()) return false;
   long long x = 0;
   for (; i < t.size(); ++i) {
-    if (!digit(t[i])) return false;
+    if (!is_digit(t[i])) return false;
     x = x * 10 + (t[i] - '0');
     if (x > 2147483648LL) return false;
   }
@@ -48,7 +37,7 @@ bool fixed_real(std::string_view f, int implied, float& v) {
   std::size_t ndig = 0;
   int frac = -1;  // digits after the point; -1 without a point
   for (; i < t.size(); ++i) {
-    if (digit(t[i])) {
+    if (is_digit(t[i])) {
       mant += t[i];
       ++ndig;
       if (frac >= 0) ++frac;

@@ -42,7 +42,7 @@ void tb_font_(std::string_view fname, float& fsize, int& iret) {
   }
   fl_clos_(lun, ier);
   if (!found) {
-    iret = 4;
+    iret = TB_SIZE_NOT_FOUND;
     fsize = 0;
   }
 }

@@ -11,7 +11,7 @@ namespace broma {
 
 void tb_fgeo_(std::string_view geog, float& rlatll, float& rlonll, float& rlatur, float& rlonur,
               std::span<char> cdproj, float& cenlat, float& cenlon, int& iret) {
-  iret = -4;
+  iret = TB_AREA_NOT_FOUND;
   rlatll = rlonll = rlatur = rlonur = cenlat = cenlon = 0;
   fassign(cdproj, "");
   int lun = 0;
@@ -19,7 +19,7 @@ void tb_fgeo_(std::string_view geog, float& rlatll, float& rlonll, float& rlatur
   fl_tbop_("geog.tbl", "stns", lun, ier);
   if (ier != 0) {
     er_wmsg_("FL", ier, "geog.tbl", ier);
-    iret = -12;
+    iret = TB_NO_GEOG_TABLE;
     return;
   }
   std::string line;
@@ -33,15 +33,15 @@ void tb_fgeo_(std::string_view geog, float& rlatll, float& rlonll, float& rlatur
     int ierl = 0;
     st_rlst_(std::string_view(rec).substr(26, 49), " ", RMISSD, 6, v, num, ierl);
     if (num == 4) {
-      iret = -10;
-      er_wmsg_("TB", -10, "geog.tbl", ier);
+      iret = TB_FOUR_NUMBERS;
+      er_wmsg_("TB", TB_FOUR_NUMBERS, "geog.tbl", ier);
       break;
     }
     const std::string_view r(rec);
     if (!fequal(geog, r.substr(0, 8)) && !fequal(geog, r.substr(8, 18))) continue;
     if (ierl != 0 || num != 6) {
-      iret = -11;
-      er_wmsg_("TB", -11, fsig(geog), ier);
+      iret = TB_BAD_BOUNDS;
+      er_wmsg_("TB", TB_BAD_BOUNDS, fsig(geog), ier);
       break;
     }
     cenlat = v[0];

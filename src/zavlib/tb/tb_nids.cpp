@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "zavlib/cfl/cfl.h"
+#include "zavlib/cfl/cfl_detail.h"
 #include "zavlib/er/er.h"
 #include "zavlib/tb/tb.h"
 
@@ -68,34 +69,29 @@ RadProduct decode(std::string_view line) {
 int read_radtbl() {
   if (radtbl_read) return 0;
   int ier = 0;
-  CflFile fp = cfl_tbop("nidprd.tbl", "rad", ier);
-  if (!fp) {
-    er_lmsg_(2, "TB", -7, "nidprd.tbl", ier);
-    return -7;  // tried again next time
+  const cfl_detail::CountedTable table = cfl_detail::open_counted("nidprd.tbl", "rad");
+  if (!table.fp) {
+    er_lmsg_(2, "TB", TB_TOO_MANY, "nidprd.tbl", ier);
+    return TB_TOO_MANY;  // tried again next time
   }
-  int nr = 0;
-  cfl_tbnr(fp.get(), nr, ier);
-  if (nr <= 0) {
-    er_lmsg_(2, "TB", -7, "nidprd.tbl", ier);
-    cfl_clos(fp, ier);
+  if (table.lines <= 0) {
+    er_lmsg_(2, "TB", TB_TOO_MANY, "nidprd.tbl", ier);
     radtbl.clear();
     radtbl_read = true;
-    return -7;
+    return TB_TOO_MANY;
   }
   std::vector<RadProduct> tbl;
   try {
-    tbl.resize(static_cast<std::size_t>(nr));
+    tbl.resize(static_cast<std::size_t>(table.lines));
   } catch (const std::bad_alloc&) {
     std::fprintf(stderr, "TIRVEX malloc failure: %s\n", "tb_nids:  radtbl");
-    cfl_clos(fp, ier);
-    return -7;
+    return TB_TOO_MANY;
   }
   std::string line;
   for (RadProduct& e : tbl) {
-    cfl_trln(fp.get(), 127, line, ier);
+    cfl_trln(table.fp.get(), 127, line, ier);
     if (ier == 0) e = decode(line);  // a cut or failed line stays empty
   }
-  cfl_clos(fp, ier);
   radtbl.swap(tbl);
   radtbl_read = true;
   return 0;
@@ -110,9 +106,9 @@ void tb_nids_(int isrc, int iprod, std::string& prdnam, int& nlev, std::string& 
   desc.clear();
   nlev = 0;
   res = 0;
-  iret = 3;
+  iret = TB_PRODUCT_NOT_FOUND;
   if (read_radtbl() != 0) {
-    iret = -7;
+    iret = TB_TOO_MANY;
     return;
   }
   std::string_view cls;
@@ -127,7 +123,7 @@ void tb_nids_(int isrc, int iprod, std::string& prdnam, int& nlev, std::string& 
   } else if (isrc == 10052) {
     cls = "HAWAII";
   } else {
-    iret = -14;
+    iret = TB_UNKNOWN_SOURCE;
     return;
   }
   for (const RadProduct& e : radtbl) {

@@ -72,7 +72,7 @@ void tb_pcnv_(std::string_view tblnam, int maxfnc, int& nfunc, std::span<std::st
     Rule r;
     if (!parse_rule(std::string_view(work).substr(0, static_cast<std::size_t>(len)), r)) continue;
     if (static_cast<std::size_t>(nfunc) == cap) {
-      er_wmsg_("TB", -6, " ", ier);
+      er_wmsg_("TB", TB_TOO_MANY_RULES, " ", ier);
       break;
     }
     const auto n = static_cast<std::size_t>(nfunc);
@@ -111,7 +111,7 @@ void tb_prmt_(int maxprm, int& nparms, std::span<std::string> parms, std::span<b
     for (std::size_t k = 0; k < 4 && ok; ++k) ok = tb_detail::fixed_logical(r.substr(6 + 6 * k, 6), f[k]);
     if (!ok) break;  // a bad line ends the table
     if (static_cast<std::size_t>(nparms) == cap) {
-      er_wmsg_("TB", -7, " ", ier);
+      er_wmsg_("TB", TB_TOO_MANY, " ", ier);
       break;
     }
     const auto n = static_cast<std::size_t>(nparms);

@@ -65,11 +65,11 @@ void tb_astn_(int lun, int maxstn, int& nstn, std::span<std::string> stid,
   while (static_cast<std::size_t>(nstn) < cap) {
     const int r = next_station(lun, rec, s);
     if (r < 0) {
-      iret = -1;
+      iret = TB_END;
       return;
     }
     if (r > 0) {
-      iret = 1;
+      iret = TB_LINE_SKIPPED;
       continue;
     }
     const auto i = static_cast<std::size_t>(nstn);
@@ -96,7 +96,7 @@ void tb_rstn_(int lun, std::span<char> stid, std::span<char> stnnam, int& istnm,
   const int r = next_station(lun, rec, s);
   if (r != 0) {
     s = Station{};
-    iret = r < 0 ? -1 : -2;
+    iret = r < 0 ? TB_END : TB_BAD_LINE;
   } else {
     iret = 0;
   }

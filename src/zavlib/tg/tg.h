@@ -10,6 +10,23 @@
 
 namespace broma {
 
+// Statuses of the tg_ routines (iret); the numbers are the library's.
+inline constexpr int TG_BAD_TIME        =  -1;  // an invalid grid date/time
+inline constexpr int TG_BAD_FORECAST    =  -2;  // an invalid forecast type or interval
+inline constexpr int TG_BAD_INTERVAL    =  -3;  // a forecast interval that is no number
+inline constexpr int TG_NO_TIMES        =  -4;  // no times in the file
+inline constexpr int TG_BLANK           =  -5;  // a blank time request
+inline constexpr int TG_NOT_RANGE       =  -6;  // a request that is neither a range nor ALL
+inline constexpr int TG_BAD_ALL_TYPE    =  -7;  // an invalid forecast type before ALL
+inline constexpr int TG_BAD_START       =  -8;  // the start of the range does not complete
+inline constexpr int TG_BAD_END         =  -9;  // the end of the range does not complete
+inline constexpr int TG_BACKWARD        = -10;  // a range that starts after its end
+inline constexpr int TG_MIXED_TYPES     = -12;  // one date/time with different forecast types
+inline constexpr int TG_MIXED_INTERVALS = -13;  // different date/times with different intervals
+inline constexpr int TG_BAD_INCREMENT   = -14;  // an invalid time increment
+inline constexpr int TG_TOO_MANY        = -15;  // more than 1000 times; the first 1000 are used
+inline constexpr int TG_NO_TIME         = -16;  // no time found
+
 // YYMMDD to YYYYMMDD by the two-digit-year rule; the input unchanged when
 // its year is invalid.
 int tg_yymd_(int iyymd);

@@ -63,7 +63,7 @@ void tg_rinc_(std::string_view tbegin, std::string_view tend, std::string_view t
   int inc = 0, ier = 0;
   tg_iftm_("A", tinc, inc, ier);
   if (ier != 0 || inc <= 0) {
-    iret = -14;
+    iret = TG_BAD_INCREMENT;
     return;
   }
   Gt s{}, e{};
@@ -76,7 +76,7 @@ void tg_rinc_(std::string_view tbegin, std::string_view tend, std::string_view t
   std::vector<std::string> out;
   auto append = [&](const Gt& g) {
     if (static_cast<int>(out.size()) == kTgMaxTimes) {
-      iret = -15;
+      iret = TG_TOO_MANY;
       return false;
     }
     std::string t(kGtLen, ' ');
@@ -160,11 +160,11 @@ void tg_rang_(std::string_view gdattm, int ntimf, std::span<const std::string> f
   ntime = 0;
   const std::size_t n = usable(ntimf, filtim.size());
   if (n == 0) {
-    iret = -4;
+    iret = TG_NO_TIMES;
     return;
   }
   if (fsig(gdattm).empty()) {
-    iret = -5;
+    iret = TG_BLANK;
     return;
   }
   const std::string& first = filtim[0];
@@ -179,7 +179,7 @@ void tg_rang_(std::string_view gdattm, int ntimf, std::span<const std::string> f
   if (itype == 0) {
     const std::size_t p = work.find("ALL");
     if (p == std::string::npos) {
-      iret = -6;
+      iret = TG_NOT_RANGE;
       return;
     }
     if (work == "ALL") {
@@ -188,13 +188,13 @@ void tg_rang_(std::string_view gdattm, int ntimf, std::span<const std::string> f
     } else if (p > 0) {
       const char c = work[p - 1];
       if (c != 'F' && c != 'A' && c != 'G' && c != 'I') {
-        iret = -7;
+        iret = TG_BAD_ALL_TYPE;
         return;
       }
       std::string full(kGtLen, ' ');
       tg_full_(work.substr(0, p), first, last, full, ier);
       if (ier != 0) {
-        iret = -8;
+        iret = TG_BAD_START;
         return;
       }
       full[11] = c;
@@ -206,7 +206,7 @@ void tg_rang_(std::string_view gdattm, int ntimf, std::span<const std::string> f
           out.push_back(filtim[i]);
       }
       if (out.empty()) {
-        iret = -16;
+        iret = TG_NO_TIME;
         return;
       }
       put_list(out, times, ntime);
@@ -224,13 +224,13 @@ void tg_rang_(std::string_view gdattm, int ntimf, std::span<const std::string> f
   std::string cstart(kGtLen, ' '), cend(kGtLen, ' ');
   tg_full_(start, first, last, cstart, ier);
   if (ier != 0) {
-    iret = -8;
+    iret = TG_BAD_START;
     return;
   }
   const bool to_last = end.find("LAST") != std::string::npos;
   tg_full_(end, first, to_last ? std::string_view(last) : std::string_view(cstart), cend, ier);
   if (ier != 0) {
-    iret = -9;
+    iret = TG_BAD_END;
     return;
   }
   if (cstart[11] == ' ' && cend[11] != ' ') cstart = cols(cstart, 1, 11) + "A00" + std::string(6, ' ');
@@ -242,7 +242,7 @@ void tg_rang_(std::string_view gdattm, int ntimf, std::span<const std::string> f
     ti_ccnt_(cstart, c1, e1);
     ti_ccnt_(cend, c2, e2);
     if (e1 != 0 || e2 != 0 || c1 >= c2) {
-      iret = -10;
+      iret = TG_BACKWARD;
       return;
     }
   }
@@ -250,13 +250,13 @@ void tg_rang_(std::string_view gdattm, int ntimf, std::span<const std::string> f
   int itftyp = 0;
   if (cstart.compare(0, 11, cend, 0, 11) != 0) {
     if (!fequal(cstart.substr(11), cend.substr(11))) {
-      iret = -13;
+      iret = TG_MIXED_INTERVALS;
       return;
     }
     itftyp = 2;
   } else {
     if (cstart[11] != cend[11]) {
-      iret = -12;
+      iret = TG_MIXED_TYPES;
       return;
     }
     itftyp = 1;
@@ -268,7 +268,7 @@ void tg_rang_(std::string_view gdattm, int ntimf, std::span<const std::string> f
   } else {
     tg_rnoi_(cstart, cend, itftyp, static_cast<int>(n), filtim, ntime, times, iret);
   }
-  if (ntime == 0) iret = -16;
+  if (ntime == 0) iret = TG_NO_TIME;
 }
 
 void tg_rincw_(std::string_view tbegin, std::string_view tend, std::string_view tinc, int itftyp,
@@ -306,7 +306,7 @@ void ctg_rinc(std::string_view tbegin, std::string_view tend, std::string_view t
     timstr.assign(kJoinedLen, ' ');
   } catch (const std::bad_alloc&) {
     std::fprintf(stderr, "TIRVEX malloc failure: %s\n", "ctg_rinc - timstr");
-    iret = -1;
+    iret = TG_BAD_TIME;
     return;
   }
   tg_rincw_(tbegin, tend, tinc, itftyp, ";", kJoinedLen, timstr, iret);
@@ -330,7 +330,7 @@ void ctg_rnoi(std::string_view tbegin, std::string_view tend, int itftyp, int nt
     timstr = field(joined, total);
   } catch (const std::bad_alloc&) {
     std::fprintf(stderr, "TIRVEX malloc failure: %s\n", "ctg_rnoi - timstr");
-    iret = -1;
+    iret = TG_BAD_TIME;
     return;
   }
   tg_rnoiw_(tbegin, tend, itftyp, ";", timstr, iret);

@@ -60,14 +60,14 @@ void tg_iftm_(std::string_view ftype, std::string_view ftime, int& ifcast, int& 
   const std::string_view iv = fsig(ftime);
   if (iv.empty()) return;
   if (iv.size() > 5) {
-    iret = -2;
+    iret = TG_BAD_FORECAST;
     return;
   }
   int n = 0, ier = 0;
   st_intg_(iv, n, ier);
   // A negative interval would spill into the type code.
   if (ier != 0 || n < 0) {
-    iret = -3;
+    iret = TG_BAD_INTERVAL;
     return;
   }
   if (iv.size() <= 3) n *= 100;
@@ -75,7 +75,7 @@ void tg_iftm_(std::string_view ftype, std::string_view ftime, int& ifcast, int& 
   const std::string_view types(kTypes);
   const auto code = types.find(c);
   if (c == ' ' || code == std::string_view::npos) {
-    iret = -2;
+    iret = TG_BAD_FORECAST;
     return;
   }
   ifcast = static_cast<int>(code) * 100000 + n;
@@ -86,12 +86,12 @@ void tg_cftm_(int ifcast, std::span<char> ftype, std::span<char> ftime, int& ire
   fassign(ftime, "");
   iret = 0;
   if (ifcast < 0) {
-    iret = -3;
+    iret = TG_BAD_INTERVAL;
     return;
   }
   const int type = ifcast / 100000;
   if (type > 3) {
-    iret = -2;
+    iret = TG_BAD_FORECAST;
     return;
   }
   const int hhhmm = ifcast - type * 100000;
@@ -125,7 +125,7 @@ void tg_ctoi_(std::string_view gdattm, std::span<int> intdtf, int& iret) {
   ti_idtm_(std::string_view(t).substr(0, 11), g[0], g[1], ier);
   if (ier != 0) {
     store(intdtf, Gt{});
-    iret = -1;
+    iret = TG_BAD_TIME;
     return;
   }
   if (valid) tg_vtof_(g, g, ier);
@@ -142,7 +142,7 @@ void tg_itoc_(std::span<const int> intdtf, std::span<char> gdattm, int& iret) {
   int ier = 0;
   ti_cdtm_(g[0], g[1], dt, ier);
   if (ier != 0) {
-    iret = -1;
+    iret = TG_BAD_TIME;
     return;
   }
   std::string out(fsig(dt));
@@ -178,7 +178,7 @@ void tg_itof_(std::span<const int> intdtf, std::span<int> iftime, int& iret) {
   if (g[2] != 0) {
     // Only a real YYMMDD/HHMM packs into MMDDYYHHMM within 32 bits.
     if (!is_date_time(g[0], g[1])) {
-      iret = -1;
+      iret = TG_BAD_TIME;
       w[0] = 0;
       w[1] = 0;
     } else {
@@ -194,7 +194,7 @@ void tg_vtof_(std::span<const int> intvdt, std::span<int> intfdt, int& iret) {
   const Gt g = load(intvdt);
   // Hours and minutes of any other time would overflow or walk back for ever.
   if (!is_date_time(g[0], g[1])) {
-    iret = -1;
+    iret = TG_BAD_TIME;
     store(intfdt, Gt{});
     return;
   }
@@ -238,14 +238,14 @@ void tg_vald_(std::string_view gdattm, std::span<char> vdattm, int& iret) {
   std::array<int, 5> a{};
   ti_ctoi_(std::string_view(t).substr(0, 11), a, ier);
   if (ier != 0) {
-    iret = -1;
+    iret = TG_BAD_TIME;
     return;
   }
   add_interval(a, ifc / 100, ifc % 100);
   std::string dt(11, ' ');
   ti_itoc_(a, dt, ier);
   if (ier != 0) {
-    iret = -1;
+    iret = TG_BAD_TIME;
     return;
   }
   fassign(vdattm, std::string(fsig(dt)) + "V" + std::string(interval));
@@ -274,14 +274,14 @@ void tg_vi2f_(std::string_view vdtm, std::string_view idtm, std::span<char> fdtm
   lnth = 0;
   iret = 0;
   if (fsig(vdtm).empty() || fsig(idtm).empty()) {
-    iret = -1;
+    iret = TG_BAD_TIME;
     return;
   }
   int nmin = 0;
   tg_diff_(vdtm, idtm, nmin, iret);
   if (iret != 0) return;
   if (nmin < 0 || nmin > 59999) {
-    iret = -3;
+    iret = TG_BAD_INTERVAL;
     return;
   }
   // The forecast counts from the valid time of the initial time, so that is
@@ -304,7 +304,7 @@ void tg_full_(std::string_view gdattm, std::string_view firstm, std::string_view
   w.resize(kGtLen);
   const std::string_view sig = fsig(w);
   if (sig.empty()) {
-    iret = -1;
+    iret = TG_BAD_TIME;
     return;
   }
   if (sig == "FIRST") {

@@ -8,6 +8,22 @@
 
 namespace broma {
 
+// Statuses of the ti_ routines (iret); the numbers are the library's.
+inline constexpr int TI_NOT_IN_LIST        =   2;  // the time is not in the list
+inline constexpr int TI_EXIT               =   1;  // the user typed EXIT
+inline constexpr int TI_BAD_TIME           =  -1;  // an invalid date/time
+inline constexpr int TI_NO_MATCH           =  -2;  // no time matches the request
+inline constexpr int TI_NONE_IN_RANGE      =  -3;  // no available time in the range
+inline constexpr int TI_LIST_NEEDS_RESPOND =  -4;  // LIST needs RESPOND on
+inline constexpr int TI_NO_TIMES           =  -5;  // no times to choose from
+inline constexpr int TI_BAD_YEAR           =  -7;  // an invalid year
+inline constexpr int TI_BAD_MONTH          =  -8;  // an invalid month
+inline constexpr int TI_BAD_DAY            =  -9;  // an invalid day
+inline constexpr int TI_BAD_HOUR           = -10;  // an invalid hour
+inline constexpr int TI_BAD_MINUTE         = -11;  // an invalid minute
+inline constexpr int TI_BAD_DIFF_YEAR      = -12;  // an invalid year for a time difference
+inline constexpr int TI_NEGATIVE_MINUTES   = -16;  // a negative number of minutes
+
 // The one rule for two-digit years, shared by every package: 00-68 are
 // 2000-2068, 69-99 are 1969-1999. yy must lie in 0..99.
 inline constexpr int kTiPivotYear = 68;

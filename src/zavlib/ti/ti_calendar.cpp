@@ -22,13 +22,13 @@ std::int64_t days_between(std::int64_t y1, std::int64_t y2) {
 
 // Checks shared by the minute arithmetic: the full year, or a status.
 int check_for_arith(const Dt& a, int minuts, int& year) {
-  if (minuts < 0) return -16;
+  if (minuts < 0) return TI_NEGATIVE_MINUTES;
   int ndays = 31, ier = 0;
   ti_daym_(a[0], a[1], ndays, ier);
   ti_yy24_(a[0], year, ier);
-  if (ier != 0) return -7;
-  if (a[1] < 1 || a[1] > 12) return -8;
-  if (a[2] < 1 || a[2] > ndays) return -9;
+  if (ier != 0) return TI_BAD_YEAR;
+  if (a[1] < 1 || a[1] > 12) return TI_BAD_MONTH;
+  if (a[2] < 1 || a[2] > ndays) return TI_BAD_DAY;
   return 0;
 }
 
@@ -37,7 +37,7 @@ int check_for_arith(const Dt& a, int minuts, int& year) {
 void ti_daym_(int iyear, int imon, int& iday, int& iret) {
   if (imon < 1 || imon > 12) {
     std::printf("TI_DAYM:  WARNING:  Invalid month = %d\n", imon);
-    iret = -1;
+    iret = TI_BAD_TIME;
     return;
   }
   iday = month_days(iyear, imon);
@@ -52,7 +52,7 @@ void ti_yy24_(int iyy, int& iyyyy, int& iret) {
     iyyyy = iyy;
   } else {
     iyyyy = iyy;
-    iret = -7;
+    iret = TI_BAD_YEAR;
   }
 }
 
@@ -61,7 +61,7 @@ void ti_yymd_(int iyymd, int& iyyymd, int& iret) {
   ti_yy24_(iyymd < 0 ? -1 : iyymd / 10000, year, iret);
   if (iret != 0) {
     iyyymd = iyymd;
-    iret = -7;
+    iret = TI_BAD_YEAR;
     return;
   }
   iyyymd = year * 10000 + iyymd % 10000;
@@ -154,7 +154,7 @@ void ti_mdif_(std::span<const int> idtar1, std::span<const int> idtar2, int& nmi
   ti_yy24_(a1[0], f1, e1);
   ti_yy24_(a2[0], f2, e2);
   if (e1 != 0 || e2 != 0) {
-    iret = -12;
+    iret = TI_BAD_DIFF_YEAR;
     return;
   }
   std::int64_t d1 = j1, d2 = j2;
@@ -165,7 +165,7 @@ void ti_mdif_(std::span<const int> idtar1, std::span<const int> idtar2, int& nmi
   const std::int64_t diff = t1 - t2;
   // Times thousands of years apart have no 32-bit minute count.
   if (diff > std::numeric_limits<int>::max() || diff < std::numeric_limits<int>::min()) {
-    iret = -12;
+    iret = TI_BAD_DIFF_YEAR;
     return;
   }
   nmin = static_cast<int>(diff);
@@ -193,19 +193,19 @@ void ti_itoj_(std::span<const int> idtarr, int& jyear, int& jday, int& iret) {
 
 void ti_jtoi_(int jyear, int jday, std::span<int> idtarr, int& iret) {
   if (jday < 0 || jday > 366) {
-    iret = -9;
+    iret = TI_BAD_DAY;
     return;
   }
   int y = 0;
   ti_yy24_(jyear, y, iret);
   if (iret != 0) {
-    iret = -7;
+    iret = TI_BAD_YEAR;
     return;
   }
   int m = 1, d = jday;
   while (m <= 12 && d > month_days(y, m)) d -= month_days(y, m++);
   if (m > 12) {
-    iret = -9;
+    iret = TI_BAD_DAY;
     return;
   }
   store(idtarr, {y, m, d, 0, 0}, 3);

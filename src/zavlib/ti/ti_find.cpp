@@ -67,7 +67,7 @@ void ti_dspl_(int ntime, std::span<const std::string> timlst, std::span<char> ti
   iret = 0;
   const std::size_t n = std::min(static_cast<std::size_t>(std::max(ntime, 0)), timlst.size());
   if (ntime < 1 || n == 0) {
-    iret = -5;
+    iret = TI_NO_TIMES;
     return;
   }
   const std::size_t pages = (n - 1) / kPage + 1;
@@ -89,11 +89,11 @@ void ti_dspl_(int ntime, std::span<const std::string> timlst, std::span<char> ti
     std::string reply(timout.size(), ' ');
     int ier = 0;
     tm_str_(prompt, !last, false, reply, ier);
-    if (ier == 2) {
-      iret = 1;
+    if (ier == TI_NOT_IN_LIST) {
+      iret = TI_EXIT;
       return;
     }
-    if (ier == 1) {
+    if (ier == TI_EXIT) {
       if (last) fassign(timout, "");
       continue;
     }
@@ -108,7 +108,7 @@ void ti_find_(std::string_view dattim, int ntimin, std::span<const std::string> 
   iret = 0;
   const std::size_t n = std::min(static_cast<std::size_t>(std::max(ntimin, 0)), timlst.size());
   if (ntimin <= 0 || n == 0) {
-    iret = -5;
+    iret = TI_NO_TIMES;
     report("TI", iret, "");
     return;
   }
@@ -131,11 +131,11 @@ void ti_find_(std::string_view dattim, int ntimin, std::span<const std::string> 
     bool respnd = false;
     int ier = 0;
     ip_resp_(respnd, ier);
-    if (!respnd) return fail(-4, "");
+    if (!respnd) return fail(TI_LIST_NEEDS_RESPOND, "");
     ti_dspl_(static_cast<int>(n), timlst.first(n), timout, ier);
-    if (ier == 1) {
+    if (ier == TI_EXIT) {
       fassign(timout, request);
-      iret = 1;
+      iret = TI_EXIT;
       return;
     }
     work = upper(fsig(fview(timout)));
@@ -151,11 +151,11 @@ void ti_find_(std::string_view dattim, int ntimin, std::span<const std::string> 
     if (work.substr(0, p) == "FIRST") {
       day = first;
     } else if (complete(work.substr(0, p + 1), last, day) != 0) {
-      return fail(-1, work);
+      return fail(TI_BAD_TIME, work);
     }
     for (std::size_t i = 0; i < n; ++i)
       if (cols6(timlst[i]) == cols6(day)) take(timlst[i]);
-    if (ntime == 0) fail(-2, "");
+    if (ntime == 0) fail(TI_NO_MATCH, "");
     return;
   }
 
@@ -163,7 +163,7 @@ void ti_find_(std::string_view dattim, int ntimin, std::span<const std::string> 
   std::vector<std::string> entries = fields(kMaxEntries, width);
   int num = 0, ier = 0;
   st_clst_(work, ";", " ", kMaxEntries, entries, num, ier);
-  if (num == 0) return fail(-1, "");
+  if (num == 0) return fail(TI_BAD_TIME, "");
 
   std::string r1(width, ' '), r2(width, ' '), rinc(width, ' ');
   int itype = 0;
@@ -186,21 +186,21 @@ void ti_find_(std::string_view dattim, int ntimin, std::span<const std::string> 
       else
         report("TI", 2, fsig(t));
     }
-    if (ntime == 0) fail(-2, "");
+    if (ntime == 0) fail(TI_NO_MATCH, "");
     return;
   }
 
   if (itype == 1) {
     std::string t1, t2;
     if (complete(fsig(r1), last, t1) != 0 || complete(fsig(r2), last, t2) != 0)
-      return fail(-1, work);
+      return fail(TI_BAD_TIME, work);
     const std::string s4 = dtm4(t1), e4 = dtm4(t2);
-    if (s4 > dtm4(last) || e4 < dtm4(first) || s4 > e4) return fail(-3, "");
+    if (s4 > dtm4(last) || e4 < dtm4(first) || s4 > e4) return fail(TI_NONE_IN_RANGE, "");
     for (std::size_t i = 0; i < n; ++i) {
       const std::string t4 = dtm4(timlst[i]);
       if (!t4.empty() && t4 >= s4 && t4 <= e4) take(timlst[i]);
     }
-    if (ntime == 0) fail(-3, "");
+    if (ntime == 0) fail(TI_NONE_IN_RANGE, "");
     return;
   }
 
@@ -212,7 +212,7 @@ void ti_find_(std::string_view dattim, int ntimin, std::span<const std::string> 
   for (int g = 0; g < ngen; ++g)
     for (std::size_t i = 0; i < n; ++i)
       if (fequal(gen[static_cast<std::size_t>(g)], timlst[i])) take(timlst[i]);
-  if (ntime == 0) return fail(-3, "");
+  if (ntime == 0) return fail(TI_NONE_IN_RANGE, "");
   iret = gret;
 }
 

@@ -30,7 +30,7 @@ std::string upper(std::string_view s) {
 
 // Status of the field checks; the last failing check wins.
 int check_fields(bool year_ok, const Dt& a, int ndays) {
-  int st = year_ok ? 0 : -7;
+  int st = year_ok ? 0 : TI_BAD_YEAR;
   if (a[1] < 1 || a[1] > 12) st = -8;
   if (a[2] < 1 || a[2] > ndays) st = -9;
   if (a[3] < 0 || a[3] > 24) st = -10;
@@ -52,22 +52,22 @@ void ti_ctoi_(std::string_view dattim, std::span<int> idtarr, int& iret) {
     ds = dattim.substr(0, 8);
     ts = dattim.substr(9, 4);
   } else {
-    iret = -1;
+    iret = TI_BAD_TIME;
     return;
   }
   int idate = 0, itime = 0, ier1 = 0, ier2 = 0;
   st_numb_(ds, idate, ier1);
   st_numb_(ts, itime, ier2);
   if (ier1 != 0 || ier2 != 0) {
-    iret = -1;
+    iret = TI_BAD_TIME;
     return;
   }
   if (idate < 0) {
-    iret = -7;
+    iret = TI_BAD_YEAR;
     return;
   }
   if (itime < 0) {
-    iret = -10;
+    iret = TI_BAD_HOUR;
     return;
   }
   Dt a{idate / 10000, (idate % 10000) / 100, idate % 100, itime / 100, itime % 100};
@@ -119,14 +119,14 @@ void ti_ccnt_(std::string_view dattim, std::span<char> cent, int& iret) {
     int yy = 0, ier = 0;
     st_numb_(dattim.substr(0, 2), yy, ier);
     if (ier != 0 || yy < 0) {
-      iret = -7;
+      iret = TI_BAD_YEAR;
       return;
     }
     fassign(cent, ti_cyear(yy) >= 2000 ? "20" : "19");
   } else if (len > 12 && slash == 9) {
     fassign(cent, dattim.substr(0, 2));
   } else {
-    iret = -1;
+    iret = TI_BAD_TIME;
   }
 }
 
@@ -154,7 +154,7 @@ void ti_form_(std::string_view timein, std::span<char> dattim, int& iret) {
     return;
   }
   if (in.empty()) {
-    iret = -1;
+    iret = TI_BAD_TIME;
     return;
   }
   std::string date, time;
@@ -167,7 +167,7 @@ void ti_form_(std::string_view timein, std::span<char> dattim, int& iret) {
   }
   if (!all_digits(date) || !all_digits(time) || date.size() == 7 || date.size() > 8 ||
       time.size() > 8) {
-    iret = -1;
+    iret = TI_BAD_TIME;
     return;
   }
   if (date.size() == 8) date.erase(0, 2);

@@ -50,13 +50,13 @@ void tm_rchr_(std::span<char> string, int& iret) {
   }
   if (!any || (c == EOF && std::ferror(stdin))) {
     std::clearerr(stdin);
-    iret = 2;
+    iret = TM_EXIT;
     return;
   }
   fassign(string, kept);
   const std::string_view sig = fsig(kept);
   if (sig.empty() && !dropped) {
-    iret = 1;
+    iret = TM_PAGE;
     return;
   }
   iret = 0;
@@ -67,7 +67,7 @@ void tm_rchr_(std::span<char> string, int& iret) {
     if (u >= 'a' && u <= 'z') u = static_cast<char>(u - 'a' + 'A');
     if (u != kExit[i]) return;
   }
-  iret = 2;
+  iret = TM_EXIT;
 }
 
 void tm_str_(std::string_view messg, bool pagflg, bool newln, std::span<char> string, int& iret) {

@@ -6,6 +6,10 @@
 
 namespace broma {
 
+// Statuses of the tm_ routines (iret); the numbers are the library's.
+inline constexpr int TM_PAGE =   1;  // page on
+inline constexpr int TM_EXIT =   2;  // the user typed EXIT
+
 // Writes at most 79 characters: a line with a leading blank (newlin), or
 // text without a line end for an answer to follow. iret 0.
 void tm_wlin_(std::string_view messg, bool newlin, int& iret);

@@ -179,7 +179,9 @@ TEST_F(PageOne, BothSlotsHailRunTheModelTwice) {
   EXPECT_EQ(hail_blocks[0][0], 1.0f);
   EXPECT_FLOAT_EQ(hail_blocks[0][2], 22.2f);  // the model ran from the surface values
   EXPECT_NE(out.find("HVARS[29] = "), std::string::npos);
-  EXPECT_EQ(rec->count(DrawCall::Kind::kCopy), 1);
+  // Four side graphs copy, then the page at its end; the slots do not.
+  EXPECT_EQ(rec->count(DrawCall::Kind::kCopy), 5);
+  EXPECT_EQ(rec->calls.back().kind, DrawCall::Kind::kCopy);
 }
 
 TEST_F(PageOne, WithoutAnEffectiveLayerTheStormStandsOnTheGround) {

@@ -126,7 +126,7 @@ TEST_F(PcComp, RefusesUnbuiltMethods) {
   int iret = 0;
   for (int index : {0, 8, -1}) {
     pc_comp_(index, std::vector<float>{1, 2}, out, iret);
-    EXPECT_EQ(iret, -22);
+    EXPECT_EQ(iret, PC_NO_METHOD);
   }
   pc_comp_(1, std::vector<float>{1000, 0}, out, iret);
   EXPECT_EQ(iret, 0);
@@ -135,7 +135,7 @@ TEST_F(PcComp, RefusesUnbuiltMethods) {
   ASSERT_EQ(init(1, names({"PRES", "TMPC"})), 0);  // a new data set unbuilds it
   out[0] = 5;
   pc_comp_(1, std::vector<float>{1000, 0}, out, iret);
-  EXPECT_EQ(iret, -22);
+  EXPECT_EQ(iret, PC_NO_METHOD);
   EXPECT_EQ(out[0], 5);
 }
 

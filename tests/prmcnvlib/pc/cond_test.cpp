@@ -129,7 +129,7 @@ TEST_F(PcCondition, FirstFailureStops) {
   pc_slcd_(3, c, iret);
   std::vector<float> r = {500, 0, 4};
   pc_clcd_(3, r, names({"", "", ""}, 12), iret);
-  EXPECT_EQ(iret, -14);
+  EXPECT_EQ(iret, PC_FAILS_CONDITION);
   EXPECT_EQ(r[2], 4);  // later outputs are not worked on
 }
 
@@ -138,7 +138,7 @@ TEST_F(PcCondition, CountsAndFlags) {
   ASSERT_EQ(dflv(names({"PRES", "TMPC"})).iret, 0);
   int iret = 99;
   pc_slcd_(3, names({"<5", "<5", "<5"}), iret);
-  EXPECT_EQ(iret, -15);
+  EXPECT_EQ(iret, PC_CONDITION_COUNT);
   EXPECT_FALSE(pccond.levcnd);
   EXPECT_EQ(pccond.nlvcnd[0], 0);
 
@@ -156,7 +156,7 @@ TEST_F(PcCondition, StationConditions) {
   ASSERT_EQ(dfst(names({"SELV", "LIFT"})).iret, 0);
   int iret = 99;
   pc_sscd_(1, names({"<5"}), iret);
-  EXPECT_EQ(iret, -15);
+  EXPECT_EQ(iret, PC_CONDITION_COUNT);
   pc_sscd_(2, names({"=5", "*10>0"}, 8), iret);
   ASSERT_EQ(iret, 0);
   EXPECT_TRUE(pccond.stncnd);

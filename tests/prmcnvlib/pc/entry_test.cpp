@@ -43,29 +43,29 @@ TEST_F(PcEntry, StationIsSetOrRefused) {
   define(kLevelOut);
   for (int nlev : {0, 501}) {
     pc_sstn_("OUN", 1, 0, 0, 0, 0, 0, nlev, iret);
-    EXPECT_EQ(iret, -3) << nlev;
+    EXPECT_EQ(iret, PC_BAD_NLEV) << nlev;
     EXPECT_FALSE(pcsstn.tstnfl);
     level(1, iret);
-    EXPECT_EQ(iret, -6);
+    EXPECT_EQ(iret, PC_NO_STATION);
   }
 }
 
 TEST_F(PcEntry, LevelChecksComeInOrder) {
   int iret = 99;
   std::vector<float> out = level(1, iret);
-  EXPECT_EQ(iret, -4);
+  EXPECT_EQ(iret, PC_NO_DATA_SET);
   EXPECT_EQ(out[0], 123.0f);  // untouched
 
   define(kLevelOut);
   pcsstn.tstnfl = false;
   out = level(1, iret);
-  EXPECT_EQ(iret, -6);
+  EXPECT_EQ(iret, PC_NO_STATION);
   EXPECT_EQ(out[0], 123.0f);
 
   define({}, names({"STID"}));  // station outputs only: no method 1
   station(kReport);
   out = level(1, iret);
-  EXPECT_EQ(iret, -7);
+  EXPECT_EQ(iret, PC_NO_LEVEL_OUTPUT);
   EXPECT_EQ(out[0], 123.0f);
 
   define(kLevelOut);
@@ -73,7 +73,7 @@ TEST_F(PcEntry, LevelChecksComeInOrder) {
   std::vector<std::string> txt;
   for (int l : {0, 6}) {
     out = level(l, iret, &txt);
-    EXPECT_EQ(iret, -8) << l;
+    EXPECT_EQ(iret, PC_BAD_LEVEL) << l;
     for (std::size_t i = 0; i < kLevelOut.size(); ++i) {
       EXPECT_EQ(out[i], M);
       EXPECT_EQ(txt[i], std::string(12, ' '));
@@ -115,7 +115,7 @@ TEST_F(PcEntry, LevelConditionsTestAndScale) {
   ASSERT_EQ(iret, 0);
   station(kReport);
   std::vector<float> out = level(1, iret);  // 1000 mb fails "<900"
-  EXPECT_EQ(iret, -14);
+  EXPECT_EQ(iret, PC_FAILS_CONDITION);
   for (std::size_t i = 0; i < kLevelOut.size(); ++i) EXPECT_EQ(out[i], M);
   out = level(2, iret);
   EXPECT_EQ(iret, 0);
@@ -153,7 +153,7 @@ TEST_F(PcEntry, ValuesAtAVerticalValue) {
   // Outside the report nothing can be located.
   for (float p : {200.0f, 1050.0f}) {
     const std::vector<float> o = value(p, 1, iret);
-    EXPECT_EQ(iret, -13) << p;
+    EXPECT_EQ(iret, PC_NOT_LOCATED) << p;
     for (std::size_t i = 0; i < kLevelOut.size(); ++i) EXPECT_EQ(o[i], M);
   }
 }
@@ -185,7 +185,7 @@ TEST_F(PcEntry, MixedListPutsStationOutputsInPlace) {
   ASSERT_EQ(iret, 0);
   EXPECT_EQ(value(0, 1, iret)[0], 40.0f);
   const std::vector<float> outside = value(200, 1, iret);
-  EXPECT_EQ(iret, -13);
+  EXPECT_EQ(iret, PC_NOT_LOCATED);
   EXPECT_EQ(outside[0], M);
   EXPECT_EQ(outside[2], M);
 
@@ -193,7 +193,7 @@ TEST_F(PcEntry, MixedListPutsStationOutputsInPlace) {
   pc_sscd_(4, names({"", "", "", "<100"}, 8), iret);
   ASSERT_EQ(iret, 0);
   const std::vector<float> w = value(0, 1, iret);
-  EXPECT_EQ(iret, -14);
+  EXPECT_EQ(iret, PC_FAILS_CONDITION);
   EXPECT_EQ(w[0], 123.0f);
 }
 
@@ -215,14 +215,14 @@ TEST_F(PcEntry, SurfaceReportWithoutVerticalCoordinate) {
   EXPECT_EQ(v[3], 12.0f);
 
   v = value(850, 1, iret);  // a data set without a coordinate has only its surface
-  EXPECT_EQ(iret, -10);
+  EXPECT_EQ(iret, PC_NO_VCOORD);
   EXPECT_EQ(v[0], M);
 }
 
 TEST_F(PcEntry, MandatoryLevelsOnly) {
   int iret = 99;
   pc_mand_(true, iret);
-  EXPECT_EQ(iret, -4);
+  EXPECT_EQ(iret, PC_NO_DATA_SET);
 
   define(kLevelOut);
   station(kReport);

@@ -19,7 +19,7 @@ TEST_F(PcOutput, LevelOutputsNeedADataSetAndACount) {
   d.chr.fill(true);
   d.cmp.fill(true);
   pc_dflv_(1, names({"TMPC"}), d.chr, d.cmp, d.ncomp, d.iret);
-  EXPECT_EQ(d.iret, -4);
+  EXPECT_EQ(d.iret, PC_NO_DATA_SET);
   EXPECT_EQ(d.ncomp, 0);
   EXPECT_TRUE(d.chr[0] && d.cmp[0]);  // untouched
 
@@ -27,11 +27,11 @@ TEST_F(PcOutput, LevelOutputsNeedADataSetAndACount) {
   for (int n : {0, 45}) {
     const auto out = std::vector<std::string>(45, "TMPC");
     pc_dflv_(n, out, d.chr, d.cmp, d.ncomp, d.iret);
-    EXPECT_EQ(d.iret, -5);
+    EXPECT_EQ(d.iret, PC_BAD_NOUT);
     EXPECT_TRUE(d.cmp[0]);
   }
   pc_dfst_(0, names({"STID"}), d.chr, d.cmp, d.ncomp, d.iret);
-  EXPECT_EQ(d.iret, -5);
+  EXPECT_EQ(d.iret, PC_BAD_NOUT);
 }
 
 TEST_F(PcOutput, LevelOutputsWithInterpolation) {
@@ -83,7 +83,7 @@ TEST_F(PcOutput, InterpolationNeedsPressureOrHeight) {
   int iret = 99;
   std::array<bool, 1> cmp = {true};
   pc_sint_(1, names({"TMPK"}), cmp, 2, 3, iret);
-  EXPECT_EQ(iret, -19);
+  EXPECT_EQ(iret, PC_NO_PRES_OR_HGHT);
   EXPECT_FALSE(pcintx.doint);
 
   // Heights alone will do; HGHT then stays in the list.
@@ -160,7 +160,7 @@ TEST_F(PcOutput, MixedLists) {
 
   reset_pc_state();
   pc_dfls_(1, out, chr, cmp, lev, ncomp, iret);
-  EXPECT_EQ(iret, -4);
+  EXPECT_EQ(iret, PC_NO_DATA_SET);
 }
 
 TEST_F(PcOutput, IntegratedAndLayerOutputs) {

@@ -23,13 +23,13 @@ class PcStation : public test::EngineTest {};
 TEST_F(PcStation, ChecksComeInOrder) {
   int iret = 99;
   std::vector<float> out = stations(iret);
-  EXPECT_EQ(iret, -4);
+  EXPECT_EQ(iret, PC_NO_DATA_SET);
   define(names({"TMPC"}));
   out = stations(iret);
-  EXPECT_EQ(iret, -6);
+  EXPECT_EQ(iret, PC_NO_STATION);
   station(kReport);
   out = stations(iret);
-  EXPECT_EQ(iret, -16);
+  EXPECT_EQ(iret, PC_NO_STATION_OUTPUT);
   EXPECT_EQ(out[0], 123.0f);
 }
 
@@ -82,7 +82,7 @@ TEST_F(PcStation, RejectedStationIsAllMissing) {
   station(kReport, 357);
   std::vector<std::string> txt;
   const std::vector<float> v = stations(iret, &txt);
-  EXPECT_EQ(iret, -14);
+  EXPECT_EQ(iret, PC_FAILS_CONDITION);
   EXPECT_EQ(v[0], M);
   EXPECT_EQ(v[1], M);
   EXPECT_EQ(txt[1], std::string(12, ' '));

@@ -47,7 +47,7 @@ TEST(PcLevelSearch, FindsBracketsAndEnds) {
   int l1 = 0, l2 = 0, itype = 0, iret = 0;
   const std::vector<float> none = {M, M, M};
   pc_fndl_(none, 1, 3, 1, 0, 850, true, 0.001f, 1, l1, l2, itype, iret);
-  EXPECT_EQ(iret, -11);
+  EXPECT_EQ(iret, PC_NO_VCOORD_VALUE);
   // Heights that turn back: the bracket of the turn is not used.
   const std::vector<float> back = {1000, 800, 900};
   pc_fndl_(back, 1, 3, 1, 0, 850, true, 0.001f, 3, l1, l2, itype, iret);
@@ -80,12 +80,12 @@ TEST(PcInterpolation, LogPressureAndAngles) {
   for (float v : {1000.0f, 1200.0f, 400.0f}) {
     out = {77, 77, 77, 77};
     pc_intp_(v, a, b, 4, intf, ang, out, iret);
-    EXPECT_EQ(iret, -24) << v;
+    EXPECT_EQ(iret, PC_NOT_BETWEEN) << v;
     EXPECT_EQ(out[0], 77.0f);
   }
   const std::array<float, 2> neg{-100, 1}, pos{500, 2};
   pc_intp_(200, neg, pos, 2, intf, ang, out, iret);
-  EXPECT_EQ(iret, -28);
+  EXPECT_EQ(iret, PC_BAD_PRES_OR_HEIGHT);
 }
 
 TEST(PcInterpolation, LinearInHeight) {
@@ -99,10 +99,10 @@ TEST(PcInterpolation, LinearInHeight) {
   EXPECT_FLOAT_EQ(out[1], 17.5f);
   EXPECT_FLOAT_EQ(out[2], 1250.0f);
   pc_inth_(1000, a, b, 3, intf, ang, 3, out, iret);
-  EXPECT_EQ(iret, -24);
+  EXPECT_EQ(iret, PC_NOT_BETWEEN);
   const std::array<float, 3> nohgt{900, 20, M};
   pc_inth_(-5000, nohgt, b, 3, intf, ang, 3, out, iret);  // a missing height brackets nothing
-  EXPECT_EQ(iret, -24);
+  EXPECT_EQ(iret, PC_NOT_BETWEEN);
 }
 
 class PcVertical : public test::EngineTest {
@@ -127,11 +127,11 @@ TEST_F(PcVertical, PressureAtHeight) {
   pc_phgt_(1500, 1, 2, pres, iret);
   EXPECT_NEAR(pres, 850.0f, 1e-3);
   pc_phgt_(90, 1, 2, pres, iret);
-  EXPECT_EQ(iret, -28);
+  EXPECT_EQ(iret, PC_BAD_PRES_OR_HEIGHT);
   EXPECT_EQ(pres, M);
   pcvert.vcomp[2] = false;
   pc_phgt_(800, 1, 2, pres, iret);
-  EXPECT_EQ(iret, -26);
+  EXPECT_EQ(iret, PC_NO_COORDINATE);
 }
 
 TEST_F(PcVertical, PressureAtPotentialTemperature) {
@@ -148,7 +148,7 @@ TEST_F(PcVertical, PressureAtPotentialTemperature) {
     EXPECT_NEAR(pr_thta_(static_cast<float>(20 - 8 * r), pres), th, 2e-3) << th;
   }
   pc_pval_(300, 1, 2, pres, iret);
-  EXPECT_EQ(iret, -23);
+  EXPECT_EQ(iret, PC_THETA_NOT_BETWEEN);
   EXPECT_EQ(pres, M);
 }
 
@@ -167,7 +167,7 @@ TEST_F(PcVertical, OutputsInEveryCoordinate) {
   EXPECT_LT(out[0], 1000.0f);
   // A coordinate that is not 1 to 3 cannot be searched.
   out = value(850, 4, iret);
-  EXPECT_EQ(iret, -13);
+  EXPECT_EQ(iret, PC_NOT_LOCATED);
 }
 
 TEST_F(PcVertical, ParameterWithoutInterpolationIsMissingBetweenLevels) {
@@ -203,10 +203,10 @@ TEST_F(PcVertical, LocatingWithoutComputing) {
   float rlev = 0;
   int l1 = 0, l2 = 0, levtyp = 0, iret = 0;
   pc_flvl_(850, 0, data, rlev, l1, l2, levtyp, iret);
-  EXPECT_EQ(iret, -10);
+  EXPECT_EQ(iret, PC_NO_VCOORD);
   pcsstn.tstnfl = false;
   pc_flvl_(850, 1, data, rlev, l1, l2, levtyp, iret);
-  EXPECT_EQ(iret, -6);
+  EXPECT_EQ(iret, PC_NO_STATION);
 }
 
 // The layer's bottom and top pressures, or the status.

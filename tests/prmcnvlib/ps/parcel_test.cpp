@@ -89,14 +89,14 @@ TEST_F(PsParcel, LayerThatCannotBeFormed) {
   define({}, names({"LIFT"}));
   station(kReport);
   Means m = means(600, 1);  // the top would be above the report
-  EXPECT_EQ(m.iret, -31);
+  EXPECT_EQ(m.iret, PC_NO_LAYER);
   EXPECT_EQ(m.tavg, 0.0f);  // outputs not written
   int iret = 0;
   pc_mand_(true, iret);  // the top, 900 mb, is a level
   m = means(100, 1);
   EXPECT_EQ(m.iret, 0);
   m = means(120, 1);  // 880 mb has no values between levels
-  EXPECT_EQ(m.iret, -31);
+  EXPECT_EQ(m.iret, PC_NO_LAYER);
 }
 
 TEST_F(PsParcel, ConditionsChangeTheMixedLayer) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/twin_cases.h"
 #include "support/test_util.h"
 #include "zavlib/cfl/cfl.h"
 
@@ -19,15 +20,8 @@ using test::ScopedEnv;
 using test::TempDir;
 
 TEST(CflPath, SplitsDirectoryAndBase) {
-  const struct {
-    const char* in;
-    const char* dir;
-    const char* base;
-  } cases[] = {
-      {"dir/sub/file", "dir/sub", "file"}, {"/file", "/", "file"}, {"file", "", "file"},
-      {"a/b/", "a", "b"},                  {"dir/", "", "dir"},    {"/", "", ""},
-      {"", "", ""},                        {"$ZAVTBL/x.tbl", "$ZAVTBL", "x.tbl"},
-  };
+  std::vector<test::PathCase> cases(std::begin(test::kPathCases), std::end(test::kPathCases));
+  cases.insert(cases.end(), {{"/", "", ""}, {"$ZAVTBL/x.tbl", "$ZAVTBL", "x.tbl"}});
   for (const auto& c : cases) {
     std::string dir = "old", base = "old";
     int iret = 99;
@@ -161,11 +155,11 @@ TEST_F(CflStream, WriteThenReadBack) {
   cfl_seek(r.get(), 0, 0, iret);
   cfl_read(r.get(), 100, buf, nbin, iret);  // more than the file holds
   EXPECT_EQ(nbin, 60);
-  EXPECT_EQ(iret, 4);
+  EXPECT_EQ(iret, CFL_EOF);
   EXPECT_TRUE(std::equal(data.begin(), data.end(), buf.begin()));
   cfl_read(r.get(), 10, buf, nbin, iret);
   EXPECT_EQ(nbin, 0);
-  EXPECT_EQ(iret, 4);
+  EXPECT_EQ(iret, CFL_EOF);
   cfl_seek(r.get(), 0, 0, iret);
   std::vector<unsigned char> big(100, 0xee);
   cfl_read(r.get(), 60, std::span(big).first(50), nbin, iret);  // never past the span
@@ -205,28 +199,28 @@ TEST_F(CflStream, FailureStatuses) {
   std::vector<unsigned char> buf(8);
   int nbin = -1, iret = 99;
   cfl_read(nullptr, 8, buf, nbin, iret);
-  EXPECT_EQ(iret, -6);
+  EXPECT_EQ(iret, CFL_NO_STREAM);
   EXPECT_EQ(nbin, 0);
   cfl_writ(nullptr, 8, buf, iret);
-  EXPECT_EQ(iret, -6);
+  EXPECT_EQ(iret, CFL_NO_STREAM);
   cfl_seek(nullptr, 0, 0, iret);
-  EXPECT_EQ(iret, -6);
+  EXPECT_EQ(iret, CFL_NO_STREAM);
   CflFile none;
   cfl_clos(none, iret);
-  EXPECT_EQ(iret, -6);
+  EXPECT_EQ(iret, CFL_NO_STREAM);
 
   EXPECT_FALSE(cfl_ropn(td.file("missing"), "", iret));
-  EXPECT_EQ(iret, -1);
+  EXPECT_EQ(iret, CFL_NOT_FOUND);
   EXPECT_FALSE(cfl_wopn(td.file("no/such/dir/x"), iret));
-  EXPECT_EQ(iret, -1);
+  EXPECT_EQ(iret, CFL_NOT_FOUND);
   EXPECT_FALSE(cfl_wopn(td.path(), iret));  // a directory
-  EXPECT_EQ(iret, -10);
+  EXPECT_EQ(iret, CFL_IS_DIRECTORY);
 
   // Reading a stream opened for writing fails without end of file.
   CflFile w = cfl_wopn(td.file("w.bin"), iret);
   ASSERT_TRUE(w);
   cfl_read(w.get(), 8, buf, nbin, iret);
-  EXPECT_EQ(iret, -3);
+  EXPECT_EQ(iret, CFL_READ_ERROR);
 
   // A seek on a pipe fails with an error number the table does not list:
   // it must still come back as a failure, not as a warning.

@@ -112,7 +112,7 @@ TEST_F(CflTableSearch, OpenFoundOrNothing) {
   EXPECT_EQ(iret, 0);
 
   EXPECT_FALSE(cfl_tbop("missing.tbl", "config", iret));
-  EXPECT_EQ(iret, -1);
+  EXPECT_EQ(iret, CFL_NOT_FOUND);
 }
 
 // Reads every delivered line with its status until end of file.
@@ -181,7 +181,7 @@ TEST_F(CflLines, EndOfFileAfterTheLastLine) {
   EXPECT_EQ(iret, 0);
   for (int i = 0; i < 2; ++i) {
     cfl_trln(f.get(), 256, line, iret);
-    EXPECT_EQ(iret, 4);
+    EXPECT_EQ(iret, CFL_EOF);
   }
 }
 
@@ -208,7 +208,7 @@ TEST_F(CflLines, CommentOnlyAndEmptyTables) {
     EXPECT_EQ(iret, 0);
     std::string line;
     cfl_trln(f.get(), 256, line, iret);
-    EXPECT_EQ(iret, 4);
+    EXPECT_EQ(iret, CFL_EOF);
   }
 }
 
@@ -216,14 +216,14 @@ TEST_F(CflLines, NoStreamAndReadError) {
   std::string line;
   int nr = -1, iret = 99;
   cfl_trln(nullptr, 256, line, iret);
-  EXPECT_EQ(iret, -6);
+  EXPECT_EQ(iret, CFL_NO_STREAM);
   cfl_tbnr(nullptr, nr, iret);
-  EXPECT_EQ(iret, -1);
+  EXPECT_EQ(iret, CFL_NOT_FOUND);
 
   CflFile w = cfl_wopn(td.file("w.tbl"), iret);  // write only: reading fails
   ASSERT_TRUE(w);
   cfl_trln(w.get(), 256, line, iret);
-  EXPECT_EQ(iret, -3);
+  EXPECT_EQ(iret, CFL_READ_ERROR);
   cfl_tbnr(w.get(), nr, iret);
   EXPECT_EQ(nr, 0);
   EXPECT_EQ(iret, 0);

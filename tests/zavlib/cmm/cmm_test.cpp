@@ -39,7 +39,7 @@ TEST(Cmm2d, ImpossibleSizesRefused) {
   for (const auto& c : cases) {
     int iret = 0;
     EXPECT_FALSE(cmm_malloc2d(c.nrow, c.ncol, c.objsiz, iret)) << c.nrow << " " << c.ncol;
-    EXPECT_EQ(iret, -1);
+    EXPECT_EQ(iret, CMM_NO_MEMORY);
   }
 }
 

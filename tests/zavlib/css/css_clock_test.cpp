@@ -194,9 +194,9 @@ TEST_F(CssClock, DumpsState) {
 TEST_F(CssClock, HostEntryPoints) {
   int iret = 99;
   ::css_evtsetinittm(nullptr, &iret);
-  EXPECT_EQ(iret, -1);
+  EXPECT_EQ(iret, CSS_NO_TIME);
   ::css_evtsetcurtm(nullptr, &iret);
-  EXPECT_EQ(iret, -1);
+  EXPECT_EQ(iret, CSS_NO_TIME);
   ::css_evtsetinittm("240101/0000", &iret);
   EXPECT_EQ(iret, 0);
   char buf[12];

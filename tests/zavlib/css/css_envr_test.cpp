@@ -58,7 +58,7 @@ TEST(CssEnvr, HomeUnsetAndUserDatabase) {
     int iret = 0;
     css_envr("~/x", out, iret);
     EXPECT_EQ(out, "~/x");
-    EXPECT_EQ(iret, 2);
+    EXPECT_EQ(iret, CSS_NOT_EXPANDED);
   }
   const passwd* pw = ::getpwnam("root");
   if (pw == nullptr) GTEST_SKIP() << "no root user in the user database";

@@ -43,11 +43,11 @@ TEST(CstClst, BadCountAndShortArray) {
   std::vector<std::string> ary(2, "junk");
   int numstr = -1, iret = 0;
   cst_clst("a,b", ',', "d", 0, 10, ary, numstr, iret);
-  EXPECT_EQ(iret, -1);
+  EXPECT_EQ(iret, CST_BAD_COUNT);
   EXPECT_EQ(ary[0], "junk");
   cst_clst("a,b,c,d", ',', "d", 10, 10, ary, numstr, iret);  // only two buffers exist
   EXPECT_EQ(numstr, 2);
-  EXPECT_EQ(iret, 1);
+  EXPECT_EQ(iret, CST_EXTRA_ITEMS);
 }
 
 TEST(CstIlst, ItemsAndRanges) {
@@ -94,7 +94,7 @@ TEST(CstIlst, HugeRangeStopsWhenSlotsRunOut) {
   EXPECT_EQ(arr, (std::vector<int>{1, 2, 3}));
   EXPECT_EQ(num, 3);
   cst_ilst("1,2", ',', 0, 0, arr, num, iret);
-  EXPECT_EQ(iret, -1);
+  EXPECT_EQ(iret, CST_BAD_COUNT);
   EXPECT_EQ(num, 0);
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/twin_cases.h"
 #include "zavlib/cst/cst.h"
 
 namespace broma {
@@ -89,31 +90,15 @@ TEST(CstNcpy, CopiesAtMostLen) {
 }
 
 TEST(CstNumb, IntegerFromText) {
-  struct Case {
-    std::string in;
-    int intg, iret;
-  } cases[] = {
-      {" -12 ", -12, 0},
-      {"+7", 7, 0},
-      {"12.", 12, 0},
-      {"12..", 12, 0},
-      {"1 2", 12, 0},
-      {"00000000000000000007", 7, 0},
-      {"-2147483648", INT_MIN, 0},
-      {"1.5", -9999, -2},
-      {"1x", -9999, -2},
-      {"2147483648", -9999, -2},
-      {"", -9999, -2},  // no digit at all is no number
-      {"  ", -9999, -2},
-      {"-", -9999, -2},
-      {"+", -9999, -2},
-      {".", -9999, -2},
-  };
+  std::vector<test::IntegerCase> cases(std::begin(test::kIntegerCases), std::end(test::kIntegerCases));
+  // Unlike the blank-padded twin: the whole text counts, however long.
+  cases.insert(cases.end(), {{"12..", 12, true}, {"00000000000000000007", 7, true}, {"+", -9999, false}});
   for (const auto& c : cases) {
     int intg = 0, iret = 99;
     cst_numb(c.in, intg, iret);
-    EXPECT_EQ(intg, c.intg) << '"' << c.in << '"';
-    EXPECT_EQ(iret, c.iret) << '"' << c.in << '"';
+    EXPECT_EQ(intg, c.value) << '"' << c.in << '"';
+    // No digit at all is no number.
+    EXPECT_EQ(iret, c.ok ? 0 : CST_BAD_NUMBER) << '"' << c.in << '"';
   }
 }
 
@@ -151,7 +136,7 @@ TEST(CstFormat, IntegersAndReals) {
   EXPECT_EQ(iret, 0);
   cst_rlch(12.0f, 0, s, iret);  // unlike the blank-padded twin, 0 decimals is an error
   EXPECT_EQ(s, "");
-  EXPECT_EQ(iret, -1);
+  EXPECT_EQ(iret, CST_BAD_COUNT);
 }
 
 TEST(CstFormat, RealsRefuseMoreDecimalsThanTheBlankPaddedTwin) {
@@ -161,7 +146,7 @@ TEST(CstFormat, RealsRefuseMoreDecimalsThanTheBlankPaddedTwin) {
     int iret = 99;
     cst_rlch(1.0f, np, s, iret);
     EXPECT_EQ(s, "") << np;
-    EXPECT_EQ(iret, -2) << np;
+    EXPECT_EQ(iret, CST_BAD_NUMBER) << np;
   }
 }
 
@@ -180,7 +165,7 @@ TEST(CstItos, BytesUpToTheNextNul) {
   cst_itos(words, 0, nchar, s, iret);
   EXPECT_EQ(s, "");
   EXPECT_EQ(nchar, 0);
-  EXPECT_EQ(iret, -1);
+  EXPECT_EQ(iret, CST_BAD_COUNT);
 }
 
 }  // namespace

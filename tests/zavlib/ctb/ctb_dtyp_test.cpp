@@ -63,7 +63,7 @@ TEST_F(DataTypes, LookupByAliasAndSubname) {
   // Entries written in lower case are never found; outputs stay untouched.
   for (const char* alias : {"lower", "LOWER", "NOSUCH", ""}) {
     const Entry e = get(alias);
-    EXPECT_EQ(e.iret, -1) << alias;
+    EXPECT_EQ(e.iret, CTB_NOT_FOUND) << alias;
     EXPECT_EQ(e.path, "#");
     EXPECT_EQ(e.v[0], -5);
   }
@@ -119,7 +119,7 @@ TEST_F(DataTypes, ShortLinesAndWordsThatDoNotFit) {
   // A word longer than its column is never cut into another name: the
   // line is left out and the lines after it are read.
   for (const char* alias : {"TOOLONGALIAS1", "TOOLONGALIAS", "LONGPATH", "LONGTMPL", "LONGCAT"})
-    EXPECT_EQ(get(alias).iret, -1) << alias;
+    EXPECT_EQ(get(alias).iret, CTB_NOT_FOUND) << alias;
   const Entry full = get("FITS12CHARSX");
   EXPECT_EQ(full.iret, 0);
   EXPECT_EQ(full.path.size(), 25u);
@@ -130,14 +130,14 @@ TEST_F(DataTypes, ShortLinesAndWordsThatDoNotFit) {
 TEST_F(DataTypes, FailedReadsAreRetriedAndReplaceTheEntries) {
   int iret = 99;
   // Missing table: every lookup fails and tries again.
-  EXPECT_EQ(get("NAM").iret, -1);
+  EXPECT_EQ(get("NAM").iret, CTB_NOT_FOUND);
   EXPECT_EQ(DtReadin, 0);
   ctb_dtrd_(iret);
-  EXPECT_EQ(iret, -1);
+  EXPECT_EQ(iret, CTB_NOT_FOUND);
 
   table("config", "datatype.tbl", "! nothing but a comment\n\n");
   ctb_dtrd_(iret);
-  EXPECT_EQ(iret, -2);
+  EXPECT_EQ(iret, CTB_NO_ENTRIES);
   EXPECT_EQ(DtTable.numtmpl, 0);
 
   // A line the reader cuts (164 characters or more) ends the reading.
@@ -150,7 +150,7 @@ TEST_F(DataTypes, FailedReadsAreRetriedAndReplaceTheEntries) {
   for (int pass = 0; pass < 3; ++pass) {
     const Entry e = get("GFS");
     EXPECT_EQ(e.iret, 1);  // found, with the status of the read
-    EXPECT_EQ(get("RUC").iret, -1);
+    EXPECT_EQ(get("RUC").iret, CTB_NOT_FOUND);
     EXPECT_EQ(DtReadin, 0);
     EXPECT_EQ(DtTable.numtmpl, 2);  // each read replaces the last one's entries
     EXPECT_EQ(DtTable.info.size(), 2u);
@@ -217,13 +217,13 @@ TEST_F(DataTypes, Preferences) {
   int iret = 99;
   std::string val = "#";
   ctb_pfstr_("TIME_MATCH", val, iret);  // nothing read yet
-  EXPECT_EQ(iret, -1);
+  EXPECT_EQ(iret, CTB_NOT_FOUND);
   EXPECT_EQ(val, "");
   ctb_pfread_(iret);
-  EXPECT_EQ(iret, -1);  // missing
+  EXPECT_EQ(iret, CTB_NOT_FOUND);  // missing
   table("config", "prefs.tbl", "! only a comment\n");
   ctb_pfread_(iret);
-  EXPECT_EQ(iret, -1);  // no data line
+  EXPECT_EQ(iret, CTB_NOT_FOUND);  // no data line
 
   const std::string longtag = std::string(30, 'T');
   table("config", "prefs.tbl",
@@ -254,7 +254,7 @@ TEST_F(DataTypes, Preferences) {
   ctb_pfstr_("AFTER", val, iret);
   EXPECT_EQ(val, "no");
   ctb_pfstr_("TIME_MATCH", val, iret);
-  EXPECT_EQ(iret, -1);
+  EXPECT_EQ(iret, CTB_NOT_FOUND);
 }
 
 }  // namespace

@@ -116,17 +116,17 @@ TEST_F(StrokeFonts, MissingOrEmptyTableStopsTheLoading) {
   std::filesystem::remove(td.path() + "/tbl/hershey/hfont14.tbl");
   int iret = 99;
   ctb_hfread_(iret);
-  EXPECT_EQ(iret, -1);
+  EXPECT_EQ(iret, CTB_NOT_FOUND);
   EXPECT_EQ(_nhfont, 3);  // 3, 23 and 4 stay loaded
   Copy c(10, 100);
   c.get(4, 10);
   EXPECT_EQ(c.iret, 0);
   c.get(14, 10);
-  EXPECT_EQ(c.iret, -11);
+  EXPECT_EQ(c.iret, CTB_FONT_NOT_LOADED);
 
   table("hershey", "hfont14.tbl", "! comments only\n");
   ctb_hfread_(iret);
-  EXPECT_EQ(iret, -1);
+  EXPECT_EQ(iret, CTB_NOT_FOUND);
   EXPECT_EQ(_nhfont, 3);
 
   // Loading again replaces what was loaded.

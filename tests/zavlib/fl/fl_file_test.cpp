@@ -9,6 +9,7 @@
 
 #include "common/field.h"
 #include "fl_fixture.h"
+#include "support/twin_cases.h"
 #include "support/test_util.h"
 #include "zavlib/fl/fl.h"
 #include "zavlib/in/zavbdta.h"
@@ -37,7 +38,7 @@ TEST_F(FlTest, PoolHandsOutLowestFirst) {
   EXPECT_EQ(got, (std::vector<int>{11, 12, 13, 14, 15, 16, 17, 18, 19, 20}));
   fl_glun_(lun, iret);
   EXPECT_EQ(lun, -1);
-  EXPECT_EQ(iret, -21);
+  EXPECT_EQ(iret, FL_NO_FREE_HANDLE);
   for (int bad : {0, 10, 21, -1}) {
     fl_flun_(bad, iret);  // ignored
     EXPECT_EQ(iret, 0);
@@ -60,10 +61,10 @@ TEST_F(FlTest, EleventhOpenFindsNoHandle) {
   }
   const std::size_t before = open_descriptors();
   fl_sopn_(name, lun, iret);
-  EXPECT_EQ(iret, -21);
+  EXPECT_EQ(iret, FL_NO_FREE_HANDLE);
   EXPECT_EQ(lun, -1);
   fl_dopn_(name, 1, false, lun, iret);
-  EXPECT_EQ(iret, -21);
+  EXPECT_EQ(iret, FL_NO_FREE_HANDLE);
   EXPECT_EQ(lun, -1);
   EXPECT_EQ(open_descriptors(), before);  // nothing was opened
   fl_clos_(15, iret);
@@ -75,17 +76,17 @@ TEST_F(FlTest, EleventhOpenFindsNoHandle) {
 TEST_F(FlTest, FailedOpensLeaveThePoolAlone) {
   int lun = 99, iret = 99;
   fl_dopn_(td.file("missing.dat"), 128, false, lun, iret);
-  EXPECT_EQ(iret, -1);
+  EXPECT_EQ(iret, FL_OPEN_FAILED);
   EXPECT_EQ(lun, 0);
   EXPECT_TRUE(pool_free());
   fl_sopn_(td.file("missing.txt"), lun, iret);
-  EXPECT_EQ(iret, -1);
+  EXPECT_EQ(iret, FL_OPEN_FAILED);
   EXPECT_EQ(lun, 0);
   EXPECT_TRUE(pool_free());
   const std::string name = td.write("rec.dat", std::string(16, '\0'));
   for (int bad : {0, -4}) {
     fl_dopn_(name, bad, true, lun, iret);
-    EXPECT_EQ(iret, -1) << bad;
+    EXPECT_EQ(iret, FL_OPEN_FAILED) << bad;
     EXPECT_EQ(lun, 0);
   }
   EXPECT_TRUE(pool_free());
@@ -132,7 +133,7 @@ TEST_F(FlTest, DirectRecordsReadAndWrite) {
   }
   std::array<int, 2> small{};
   fl_read_(lun, 1, 4, small, iret);  // never past the caller's array
-  EXPECT_EQ(iret, -4);
+  EXPECT_EQ(iret, FL_CANNOT_READ);
 
   const std::array<int, 5> five{};
   const struct {
@@ -140,10 +141,10 @@ TEST_F(FlTest, DirectRecordsReadAndWrite) {
   } bad_writes[] = {{1, 5}, {0, 1}, {-1, 1}, {1, -1}};
   for (const auto& w : bad_writes) {
     fl_writ_(lun, w.irec, w.lenw, five, iret);
-    EXPECT_EQ(iret, -5) << w.irec << "/" << w.lenw;
+    EXPECT_EQ(iret, FL_CANNOT_WRITE) << w.irec << "/" << w.lenw;
   }
   fl_writ_(lun, 1, 4, std::span(five).first(2), iret);
-  EXPECT_EQ(iret, -5);
+  EXPECT_EQ(iret, FL_CANNOT_WRITE);
   fl_clos_(lun, iret);
   EXPECT_EQ(iret, 0);
   EXPECT_TRUE(pool_free());
@@ -159,7 +160,7 @@ TEST_F(FlTest, ShortFileHoldsOnlyWhatIsThere) {
   ASSERT_EQ(iret, 0);
   std::array<int, 4> buf{};
   fl_read_(lun, 1, 4, buf, iret);
-  EXPECT_EQ(iret, -4);
+  EXPECT_EQ(iret, FL_CANNOT_READ);
   fl_read_(lun, 1, 2, buf, iret);
   EXPECT_EQ(iret, 0);
   EXPECT_EQ(buf[1], 20);
@@ -172,7 +173,7 @@ TEST_F(FlTest, ReadOnlyUnlessWritingIsAsked) {
   fl_dopn_(name, 2, false, lun, iret);
   ASSERT_EQ(iret, 0);
   fl_writ_(lun, 1, 2, w, iret);
-  EXPECT_EQ(iret, -5);
+  EXPECT_EQ(iret, FL_CANNOT_WRITE);
   fl_clos_(lun, iret);
 
   fl_dsop_(name, 2, lun, iret);
@@ -197,7 +198,7 @@ TEST_F(FlTest, UnwritableFileStillOpensForReading) {
   fl_rshr_(lun, 1, 2, r, iret);
   EXPECT_EQ(iret, 0);
   fl_writ_(lun, 1, 2, w, iret);
-  EXPECT_EQ(iret, -5);
+  EXPECT_EQ(iret, FL_CANNOT_WRITE);
 }
 
 TEST_F(FlTest, SequentialLinesAndBackspace) {
@@ -227,7 +228,7 @@ TEST_F(FlTest, SequentialLinesAndBackspace) {
   EXPECT_EQ(next(), "four");
   EXPECT_EQ(iret, 0);
   next();
-  EXPECT_EQ(iret, 4);
+  EXPECT_EQ(iret, FL_EOF);
   fl_bksp_(lun, iret);
   EXPECT_EQ(next(), "four");
   fl_clos_(lun, iret);
@@ -243,25 +244,25 @@ TEST_F(FlTest, WrongKindOrHandle) {
   std::array<int, 4> buf{};
   std::string line;
   fl_read_(ls, 1, 1, buf, iret);
-  EXPECT_EQ(iret, -4);
+  EXPECT_EQ(iret, FL_CANNOT_READ);
   fl_writ_(ls, 1, 1, buf, iret);
-  EXPECT_EQ(iret, -5);
+  EXPECT_EQ(iret, FL_CANNOT_WRITE);
   fl_rlin_(ld, line, iret);
-  EXPECT_EQ(iret, -4);
+  EXPECT_EQ(iret, FL_CANNOT_READ);
   fl_bksp_(ld, iret);
-  EXPECT_EQ(iret, -8);
+  EXPECT_EQ(iret, FL_CANNOT_BACKSPACE);
   for (int bad : {0, 5, 19, 21}) {  // 19 is free
     fl_read_(bad, 1, 1, buf, iret);
-    EXPECT_EQ(iret, -4) << bad;
+    EXPECT_EQ(iret, FL_CANNOT_READ) << bad;
     fl_writ_(bad, 1, 1, buf, iret);
-    EXPECT_EQ(iret, -5) << bad;
+    EXPECT_EQ(iret, FL_CANNOT_WRITE) << bad;
     fl_rlin_(bad, line, iret);
-    EXPECT_EQ(iret, -4) << bad;
+    EXPECT_EQ(iret, FL_CANNOT_READ) << bad;
     fl_bksp_(bad, iret);
-    EXPECT_EQ(iret, -8) << bad;
+    EXPECT_EQ(iret, FL_CANNOT_BACKSPACE) << bad;
   }
   fl_clos_(25, iret);
-  EXPECT_EQ(iret, -2);
+  EXPECT_EQ(iret, FL_CLOSE_FAILED);
   fl_clos_(ls, iret);
   fl_clos_(ld, iret);
   EXPECT_TRUE(pool_free());
@@ -339,15 +340,7 @@ TEST_F(FlInqr, NameThatDoesNotFitIsNotFound) {
 }
 
 TEST(FlPath, SplitsBlankPadded) {
-  const struct {
-    const char* in;
-    const char* dir;
-    const char* base;
-  } cases[] = {
-      {"dir/sub/file", "dir/sub", "file"}, {"/file", "/", "file"}, {"file", "", "file"},
-      {"a/b/", "a", "b"},                  {"dir/", "", "dir"},    {"", "", ""},
-  };
-  for (const auto& c : cases) {
+  for (const auto& c : test::kPathCases) {
     std::string dir(12, '#'), base(12, '#');
     int iret = 99;
     fl_path_(field(c.in, 20), dir, base, iret);

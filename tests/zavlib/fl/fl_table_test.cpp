@@ -73,7 +73,7 @@ TEST_F(FlTables, BlankTableAndNameThatDoesNotFit) {
   std::string fname(20, '#');
   int iret = 99;
   fl_tinq_(field("", 72), field("stns", 8), exist, fname, iret);
-  EXPECT_EQ(iret, -1);
+  EXPECT_EQ(iret, FL_OPEN_FAILED);
   EXPECT_FALSE(exist);
   td.write("tbl/stns/geog.tbl", "x");
   // "$ZAVTBL/stns/geog.tbl" is 21 characters.
@@ -114,7 +114,7 @@ TEST_F(FlTables, OpenAtTheFirstDataLine) {
   EXPECT_EQ(iret, 0);
   EXPECT_EQ(read_lines(lun), (std::vector<std::string>{"SECOND 2"}));
   fl_tdat_(lun, iret);
-  EXPECT_EQ(iret, -10);
+  EXPECT_EQ(iret, FL_NO_DATA_LINES);
   fl_clos_(lun, iret);
   EXPECT_TRUE(pool_free());
 }
@@ -141,7 +141,7 @@ TEST_F(FlTables, FailuresLeaveNoHandle) {
   }
   int iret = 99;
   fl_tdat_(12, iret);  // not open
-  EXPECT_EQ(iret, -4);
+  EXPECT_EQ(iret, FL_CANNOT_READ);
 }
 
 TEST_F(FlTables, NoFreeHandle) {
@@ -149,7 +149,7 @@ TEST_F(FlTables, NoFreeHandle) {
   int lun = 0, iret = 0;
   for (int i = 0; i < 10; ++i) fl_glun_(lun, iret);
   fl_tbop_("t.tbl", "config", lun, iret);
-  EXPECT_EQ(iret, -21);
+  EXPECT_EQ(iret, FL_NO_FREE_HANDLE);
   EXPECT_EQ(lun, -1);
 }
 

@@ -108,7 +108,7 @@ TEST_F(IpParams, TableOverflow) {
   bool respnd = false;
   int iret = 99;
   const std::string out = init_with(lines, respnd, iret);
-  EXPECT_EQ(iret, -3);
+  EXPECT_EQ(iret, IP_TABLE_FULL);
   EXPECT_EQ(ipcmn.ncparm, 250);
   EXPECT_EQ(ipcmn.cparmn[249], "P250    ");
   // The start-up reports the overflow; $RESPOND then finds no room either.
@@ -121,11 +121,11 @@ TEST_F(IpParams, TableOverflow) {
   std::string parm = "keep";
   ier = 0;
   test::capture_stdout([&] { ip_str_("OTHER", parm, ier); });
-  EXPECT_EQ(ier, -3);
+  EXPECT_EQ(ier, IP_TABLE_FULL);
   EXPECT_EQ(parm, "keep");
   bool flag = true;
   test::capture_stdout([&] { ip_log_("OTHER", flag, ier); });
-  EXPECT_EQ(ier, -3);
+  EXPECT_EQ(ier, IP_TABLE_FULL);
   EXPECT_TRUE(flag);
 }
 

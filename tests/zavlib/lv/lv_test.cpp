@@ -58,7 +58,7 @@ TEST(LvCord, PackedNamesRoundTrip) {
   for (const int bad : {50, 7, 100, -1, 101, 0x20202020}) {
     name = "xxxx";
     lv_ccrd_(bad, name, iret);
-    EXPECT_EQ(iret, -3) << bad;
+    EXPECT_EQ(iret, LV_BAD_COORD) << bad;
     EXPECT_EQ(name, "    ") << bad;
   }
   lv_ccrd_(3, name, iret);
@@ -157,9 +157,9 @@ TEST(LvList, RangesAndOrdering) {
   EXPECT_EQ(iret, 0);
   lv_grng_("1", "2147483647", "1", 4, r, nlev, iret);  // stops when full, no overflow
   EXPECT_EQ(nlev, 4);
-  EXPECT_EQ(iret, 1);
+  EXPECT_EQ(iret, LV_FULL);
   lv_grng_("1.5", "10", "1", 4, r, nlev, iret);
-  EXPECT_EQ(iret, -1);
+  EXPECT_EQ(iret, LV_NOT_NUMBER);
 
   std::vector<float> l = {850, 0, -1, 1000, 0, 850, 500};
   nlev = 7;
@@ -182,7 +182,7 @@ TEST(LvList, RangesAndOrdering) {
   EXPECT_EQ(v, 2.5f);
   EXPECT_EQ(iret, 0);
   lv_decd_("X2", v, iret);
-  EXPECT_EQ(iret, -1);
+  EXPECT_EQ(iret, LV_NOT_NUMBER);
 }
 
 }  // namespace

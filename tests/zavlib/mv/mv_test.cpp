@@ -92,11 +92,11 @@ TEST(MvBtoiItob, FieldOutsideBufferRefused) {
   for (const auto& c : cases) {
     int v = 99, iret = 0;
     mv_btoi_(in(b), c.istart, c.nbytes, false, v, iret);
-    EXPECT_EQ(iret, -1) << c.istart << "/" << c.nbytes;
+    EXPECT_EQ(iret, MV_OUTSIDE) << c.istart << "/" << c.nbytes;
     EXPECT_EQ(v, 0);
     iret = 0;
     mv_itob_(-5, c.istart, c.nbytes, out(b), iret);
-    EXPECT_EQ(iret, -1);
+    EXPECT_EQ(iret, MV_OUTSIDE);
     EXPECT_EQ(b, (Bytes{1, 2, 3, 4}));
   }
 }

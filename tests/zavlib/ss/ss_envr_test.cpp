@@ -48,7 +48,7 @@ TEST(SsEnvr, ExpansionThatDoesNotFitIsRefused) {
   std::string file(40, '#');
   int iret = 99;
   ss_envr_(in, file, iret);
-  EXPECT_EQ(iret, -2);
+  EXPECT_EQ(iret, SS_TOO_LONG);
   EXPECT_EQ(file, field(in, 40));  // the name unchanged, never a cut path
 
   std::string wide(80, '#');

@@ -69,11 +69,11 @@ TEST(StTextLists, CountNeverPassesTheArray) {
   int num = 0, iret = 0;
   st_clst_("A,B,C", ",", "d", 5, carr, num, iret);
   EXPECT_EQ(num, 2);
-  EXPECT_EQ(iret, 1);
+  EXPECT_EQ(iret, ST_EXTRA_ITEMS);
   std::vector<int> iarr(2, 0);
   st_ilst_("1,2,3", ",", 0, 9, iarr, num, iret);
   EXPECT_EQ(num, 2);
-  EXPECT_EQ(iret, 1);
+  EXPECT_EQ(iret, ST_EXTRA_ITEMS);
 }
 
 TEST(StIlst, ElementsReadAsIntegers) {
@@ -104,10 +104,10 @@ TEST(StRlst, ElementsReadAsReals) {
   st_rlst_("1.5;2E1; x", ";", -1.0f, 3, arr, num, iret);
   EXPECT_EQ(arr, (std::vector<float>{1.5f, 20.0f, -1.0f}));
   EXPECT_EQ(num, 3);
-  EXPECT_EQ(iret, -3);
+  EXPECT_EQ(iret, ST_BAD_ELEMENT);
   st_rlst_("1E25", ";", -1.0f, 3, arr, num, iret);
   EXPECT_EQ(arr[0], -1.0f);
-  EXPECT_EQ(iret, -3);
+  EXPECT_EQ(iret, ST_BAD_ELEMENT);
 }
 
 TEST(StFreeLists, NumbersFromFreeText) {
@@ -136,7 +136,7 @@ TEST(StFreeLists, NumbersFromFreeText) {
   st_c2r_("T=1.5, P=-2E1", 3, r, num, iret);
   EXPECT_EQ(r, (std::vector<float>{-9999.0f, 1.5f, -9999.0f}));
   EXPECT_EQ(num, 3);
-  EXPECT_EQ(iret, 1);  // the fourth item, -2E1, has no room
+  EXPECT_EQ(iret, ST_EXTRA_ITEMS);  // the fourth item, -2E1, has no room
 }
 
 TEST(StLstc, JoinStopsCleanlyWhenFull) {

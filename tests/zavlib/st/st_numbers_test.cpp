@@ -1,9 +1,11 @@
+#include "support/twin_cases.h"
 #include "zavlib/st/st.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <string>
+#include <vector>
 
 #include "common/field.h"
 
@@ -11,31 +13,14 @@ namespace broma {
 namespace {
 
 TEST(StNumb, IntegerFromText) {
-  struct Case {
-    std::string in;
-    int ival, iret;
-  } cases[] = {
-      {" 1 2 ", 12, 0},
-      {"+7", 7, 0},
-      {"-45", -45, 0},
-      {"12.", 12, 0},
-      {"2147483647", INT_MAX, 0},
-      {"-2147483648", INT_MIN, 0},
-      {"000000000012345", 12, 0},  // cut to its first 12 characters
-      {"1.5", -9999, -2},
-      {"-", -9999, -2},
-      {".", -9999, -2},
-      {"    ", -9999, -2},
-      {"", -9999, -2},
-      {"1x", -9999, -2},
-      {"2147483648", -9999, -2},
-      {"99999999999", -9999, -2},
-  };
+  std::vector<test::IntegerCase> cases(std::begin(test::kIntegerCases), std::end(test::kIntegerCases));
+  // Unlike the terminated twin: only the first 12 characters count.
+  cases.insert(cases.end(), {{"000000000012345", 12, true}, {"99999999999", -9999, false}});
   for (const auto& c : cases) {
     int ival = 0, iret = 0;
     st_numb_(c.in, ival, iret);
-    EXPECT_EQ(ival, c.ival) << '"' << c.in << '"';
-    EXPECT_EQ(iret, c.iret) << '"' << c.in << '"';
+    EXPECT_EQ(ival, c.value) << '"' << c.in << '"';
+    EXPECT_EQ(iret, c.ok ? 0 : ST_BAD_NUMBER) << '"' << c.in << '"';
   }
 }
 

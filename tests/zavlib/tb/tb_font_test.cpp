@@ -57,7 +57,7 @@ TEST_F(TextSizes, LookupByFirstLetter) {
 
 TEST_F(TextSizes, MissingTable) {
   const Size s = font("SMALL");
-  EXPECT_EQ(s.iret, -1);
+  EXPECT_EQ(s.iret, TB_END);
   EXPECT_EQ(s.out, " [FL -1] fontsz.tbl\n");
   EXPECT_TRUE(pool_free());
 }

@@ -79,7 +79,7 @@ TEST_F(Geography, FourNumbersEndEverySearchThatReachesThem) {
   EXPECT_EQ(lookup("OK").iret, 0);
   for (const char* name : {"TX", "FOUR", "NOWHERE"}) {
     const Geo g = lookup(name);
-    EXPECT_EQ(g.iret, -10) << name;
+    EXPECT_EQ(g.iret, TB_FOUR_NUMBERS) << name;
     EXPECT_EQ(g.out, " [TB -10] geog.tbl\n") << name;
     EXPECT_TRUE(pool_free());
   }
@@ -87,7 +87,7 @@ TEST_F(Geography, FourNumbersEndEverySearchThatReachesThem) {
 
 TEST_F(Geography, MissingTable) {
   const Geo g = lookup("OK");
-  EXPECT_EQ(g.iret, -12);
+  EXPECT_EQ(g.iret, TB_NO_GEOG_TABLE);
   EXPECT_EQ(g.out, " [FL -1] geog.tbl\n");
   EXPECT_EQ(g.proj, field("", 30));
   EXPECT_TRUE(pool_free());

@@ -82,14 +82,14 @@ TEST_F(RadarProducts, SourceClassesAndProducts) {
 TEST_F(RadarProducts, MissingTableIsTriedAgainEmptyOneIsNot) {
   int ier = 0;
   er_stat_(2, 0, false, ier);  // the message is written at level 2
-  std::string out = test::capture_stdout([] { EXPECT_EQ(nids(1, 19).iret, -7); });
+  std::string out = test::capture_stdout([] { EXPECT_EQ(nids(1, 19).iret, TB_TOO_MANY); });
   EXPECT_EQ(out, " [TB -7] nidprd.tbl\n");
   table("rad", "nidprd.tbl", "LOCAL N0R 19 16 dBZ 0.54 Reflectivity\n");
   EXPECT_EQ(nids(1, 19).iret, 0);
 
   reset_tb_state();
   table("rad", "nidprd.tbl", "! no data line\n");
-  out = test::capture_stdout([] { EXPECT_EQ(nids(1, 19).iret, -7); });
+  out = test::capture_stdout([] { EXPECT_EQ(nids(1, 19).iret, TB_TOO_MANY); });
   EXPECT_EQ(count(out, "[TB -7]"), 1);
   table("rad", "nidprd.tbl", "LOCAL N0R 19 16 dBZ 0.54 Reflectivity\n");
   EXPECT_EQ(nids(1, 19).iret, 3);  // read once: nothing found from now on

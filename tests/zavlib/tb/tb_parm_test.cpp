@@ -96,12 +96,12 @@ TEST_F(ConversionTables, TooManyRules) {
 TEST_F(ConversionTables, MissingOrEmptyTableIsToldApart) {
   Rules r(10);
   r.read("pcconv.tbl", 10);
-  EXPECT_EQ(r.iret, -1);  // missing
+  EXPECT_EQ(r.iret, TB_END);  // missing
   EXPECT_EQ(r.nfunc, 0);
   EXPECT_EQ(r.out, " [FL -1] pcconv.tbl\n");
   table("parms", "pcconv.tbl", "! comments only\n");
   r.read("pcconv.tbl", 10);
-  EXPECT_EQ(r.iret, -10);  // no data line
+  EXPECT_EQ(r.iret, TB_FOUR_NUMBERS);  // no data line
   table("parms", "pcconv.tbl", "not a rule\n");
   r.read("pcconv.tbl", 10);
   EXPECT_EQ(r.iret, 0);  // read, and empty
@@ -183,7 +183,7 @@ TEST_F(ConversionTables, ParameterFlags) {
 TEST_F(ConversionTables, MissingFlagTable) {
   Flags f(10);
   f.read(10);
-  EXPECT_EQ(f.iret, -1);
+  EXPECT_EQ(f.iret, TB_END);
   EXPECT_EQ(f.nparms, 0);
   EXPECT_EQ(f.out, " [FL -1] prmflg.tbl\n");
 }

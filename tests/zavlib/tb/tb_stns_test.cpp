@@ -80,7 +80,7 @@ TEST_F(StationTables, LongAndShortFormsAndBadLines) {
   Stations s(100);
   s.read(lun, 100);
   close(lun);
-  EXPECT_EQ(s.iret, -1);  // end of file, whatever came before
+  EXPECT_EQ(s.iret, FL_OPEN_FAILED);  // end of file, whatever came before
   ASSERT_EQ(s.nstn, 6);
   const struct {
     const char* id;
@@ -170,7 +170,7 @@ TEST_F(StationTables, ReadOneStationAtATime) {
   EXPECT_EQ(o.iret, 0);
   EXPECT_EQ(o.id, field("ONE", 8));
   o = next();
-  EXPECT_EQ(o.iret, -2);
+  EXPECT_EQ(o.iret, TB_BAD_LINE);
   EXPECT_EQ(o.id, field("", 8));
   EXPECT_EQ(o.name, field("", 32));
   EXPECT_EQ(o.extra, field("", 20));
@@ -184,7 +184,7 @@ TEST_F(StationTables, ReadOneStationAtATime) {
   EXPECT_EQ(o.num, 2);
   EXPECT_FLOAT_EQ(o.lon, 4.0f);
   o = next();
-  EXPECT_EQ(o.iret, -1);
+  EXPECT_EQ(o.iret, TB_END);
   EXPECT_EQ(o.id, field("", 8));
   EXPECT_EQ(o.pri, 0);
   close(lun);
@@ -214,7 +214,7 @@ TEST_F(StationTables, ShippedStationTableParses) {
       EXPECT_FLOAT_EQ(elv, 357.0f);
     }
   }
-  EXPECT_EQ(iret, -1);  // every line decoded
+  EXPECT_EQ(iret, TB_END);  // every line decoded
   EXPECT_GE(n, 5);
   EXPECT_TRUE(oun);
   fl_clos_(lun, iret);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/field.h"
+#include "zavlib/st/st.h"
 #include "zavlib/tg/tg.h"
 
 namespace broma {
@@ -74,7 +75,7 @@ TEST_F(TgRange, ExpandsRequestsAgainstTheFile) {
   }
   int iret = 99;
   EXPECT_TRUE(rang("ALL", {}, iret).empty());
-  EXPECT_EQ(iret, -4);
+  EXPECT_EQ(iret, TG_NO_TIMES);
 }
 
 TEST_F(TgRange, AnalysisAllTakesTimesWithoutLetter) {
@@ -112,7 +113,7 @@ TEST_F(TgRange, GeneratesTimesAtAnIncrement) {
 TEST_F(TgRange, GenerationStopsAtAThousand) {
   int iret = 99;
   const auto got = rang("240101/0000-250101/0000-1", {"240101/0000"}, iret);
-  EXPECT_EQ(iret, -15);
+  EXPECT_EQ(iret, TG_TOO_MANY);
   ASSERT_EQ(got.size(), 1000u);
   EXPECT_EQ(got.front(), "240101/0000");
   EXPECT_EQ(got.back(), "240211/1500");  // 999 hours later
@@ -134,7 +135,7 @@ TEST_F(TgRange, ForecastStepsCarryMinutes) {
 
   tg_rinc_("240512/0000", "2405/0000", "6", 2, ntime, times, iret);
   EXPECT_EQ(ntime, 0);
-  EXPECT_EQ(iret, -1);  // an end that is no grid time
+  EXPECT_EQ(iret, TG_BAD_TIME);  // an end that is no grid time
 }
 
 TEST_F(TgRange, SelectsFileTimesInARange) {
@@ -156,10 +157,10 @@ TEST_F(TgRange, JoinedTextWrappers) {
   EXPECT_EQ(iret, 0);
   tg_rincw_("240512/0000", "240513/0000", "6", 2, ";", 30, s, iret);
   EXPECT_EQ(fsig(s), "240512/0000;240512/0600");
-  EXPECT_EQ(iret, 2);
+  EXPECT_EQ(iret, ST_CUT);  // the joined list's
   tg_rincw_("240512/0000", "240513/0000", "0", 2, ";", 100, s, iret);
   EXPECT_EQ(fsig(s), "");
-  EXPECT_EQ(iret, -14);  // the generator's error, not the empty join's 0
+  EXPECT_EQ(iret, TG_BAD_INCREMENT);  // the generator's error, not the empty join's 0
 
   std::string t = field("240512/0000F000;240512/0000F006;240512/0000F012;240512/1200F000", 80);
   tg_rnoiw_("240512/0000F000", "240512/0000F006", 1, ";", t, iret);
@@ -178,17 +179,17 @@ TEST_F(TgRange, TerminatedForms) {
 
   // An invalid increment is an error, not one empty time.
   ctg_rinc("240512/0000", "240513/0000", "0", 2, ntime, times, iret);
-  EXPECT_EQ(iret, -14);
+  EXPECT_EQ(iret, TG_BAD_INCREMENT);
   EXPECT_EQ(ntime, 0);
   ctg_rinc("240512/0000", "240513/0000", "X", 2, ntime, times, iret);
-  EXPECT_EQ(iret, -14);
+  EXPECT_EQ(iret, TG_BAD_INCREMENT);
   EXPECT_EQ(ntime, 0);
   // A range that holds no time gives none.
   ctg_rinc("240513/0000", "240512/0000", "6", 2, ntime, times, iret);
   EXPECT_EQ(iret, 0);
   EXPECT_EQ(ntime, 0);
   ctg_rinc("240101/0000", "250101/0000", "1", 2, ntime, times, iret);
-  EXPECT_EQ(iret, -15);
+  EXPECT_EQ(iret, TG_TOO_MANY);
   EXPECT_EQ(ntime, 1000);
 
   const std::vector<std::string> files = {"240512/0000F000", "240512/0000F006", "240512/0000F012",

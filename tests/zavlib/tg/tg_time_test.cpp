@@ -189,7 +189,7 @@ TEST_F(TgTime, FileAndForecastFormsRefuseWhatIsNoDateTime) {
     std::array<int, 2> f{7, 7};
     int iret = 99;
     tg_itof_(g, f, iret);
-    EXPECT_EQ(iret, -1) << g[0] << " " << g[1];
+    EXPECT_EQ(iret, TG_BAD_TIME) << g[0] << " " << g[1];
     EXPECT_EQ(f, (std::array<int, 2>{0, 0})) << g[0];
     Gt v{7, 7, 7};
     iret = 99;
@@ -302,7 +302,7 @@ TEST_F(TgTime, DifferencesAndForecastFromValidTime) {
   std::string f(20, ' ');
   int lnth = 0, iret = 0;
   tg_vi2f_("240820/0000", "240512/1200", f, lnth, iret);
-  EXPECT_EQ(iret, -3);
+  EXPECT_EQ(iret, TG_BAD_INTERVAL);
 }
 
 TEST_F(TgTime, CompletesUserTimes) {

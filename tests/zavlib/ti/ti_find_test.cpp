@@ -115,7 +115,7 @@ TEST_F(TiFind, ReportsOnceWithGroupTi) {
   f = find("240512/0000-240513/0000-0", avail_);
   EXPECT_EQ(f.out, " [TG -14] bad increment 240512/0000-240513/0000-0\n [TI -3] range\n");
   f = find("ALL", {});
-  EXPECT_EQ(f.iret, -5);
+  EXPECT_EQ(f.iret, TI_NO_TIMES);
   EXPECT_EQ(f.out, " [TI -5] empty\n");
   f = find("ALL", avail_);
   EXPECT_EQ(f.out, "");
@@ -134,7 +134,7 @@ TEST_F(TiFind, RangesAcrossTheCentury) {
 TEST_F(TiFind, ListAsksTheUser) {
   set_respond(false);
   Found f = find("LIST", avail_);
-  EXPECT_EQ(f.iret, -4);
+  EXPECT_EQ(f.iret, TI_LIST_NEEDS_RESPOND);
   EXPECT_TRUE(f.times.empty());
 
   set_respond(true);
@@ -149,7 +149,7 @@ TEST_F(TiFind, ListAsksTheUser) {
     test::StdinPipe in("exit\n");
     f = find("LIST", avail_);
   }
-  EXPECT_EQ(f.iret, 1);
+  EXPECT_EQ(f.iret, TI_EXIT);
   EXPECT_EQ(f.timout, "LIST");
   EXPECT_TRUE(f.times.empty());
 }
@@ -190,7 +190,7 @@ TEST_F(TiFind, PagedDisplay) {
   EXPECT_EQ(out.find("List of times", 10), std::string::npos);
 
   ti_dspl_(0, l, timout, iret);
-  EXPECT_EQ(iret, -5);
+  EXPECT_EQ(iret, TI_NO_TIMES);
 
   // Fields of 15 characters or more show their first 15.
   const std::vector<std::string> wide = {field("240512/1200F006", 20)};

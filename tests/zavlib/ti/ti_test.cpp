@@ -53,7 +53,7 @@ TEST(TiCtoi, InvalidMonthWarns) {
   Dt a{};
   int iret = 0;
   const std::string out = test::capture_stdout([&] { ti_ctoi_("991301/0000", a, iret); });
-  EXPECT_EQ(iret, -8);
+  EXPECT_EQ(iret, TI_BAD_MONTH);
   EXPECT_EQ(out, "TI_DAYM:  WARNING:  Invalid month = 13\n");
   EXPECT_EQ(a, Dt{});
 }
@@ -89,7 +89,7 @@ TEST(TiPair, IntegersAndText) {
   ti_idtm_("240230/0000", idate, itime, iret);
   EXPECT_EQ(idate, 0);
   EXPECT_EQ(itime, 0);
-  EXPECT_EQ(iret, -9);
+  EXPECT_EQ(iret, TI_BAD_DAY);
 
   std::string t(11, ' ');
   ti_cdtm_(50102, 304, t, iret);
@@ -248,7 +248,7 @@ TEST(TiCalendar, WeekdaysDaysAndDayOfYear) {
   const std::string out = test::capture_stdout([&] { ti_daym_(2024, 0, days, iret); });
   EXPECT_EQ(out, "TI_DAYM:  WARNING:  Invalid month = 0\n");
   EXPECT_EQ(days, 5);
-  EXPECT_EQ(iret, -1);
+  EXPECT_EQ(iret, TI_BAD_TIME);
 
   int jy = 0, jd = 0;
   ti_itoj_(Dt{2024, 12, 31, 0, 0}, jy, jd, iret);

@@ -38,7 +38,7 @@ TEST(TmRchr, SmallFieldStillSeesExit) {
   std::string s(2, ' ');
   int iret = 99;
   tm_rchr_(s, iret);
-  EXPECT_EQ(iret, 2);
+  EXPECT_EQ(iret, TM_EXIT);
   EXPECT_EQ(s, "ex");
   tm_rchr_(s, iret);
   EXPECT_EQ(iret, 0);

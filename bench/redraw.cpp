@@ -1,0 +1,55 @@
+// One complete redraw of a real sounding on the raster (skew-T, hodograph,
+// page one with its default slots, side graphs and slinky; no hail model),
+// and one skew-T read-out as a pointer motion makes it.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+
+#include "app/core/effective.h"
+#include "app/core/parcel.h"
+#include "app/core/sounding.h"
+#include "app/render/draw.h"
+#include "app/render/layout.h"
+#include "app/render/raster_canvas.h"
+#include "app/render/readout.h"
+#include "app/render/redraw.h"
+#include "app/ui/display_state.h"
+#include "support/soundings.h"
+
+namespace {
+
+using namespace broma;
+
+template <class F>
+void run(benchmark::State& state, F f) {
+  auto s = test::load_sounding_text(std::string(BROMA_TEST_DATA_DIR) + "/soundings/OUN_2011052212.txt");
+  if (!s) {
+    state.SkipWithError("no sounding");
+    return;
+  }
+  float u, v;
+  bunkers_storm_motion(u, v, st_dir, st_spd);
+  define_parcel(3, 400.0f);
+  const int w = 1230, sz = (w - 50) / 2;
+  skv = {30, 25, static_cast<short>(30 + sz), static_cast<short>(25 + sz), 100, 70, 60, 1};
+  hov = {static_cast<short>(sz + 190), 25, static_cast<short>(2 * sz + 40), static_cast<short>(sz - 95), 0, 0, 120, 10};
+  reset_display_state();
+  install_raster_canvas(w, 1018);
+  std::FILE* keep = stdout;
+  stdout = std::fopen("/dev/null", "w");
+  redraw_graph();
+  for (auto _ : state) f();
+  std::fclose(stdout);
+  stdout = keep;
+  reset_draw_state();
+}
+
+void BM_RedrawGraph_Real(benchmark::State& state) { run(state, [] { redraw_graph(); }); }
+void BM_SkewtReadout_Real(benchmark::State& state) {
+  run(state, [] { skewt_cursor_data(static_cast<short>(skv.left + 200), pres_to_pix(700.0f)); });
+}
+BENCHMARK(BM_RedrawGraph_Real)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SkewtReadout_Real)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
