@@ -3,6 +3,7 @@
 #include <cmath>
 #include <span>
 
+#include "common/field.h"
 #include "device/device.h"
 #include "driver/active/xwp/hentry.h"
 #include "plot/access/records.h"
@@ -33,9 +34,11 @@ void plane_point(float lat, float lon, float& x, float& y) {
   y = b;
 }
 
-void base_map(int mclass, int mproj, int msppj, float a1, float clon, float a3) {
+void base_map(std::string_view name, int mclass, int mproj, int msppj, float a1, float clon,
+              float a3) {
   pxydef.igmode = kPlotModeMap;
   MxyDef& m = mxydef;
+  m.prjnam = field(name, 4);
   m.mset = true;
   m.mtype = 2;
   m.mclass = mclass;
@@ -78,8 +81,7 @@ void base_graph(int ytype, float x1, float y1, float x2, float y2, float ratio) 
 void reset_plot_world() {
   reset_plot_state();
   reset_plot_satellite_state();
-  reset_device_state();
-  reset_xwp_state();
+  reset_device_state();  // a recorder keeps its own seam
 }
 
 int start_plot_device(std::string_view name, DeviceTable table, int ileft, int ibot, int iright,
@@ -93,7 +95,7 @@ int start_plot_device(std::string_view name, DeviceTable table, int ileft, int i
 }
 
 void ced_map(float clon) {
-  base_map(kClassCylindrical, 1, 0, 0.0f, clon, 0.0f);
+  base_map("CED", kClassCylindrical, 1, 0, 0.0f, clon, 0.0f);
   LxyDef& l = lxydef;
   l.xmbndl = -3.1415927f;
   l.xmbndr = 3.1415927f;
@@ -105,7 +107,7 @@ void ced_map(float clon) {
 }
 
 void north_str_map(float clon, float edge) {
-  base_map(kClassAzimuthal, 2, 1, 90.0f, clon, 0.0f);
+  base_map("STR", kClassAzimuthal, 2, 1, 90.0f, clon, 0.0f);
   float x = 0, y = 0;
   plane_point(edge, clon, x, y);
   const float r = std::hypot(x, y);
@@ -118,7 +120,7 @@ void north_str_map(float clon, float edge) {
 }
 
 void lcc_map(float clon, float lat1, float lon1, float lat2, float lon2) {
-  base_map(kClassConic, 1, 1, 30.0f, clon, 60.0f);
+  base_map("LCC", kClassConic, 1, 1, 30.0f, clon, 60.0f);
   mxydef.concon = 0.7155668f;
   LxyDef& l = lxydef;
   plane_point(lat1, lon1, l.xmbndl, l.ymbndb);

@@ -1,3 +1,6 @@
+#include "device/attribute/attribute.h"
+#include "device/color/color.h"
+#include "device/window/window.h"
 #include "plot/access/startup.h"
 
 #include <array>
@@ -11,7 +14,6 @@
 #include "plot/access/status.h"
 #include "plot/control/control.h"
 #include "plot/coord/chain.h"
-#include "plot/coord/pending_device.h"
 #include "plot/graph/graph.h"
 #include "plot/map/map.h"
 #include "plot/satellite/satellite.h"

@@ -1,9 +1,9 @@
+#include "device/control/control.h"
 #include "plot/control/control.h"
 
 #include "common/field.h"
 #include "device/device.h"
 #include "plot/access/status.h"
-#include "plot/coord/pending_device.h"
 
 namespace broma {
 

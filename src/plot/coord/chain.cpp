@@ -1,3 +1,4 @@
+#include "device/window/window.h"
 #include "plot/coord/chain.h"
 
 #include <algorithm>
@@ -6,7 +7,6 @@
 
 #include "common/field.h"
 #include "device/device.h"
-#include "plot/coord/pending_device.h"
 #include "plot/access/records.h"
 #include "plot/access/status.h"
 

@@ -1,3 +1,6 @@
+#include "device/color/color.h"
+#include "device/plot/plot.h"
+#include "plot/coord/pending_device.h"
 #include "plot/plot/plot.h"
 
 #include <algorithm>
@@ -10,7 +13,6 @@
 #include "device/device.h"
 #include "plot/access/records.h"
 #include "plot/access/status.h"
-#include "plot/coord/pending_device.h"
 #include "plot/transform/gtrans.h"
 #include "plot/utility/utility.h"
 
