@@ -214,11 +214,15 @@ void gsdeva(std::string_view device, int& iunit, std::string_view filnam, int it
   }
   if (fresh) {
     devchr.ddev = blank_devname();
-    if (iret == kDevDriverFailed) iret = kPlotDeviceFailed;
+    iret = device_start_status(iret);
     return;
   }
   int ier = 0;
   geplot(ier);
+}
+
+int device_start_status(int driver_status) {
+  return driver_status == kDevDriverFailed ? kPlotDeviceFailed : driver_status;
 }
 
 void gslwin(std::string_view wname, int& iret) {

@@ -32,6 +32,10 @@ void gqmode(int& mode, int& iret);
 void gsdeva(std::string_view device, int& iunit, std::string_view filnam, int itype, float xsize,
             float ysize, int& iret);
 
+// The status a failed device start reports: the driver's -101 as -21,
+// any other as it is.
+int device_start_status(int driver_status);
+
 // Makes the named window of the current device current and sends the
 // attributes again; nothing but the flush without a device (iret 0).
 void gslwin(std::string_view wname, int& iret);
