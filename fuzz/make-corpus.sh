@@ -49,12 +49,12 @@ printf '1.5 0.5 x 2\n' | seed dwell_table short
 prefixed table_lines geog '\000\200\001\001\001\000\001\n' "$tables/stns/geog.tbl"
 prefixed table_lines fontsz '\000\010\001\000\001\000\n' "$tables/config/fontsz.tbl"
 
-# Map outlines: the first blocks of the shipped files (their later blocks
-# missing), on each of the maps.
-head -c 16384 "$tables/maps/hiponw.cia" | { printf '\001'; cat; } | seed map_outline nw-lcc
-head -c 16384 "$tables/maps/hipowo.cia" | { printf '\000'; cat; } | seed map_outline world-ced
-head -c 16384 "$tables/maps/hipone.cia" | { printf '\006'; cat; } | seed map_outline ne-str-sat
-head -c 16384 "$tables/maps/hipose.cia" | { printf '\003'; cat; } | seed map_outline se-conic
+# Map outlines: the header and first blocks of the shipped files (the later
+# blocks missing), within the 4096 bytes an input may hold, on each map.
+head -c 4095 "$tables/maps/hiponw.cia" | { printf '\001'; cat; } | seed map_outline nw-lcc
+head -c 4095 "$tables/maps/hipowo.cia" | { printf '\000'; cat; } | seed map_outline world-ced
+head -c 4095 "$tables/maps/hipone.cia" | { printf '\006'; cat; } | seed map_outline ne-str-sat
+head -c 4095 "$tables/maps/hipose.cia" | { printf '\003'; cat; } | seed map_outline se-conic
 
 seed datatype_table basic <<'T'
 OBS
