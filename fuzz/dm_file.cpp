@@ -10,6 +10,8 @@
 #include "app/input/history.h"
 #include "app/input/loader.h"
 #include "app/input/report_merge.h"
+#include "app/input/station_lists.h"
+#include "app/input/surface_obs.h"
 #include "common/field.h"
 #include "prmcnvlib/pc/pc.h"
 #include "sflib/sf.h"
@@ -147,6 +149,20 @@ void sn_road(fuzz::Input& set, const std::string& path) {
   }
   sn_clos_(isnfln, iret);
   FUZZ_PROMISE(fuzz::one_of(iret, {0, -13}));
+
+  // The chooser's lists of the same file.
+  std::vector<std::string> list = fields(static_cast<std::size_t>(set.number(0, 300)), 16);
+  int ntimf = -5;
+  get_zav_times_(path, list, ntimf, iret);
+  FUZZ_PROMISE(ntimf >= 0 && ntimf <= kZavMaxTimes && static_cast<std::size_t>(ntimf) <= list.size());
+  const auto room = static_cast<std::size_t>(set.number(0, 40));
+  std::vector<std::string> stns = fields(room, 18);
+  std::vector<float> lat(room), lon(static_cast<std::size_t>(set.number(0, 40)));
+  int nstns = -5;
+  get_zav_stns_(path, "US", ntime > 0 ? times[0] : std::string("990504/0000"), stns, nstns, lat, lon);
+  FUZZ_PROMISE(nstns >= 0 && static_cast<std::size_t>(nstns) <= std::min(room, lon.size()));
+  for (const std::string& e : stns) FUZZ_PROMISE(e.size() == 18);
+  FUZZ_PROMISE(zavbdta.isndfn[0] == -1);
 }
 
 // The whole load into the current sounding, at the first time of the file.
@@ -237,6 +253,17 @@ void sf_road(fuzz::Input& set, const std::string& path) {
   }
   sf_clos_(isffln, iret);
   FUZZ_PROMISE(iret == 0 && zavbdta.isfcfn[0] == -1);
+
+  // The surface observation of the station, at the last time.
+  static const bool tables = fuzz::install_data("tables/parms/pcconv.tbl", "tbl/parms/pcconv.tbl") &&
+                             fuzz::install_data("tables/parms/prmflg.tbl", "tbl/parms/prmflg.tbl");
+  FUZZ_PROMISE(tables);
+  reset_pc_state();
+  std::string timestr(12, '#');
+  float v[4] = {1, 1, 1, 1};
+  getsfcdata_(path, "@" + stn, "latest", timestr, v[0], v[1], v[2], v[3]);
+  FUZZ_PROMISE(timestr.size() == 12 && zavbdta.isfcfn[0] == -1);
+  if (ntime == 0) FUZZ_PROMISE(fsig(timestr).empty() && v[0] == -9999.0f && v[3] == -9999.0f);
 }
 
 }  // namespace

@@ -108,9 +108,8 @@ void attach(Widget w, unsigned char top, unsigned char bottom, unsigned char lef
 constexpr const char* kTitle = "BROMA: advanced sounding analysis and display (Ver. Jul 17 2012)";
 
 Widget make_shell(int argc, char** argv) {
-  // The toolkit takes its own options out of a copy of the list.
-  static int xargc = 0;
-  xargc = argc;
+  // The toolkit takes its own options out of the list.
+  int xargc = argc;
   return XtVaOpenApplication(&app, "Broma95", nullptr, 0, &xargc, argv, nullptr, applicationShellWidgetClass,
                              XmNbaseWidth, kShellWidth, XmNbaseHeight, kShellHeight, XmNwidth, kShellWidth,
                              XmNheight, kShellHeight, XmNminWidth, kShellMinWidth, XmNminHeight, kShellMinHeight,
@@ -155,7 +154,7 @@ void start_library_and_colours(Widget form) {
   xcaloc(0, iret);
   xscint(iret);
   pixels.fill(0);
-  if (ColorBanks.nbank > 0 && !ColorBanks.colrs.empty()) {
+  if (ColorBanks.nbank > 0 && !ColorBanks.colrs.empty() && !ColorBanks.banks.empty()) {
     const std::vector<unsigned long>& bank = ColorBanks.colrs[0];
     const std::size_t n = std::min({bank.size(), pixels.size(), static_cast<std::size_t>(ColorBanks.banks[0])});
     std::copy_n(bank.begin(), n, pixels.begin());

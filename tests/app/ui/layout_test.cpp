@@ -2,13 +2,12 @@
 // pixmap, and the drawing around the current sounding, on the recorder.
 #include <gtest/gtest.h>
 // Xlib after gtest.
+#include "app/ui/main_window.h"
 #include "app/ui/pointer.h"
 
 #include <string>
 #include <vector>
 
-#include "app/pages/analogs.h"
-#include "app/pages/winter.h"
 #include "app/ui/startup.h"
 #include "support/render_world.h"
 
@@ -21,7 +20,6 @@ class Layout : public test::RenderTest {
     reset_startup_state();
     test::RenderTest::TearDown();
   }
-  static inline std::vector<std::string> panels;
 };
 
 TEST_F(Layout, BoxesFollowTheWidth) {
@@ -68,15 +66,29 @@ TEST_F(Layout, WithASoundingThePageIsDrawnAndCopied) {
 }
 
 TEST_F(Layout, WinterOptionShowsTheWinterSlotFromTheFirstDrawing) {
-  panels.clear();
-  show_winter_new_hook = [] { panels.push_back("winter"); };
-  show_sars_hook = [] { panels.push_back("analogs"); };
   std::vector<std::string> args = {"broma", "-winter"};
   std::vector<char*> argv = {args[0].data(), args[1].data()};
   test::capture_stdout([&] { read_command_line(2, argv.data()); });
   real("OUN_2011052212");
-  layout_display(1230, 1018);
-  EXPECT_EQ(panels, std::vector<std::string>{"winter"});
+  test::capture_stdout([] { layout_display(1230, 1018); });
+  EXPECT_NE(rec->find_text("DENDRITIC GROWTH ZONE"), nullptr);
+  EXPECT_EQ(rec->find_text("SARS - Sounding Analog System"), nullptr);
+}
+
+TEST_F(Layout, SlotSwitchesOfTheLeftPanel) {
+  struct Case {
+    short before, after_option, after_change;
+  };
+  for (const Case& c : std::vector<Case>{{1, 2, 0}, {2, 1, 1}, {7, 1, 1}}) {
+    display_mode_left = c.before;
+    pagenum = 3;
+    option_cb(nullptr, nullptr, nullptr);
+    EXPECT_EQ(display_mode_left, c.after_option) << c.before;
+    EXPECT_EQ(pagenum, 1);
+    display_mode_left = c.before;
+    change_mode(nullptr);
+    EXPECT_EQ(display_mode_left, c.after_change) << c.before;
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // titles, save name, status line, storm motion and the failed load.
 #include "ui_fixture.h"
 // Xlib after gtest.
+#include <X11/keysym.h>
 #include <Xm/TextF.h>
 
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "app/ui/control_panel.h"
 #include "app/ui/loading.h"
 #include "app/ui/main_window.h"
+#include "app/ui/pointer.h"
 #include "app/ui/raob_title.h"
 #include "app/ui/startup.h"
 #include "app/ui/display_state.h"
@@ -164,6 +166,32 @@ TEST_P(Loading, AutomaticModeWinterTest) {
     EXPECT_TRUE(std::filesystem::exists(autostart.gif.str())) << c.station;
     EXPECT_EQ(dt().sndtype, VIRDEL_OBS);
   }
+}
+
+TEST_P(Loading, FrameKeysStepAndLoad) {
+  dt().ntimes = 2;
+  dt().timelist[0] = "110522/1200";
+  dt().timelist[1] = "110523/0000";  // not in the file
+  dt().timeindex = 2;
+  dt().sndtype = VIRDEL_OBS;
+  Display* dpy = XtDisplay(draw_reg);
+  const auto press = [&](KeySym sym) {
+    XEvent e{};
+    e.xkey.type = KeyPress;
+    e.xkey.display = dpy;
+    e.xkey.window = XtWindow(draw_reg);
+    e.xkey.keycode = XKeysymToKeycode(dpy, sym);
+    test::capture_stdout([&] { keyboard_press(draw_reg, nullptr, &e, nullptr); });
+  };
+  press(XK_a);
+  EXPECT_EQ(history_size(&hist), 0);
+  press(XK_equal);  // from the last time to the first
+  EXPECT_EQ(dt().timeindex, 1);
+  EXPECT_EQ(history_size(&hist), 1);
+  EXPECT_EQ(raobtitle.view(), " XYZ   110522/1200 ");
+  press(XK_minus);  // the second time fails, so back round to the first
+  EXPECT_EQ(dt().timeindex, 1);
+  EXPECT_EQ(history_size(&hist), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, Loading, ::testing::Values(24),

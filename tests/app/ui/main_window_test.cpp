@@ -210,6 +210,8 @@ TEST_P(MainWindowTest, GifImageOfTheDrawingArea) {
   XtVaGetValues(draw_reg, XmNwidth, &w, XmNheight, &h, nullptr);
   EXPECT_EQ(identify(path), std::to_string(w) + " " + std::to_string(h));
   EXPECT_EQ(save_gif(td.file("no/such/dir/x.gif")), kGifNotWritten);
+  gif_output();  // into the working directory
+  EXPECT_EQ(identify(td.file("virdel.gif")), std::to_string(w) + " " + std::to_string(h));
 }
 
 TEST_P(MainWindowTest, CapturedColourTable) {

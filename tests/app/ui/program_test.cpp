@@ -40,8 +40,10 @@ TEST_F(Program, AFailedAutomaticLoadStillWritesTheImage) {
   EXPECT_NE(run.out.find("   Station:    XYZ\n"), std::string::npos) << run.out;
 }
 
-TEST_F(Program, AServerWithoutTheFontsEndsTheStart) {
-  test::Xvfb bare(24, {});
+class BareServer : public Program, public ::testing::WithParamInterface<int> {};
+
+TEST_P(BareServer, WithoutTheFontsTheStartEnds) {
+  test::Xvfb bare(GetParam(), {});
   BROMA_REQUIRE_XVFB(bare);
   td.write("virdelconf", "Observed|x.snd|VIRDEL_OBS|*.snd\n");
   std::vector<std::string> e = env();
@@ -52,6 +54,9 @@ TEST_F(Program, AServerWithoutTheFontsEndsTheStart) {
             std::string::npos)
       << run.err;
 }
+
+INSTANTIATE_TEST_SUITE_P(Depths, BareServer, ::testing::Values(24, 8),
+                         [](const ::testing::TestParamInfo<int>& i) { return "Depth" + std::to_string(i.param); });
 
 }  // namespace
 }  // namespace broma
