@@ -1,6 +1,3 @@
-#include "device/attribute/attribute.h"
-#include "device/color/color.h"
-#include "device/window/window.h"
 #include "plot/access/startup.h"
 
 #include <array>
@@ -8,8 +5,11 @@
 
 #include "common/field.h"
 #include "device/access/access.h"
+#include "device/attribute/attribute.h"
+#include "device/color/color.h"
 #include "device/control/control.h"
 #include "device/device.h"
+#include "device/window/window.h"
 #include "plot/access/records.h"
 #include "plot/access/status.h"
 #include "plot/control/control.h"

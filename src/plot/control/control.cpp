@@ -1,7 +1,7 @@
-#include "device/control/control.h"
 #include "plot/control/control.h"
 
 #include "common/field.h"
+#include "device/control/control.h"
 #include "device/device.h"
 #include "plot/access/status.h"
 

@@ -1,4 +1,3 @@
-#include "device/window/window.h"
 #include "plot/coord/chain.h"
 
 #include <algorithm>
@@ -7,6 +6,7 @@
 
 #include "common/field.h"
 #include "device/device.h"
+#include "device/window/window.h"
 #include "plot/access/records.h"
 #include "plot/access/status.h"
 

@@ -1,6 +1,3 @@
-#include "device/color/color.h"
-#include "device/plot/plot.h"
-#include "plot/coord/pending_device.h"
 #include "plot/plot/plot.h"
 
 #include <algorithm>
@@ -10,7 +7,9 @@
 #include "common/field.h"
 #include "common/missing.h"
 #include "czavlib/cgr/cgr.h"
+#include "device/color/color.h"
 #include "device/device.h"
+#include "device/plot/plot.h"
 #include "plot/access/records.h"
 #include "plot/access/status.h"
 #include "plot/transform/gtrans.h"

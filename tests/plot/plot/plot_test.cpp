@@ -115,5 +115,82 @@ TEST_F(Drawing, MapLinesAcrossTheSeam) {
   EXPECT_GT(b[1][0].first, 500);
 }
 
+TEST_F(Drawing, Markers) {
+  test::ced_map(0.0f);
+  int ir = 99;
+  gmark("M", 1, Vec{45}, Vec{30}, ir);
+  EXPECT_EQ(ir, 0);
+  const auto one = rec.lines();
+  ASSERT_FALSE(one.empty());
+  // A missing point reaches the device outside every window: one marker.
+  rec.clear();
+  gmark("M", 2, Vec{M, 45}, Vec{30, 30}, ir);
+  EXPECT_EQ(ir, 0);
+  EXPECT_EQ(rec.lines(), one);
+  rec.clear();
+  gmark("M", 0, Vec{45}, Vec{30}, ir);
+  EXPECT_EQ(ir, 0);
+  gmark("K", 1, Vec{45}, Vec{30}, ir);
+  EXPECT_EQ(ir, -6);
+  EXPECT_TRUE(rec.calls().empty());
+  ginit();
+  gmark("M", 1, Vec{45}, Vec{30}, ir);
+  EXPECT_EQ(ir, -8);
+}
+
+class Texts : public Drawing {
+ protected:
+  void SetUp() override {
+    Drawing::SetUp();
+    // The driver's own text, so each call shows its position and angle.
+    devreq.ktxhw = 2;
+    devreq.krrotn = 2;  // relative to north
+    int ir = 0;
+    gsattr(ir);
+    test::north_str_map(-100.0f, 10.0f);
+    rec.clear();
+  }
+  // The angle of every text the driver was handed.
+  std::vector<double> angles() const {
+    std::vector<double> out;
+    for (const HCall& c : rec.calls())
+      if (c.entry == "htext" || c.entry == "htextc") out.push_back(c.args.back());
+    return out;
+  }
+};
+
+TEST_F(Texts, NorthRelativeRotation) {
+  int ir = 99;
+  // A quarter turn east of the centre north points left on the plot.
+  gtext("m", 50, -10, "N", 0, 0, 0, ir);
+  EXPECT_EQ(ir, 0);
+  gtextc("M", 50, -100, "C", 20, 0, 0, ir);
+  EXPECT_EQ(ir, 0);
+  // In N the rotation is the screen's.
+  gtext("N", 0.5f, 0.2f, "S", 30, 0, 0, ir);
+  const auto a = angles();
+  ASSERT_EQ(a.size(), 3u);
+  EXPECT_NEAR(a[0], 90.0, 0.01);
+  EXPECT_NEAR(a[1], 20.0, 0.01);
+  EXPECT_NEAR(a[2], 30.0, 0.01);
+  EXPECT_EQ(rec.lines("htextc").size(), 1u);
+}
+
+TEST_F(Texts, PointsWithoutAnImage) {
+  int ir = 99;
+  gtext("M", -90, 0, "SOUTH POLE", 0, 0, 0, ir);  // no image on a north polar map
+  EXPECT_EQ(ir, 0);
+  EXPECT_TRUE(rec.calls().empty());
+  gtext("Y", 0, 0, "X", 0, 0, 0, ir);
+  EXPECT_EQ(ir, -6);
+  // Trailing blanks are not drawn.
+  gtext("N", 0.5f, 0.2f, "AB   ", 0, 0, 0, ir);
+  ASSERT_EQ(rec.calls().size(), 1u);
+  EXPECT_EQ(rec.calls()[0].text, "AB");
+  ginit();
+  gtext("N", 0.5f, 0.2f, "AB", 0, 0, 0, ir);
+  EXPECT_EQ(ir, -8);
+}
+
 }  // namespace
 }  // namespace broma
