@@ -40,6 +40,12 @@ for f in "$data"/messages/*.ERR; do
 done
 prefixed parameter_file zavglb 'RESPOND\n\040' "$data/nts/ZAVGLB.NTS"
 prefixed parameter_file zavglb-map 'MAPFIL\n\200' "$data/nts/ZAVGLB.NTS"
+{ cat "$tables/draw/splpat.tbl"; printf '\n%%%%\n'; cat "$tables/draw/combo.tbl"; } | seed draw_tables shipped
+printf 'TYPE 3\n1 2 1 2\n0 0 0 0\n2 2 2 2\nTYPE x\n1\n%%%%\n1 A 1 B 2\n7 C\n' | seed draw_tables small
+prefixed colour_tables map '\000RED\n' "$tables/colors/coltbl.tbl"
+prefixed colour_tables graphics '\001white\n' "$tables/colors/coltbl.xwp"
+seed dwell_table shipped < "$tables/loop/dwell.tbl"
+printf '1.5 0.5 x 2\n' | seed dwell_table short
 prefixed table_lines geog '\000\200\001\001\001\000\001\n' "$tables/stns/geog.tbl"
 prefixed table_lines fontsz '\000\010\001\000\001\000\n' "$tables/config/fontsz.tbl"
 
@@ -214,10 +220,19 @@ PMSL     900.0 1100.0   0.01
 T
 printf '\010\010\nPMSL\nTMPC\nSTID\n' | seed packing_file unpacked
 printf '\054\003\nTMPC -100 60 0.1\nDWPC -100 60\n' | seed packing_file mixed
+printf '\054TMPC/-127-63-0.1;DWPC/-127--63-0.1;SKNT/0-250-1' | seed packing_list packed
+printf '\010tmpc;dwpc;pmsl' | seed packing_list plain
+printf '\054TMPC;DWPC/-127-63-0.1;TMPCX' | seed packing_list mixed
+
+# Area texts on a file of four stations.
+printf '\001dset' | seed area_texts dset
+printf '\00025.5;-125.0;50.25;-65.5/-@NM/+SELV:0:1500' | seed area_texts box
+printf '\003@OUN;72357/GAREA/-#35;-97;2;2' | seed area_texts stations
+printf '\000@US/-@OK:C/OK/OUN+/SELV::300/STNM:72357' | seed area_texts codes
 
 # DM files: small sounding files written by the converter of this build, in
-# both byte orders, read through the DM layer, as sounding files and by
-# the loader.
+# both byte orders, read through the DM layer, as sounding files, by the
+# loader and (patched into surface files) as surface files.
 mk=$(dirname "$out")/tools/mksnfile
 if [ -x "$mk" ]; then
   tmp=$(mktemp -d)
@@ -231,6 +246,12 @@ if [ -x "$mk" ]; then
       "$tmp/OUN_2024030100.txt" "$tmp/ABCDEFG_2024030112.txt"
     prefixed dm_file "dm-$order" '\000\100\020\040\010\030\060\100' "$tmp/$order.snd"
     prefixed dm_file "sn-$order" '\001\100\020\040\010\030\060\100' "$tmp/$order.snd"
+    # The same file as a surface file: file type 1 (label word 24) and the
+    # part named "SFDT".
+    one='\001\000\000\000'; [ $order = be ] && one='\000\000\000\001'
+    LC_ALL=C sed 's/SNDT/SFDT/' "$tmp/$order.snd" > "$tmp/$order.sfc"
+    printf "$one" | dd of="$tmp/$order.sfc" bs=1 seek=92 conv=notrunc 2>/dev/null
+    prefixed dm_file "sf-$order" '\003\004\060\040OUN\n' "$tmp/$order.sfc"
     prefixed dm_file "load-$order" '\002\001\020\040\010\030\060\100' "$tmp/$order.snd"
   done
   rm -rf "$tmp"
