@@ -94,6 +94,18 @@ TEST_P(CursorTest, WithoutAReferenceTableTheWindowShowsItsParentsCursor) {
 
 INSTANTIATE_TEST_SUITE_P(Depths, CursorTest, ::testing::Values(24, 8));
 
+TEST_F(RoqTest, TheShippedTablesGiveTheMapItsTwoCursors) {
+  test::ScopedEnv shipped("ZAVTBL", std::string(BROMA_SOURCE_DIR) + "/data/tables");
+  const CursorImage arrow = glyph_image(XC_top_left_arrow, "white");
+  const CursorImage cross = glyph_image(XC_crosshair, "white");
+  RoqCursor_setCursor(area, 0);
+  EXPECT_EQ(shown(), arrow);
+  RoqCursor_setCursor(area, 1);
+  EXPECT_EQ(shown(), cross);
+  EXPECT_EQ(RoqCursor_getRefTbl()->nref, 2);
+  for (const cursortyp_t& t : RoqCursor_getTypTbl()->curtyps) EXPECT_NE(t.id, kNoGlyph) << t.ext_name.view();
+}
+
 TEST_F(RoqTest, TypesNameGlyphsThroughTheSymbolTable) {
   write_table("cursorsymb.tbl", "XC_crosshair 34\nXC_watch 150\nXC_crosshair 60\nXC_bogus 999\n");
   write_table("cursortyp.tbl", "cross XC_crosshair\nbusy XC_watch\nbad XC_bogus\n");
