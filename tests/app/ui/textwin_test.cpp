@@ -113,7 +113,7 @@ TEST_F(TextTable, ALongSoundingIsCutAfterTheLastValueThatFits) {
     const std::vector<std::string> lines = lines_of(t);
     for (std::size_t i = 1; i + 1 < lines.size(); ++i) ASSERT_EQ(lines[i].size(), 10 * ncol) << i;
     EXPECT_EQ(lines.back().size(), 10 * c.last_line_values);
-    EXPECT_EQ(lines.size() > 2 && lines[lines.size() - 2].size() == 10 * ncol, true);
+    EXPECT_TRUE(lines.size() > 2 && lines[lines.size() - 2].size() == 10 * ncol);
   }
 }
 
