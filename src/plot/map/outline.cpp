@@ -249,7 +249,8 @@ void gsmfil(std::string_view mapfil, int& iret) {
   MxyDef& m = mxydef;
   if (fequal(mapfil, m.mpfil)) return;
   const std::string_view name = fsig(mapfil.substr(0, std::min(mapfil.size(), kNameLookup)));
-  if (!find_file(name).empty()) {
+  // A blank name would find the outline directory itself.
+  if (!name.empty() && !find_file(name).empty()) {
     fassign(m.mpfil, mapfil);
     return;
   }

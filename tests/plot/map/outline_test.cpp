@@ -193,6 +193,10 @@ TEST_F(Outlines, FileNames) {
   gsmfil("nosuch.dat", ir);
   EXPECT_EQ(ir, -5);
   EXPECT_EQ(fsig(mxydef.mpfil), "hipowo.cia");
+  gsmfil("coast.dat", ir);
+  gsmfil("", ir);
+  EXPECT_EQ(ir, -5);
+  EXPECT_EQ(fsig(mxydef.mpfil), "hipowo.cia");
   EXPECT_EQ(draw(), -5);  // no hipowo.cia in the fixture
 }
 
