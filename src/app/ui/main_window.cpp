@@ -41,7 +41,7 @@
 #include "app/ui/xm_text.h"
 #include "common/stdio_file.h"
 #include "driver/active/xw/xw.h"
-#include "roqlib/roq_help.h"
+#include "roqlib/help.h"
 #include "zavlib/gg/gg.h"
 #include "zavlib/in/in.h"
 
