@@ -36,6 +36,12 @@ inline int nint(double v) {
   return v >= 0 ? static_cast<int>(v + 0.5) : static_cast<int>(v - 0.5);
 }
 
+// Truncated toward zero, kept inside the same range.
+inline int trunc_coord(float v) {
+  if (!(v == v)) return 0;
+  return static_cast<int>(std::clamp(v, -kCoordLimit, kCoordLimit));
+}
+
 // Inside the current clip window, edges included, whatever the axis signs.
 inline bool inside(int x, int y) {
   const DvWndw& w = dvwndw;

@@ -48,10 +48,6 @@ inline void reset_render_world() {
   reset_side_graphs_state();
   reset_analog_search_state();
   reset_analog_lists_state();
-  reset_storm_page_state();
-  reset_hodo_page_state();
-  reset_main_page_state();
-  reset_precip_page_state();
   reset_watch_type_state();
   reset_draw_state();
 }

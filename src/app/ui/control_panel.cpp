@@ -8,6 +8,7 @@
 
 #include "app/ui/main_window.h"
 #include "app/ui/pending.h"
+#include "app/ui/textwin.h"
 
 namespace broma {
 
@@ -19,7 +20,6 @@ BROMA_PENDING_ACTION(interp_data)
 BROMA_PENDING_ACTION(swap_sounding)
 BROMA_PENDING_ACTION(reset_graphic)
 BROMA_PENDING_ACTION(option_graphic)
-BROMA_PENDING_ACTION(view_textwin)
 BROMA_PENDING_ACTION(sars_process)
 BROMA_PENDING_ACTION(hail_process)
 BROMA_PENDING_ACTION(ship_process)
@@ -34,6 +34,8 @@ BROMA_PENDING_ACTION(processuserdata)
 BROMA_PENDING_ACTION(processuserdatabndry)
 
 #undef BROMA_PENDING_ACTION
+
+void view_textwin(Widget, XtPointer, XtPointer) { showtextwin(toplevel); }
 
 void resetuserinput() {
   if (modifybox) XmTextFieldSetString(modifybox, const_cast<char*>(""));

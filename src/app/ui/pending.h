@@ -1,8 +1,7 @@
 #pragma once
 // Window actions whose work is not built yet (the pointer edits, the
-// control-panel actions, the data chooser, the archive load, printing) do
-// nothing but report their routine's name here, so tests can see which
-// action a widget reaches.
+// control-panel actions, printing) do nothing but report their routine's
+// name here, so tests can see which action a widget reaches.
 namespace broma {
 
 extern void (*ui_pending_hook)(const char* routine);

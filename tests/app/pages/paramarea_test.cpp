@@ -19,16 +19,16 @@ TEST_F(ParamArea, UnknownPagesPrintAndDrawNothing) {
 }
 
 TEST_F(ParamArea, PagesTwoToSixGoToTheirPages) {
-  static std::vector<int> called;
-  called.clear();
-  show_hodopage2_hook = [] { called.push_back(2); };
-  show_stormpage3_hook = [] { called.push_back(3); };
-  show_precippage4_hook = [] { called.push_back(4); };
-  show_mainpage_hook = [] { called.push_back(6); };
+  const std::pair<short, const char*> pages[] = {{2, "STORM  RELATIVE"},    {3, "CONVECTIVE  INITIATION"},
+                                                 {4, "PRECIPITATION TYPE"}, {5, "Growth Zones"},
+                                                 {6, "KINEMATIC OVERVIEW"}};
   current(test::veering_profile());
-  for (short n = 2; n <= 6; ++n) test::capture_stdout([n] { show_page(n); });
-  EXPECT_EQ(called, (std::vector<int>{2, 3, 4, 6}));
-  EXPECT_NE(rec->find_text("Growth Zones"), nullptr);  // page 5, the winter page
+  for (const auto& [n, title] : pages) {
+    SCOPED_TRACE(n);
+    rec->calls.clear();
+    test::capture_stdout([n = n] { show_page(n); });
+    EXPECT_NE(rec->find_text(title), nullptr);
+  }
 }
 
 TEST_F(ParamArea, OneCodeInBothSlotsIsDrawnAtTheLeft) {

@@ -25,6 +25,7 @@
 #include "app/ui/main_window.h"
 #include "app/ui/pending.h"
 #include "app/ui/pointer.h"
+#include "app/ui/textwin.h"
 #include "common/workdir.h"
 #include "support/soundings.h"
 #include "driver/active/xw/xw.h"
@@ -121,7 +122,7 @@ TEST_P(MainWindowTest, ButtonsAndFieldsReachTheirActions) {
   ui_pending_hook = note;
   const std::vector<std::pair<const char*, const char*>> wiring = {
       {"Parcel", "parcel_popup"},        {"Interpolate", "interp_data"},    {"Swap", "swap_sounding"},
-      {"Reset", "reset_graphic"},        {"Overlay: off", "option_graphic"}, {"View Data", "view_textwin"},
+      {"Reset", "reset_graphic"},        {"Overlay: off", "option_graphic"},
       {"SARS", "sars_process"},          {"HAIL", "hail_process"},          {"SHIP Stats", "ship_process"},
       {"STP Stats", "stp_process"},      {"EBS Stats", "ebs_process"},      {"WINTER", "winter_process"},
       {"FIRE", "fire_process"},          {"BMJ", "bmj_process"},            {"KF", "kf_process"},
@@ -134,6 +135,10 @@ TEST_P(MainWindowTest, ButtonsAndFieldsReachTheirActions) {
   XtCallCallbacks(modifybox, XmNactivateCallback, nullptr);
   expected.emplace_back("processuserdatabndry");
   EXPECT_EQ(reached, expected);
+  // View Data opens the text view over the application shell.
+  XtCallCallbacks(find("View Data"), XmNactivateCallback, nullptr);
+  ASSERT_NE(textdialog, nullptr);
+  EXPECT_EQ(XtParent(textdialog), toplevel);
 }
 
 TEST_P(MainWindowTest, HelpOpensTheAboutBox) {

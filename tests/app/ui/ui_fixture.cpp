@@ -26,7 +26,9 @@
 #include "app/ui/pointer.h"
 #include "app/ui/raob_title.h"
 #include "app/ui/startup.h"
+#include "app/ui/station_map.h"
 #include "app/ui/textwin.h"
+#include "diaglib/dg/dg.h"
 #include "driver/active/gn/colors.h"
 #include "driver/active/gn/text_state.h"
 #include "driver/active/xw/xw.h"
@@ -70,6 +72,8 @@ void reset_ui_world() {
   reset_analog_lists_state();
   reset_startup_state();
   reset_loading_state();
+  reset_station_map_state();
+  reset_dg_state();
   reset_pointer_state();
   reset_ui_pending_state();
   reset_textwin_state();
