@@ -1,69 +1,14 @@
 #include "xw_fixture.h"
 
-#include <X11/extensions/XTest.h>
-
 #include <algorithm>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "support/xpointer.h"
+
 namespace broma::test {
 namespace {
-
-// What the test does while the request waits: when it is ready (taken 0)
-// and after each event the request has taken.
-std::function<void(int)> during;
-
-void run_step(int taken) {
-  if (during) during(taken);
-}
-
-// Input given once the request is ready.
-void at_start(std::function<void()> f) {
-  during = [f = std::move(f)](int taken) {
-    if (taken == 0) f();
-  };
-}
-
-// Pointer input through XTest on a connection of its own, in the current
-// window's pixels.
-class Pointer {
- public:
-  Pointer() : dpy_(XOpenDisplay(DisplayString(zavdisplay))) {}
-  ~Pointer() {
-    if (dpy_) XCloseDisplay(dpy_);
-  }
-  Pointer(const Pointer&) = delete;
-  Pointer& operator=(const Pointer&) = delete;
-  bool ok() const { return dpy_ != nullptr; }
-
-  Pointer& move(int x, int y) {
-    Window child = 0;
-    int rx = 0, ry = 0;
-    XTranslateCoordinates(zavdisplay, current_win(), root, x, y, &rx, &ry, &child);
-    XTestFakeMotionEvent(dpy_, DefaultScreen(dpy_), rx, ry, 0);
-    XFlush(dpy_);
-    return *this;
-  }
-  Pointer& press(int button = 1) {
-    XTestFakeButtonEvent(dpy_, static_cast<unsigned>(button), True, 0);
-    XFlush(dpy_);
-    return *this;
-  }
-  Pointer& release(int button = 1) {
-    XTestFakeButtonEvent(dpy_, static_cast<unsigned>(button), False, 0);
-    XFlush(dpy_);
-    return *this;
-  }
-  Pointer& click(int x, int y, int button = 1) { return move(x, y).press(button).release(button); }
-  // The server has taken every fake event.
-  void sync() { XSync(dpy_, False); }
-
- private:
-  static Window current_win() { return zavwindow[static_cast<std::size_t>(current_window)].window; }
-  Display* dpy_;
-};
 
 struct Points {
   int iret = 99;
@@ -78,22 +23,13 @@ Points get_points(int ityp) {
 
 class XwCursor : public XwTest, public ::testing::WithParamInterface<int> {
  protected:
-  void SetUp() override {
-    XwTest::SetUp();
-    during = nullptr;
-    xgtpnt_event_hook = run_step;
-  }
-  void TearDown() override {
-    during = nullptr;
-    XwTest::TearDown();
-  }
   // The driver on the server of the test's depth, its window shown.
   bool show() {
     if (!start(GetParam())) return false;
     int iret = 0;
     xxflsh(0, iret);
     XSync(zavdisplay, False);
-    pointer = std::make_unique<Pointer>();
+    pointer = std::make_unique<XPointer>();
     return pointer->ok();
   }
   Window win() { return slot(current_window).window; }
@@ -112,7 +48,7 @@ class XwCursor : public XwTest, public ::testing::WithParamInterface<int> {
     return on;
   }
 
-  std::unique_ptr<Pointer> pointer;
+  std::unique_ptr<XPointer> pointer;
 };
 
 #define BROMA_SHOW()                                                          \
@@ -124,7 +60,7 @@ class XwCursor : public XwTest, public ::testing::WithParamInterface<int> {
 TEST_P(XwCursor, PointReturnsOnThePressAndIsMarkedInTheFrame) {
   BROMA_SHOW();
   // Buttons 2 and 3 are not the user's point.
-  at_start([&] { pointer->click(10, 12, 2).click(20, 22, 3).move(60, 70).press(); });
+  const auto during = DuringRequest::at_start([&] { pointer->click(10, 12, 2).click(20, 22, 3).move(60, 70).press(); });
   const Points p = get_points(1);
   EXPECT_EQ(p.iret, 0);
   EXPECT_EQ(p.x[0], 60);
@@ -160,7 +96,7 @@ TEST_P(XwCursor, BoxCornersAndCentredBox) {
       {2, {30, 30}, {30, 30}, {30, 30}, {30, 30}},  // a click gives two equal points
   };
   for (const auto& c : cases) {
-    at_start([&] {
+    const auto during = DuringRequest::at_start([&] {
       pointer->move(c.press[0], c.press[1]).press().move(c.release[0], c.release[1]).release();
     });
     const Points p = get_points(c.ityp);
@@ -175,7 +111,7 @@ TEST_P(XwCursor, BandIsDashedAlongTheAxesAndStaysInTheFrame) {
   BROMA_SHOW();
   std::vector<bool> straight_down, off_vertical;
   // Straight down from the press, then one pixel off the vertical.
-  during = [&](int taken) {
+  const DuringRequest during([&](int taken) {
     if (taken == 0) pointer->move(100, 50).press().move(100, 150);
     if (_rbdata.last_x == 100 && _rbdata.last_y == 150 && straight_down.empty()) {
       straight_down = column(win(), 100, 52, 148);
@@ -184,7 +120,7 @@ TEST_P(XwCursor, BandIsDashedAlongTheAxesAndStaysInTheFrame) {
       off_vertical = column(win(), 100, 52, 148);
       pointer->release();
     }
-  };
+  });
   const Points p = get_points(2);
   EXPECT_EQ(p.iret, 0);
   EXPECT_EQ(p.x, (std::vector<int>{100, 101}));
@@ -205,7 +141,7 @@ TEST_P(XwCursor, LeavesOtherEventsAndTheWindowsSelection) {
   // Another window of the application, exposed during the request.
   const Window other = XCreateSimpleWindow(zavdisplay, root, 0, 0, 50, 50, 0, 0, 0);
   XSelectInput(zavdisplay, other, ExposureMask);
-  at_start([&] {
+  const auto during = DuringRequest::at_start([&] {
     XMapWindow(zavdisplay, other);
     XSync(zavdisplay, False);
     pointer->move(30, 40).press().release();
@@ -237,7 +173,7 @@ TEST_P(XwCursor, OneColourBankAndUnknownTypesChangeNothing) {
   BROMA_SHOW();
   const long mask = event_mask();
   bool asked = false;
-  during = [&](int) { asked = true; };
+  const DuringRequest during([&](int) { asked = true; });
   for (const int ityp : {0, 5, -1}) {
     const unsigned long before = XNextRequest(zavdisplay);
     EXPECT_EQ(get_points(ityp).iret, 0);
