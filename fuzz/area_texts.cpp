@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/field.h"
-#include "plot/bounds/bounds.h"
+#include "plot/access/records.h"
 #include "support/dm_writer.h"
 #include "support/fuzz_support.h"
 #include "zavlib/dm/dm.h"
@@ -38,9 +38,11 @@ std::string make_file() {
   return path;
 }
 
-void plot_area(std::string_view, float& xl, float& yb, float& xr, float& yt, int& iret) {
-  xl = 25, yb = -110, xr = 45, yt = -90;
-  iret = 0;
+// A map whose bounds the area "GAREA" takes.
+void plot_area() {
+  pxydef.igmode = kPlotModeMap;
+  mxydef.mset = true;
+  mxydef.blats = 25, mxydef.blonw = -110, mxydef.blatn = 45, mxydef.blone = -90;
 }
 
 }  // namespace
@@ -53,8 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   reset_dp_state();
   reset_er_state();
   reset_fl_state();
-  reset_plot_bounds_state();
-  if (mode & 2) gqbnd_hook = plot_area;
+  reset_plot_state();
+  if (mode & 2) plot_area();
 
   int iflno = 0, ift = 0, ifs = 0, nr = 0, nc = 0, np = 0, nf = 0, iret = 99;
   dm_open_(path, false, false, iflno, ift, ifs, nr, nc, np, nf, iret);

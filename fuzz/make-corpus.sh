@@ -49,6 +49,25 @@ printf '1.5 0.5 x 2\n' | seed dwell_table short
 prefixed table_lines geog '\000\200\001\001\001\000\001\n' "$tables/stns/geog.tbl"
 prefixed table_lines fontsz '\000\010\001\000\001\000\n' "$tables/config/fontsz.tbl"
 
+# Map outlines: the header and first blocks of the shipped files (the later
+# blocks missing), within the 4096 bytes an input may hold, on each map.
+head -c 4095 "$tables/maps/hiponw.cia" | { printf '\001'; cat; } | seed map_outline nw-lcc
+head -c 4095 "$tables/maps/hipowo.cia" | { printf '\000'; cat; } | seed map_outline world-ced
+head -c 4095 "$tables/maps/hipone.cia" | { printf '\006'; cat; } | seed map_outline ne-str-sat
+head -c 4095 "$tables/maps/hipose.cia" | { printf '\003'; cat; } | seed map_outline se-conic
+
+{ cat "$tables/config/cursorsymb.tbl"; printf '\n%%%%\n'; cat "$tables/config/cursortyp.tbl"; printf '\n%%%%\n';
+  cat "$tables/config/cursorref.tbl"; } | seed cursor_tables shipped
+printf 'XC_crosshair 34\nXC_bad x\n%%%%\ncross XC_crosshair\nbits mybitmap\nlonely\n%%%%\n0 a cross red\nx b bits white\n2 c\n' |
+  seed cursor_tables small
+seed help_index basic <<'T'
+# topics
+  3 | Skew-T diagram   | help/skewt.txt
+1|Hodograph|help/hodo.txt trailing
+x2 | Not a topic | nowhere.txt
+7 | Pages |help/pages.txt|
+T
+
 seed datatype_table basic <<'T'
 OBS
 ! alias     path                      template                          cat      subcat   nframe range intrvl binning               time match

@@ -36,8 +36,8 @@
 #include "app/render/skewt.h"
 #include "app/ui/display_state.h"
 #include "app/ui/main_window.h"
-#include "app/ui/pending.h"
 #include "app/ui/raob_title.h"
+#include "app/ui/textwin.h"
 
 namespace broma {
 
@@ -170,7 +170,7 @@ void option_graphic(Widget w, XtPointer, XtPointer) {
   if (redefine_current_parcel()) redraw_graph();
 }
 
-void view_textwin(Widget, XtPointer, XtPointer) { ui_pending("showtextwin"); }
+void view_textwin(Widget, XtPointer, XtPointer) { showtextwin(toplevel); }
 
 void sars_process(Widget, XtPointer, XtPointer) { panel_action({kPanelAnalogs, show_sars}); }
 void ship_process(Widget, XtPointer, XtPointer) { panel_action({kPanelShipStats, show_ship_stats}); }

@@ -1,5 +1,7 @@
 #include "app/ui/loading.h"
 
+#include <Xm/FileSB.h>
+
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -9,7 +11,9 @@
 #include "app/core/profile.h"
 #include "app/core/sounding.h"
 #include "app/input/datatype.h"
+#include "app/input/bulletin.h"
 #include "app/input/loader.h"
+#include "app/input/text_sounding.h"
 #include "app/pages/paramarea.h"
 #include "app/pages/parcel_restore.h"
 #include "app/render/annotations.h"
@@ -19,17 +23,14 @@
 #include "app/ui/control_panel.h"
 #include "app/ui/display_state.h"
 #include "app/ui/main_window.h"
-#include "app/ui/pending.h"
 #include "app/ui/raob_title.h"
 #include "app/ui/textwin.h"
+#include "app/ui/xm_text.h"
 #include "common/strformat.h"
 
 namespace broma {
 
-Widget chooser_dialog = nullptr;
-int set_chooser_visible = 0;
-int set_singlestn_mode = 0;
-FixedText<5> sta_id;
+FixedText<16> sta_id;
 FixedText<256> raobsavefilename;
 
 namespace {
@@ -52,13 +53,18 @@ void set_titles(const DataTypeConfig& dt) {
   raobsavefilename = std::string(part(t, 0, 6)) + std::string(part(t, 7, 2)) + "." + std::string(part(s, 0, 3));
 }
 
+// The parcel of the user's choice on the new profile.
+void define_current_parcel() {
+  const short type = static_cast<short>(current_parcel);
+  define_parcel(type, restore_layer_value(type, RestoreForm::kTable));
+}
+
 // The parcel and the storm motion follow the repaired profile; a sounding
 // that starts at 100 mb or above has no storm motion.
 void parcel_and_storm_motion() {
   const int pres = getParmIndex("PRES");
   if (pres >= 0 && sndg_value(0, pres) > 100.0f) {
-    const short type = static_cast<short>(current_parcel);
-    define_parcel(type, restore_layer_value(type, RestoreForm::kTable));
+    define_current_parcel();
     float u = 0.0f, v = 0.0f;
     bunkers_storm_motion(u, v, st_dir, st_spd);
   } else {
@@ -114,14 +120,71 @@ int load_sounding(int type) {
   return 0;
 }
 
-void showdatachooser(int) { ui_pending("showdatachooser"); }
+namespace {
 
-void broma_load(Widget, XtPointer, XtPointer) { ui_pending("broma_load"); }
+// The titles as they stood, to move or to put back.
+struct Titles {
+  FixedText<80> title, type;
+  static Titles now() { return {raobtitle, raob_type}; }
+  void restore() const {
+    raobtitle = title.view();
+    raob_type = type.view();
+  }
+};
+
+// The archive's sounding on a fresh display, also in the decoder's file.
+void draw_archive_sounding() {
+  drawing_mode = 0;
+  pagenum = 1;
+  draw_skewt();
+  draw_hodo();
+  clear_paramarea();
+  define_current_parcel();
+  show_parcel();
+  trace_dcape();
+  pagenum = display_mode_left == kPanelWinter ? 5 : 1;
+  write_file();
+  show_page(pagenum);
+  copytodisplay();
+}
+
+}  // namespace
+
+void broma_load(Widget w, XtPointer, XtPointer call) {
+  hodo_mode = kHodoMeanWind;
+  const auto* cbs = static_cast<const XmFileSelectionBoxCallbackStruct*>(call);
+  const std::optional<std::string> name = cbs ? text_of(cbs->value) : std::nullopt;
+  if (!name || name->empty()) {
+    errordialog(w, "No file specified!");
+    return;
+  }
+  if (name->back() == '/') {
+    errordialog(w ? XtParent(w) : nullptr, "No file specified!");
+    return;
+  }
+  const FixedText<256> old_path = config.sndgfile;
+  const Titles before = Titles::now();
+  const bool had_sounding = sndg && numlvl > 0;
+  // A path the setting cannot hold whole would be read cut: another file.
+  const bool fits = name->size() < decltype(config.sndgfile)::capacity();
+  if (fits) config.sndgfile = *name;
+  if (!fits || get_sndg() != TEXT_OK) {
+    errordialog(w, strformat("Error reading file %s", name->c_str()));
+    config.sndgfile = old_path;
+    before.restore();
+    return;
+  }
+  // The history's second entry is now the sounding the archive replaced.
+  if (had_sounding) {
+    raobtitle2 = before.title.view();
+    raob_type2 = before.type.view();
+  }
+  raob_type = "ARCH";
+  draw_archive_sounding();
+}
 
 void reset_loading_state() {
-  chooser_dialog = nullptr;
-  set_chooser_visible = 0;
-  set_singlestn_mode = 0;
+  reset_chooser_state();
   sta_id = "";
   raobsavefilename = "";
 }

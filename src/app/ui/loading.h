@@ -1,20 +1,19 @@
 #pragma once
-// Loading the current data type's sounding into the window: the load, its
-// titles and status line, and the redraw around the new sounding. The data
-// chooser and the archive load are not built yet (they report through
-// ui_pending).
+// Loading into the window: the current data type's sounding with its
+// titles and status line and the redraw around it, and the archive load
+// of a text sounding file.
 // Include <gtest/gtest.h> before this header in tests: Xlib's macros
 // break it.
 #include <X11/Intrinsic.h>
 
+#include "app/ui/chooser.h"
 #include "common/fixed_text.h"
 
 namespace broma {
 
-extern Widget chooser_dialog;  // the data chooser; null until built
-extern int set_chooser_visible;  // "Keep visible on load"
-extern int set_singlestn_mode;   // "Lock station"
-extern FixedText<5> sta_id;      // station of the last pick or surface entry
+// Station of the last map pick or surface entry: the pick's whole first
+// word, as long as a data type's station field holds.
+extern FixedText<16> sta_id;
 extern FixedText<256> raobsavefilename;  // the text view's default save name
 
 // Loads the current data type's file, selected time and station with the
@@ -23,12 +22,12 @@ extern FixedText<256> raobsavefilename;  // the text view's default save name
 // load, no data type, too few levels or an unknown type.
 int load_sounding(int type);
 
-// The data chooser for data type index (-1: the current one).
-void showdatachooser(int index);
-// OK of the archive file dialog: loads a text sounding file.
+// OK of the archive file dialog: reads the chosen text sounding file,
+// draws it and writes it to the decoder's archive file. A file that cannot
+// be read leaves the path, the display and the titles as they were.
 void broma_load(Widget w, XtPointer client, XtPointer call);
 
-// Empties the texts, the toggles' states and the chooser.
+// Empties the texts and the chooser's state.
 void reset_loading_state();
 
 }  // namespace broma

@@ -41,9 +41,10 @@
 #include "app/ui/schemes.h"
 #include "app/ui/surface_entry.h"
 #include "app/ui/startup.h"
+#include "app/ui/xm_text.h"
 #include "common/stdio_file.h"
 #include "driver/active/xw/xw.h"
-#include "roqlib/roq_help.h"
+#include "roqlib/help.h"
 #include "zavlib/gg/gg.h"
 #include "zavlib/in/in.h"
 
@@ -64,29 +65,6 @@ Widget gif_dialog = nullptr;
 Widget about_box = nullptr;
 
 // ---- Motif helpers ----------------------------------------------------------
-
-// An XmString that frees itself.
-class XmText {
- public:
-  explicit XmText(std::string_view s) : s_(XmStringCreateLocalized(const_cast<char*>(std::string(s).c_str()))) {}
-  ~XmText() { XmStringFree(s_); }
-  XmText(const XmText&) = delete;
-  XmText& operator=(const XmText&) = delete;
-  operator XmString() const { return s_; }  // NOLINT: handed to Motif as is
-
- private:
-  XmString s_;
-};
-
-// The characters of an XmString; none when it holds no text.
-std::optional<std::string> text_of(XmString s) {
-  if (!s) return std::nullopt;
-  char* c = static_cast<char*>(XmStringUnparse(s, nullptr, XmCHARSET_TEXT, XmCHARSET_TEXT, nullptr, 0, XmOUTPUT_ALL));
-  if (!c) return std::nullopt;
-  std::string out(c);
-  XtFree(c);
-  return out;
-}
 
 void unmanage_child(Widget box, unsigned char which) {
   if (Widget c = XmMessageBoxGetChild(box, which)) XtUnmanageChild(c);

@@ -47,6 +47,13 @@ void lc_gare(std::string_view garea, std::span<float> grltln, std::span<char> cd
 // the table did not open (reported under "FL"). rlat, rlon 0 unless found.
 void lc_fstn(std::string_view stntbl, std::string_view stn, float& rlat, float& rlon, int& iret);
 
+// A location text as latitude and longitude: two numbers separated by "/"
+// (or else ";"), or a station identifier (upper-cased, 12 characters)
+// looked up in "sfstns.tbl", "snstns.tbl" and "snworld.tbl" in turn. iret
+// 0, or -4 for a blank text, a pair with a missing or unreadable number
+// (rlat, rlon as read) or a station in none of the tables (rlat, rlon 0).
+void lc_floc_(std::string_view point, float& rlat, float& rlon, int& iret);
+
 // cnflag = stcn is one of the country codes "US", "CN", "MX", "BW", "CI",
 // "AU". iret 0.
 void lc_coun(std::string_view stcn, bool& cnflag, int& iret);

@@ -25,7 +25,6 @@
 #include "app/ui/display_state.h"
 #include "app/ui/main_window.h"
 #include "app/ui/parcel_dialog.h"
-#include "app/ui/pending.h"
 #include "app/ui/raob_title.h"
 #include "app/ui/schemes.h"
 #include "common/workdir.h"
@@ -60,7 +59,6 @@ class Actions : public test::RenderTest {
   void TearDown() override {
     set_work_dir("");
     reset_control_panel_state();
-    reset_ui_pending_state();
     test::RenderTest::TearDown();
   }
   Sounding* veering() {
@@ -229,18 +227,13 @@ TEST_F(Actions, ActionsThatNeedALoadedSoundingDoNothingWithoutOne) {
   EXPECT_TRUE(rec->calls.empty());
 }
 
-TEST_F(Actions, OverlayAndTextView) {
+TEST_F(Actions, OverlayTogglesAndRedraws) {
   veering();
-  static std::vector<std::string> reached;
-  reached.clear();
-  ui_pending_hook = [](const char* r) { reached.emplace_back(r); };
   for (const short expected : {1, 0}) {
     act(option_graphic);
     EXPECT_EQ(overlay_previous, expected);
     EXPECT_EQ(redraws(*rec), 1);
   }
-  act(view_textwin);
-  EXPECT_EQ(reached, std::vector<std::string>{"showtextwin"});
 }
 
 TEST_F(Actions, OperationsNoWidgetCalls) {

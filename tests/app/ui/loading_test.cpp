@@ -3,6 +3,7 @@
 #include "ui_fixture.h"
 // Xlib after gtest.
 #include <X11/keysym.h>
+#include <Xm/Text.h>
 #include <Xm/TextF.h>
 
 #include <filesystem>
@@ -21,9 +22,17 @@
 #include "app/ui/textwin.h"
 #include "support/dm_writer.h"
 #include "support/sn_convert.h"
+#include "support/soundings.h"
 
 namespace broma {
 namespace {
+
+std::string text_area_text(Widget area) {
+  char* t = XmTextGetString(area);
+  std::string out = t ? t : "";
+  XtFree(t);
+  return out;
+}
 
 class Loading : public test::MainWindowTest {
  protected:
@@ -127,24 +136,25 @@ TEST_P(Loading, TheStationOfAPickNamesTheTitle) {
 }
 
 TEST_P(Loading, NothingToLoad) {
-  static int refreshed = 0;
-  refreshed = 0;
-  createtextsounding_hook = [] {
-    ++refreshed;
-    return std::optional<std::string>("table");
-  };
+  // Nothing new to draw: the open text view shows the current sounding.
+  auto rec = test::install_sounding("PRES;HGHT;TEMP", {{1000.0f, 100.0f, 20.0f}, {900.0f, 1000.0f, 12.0f}});
+  showtextwin(toplevel);
+  Widget area = XtNameToWidget(textdialog, "*text_w");
+  ASSERT_NE(area, nullptr);
+  set_textareatext("stale");
   dt().station = "";
   EXPECT_EQ(load(), 1);
-  EXPECT_EQ(refreshed, 1);
+  EXPECT_EQ(text_area_text(area), createtextsounding().value());
   EXPECT_EQ(history_size(&hist), 0);
   EXPECT_EQ(status_text(), "Foo!");
+  set_textareatext("stale");
   curdatatype_ptr = nullptr;
   std::string err;
   int st = 0;
   err = test::capture_stderr([&] { st = load_sounding(VIRDEL_OBS); });
   EXPECT_EQ(st, 1);
   EXPECT_EQ(err, "load_sounding: current data pointer is NULL. crap.\n");
-  EXPECT_EQ(refreshed, 1);
+  EXPECT_EQ(text_area_text(area), "stale");
 }
 
 TEST_P(Loading, AutomaticModeWinterTest) {

@@ -23,8 +23,8 @@
 #include "app/ui/display_state.h"
 #include "app/ui/gif_capture.h"
 #include "app/ui/main_window.h"
-#include "app/ui/pending.h"
 #include "app/ui/pointer.h"
+#include "app/ui/textwin.h"
 #include "common/workdir.h"
 #include "support/soundings.h"
 #include "driver/active/xw/xw.h"
@@ -111,6 +111,12 @@ TEST_P(MainWindowTest, RubberBandContextIsExclusiveOr) {
   EXPECT_EQ(v.background, pixels[0]);
   EXPECT_EQ(rbdata.end_case, 2);
   EXPECT_EQ(rbdata.level, 0);
+}
+
+TEST_P(MainWindowTest, ViewDataOpensTheTextView) {
+  XtCallCallbacks(find("View Data"), XmNactivateCallback, nullptr);
+  ASSERT_NE(textdialog, nullptr);
+  EXPECT_EQ(XtParent(textdialog), toplevel);
 }
 
 TEST_P(MainWindowTest, HelpOpensTheAboutBox) {

@@ -20,7 +20,6 @@
 #include "app/ui/display_state.h"
 #include "app/ui/loading.h"
 #include "app/ui/main_window.h"
-#include "app/ui/pending.h"
 #include "app/ui/pointer.h"
 #include "support/profiles.h"
 #include "support/render_world.h"
@@ -66,7 +65,6 @@ class Pointer : public test::RenderTest {
   }
   void TearDown() override {
     reset_pointer_state();
-    reset_ui_pending_state();
     test::RenderTest::TearDown();
   }
   void veering() {
@@ -396,21 +394,19 @@ TEST_P(PointerOnServer, AHodographDragRedrawsForTheNewestMotionOnly) {
 }
 
 TEST_P(PointerOnServer, ButtonThreeShowsAndHidesTheChooser) {
-  static std::vector<std::string> reached;
-  reached.clear();
-  ui_pending_hook = [](const char* r) { reached.emplace_back(r); };
   load_broma = XmCreateFormDialog(toplevel, const_cast<char*>("archive"), nullptr, 0);
   XtManageChild(load_broma);
+  ASSERT_EQ(chooser_dialog, nullptr);
   press(10, 10, Button3);
   EXPECT_FALSE(XtIsManaged(load_broma));
-  EXPECT_EQ(reached, std::vector<std::string>{"showdatachooser"});  // made on first use
-  chooser_dialog = XmCreateFormDialog(toplevel, const_cast<char*>("chooser"), nullptr, 0);
-  XtManageChild(chooser_dialog);
+  ASSERT_NE(chooser_dialog, nullptr);  // made on first use
+  const Widget made = chooser_dialog;
+  EXPECT_TRUE(XtIsManaged(chooser_dialog));
   press(10, 10, Button3);
   EXPECT_FALSE(XtIsManaged(chooser_dialog));
   press(10, 10, Button3);
   EXPECT_TRUE(XtIsManaged(chooser_dialog));
-  EXPECT_EQ(reached.size(), 1u);
+  EXPECT_EQ(chooser_dialog, made);
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, PointerOnServer, ::testing::Values(24),

@@ -23,12 +23,13 @@
 #include "app/ui/display_state.h"
 #include "app/ui/loading.h"
 #include "app/ui/main_window.h"
-#include "app/ui/pending.h"
 #include "app/ui/pointer.h"
 #include "app/ui/raob_title.h"
 #include "app/ui/schemes.h"
 #include "app/ui/startup.h"
+#include "app/ui/station_map.h"
 #include "app/ui/textwin.h"
+#include "diaglib/dg/dg.h"
 #include "driver/active/gn/colors.h"
 #include "driver/active/gn/text_state.h"
 #include "driver/active/xw/xw.h"
@@ -73,10 +74,11 @@ void reset_ui_world() {
   reset_analog_lists_state();
   reset_startup_state();
   reset_loading_state();
+  reset_station_map_state();
+  reset_dg_state();
   reset_pointer_state();
   reset_control_panel_state();
   reset_schemes_state();
-  reset_ui_pending_state();
   reset_textwin_state();
   reset_xw_state();
   reset_gn_state();

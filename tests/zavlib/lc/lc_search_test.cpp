@@ -6,7 +6,7 @@
 
 #include "common/field.h"
 #include "common/strformat.h"
-#include "plot/bounds/bounds.h"
+#include "plot/access/records.h"
 #include "snlib/sn.h"
 #include "zavlib/dm/dm_fixture.h"
 #include "zavlib/lc/lc.h"
@@ -80,14 +80,14 @@ class AreaSearch : public test::DmTest {
   void SetUp() override {
     DmTest::SetUp();
     reset_sn_state();
-    reset_plot_bounds_state();
+    reset_plot_state();
     td.write("tbl/stns/sfstns.tbl",
              strformat("%-8s %6d %-32s OK US %5d %6d   357  0\n", "OUN", 72357, "NORMAN", 3518, -9744));
     td.write("tbl/stns/geog.tbl", strformat("%-8s%-18s%-49s%s\n", "ZZ", "ZZ LAND", "1 1 0 0 2 2", "MER"));
   }
   void TearDown() override {
     reset_sn_state();
-    reset_plot_bounds_state();
+    reset_plot_state();
     DmTest::TearDown();
   }
   int open_stations(bool std2 = true) {
@@ -213,20 +213,17 @@ TEST_F(AreaSearch, UpdateOnlyWhatChanged) {
   lc_uare_(area, true, 1, arecur, stn, iret);
   EXPECT_EQ(searches(), "");
 
-  // GAREA is set on every call.
-  static int queries;
-  queries = 0;
-  gqbnd_hook = [](std::string_view, float& xl, float& yb, float& xr, float& yt, int& ier) {
-    ++queries;
-    xl = 30, yb = -100, xr = 40, yt = -90;
-    ier = 0;
-  };
+  // GAREA is set on every call: the second sees the map's new bounds.
+  pxydef.igmode = kPlotModeMap;
+  mxydef.mset = true;
+  mxydef.blats = 20, mxydef.blonw = -110, mxydef.blatn = 50, mxydef.blone = -80;
   area = field("GAREA", 72);
-  for (int i = 0; i < 2; ++i) {
-    lc_uare_(area, false, 1, arecur, stn, iret);
-    EXPECT_EQ(iret, 0);
-  }
-  EXPECT_EQ(queries, 2);
+  lc_uare_(area, false, 1, arecur, stn, iret);
+  EXPECT_EQ(iret, 0);
+  EXPECT_EQ(searches(), "+SLAT:2000..5000,SLON:-11000..-8000");
+  mxydef.blats = 30, mxydef.blonw = -100, mxydef.blatn = 40, mxydef.blone = -90;
+  lc_uare_(area, false, 1, arecur, stn, iret);
+  EXPECT_EQ(iret, 0);
   EXPECT_EQ(searches(), "+SLAT:3000..4000,SLON:-10000..-9000");
 
   // A failing element keeps the earlier searches and forgets the area, so
