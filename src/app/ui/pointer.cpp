@@ -97,46 +97,53 @@ void level_point(int level, int col, int pres, short& x, short& y) {
   y = pres_to_pix(p);
 }
 
-// The start of a skew-T edit: the column nearer the pointer at the level
-// nearest its pressure, the pointer moved onto that point, and the band's
-// three points recorded.
-void begin_skewt_edit(int x, int y) {
-  if (rbdata.active) xor_band();
-  rbdata.active = false;
-  const int pres = getParmIndex("PRES");
-  if (!sndg || pres < 0) return;
-  float p = pix_to_pres(static_cast<short>(y));
-  const float t = pix_to_temp(static_cast<short>(x), static_cast<short>(y));
-  const float psfc = sndg_value(sfc(), pres);
-  if (qc(psfc) && p > psfc) p = psfc;
-  const int temp = getParmIndex("TEMP"), dwpt = getParmIndex("DWPT");
-  int kind;
-  if (temp >= 0 && std::fabs(t - i_temp(p, 0)) < std::fabs(t - i_dwpt(p, 0)))
-    kind = 0;
-  else if (dwpt >= 0)
-    kind = 1;
-  else
-    return;
-  const int col = kind == 0 ? temp : dwpt;
-  const short level = grab_level(p);
+// The column nearer the temperature under the pointer at pressure p
+// (a tie goes to the dew point): 0 temperature, 1 dew point, -1 none.
+int pick_column(float p, float t) {
+  if (getParmIndex("TEMP") >= 0 && std::fabs(t - i_temp(p, 0)) < std::fabs(t - i_dwpt(p, 0))) return 0;
+  return getParmIndex("DWPT") >= 0 ? 1 : -1;
+}
+
+// The band through the picked point and the same column's points at the
+// levels below and above it; an end level's band ends at the point.
+void record_band(short level, int col, int pres) {
   const float lp = sndg_value(level, pres);
-  if (!qc(sndg_value(level, col))) {
-    if (float* cell = sndg_cell(level, col)) *cell = kind == 0 ? i_temp(lp, 0) : i_dwpt(lp, 0);
-  }
-  rbdata.kind = kind;
   rbdata.level = level;
   rbdata.level_row = pres_to_pix(lp);
   rbdata.x2 = temp_to_pix(sndg_value(level, col), lp);
   rbdata.y2 = rbdata.level_row;
-  warp_pointer(rbdata.x2, rbdata.y2);
-  rbdata.press_x = rbdata.last_x = x;
-  rbdata.press_y = rbdata.last_y = y;
   const int top = sndg_levels() - 1;
   rbdata.x1 = rbdata.x3 = rbdata.x2;
   rbdata.y1 = rbdata.y3 = rbdata.y2;
   if (level > 0) level_point(level - 1, col, pres, rbdata.x1, rbdata.y1);
   if (level < top) level_point(level + 1, col, pres, rbdata.x3, rbdata.y3);
   rbdata.end_case = level == 0 ? 0 : (level == top ? 1 : 2);
+}
+
+// The start of a skew-T edit: the column nearer the pointer at the level
+// nearest its pressure (a missing value there filled in), the pointer
+// moved onto that point, and the band recorded.
+void begin_skewt_edit(int x, int y) {
+  if (rbdata.active) xor_band();
+  rbdata.active = false;
+  const int pres = getParmIndex("PRES");
+  if (!sndg || pres < 0) return;
+  float p = pix_to_pres(static_cast<short>(y));
+  const float psfc = sndg_value(sfc(), pres);
+  if (qc(psfc) && p > psfc) p = psfc;
+  const int kind = pick_column(p, pix_to_temp(static_cast<short>(x), static_cast<short>(y)));
+  if (kind < 0) return;
+  const int col = getParmIndex(kind == 0 ? "TEMP" : "DWPT");
+  const short level = grab_level(p);
+  const float lp = sndg_value(level, pres);
+  if (!qc(sndg_value(level, col))) {
+    if (float* cell = sndg_cell(level, col)) *cell = kind == 0 ? i_temp(lp, 0) : i_dwpt(lp, 0);
+  }
+  rbdata.kind = kind;
+  record_band(level, col, pres);
+  warp_pointer(rbdata.x2, rbdata.y2);
+  rbdata.press_x = rbdata.last_x = x;
+  rbdata.press_y = rbdata.last_y = y;
   rbdata.active = true;
 }
 
