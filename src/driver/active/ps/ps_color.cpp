@@ -7,7 +7,7 @@
 
 #include "driver/active/gn/colors.h"
 #include "driver/active/ps/ps.h"
-#include "driver/active/ps/ps_work.h"
+#include "driver/active/ps/ps_detail.h"
 
 namespace broma {
 

@@ -10,7 +10,7 @@
 
 #include "common/strformat.h"
 #include "driver/active/ps/ps.h"
-#include "driver/active/ps/ps_work.h"
+#include "driver/active/ps/ps_detail.h"
 
 namespace broma {
 

@@ -6,7 +6,7 @@
 
 #include "driver/active/gn/colors.h"
 #include "driver/active/xw/xw.h"
-#include "driver/active/xw/xw_work.h"
+#include "driver/active/xw/xw_detail.h"
 
 namespace broma {
 

@@ -13,7 +13,7 @@
 #include "device/device.h"
 #include "driver/active/gn/text_state.h"
 #include "driver/active/xw/xw.h"
-#include "driver/active/xw/xw_work.h"
+#include "driver/active/xw/xw_detail.h"
 
 namespace broma {
 

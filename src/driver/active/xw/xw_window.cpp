@@ -9,7 +9,7 @@
 #include "common/missing.h"
 #include "driver/active/gn/text_state.h"
 #include "driver/active/xw/xw.h"
-#include "driver/active/xw/xw_work.h"
+#include "driver/active/xw/xw_detail.h"
 
 namespace broma {
 
