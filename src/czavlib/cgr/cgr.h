@@ -7,7 +7,7 @@
 
 namespace broma {
 
-inline constexpr int kCgrRefused = -1;  // a polygon on a cylindrical map, or outputs too small
+inline constexpr int CGR_REFUSED = -1;  // a polygon on a cylindrical map, or outputs too small
 
 // Converts npts points from syspts to sysout (one letter each, compared
 // whole, so lower case takes no unrolling). On a "CED", "MER" or "MCD" map

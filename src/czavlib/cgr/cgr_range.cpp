@@ -143,7 +143,7 @@ void cgr_range_(std::string_view syspts, int npts, std::span<const float> x,
     yur = box.yur;
   };
   if (xout.size() < n || yout.size() < n) {
-    iret = kCgrRefused;
+    iret = CGR_REFUSED;
     finish();
     return;
   }
@@ -160,7 +160,7 @@ void cgr_range_(std::string_view syspts, int npts, std::span<const float> x,
     return;
   }
   if (qpoly == 1) {
-    iret = kCgrRefused;
+    iret = CGR_REFUSED;
     finish();
     return;
   }

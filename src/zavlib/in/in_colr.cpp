@@ -118,19 +118,19 @@ void list_table() {
 
 void in_colr(std::string_view colors, int nexp, std::span<int> icolor, int& iret) {
   if (nexp < 1) {
-    iret = kInBadCount;
+    iret = IN_BAD_COUNT;
     return;
   }
   std::string text = field(colors, 80);
   const std::size_t len = fsig(text).size();
   if (len == 0) {
-    iret = kInBlankList;
+    iret = IN_BLANK_LIST;
     if (!icolor.empty()) icolor[0] = 0;
     return;
   }
   const bool show = text[len - 1] == '?';
   if (show) text[len - 1] = ' ';
-  iret = kInOk;
+  iret = IN_OK;
 
   std::vector<std::string> entries = fields(kMaxEntries, 24);
   int num = 0, ier = 0;

@@ -77,7 +77,7 @@ float text_size(std::string_view f) {
 
 void in_gskp(std::string_view ijskip, int& ix1, int& ix2, int& nsx, int& iy1, int& iy2, int& nsy,
              bool& autos, int& iret) {
-  iret = kInOk;
+  iret = IN_OK;
   autos = false;
   nsx = nsy = 0;
   ix1 = ix2 = iy1 = iy2 = IMISSD;
@@ -94,18 +94,18 @@ void in_gskp(std::string_view ijskip, int& ix1, int& ix2, int& nsx, int& iy1, in
   int num = 0, ier = 0;
   st_clst_(text, "/", " ", 2, part, num, ier);
   if (!skip_part(part[0], nsx, ix1, ix2)) {
-    iret = kInBadSkip;
+    iret = IN_BAD_SKIP;
     return;
   }
   if (num < 2) {
     nsy = nsx;
     return;
   }
-  if (!skip_part(part[1], nsy, iy1, iy2)) iret = kInBadSkip;
+  if (!skip_part(part[1], nsy, iy1, iy2)) iret = IN_BAD_SKIP;
 }
 
 void in_mrgd(std::string_view mrgdat, bool& mrgflg, int& ipttyp, int& iret) {
-  iret = kInOk;
+  iret = IN_OK;
   std::vector<std::string> part = fields(2, 12);
   int num = 0, ier = 0;
   st_clst_(mrgdat, "/", " ", 2, part, num, ier);
@@ -121,7 +121,7 @@ void in_mrgd(std::string_view mrgdat, bool& mrgflg, int& ipttyp, int& iret) {
 
 void in_prmc(int nexp, std::string_view parms, std::span<std::string> prmlst,
              std::span<std::string> prmcnd, int& nparm, int& iret) {
-  iret = kInOk;
+  iret = IN_OK;
   nparm = 0;
   const int n = static_cast<int>(std::min(
       {static_cast<std::size_t>(std::clamp(nexp, 0, kMaxParms)), prmlst.size(), prmcnd.size()}));
@@ -137,7 +137,7 @@ void in_prmc(int nexp, std::string_view parms, std::span<std::string> prmlst,
 
 void in_txtn(std::string_view text, int& ifont, int& ihwsw, float& siztxt, int& itxwid,
              int& ibrdr, int& irrotn, int& ijust, int& iret) {
-  iret = kInOk;
+  iret = IN_OK;
   ihwsw = 0;
   const std::string t = field(text, 160);
   std::string u = upper(t);

@@ -164,7 +164,7 @@ void pcvtclr() {
   std::string line;
   for (;;) {
     cfl_trln(fp.get(), 256, line, ier);
-    if (ier == 4 || ier < 0) break;
+    if (ier == CFL_EOF || ier < 0) break;
     if (ier == 0) convert_line(line);
   }
 }

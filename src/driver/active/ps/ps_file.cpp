@@ -367,7 +367,7 @@ void (*psatim_hook)(std::string_view, int, int, int, int, int&) = nullptr;
 
 void psatim(std::string_view imgnam, int xispace0, int yispace0, int xispace1, int yispace1,
             int& iret) {
-  iret = -61;
+  iret = PS_NO_READER;
   if (psatim_hook) psatim_hook(imgnam, xispace0, yispace0, xispace1, yispace1, iret);
 }
 

@@ -345,7 +345,7 @@ void xtextc(float xr, float yr, std::string_view strout, int lenstr, int ixoff, 
 
 void xsatim(std::string_view imgnam, int xispace0, int yispace0, int xispace1, int yispace1,
             int& iret) {
-  iret = -61;
+  iret = XW_NO_READER;
   if (xsatim_hook) xsatim_hook(imgnam, xispace0, yispace0, xispace1, yispace1, iret);
 }
 
