@@ -8,6 +8,7 @@
 
 #include <locale.h>
 
+#include "common/chars.h"
 #include "common/strformat.h"
 #include "driver/active/ps/ps.h"
 #include "driver/active/ps/ps_detail.h"
@@ -345,7 +346,7 @@ void psdatt(int iunit, std::string_view fname, int lenf, int itype, float xsz, f
   PsState& s = psstate;
   kctype = itype;
   kunit = iunit;
-  const std::string_view name = fname.substr(0, static_cast<std::size_t>(std::clamp<int>(lenf, 0, static_cast<int>(fname.size()))));
+  const std::string_view name = first_chars(fname, lenf);
   // Without a new name the open file stays as it is.
   if (name.empty() || name == s.filnam) return;
   int closed = 0;

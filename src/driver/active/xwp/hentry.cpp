@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "common/chars.h"
 #include "common/field.h"
 #include "common/strformat.h"
 #include "device/device.h"
@@ -288,8 +289,8 @@ void hqcomp(int icolr, std::span<char> color, int& ired, int& igreen, int& iblue
   else if (on_ps())
     pqcomp(icolr, cn, ired, igreen, iblue, xn, clen, xlen, iret);
   // Blank from the character after each used length.
-  fassign(color, std::string_view(cn).substr(0, static_cast<std::size_t>(std::max(clen, 0))));
-  fassign(xname, std::string_view(xn).substr(0, static_cast<std::size_t>(std::max(xlen, 0))));
+  fassign(color, first_chars(cn, clen));
+  fassign(xname, first_chars(xn, xlen));
 }
 
 void hsatim(std::string_view fil, int ixout0, int iyout0, int ixout1, int iyout1, int ixspc0,
