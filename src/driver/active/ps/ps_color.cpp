@@ -54,10 +54,7 @@ void pscolr(int icbnk, int icolr, int& iret) {
   iret = 0;
   WriteCheck check(iret);
   PsState& s = psstate;
-  if (!s.opnfil) {
-    psopen(iret);
-    if (iret != 0) return;
-  }
+  if (!file_open(iret)) return;
   if (icbnk != 0) {
     if (!bank_entry(icbnk, icolr)) return;
     const PsColourBank& bk = s.clrbank[static_cast<std::size_t>(icbnk)];

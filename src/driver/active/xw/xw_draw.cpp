@@ -291,11 +291,7 @@ void xsfill(float szfil, int iftyp, int& iret) {
 
 void xstext(int itxfn, float txtsz, int ijust, float& txsize, int& iret) {
   iret = 0;
-  int style = itxfn / 10;
-  int family = itxfn % 10;
-  if (style < 0 || style > 3) style = 0;
-  if (family < 1 || family > 3) family = 1;
-  txfont_req = style * 3 + family;
+  txfont_req = font_number(itxfn);
   txsize_req = txtsz > 0 ? txtsz : 1.0f;
   std::size_t pick = 0;
   for (std::size_t i = 1; i < std::size(kSizes); ++i) {
