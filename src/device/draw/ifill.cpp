@@ -12,6 +12,8 @@ namespace broma {
 using device_detail::head;
 using device_detail::inside;
 using device_detail::nint;
+using device_detail::window_sides;
+using device_detail::WindowSides;
 
 namespace {
 
@@ -34,42 +36,27 @@ FillBuffer& fill_buffer() {
   return b;
 }
 
-struct Sides {
-  bool l, r, b, t;
-};
-
-Sides sides(int x, int y) {
-  const DvWndw& w = dvwndw;
-  using L = long long;
-  Sides s;
-  s.l = (L{x} - w.icleft) * w.ispanx < 0;
-  s.r = !s.l && (L{x} - w.icrght) * w.ispanx > 0;
-  s.b = (L{y} - w.icbot) * w.ispany < 0;
-  s.t = !s.b && (L{y} - w.ictop) * w.ispany > 0;
-  return s;
-}
-
 // The window corner an edge that misses the window passes round, if any;
 // p is the current point, q the previous one.
-bool corner(const Sides& p, const Sides& q, int& cx, int& cy) {
+bool corner(const WindowSides& p, const WindowSides& q, int& cx, int& cy) {
   const DvWndw& w = dvwndw;
   struct Rule {
     bool holds;
     int x, y;
   };
   const Rule rules[] = {
-      {p.l && p.b && (q.b != q.l), w.icleft, w.icbot},
-      {p.l && p.t && (q.t != q.l), w.icleft, w.ictop},
-      {p.r && p.b && (q.b != q.r), w.icrght, w.icbot},
-      {p.r && p.t && (q.t != q.r), w.icrght, w.ictop},
-      {p.l && q.b, w.icleft, w.icbot},
-      {p.l && q.t, w.icleft, w.ictop},
-      {p.r && q.b, w.icrght, w.icbot},
-      {p.r && q.t, w.icrght, w.ictop},
-      {p.b && q.l, w.icleft, w.icbot},
-      {p.b && q.r, w.icrght, w.icbot},
-      {p.t && q.l, w.icleft, w.ictop},
-      {p.t && q.r, w.icrght, w.ictop},
+      {p.left && p.below && (q.below != q.left), w.icleft, w.icbot},
+      {p.left && p.above && (q.above != q.left), w.icleft, w.ictop},
+      {p.right && p.below && (q.below != q.right), w.icrght, w.icbot},
+      {p.right && p.above && (q.above != q.right), w.icrght, w.ictop},
+      {p.left && q.below, w.icleft, w.icbot},
+      {p.left && q.above, w.icleft, w.ictop},
+      {p.right && q.below, w.icrght, w.icbot},
+      {p.right && q.above, w.icrght, w.ictop},
+      {p.below && q.left, w.icleft, w.icbot},
+      {p.below && q.right, w.icrght, w.icbot},
+      {p.above && q.left, w.icleft, w.ictop},
+      {p.above && q.right, w.icrght, w.ictop},
   };
   for (const Rule& r : rules) {
     if (r.holds) {
@@ -148,7 +135,7 @@ void ifill(int np, std::span<const int> ix, std::span<const int> iy, int& iret) 
       visible = true;
     } else {
       int cx = 0, cy = 0;
-      if (corner(sides(x, y), sides(ix[q], iy[q]), cx, cy)) buf.add(cx, cy);
+      if (corner(window_sides(x, y), window_sides(ix[q], iy[q]), cx, cy)) buf.add(cx, cy);
     }
   }
   if (buf.n > 0 && visible) {
