@@ -11,6 +11,7 @@
 #include "common/field.h"
 #include "device/attribute/attribute.h"
 #include "device/device.h"
+#include "device/draw/draw.h"
 
 namespace broma::device_detail {
 
@@ -75,6 +76,42 @@ inline WindowSides window_sides(int x, int y) {
 template <class T, std::size_t N>
 std::span<const T> head(const std::array<T, N>& a, int n) {
   return std::span<const T>(a.data(), static_cast<std::size_t>(std::clamp(n, 0, static_cast<int>(N))));
+}
+
+// Walks points 0 to visits - 1 (point v is ix[v % n], iy[v % n]) against
+// the clip window and tells the visitor what of each step is visible:
+// keep(x, y) a point inside after one inside; enter(cut, point) coming
+// back in; leave(cut) going out; through(cut1, cut2) crossing from
+// outside to outside; miss(point, previous) passing the window by.
+template <class Visitor>
+void walk_clipped(int n, int visits, std::span<const int> ix, std::span<const int> iy, Visitor& v) {
+  bool out = false;
+  for (int i = 0; i < visits; ++i) {
+    const auto k = static_cast<std::size_t>(i % n);
+    const int x = ix[k], y = iy[k];
+    const bool in = inside(x, y);
+    if (i == 0 || (in && !out)) {
+      if (in)
+        v.keep(x, y);
+      else
+        out = true;
+      continue;
+    }
+    const auto q = static_cast<std::size_t>((i - 1) % n);
+    int jx1 = 0, jy1 = 0, jx2 = 0, jy2 = 0, vis = 0;
+    iclip(ix[q], iy[q], x, y, jx1, jy1, jx2, jy2, vis);
+    if (in) {
+      v.enter(jx1, jy1, x, y);
+      out = false;
+    } else if (!out) {
+      v.leave(jx2, jy2);
+      out = true;
+    } else if (vis) {
+      v.through(jx1, jy1, jx2, jy2);
+    } else {
+      v.miss(x, y, ix[q], iy[q]);
+    }
+  }
 }
 
 // A polyline gathered in a pair of point buffers and handed to draw when

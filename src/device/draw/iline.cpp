@@ -6,7 +6,6 @@
 
 namespace broma {
 
-using device_detail::inside;
 using device_detail::nint;
 using device_detail::PointRun;
 using device_detail::window_sides;
@@ -30,6 +29,29 @@ void dash(int n, std::span<const int> x, std::span<const int> y) {
   int ier = 0;
   idash(n, x, y, ier);
 }
+
+// The visible runs, gathered in igx, igy and dashed one by one.
+struct VisibleRuns {
+  PointRun run{gbufft.igx, gbufft.igy, dash};
+
+  void keep(int x, int y) { run.add(x, y); }
+  void enter(int cx, int cy, int x, int y) {
+    run.clear();
+    run.add(cx, cy);
+    run.add(x, y);
+  }
+  void leave(int cx, int cy) {
+    run.add(cx, cy);
+    run.draw();
+  }
+  void through(int x1, int y1, int x2, int y2) {
+    run.clear();
+    run.add(x1, y1);
+    run.add(x2, y2);
+    run.draw();
+  }
+  void miss(int, int, int, int) {}
+};
 
 }  // namespace
 
@@ -68,43 +90,9 @@ void iline(int np, std::span<const int> ix, std::span<const int> iy, int& iret) 
   iret = 0;
   const int n = std::min({np, static_cast<int>(ix.size()), static_cast<int>(iy.size())});
   if (n < 2) return;
-  // The visible run, gathered in igx, igy.
-  PointRun run(gbufft.igx, gbufft.igy, dash);
-  bool out = false;
-  for (int i = 0; i < n; ++i) {
-    const auto k = static_cast<std::size_t>(i);
-    const int x = ix[k], y = iy[k];
-    const bool in = inside(x, y);
-    if (i == 0) {
-      if (in)
-        run.add(x, y);
-      else
-        out = true;
-      continue;
-    }
-    int jx1 = 0, jy1 = 0, jx2 = 0, jy2 = 0, vis = 0;
-    if (in && !out) {
-      run.add(x, y);
-      continue;
-    }
-    iclip(ix[k - 1], iy[k - 1], x, y, jx1, jy1, jx2, jy2, vis);
-    if (in) {  // coming back in
-      run.clear();
-      run.add(jx1, jy1);
-      run.add(x, y);
-      out = false;
-    } else if (!out) {  // leaving
-      run.add(jx2, jy2);
-      run.draw();
-      out = true;
-    } else if (vis) {  // passing through
-      run.clear();
-      run.add(jx1, jy1);
-      run.add(jx2, jy2);
-      run.draw();
-    }
-  }
-  run.draw();
+  VisibleRuns runs;
+  device_detail::walk_clipped(n, n, ix, iy, runs);
+  runs.run.draw();
 }
 
 }  // namespace broma
