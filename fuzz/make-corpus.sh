@@ -118,6 +118,9 @@ printf '\001PRES HGHT TEMP DWPT DRCT SKNT\nPRES TMPC THTA RELH UWND TMPK MIXR\nS
 printf '\003HGHT PRES TMPC DWPC\nHGHT PRES THTE\n\n\n100 1000 20 15 1500 850 12 8 3100 700 2 -5\n' | seed parameter_lists heights
 
 # Texts, dates, levels, templates, column names.
+for t in '@OUN-1800\n270/20' 'xyz\n270' '75/60;180/15\n' '/60\n' 'KXYZW\n1e40/nan' '75.00;/15\n'; do
+  printf "$t" | seed surface_entry "$(printf "$t" | tr -c 'A-Za-z0-9' _)"
+done
 for t in 0 1 2 3 4 5 6 7; do
   printf "\\00$t\\030\\000\\014;\\n 12.5;abc ; -3 ;  x(y[z]) 1-10-2\\nPRES;HGHT\\n" | seed text "routine$t"
   printf "\\00$t\\040\\000\\005,\\nFIRST-LAST\\nab" | seed text "routine$t-b"
