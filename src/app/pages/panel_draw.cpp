@@ -42,6 +42,14 @@ void draw_whiskers(int X, int Y, std::span<const Whisker> classes, int label_y, 
   }
 }
 
+void draw_value_rows(std::span<const ValueRow> rows, int x, int right, int y, int dy) {
+  for (const ValueRow& r : rows) {
+    draw_text(r.label, x, y);
+    draw_right(qc2(r.suffix, r.decimals, r.value), right, y);
+    y += dy;
+  }
+}
+
 int centred_x(std::string_view text, int x, int width) { return x + (width - getgtextextent(text)) / 2; }
 
 void draw_centred(std::string_view text, int x, int width, int y) { outgtext(text, centred_x(text, x, width), y); }

@@ -36,6 +36,18 @@ struct Whisker {
 // whiskers (colour 23, width 3).
 void draw_whiskers(int X, int Y, std::span<const Whisker> classes, int label_y, PanelScale offset);
 
+// A labelled value of a panel's list: the label, then the value with its
+// decimals and suffix ("M" when missing) right-aligned.
+struct ValueRow {
+  const char* label;
+  float value;
+  const char* suffix;
+  int decimals;
+};
+
+// The rows from y down, dy apart: labels at x, values ending at right.
+void draw_value_rows(std::span<const ValueRow> rows, int x, int right, int y, int dy);
+
 // Left edge of the slot showing a panel code: the left slot when
 // display_mode_left names it, otherwise the right slot. The top of both
 // slots is slot_top().
