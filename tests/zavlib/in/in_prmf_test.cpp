@@ -108,7 +108,9 @@ TEST_F(PackingInput, RefusedLists) {
     const Result r = read(c.text);
     EXPECT_EQ(r.iret, c.iret) << c.text;
     EXPECT_EQ(r.nparm, c.nparm) << c.text;
-    if (c.out) EXPECT_EQ(r.out, c.out) << c.text;
+    if (c.out) {
+      EXPECT_EQ(r.out, c.out) << c.text;
+    }
   }
   // More entries than 44, or than the outputs hold, are not cut off.
   std::string many = "P000";

@@ -176,8 +176,12 @@ TEST_F(AreaSearch, ElementsBecomeSearches) {
     const std::string out = test::capture_stdout([&] { lc_sare_(c.area, 1, stn, iret); });
     EXPECT_EQ(iret, c.iret);
     EXPECT_EQ(searches(), c.searches);
-    if (*c.out != '\0' || c.iret == 0) EXPECT_EQ(out, c.out);
-    if (c.iret != 0) EXPECT_NE(out.find("[LC "), std::string::npos);
+    if (*c.out != '\0' || c.iret == 0) {
+      EXPECT_EQ(out, c.out);
+    }
+    if (c.iret != 0) {
+      EXPECT_NE(out.find("[LC "), std::string::npos);
+    }
     EXPECT_EQ(fsig(stn), c.stn);
   }
 }
