@@ -706,13 +706,15 @@ TEST_P(MapWindow, ZoomThroughTheRubberBandWhicheverWayItIsDragged) {
   const auto [l, b] = pixel_of(30, -110);
   const auto [r, t] = pixel_of(45, -85);
   const Pixel before = foreground();
+  XColor red{}, exact{};
+  ASSERT_TRUE(XAllocNamedColor(zavdisplay, zavmap, "red", &red, &exact));
   const std::vector<std::array<int, 4>> drags = {{l, t, r, b}, {l, b, r, t}, {r, t, l, b}, {r, b, l, t}};
   std::vector<MapBounds> got;
   for (const std::array<int, 4>& d : drags) {
     default_map();
     Pixel during = before;
     EXPECT_EQ(zoom_by_drag(d[0], d[1], d[2], d[3], [&] { during = foreground(); }), "");
-    EXPECT_NE(during, before) << "the Zoom button is red while it zooms";
+    EXPECT_EQ(during, red.pixel) << "the Zoom button is red while it zooms";
     EXPECT_EQ(foreground(), before);
     got.push_back(mapBnd);
   }
