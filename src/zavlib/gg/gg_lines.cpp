@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -72,19 +73,20 @@ std::string lower(std::string_view text) {
   return l;
 }
 
-// The file an alias of "mapfil.tbl" names; empty when none matches.
-std::string alias_file(std::string_view name) {
+// The file an alias of "mapfil.tbl" names (blank when its line has none);
+// nothing when no alias matches.
+std::optional<std::string> alias_file(std::string_view name) {
   const std::string want = lower(field(name, kNameLen));
   const TableHandle table("mapfil.tbl", "config");
-  if (table.lun() <= 0) return {};
+  if (table.lun() <= 0) return std::nullopt;
   std::string line;
   int ier = 0;
   for (fl_rlin_(table.lun(), line, ier); ier == 0; fl_rlin_(table.lun(), line, ier)) {
     if (!fequal(field(line, kAliasLen), want)) continue;
-    if (line.size() <= kFileColumn) return {};
+    if (line.size() <= kFileColumn) return std::string();
     return std::string(fsig(std::string_view(line).substr(kFileColumn, kFileLen)));
   }
-  return {};
+  return std::nullopt;
 }
 
 int first_integer(std::string_view text, int dflt) {
@@ -173,8 +175,7 @@ void gg_map(std::string_view map, int& iret) {
 
 void gg_dmap(std::string_view mapfil, int mapcol, int maptyp, int mapwid, int mapflt, int& iret) {
   iret = 0;
-  std::string file = alias_file(mapfil);
-  if (file.empty()) file = std::string(mapfil);
+  const std::string file = alias_file(mapfil).value_or(std::string(mapfil));
   int ier = 0;
   if (!fsig(file).empty()) {
     gsmfil(file, ier);

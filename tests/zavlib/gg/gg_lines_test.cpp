@@ -194,12 +194,19 @@ TEST_F(GgLines, FilesAndAliases) {
   EXPECT_EQ(lines()[0][0][1], device_y(30));
   EXPECT_TRUE(test::lun_pool_free());
 
+  // An alias without a file draws the current one.
+  rec.clear();
+  gg_dmap("short", 1, 0, 0, 0, iret);
+  EXPECT_EQ(iret, 0);
+  ASSERT_EQ(lines().size(), 1u);
+  EXPECT_EQ(lines()[0][0][1], device_y(30));
+
   // A file that is not there is reported and the default drawn instead;
   // an area without outlines fails the drawing.
   rec.clear();
-  std::string out = test::capture_stdout([&] { gg_dmap("SHORT", 1, 0, 0, 0, iret); });
+  std::string out = test::capture_stdout([&] { gg_dmap("NoSuch", 1, 0, 0, 0, iret); });
   EXPECT_NE(out.find("[VUDERE -5]"), std::string::npos) << out;
-  EXPECT_NE(out.find("SHORT"), std::string::npos) << out;
+  EXPECT_NE(out.find("NoSuch"), std::string::npos) << out;
   EXPECT_EQ(fsig(mxydef.mpfil), "hipowo.cia");
   EXPECT_EQ(iret, GG_OUTLINE_FAILED);  // no default file under this ZAVMAPS
   EXPECT_NE(out.find("[GG -7]"), std::string::npos) << out;
