@@ -46,6 +46,7 @@ prefixed parameter_file zavglb-map 'MAPFIL\n\200' "$data/nts/ZAVGLB.NTS"
 printf 'TYPE 3\n1 2 1 2\n0 0 0 0\n2 2 2 2\nTYPE x\n1\n%%%%\n1 A 1 B 2\n7 C\n' | seed draw_tables small
 prefixed colour_tables map '\000RED\n' "$tables/colors/coltbl.tbl"
 prefixed colour_tables graphics '\001white\n' "$tables/colors/coltbl.xwp"
+prefixed colour_tables conversion '\002black\n' "$tables/colors/cvtclr.psc"
 seed dwell_table shipped < "$tables/loop/dwell.tbl"
 printf '1.5 0.5 x 2\n' | seed dwell_table short
 prefixed table_lines geog '\000\200\001\001\001\000\001\n' "$tables/stns/geog.tbl"
@@ -120,6 +121,9 @@ printf '\001PRES HGHT TEMP DWPT DRCT SKNT\nPRES TMPC THTA RELH UWND TMPK MIXR\nS
 printf '\003HGHT PRES TMPC DWPC\nHGHT PRES THTE\n\n\n100 1000 20 15 1500 850 12 8 3100 700 2 -5\n' | seed parameter_lists heights
 
 # Texts, dates, levels, templates, column names.
+for t in '@OUN-1800\n270/20' 'xyz\n270' '75/60;180/15\n' '/60\n' 'KXYZW\n1e40/nan' '75.00;/15\n'; do
+  printf "$t" | seed surface_entry "$(printf "$t" | tr -c 'A-Za-z0-9' _)"
+done
 for t in 0 1 2 3 4 5 6 7; do
   printf "\\00$t\\030\\000\\014;\\n 12.5;abc ; -3 ;  x(y[z]) 1-10-2\\nPRES;HGHT\\n" | seed text "routine$t"
   printf "\\00$t\\040\\000\\005,\\nFIRST-LAST\\nab" | seed text "routine$t-b"
@@ -250,6 +254,20 @@ printf '\001dset' | seed area_texts dset
 printf '\00025.5;-125.0;50.25;-65.5/-@NM/+SELV:0:1500' | seed area_texts box
 printf '\003@OUN;72357/GAREA/-#35;-97;2;2' | seed area_texts stations
 printf '\000@US/-@OK:C/OK/OUN+/SELV::300/STNM:72357' | seed area_texts codes
+printf '\00435;-97.5' | seed area_texts location
+printf '\004OUN' | seed area_texts location-station
+printf '\004#35;-97;5;5' | seed area_texts plotting-box
+
+# The short user texts: parser, count and room, then the text.
+printf '\000\011\010 1;2-6-2;7=red;8=1:2:3;9=INIT?' | seed user_texts colours
+printf '\001\000\000 2;1;40/3;5;10 ! every other point' | seed user_texts skip
+printf '\002\000\000N/2' | seed user_texts merge
+printf '\003\006\005tmpc>0;dwpc;;sknt<50' | seed user_texts parameters
+printf '\004\000\000MEDIUM/2/1/111/N/C/HW' | seed user_texts text
+
+# The program's command line, an argument a line.
+printf -- '-auto\n-file:data/OUN.snd\n-stn:OUN\n-hour=110522/1200\n-gif:out.gif\n-nb\n-winter\n' |
+  seed command_line automatic
 
 # DM files: small sounding files written by the converter of this build, in
 # both byte orders, read through the DM layer, as sounding files, by the

@@ -36,7 +36,10 @@
 #include "app/ui/display_state.h"
 #include "app/ui/gif_capture.h"
 #include "app/ui/loading.h"
+#include "app/ui/parcel_dialog.h"
 #include "app/ui/pointer.h"
+#include "app/ui/schemes.h"
+#include "app/ui/surface_entry.h"
 #include "app/ui/startup.h"
 #include "app/ui/xm_text.h"
 #include "common/stdio_file.h"
@@ -525,6 +528,7 @@ void reset_main_window_state() {
   toplevel = draw_reg = status = modifybox = sfctimelabel = load_broma = nullptr;
   gif_dialog = about_box = nullptr;
   rbdata = RubberBand{};
+  reset_parcel_dialog_state();
 }
 
 }  // namespace broma

@@ -21,6 +21,9 @@ struct RubberBand {
   int end_case = 2;  // 0 lowest level, 1 highest, 2 any other
   short level_row = 0;
   short level = 0;
+  // A press in the skew-T began an edit that no release or other press has
+  // ended yet; only then do a drag and a release act on the level.
+  bool active = false;
 };
 extern RubberBand rbdata;
 
@@ -32,10 +35,17 @@ void resize_callback(Widget w, XtPointer client, XtPointer call);
 // The same for a given size (the drawing area's width and height).
 void layout_display(unsigned short width, unsigned short height);
 
-// Pointer handlers of the drawing area (the edits are not built yet).
+// Button 1 on the skew-T starts an edit of the temperature or dew point
+// nearest the pointer, on the hodograph sets the storm motion or the mode,
+// on page one's parcel table picks the parcel; button 3 shows or hides the
+// data chooser.
 void position_cursor(Widget w, XtPointer client, XEvent* event, Boolean* go_on);
+// A drag with button 1: the edit's rubber band follows the pointer, or the
+// storm motion follows it on the hodograph.
 void update_pointer(Widget w, XtPointer client, XEvent* event, Boolean* go_on);
+// The release of button 1 stores the edited value and redraws.
 void redraw_sounding(Widget w, XtPointer client, XEvent* event, Boolean* go_on);
+// The read-outs that follow the pointer.
 void pointer_update(Widget w, XtPointer client, XEvent* event, Boolean* go_on);
 // "=" steps to the next time, "-" to the previous one.
 void keyboard_press(Widget w, XtPointer client, XEvent* event, Boolean* go_on);

@@ -1,42 +1,39 @@
-#include "czavlib/cgr/cgr.h"
-
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "common/field.h"
 #include "common/missing.h"
-#include "plot/access/records.h"
+#include "czavlib/cgr/cgr.h"
+#include "czavlib/cgr/cgr_detail.h"
 #include "plot/access/status.h"
+#include "plot/grid/grid.h"
 #include "plot/map/map.h"
 #include "plot/transform/gtrans.h"
 
 namespace broma {
+
+using namespace cgr_detail;
+
 namespace {
 
-constexpr double kHalfTurn = 1.570796325;  // east or west of the middle
-constexpr double kSeam = 3.14159265;
-constexpr double kTurn = 6.2831853;
 constexpr float kBig = 3.4028235e38f;
-constexpr int kMaxTurn = 2147483647;
-constexpr int kMinTurn = -2147483647;
-
-bool missing_pt(float x, float y) { return ermiss(x) || ermiss(y); }
+constexpr std::size_t kPoleRoom = 8;  // points the pole closing may add
 
 // The projection name of the work plane: the grid's for "I" and "G".
 int plane_projection(bool grid, std::string& name) {
-  name.assign(4, ' ');
-  if (grid) {
-    if (pxydef.igmode != kPlotModeMap) return kPlotBadMode;
-    if (!gxydef.mgset) return kPlotUndefined;
-    name = gxydef.gpjnam;
-    return kPlotOk;
-  }
+  name.assign(8, ' ');
   float a = 0, b = 0, c = 0, d = 0, e = 0, f = 0, g = 0;
   int ier = 0;
-  gqmprj(std::span<char>(name), a, b, c, d, e, f, g, ier);
+  if (grid) {
+    int kx = 0, ky = 0;
+    gqgprj(std::span<char>(name), a, b, c, kx, ky, d, e, f, g, ier);
+  } else {
+    gqmprj(std::span<char>(name), a, b, c, d, e, f, g, ier);
+  }
   return ier;
 }
 
@@ -60,11 +57,9 @@ struct Box {
 struct Work {
   std::vector<float> x, y, cross;
   std::vector<int> turn;
-  void size(std::size_t n) {
-    x.resize(n);
-    y.resize(n);
-    cross.resize(n);
-    turn.resize(n);
+  bool size(std::size_t n) {
+    return grow(x, n, "CGR_RANGE - lx") && grow(y, n, "CGR_RANGE - ly") &&
+           grow(turn, n, "CGR_RANGE - r") && grow(cross, n, "CGR_RANGE - c");
   }
 };
 
@@ -81,6 +76,7 @@ int crossing(float a, float b) {
 
 struct Turns {
   int lo = kMaxTurn, hi = kMinTurn;
+  bool crossed = false;  // any segment, the closing one included
   void take(int t) {
     lo = std::min(lo, t);
     hi = std::max(hi, t);
@@ -103,25 +99,32 @@ Turns count_turns(Work& w, std::size_t n) {
     const int c = crossing(w.x[i], w.x[i + 1]);
     if (c > 0) w.cross[i] = static_cast<float>(kSeam + run * kTurn);
     if (c < 0) w.cross[i] = static_cast<float>(kSeam + (run - 1) * kTurn);
+    t.crossed = t.crossed || c != 0;
     run += c;
   }
-  // The closing segment marks a crossing without changing any turn.
-  if (n > 1 && first < n) {
-    const std::size_t last = n - 1;
-    if (!missing_pt(w.x[last], w.y[last]) && crossing(w.x[last], w.x[first]) != 0)
-      w.cross[last] = static_cast<float>(kSeam + w.turn[last] * kTurn);
+  // The closing segment back to the first point marks a crossing without
+  // changing any turn.
+  const std::size_t last = n - 1;
+  if (n > 1 && !missing_pt(w.x[last], w.y[last]) && !missing_pt(w.x[0], w.y[0]) &&
+      crossing(w.x[last], w.x[0]) != 0) {
+    w.cross[last] = static_cast<float>(kSeam + w.turn[last] * kTurn);
+    t.crossed = true;
   }
-  if (t.lo > t.hi) t = {0, 0};
+  if (t.lo > t.hi) t = {0, 0, t.crossed};
   return t;
 }
 
-void unroll(Work& w, std::size_t n, int lowest) {
-  const float back = static_cast<float>(kTurn * lowest);
-  for (std::size_t i = 0; i < n; ++i) {
-    if (missing_pt(w.x[i], w.y[i])) continue;
-    w.x[i] = static_cast<float>(w.x[i] + kTurn * w.turn[i]);
-    if (lowest != 0) w.x[i] -= back;
-  }
+void unroll(Work& w, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i)
+    if (!missing_pt(w.x[i], w.y[i])) w.x[i] = static_cast<float>(w.x[i] + kTurn * w.turn[i]);
+}
+
+// The westernmost turn becomes turn 0.
+void rebase(Work& w, std::size_t n, int lowest) {
+  if (lowest == 0) return;
+  const auto back = static_cast<float>(kTurn * lowest);
+  for (std::size_t i = 0; i < n; ++i)
+    if (!missing_pt(w.x[i], w.y[i])) w.x[i] -= back;
 }
 
 }  // namespace
@@ -136,14 +139,16 @@ void cgr_range_(std::string_view syspts, int npts, std::span<const float> x,
   nout = 0;
   const std::size_t n =
       npts > 0 ? std::min({static_cast<std::size_t>(npts), x.size(), y.size()}) : 0;
+  const bool polygon = qpoly == 1;
+  const std::size_t room = n + (polygon ? kPoleRoom : 0);
   const auto finish = [&] {
     xll = box.xll;
     yll = box.yll;
     xur = box.xur;
     yur = box.yur;
   };
-  if (xout.size() < n || yout.size() < n) {
-    iret = kCgrRefused;
+  if (xout.size() < room || yout.size() < room) {
+    iret = CGR_REFUSED;
     finish();
     return;
   }
@@ -151,7 +156,7 @@ void cgr_range_(std::string_view syspts, int npts, std::span<const float> x,
   std::string name;
   const int query = plane_projection(grid, name);
   const int ni = static_cast<int>(n);
-  if (!unrolls(name)) {
+  if (!unrolls(name) || n == 0) {
     gtrans(syspts, sysout, ni, x, y, xout, yout, iret);
     if (query != kPlotOk) iret = query;
     for (std::size_t i = 0; i < n; ++i) box.take(xout[i], yout[i]);
@@ -159,29 +164,42 @@ void cgr_range_(std::string_view syspts, int npts, std::span<const float> x,
     finish();
     return;
   }
-  if (qpoly == 1) {
-    iret = kCgrRefused;
+  Work& w = work();
+  if (!w.size(room)) {
+    iret = CGR_REFUSED;
     finish();
     return;
   }
-  Work& w = work();
-  if (w.x.size() < n) w.size(n);
   const std::string_view plane = grid ? "I" : "U";
   int ier = 0;
   gtrans(syspts, plane, ni, x, y, w.x, w.y, ier);
-  const Turns t = count_turns(w, n);
-  unroll(w, n, t.lo);
+  Turns t = count_turns(w, n);
+  unroll(w, n);
+  int m = ni;
+  // A polygon whose only crossing is its closing segment lies in one turn
+  // and still surrounds a pole.
+  if (polygon && (t.lo != t.hi || t.crossed)) {
+    int pole = 0;
+    range_pole(ni, w.x, w.y, w.turn, w.cross, m, t.lo, t.hi, pole);
+    if (pole != 0) {
+      iret = pole;
+      finish();
+      return;
+    }
+  }
+  const auto mo = static_cast<std::size_t>(m);
   rollout = t.hi - t.lo;
-  gtrans(plane, sysout, ni, w.x, w.y, xout, yout, iret);
+  rebase(w, mo, t.lo);
+  gtrans(plane, sysout, m, w.x, w.y, xout, yout, iret);
   if (ier != kPlotOk) iret = ier;
   if (query != kPlotOk) iret = query;
-  for (std::size_t i = 0; i < n; ++i) box.take(xout[i], yout[i]);
+  for (std::size_t i = 0; i < mo; ++i) box.take(xout[i], yout[i]);
   if (sysout == "M" && rollout != 0) {
     box.yur += static_cast<float>(rollout) * 360.0f;
-    for (std::size_t i = 0; i < n; ++i)
+    for (std::size_t i = 0; i < mo; ++i)
       if (!missing_pt(xout[i], yout[i])) yout[i] += static_cast<float>(w.turn[i] - t.lo) * 360.0f;
   }
-  nout = ni;
+  nout = m;
   finish();
 }
 

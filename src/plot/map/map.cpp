@@ -73,20 +73,6 @@ float normalised(float lon) {
   return lon;
 }
 
-// The central longitude of an area between two corner longitudes.
-float central_longitude(float west, float east) {
-  const float lon1 = normalised(west);
-  const float lon2 = normalised(east);
-  float c = 0.0f;
-  if (lon1 == lon2) {
-    c = lon1 + 180.0f;
-  } else if (lon1 > lon2) {
-    c = (lon1 + 360.0f + lon2) / 2.0f;
-  } else {
-    c = (lon1 + lon2) / 2.0f;
-  }
-  return normalised(c);
-}
 
 void invalidate_map() {
   mxydef.mset = false;
@@ -220,6 +206,32 @@ void transverse_bounds(const Middle& mid) {
 
 }  // namespace
 
+float central_longitude(float west, float east) {
+  const float lon1 = normalised(west);
+  const float lon2 = normalised(east);
+  float c = 0.0f;
+  if (lon1 == lon2) {
+    c = lon1 + 180.0f;
+  } else if (lon1 > lon2) {
+    c = (lon1 + 360.0f + lon2) / 2.0f;
+  } else {
+    c = (lon1 + lon2) / 2.0f;
+  }
+  return normalised(c);
+}
+
+bool simple_projection(std::string_view name, float c, std::string_view& general,
+                       std::array<float, 3>& angles) {
+  const auto angle = [c](float a) { return a == kC ? c : a; };
+  for (const SimpleMap& s : kSimpleMaps) {
+    if (!fequal(name, s.name)) continue;
+    general = s.general;
+    angles = {angle(s.a1), angle(s.a2), angle(s.a3)};
+    return true;
+  }
+  return false;
+}
+
 const MapProjection* map_projection(std::string_view name) {
   const std::string n = upper_name(name);
   for (const MapProjection& p : kProjections)
@@ -289,14 +301,14 @@ void gsmmap(std::string_view proj, float dlatll, float dlonll, float dlatur, flo
     iret = mxydef.mset ? kPlotOk : kPlotUndefined;
     return;
   }
-  const auto angle = [c](float a) { return a == kC ? c : a; };
-  for (const SimpleMap& s : kSimpleMaps) {
-    if (!fequal(name, s.name)) continue;
-    gsmprj(s.general, angle(s.a1), angle(s.a2), angle(s.a3), dlatll, dlonll, dlatur, dlonur, iret);
-    if (iret == kPlotOk) mxydef.mtype = 1;
+  std::string_view general;
+  std::array<float, 3> a{};
+  if (!simple_projection(name, c, general, a)) {
+    iret = kPlotUndefined;
     return;
   }
-  iret = kPlotUndefined;
+  gsmprj(general, a[0], a[1], a[2], dlatll, dlonll, dlatur, dlonur, iret);
+  if (iret == kPlotOk) mxydef.mtype = 1;
 }
 
 void gqmprj(std::span<char> proj, float& angl1, float& angl2, float& angl3, float& dlatll,

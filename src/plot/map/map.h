@@ -8,6 +8,7 @@
 // Statuses: -12 not map mode; -13 margins outside the accepted forms; -15
 // no map, or a name outside the tables; -16 a corner latitude beyond 90 or
 // an unusable plane rectangle.
+#include <array>
 #include <span>
 #include <string_view>
 
@@ -21,6 +22,16 @@ struct MapProjection {
 // "CED", "MER", "MCD", "AED", "STR", "ORT", "LEA", "GNO", "LCC", "SCC", "TVM",
 // "UTM"; null for any other name.
 const MapProjection* map_projection(std::string_view name);
+
+// The central longitude of a simple map or grid between its corner
+// longitudes (normalised; equal corners face the opposite meridian).
+float central_longitude(float west, float east);
+
+// The general projection and angles a simple name (upper-cased, as
+// gsmmap takes it) stands for, with c as the central longitude; false for a
+// name outside the table ("DEF" included).
+bool simple_projection(std::string_view name, float c, std::string_view& general,
+                       std::array<float, 3>& angles);
 
 // Every failure leaves no map (mset false, mtype 0), -12 included.
 void gsmprj(std::string_view proj, float angl1, float angl2, float angl3, float dlatll,

@@ -204,6 +204,24 @@ TEST_P(Loading, FrameKeysStepAndLoad) {
   EXPECT_EQ(history_size(&hist), 2);
 }
 
+TEST_P(Loading, TheEqualKeyOnTheLastOfThreeTimesLoadsTheFirst) {
+  dt().ntimes = 3;
+  dt().timelist[0] = "110522/1200";
+  dt().timelist[1] = "110523/0000";
+  dt().timelist[2] = "110523/1200";
+  dt().timeindex = 3;
+  dt().seltime = "110523/1200";
+  dt().sndtype = VIRDEL_OBS;
+  XEvent e{};
+  e.xkey.type = KeyPress;
+  e.xkey.display = XtDisplay(draw_reg);
+  e.xkey.keycode = XKeysymToKeycode(e.xkey.display, XK_equal);
+  test::capture_stdout([&] { keyboard_press(draw_reg, nullptr, &e, nullptr); });
+  EXPECT_EQ(dt().timeindex, 1);
+  EXPECT_EQ(history_size(&hist), 1);
+  EXPECT_EQ(raobtitle.view(), " XYZ   110522/1200 ");
+}
+
 INSTANTIATE_TEST_SUITE_P(Depths, Loading, ::testing::Values(24),
                          [](const ::testing::TestParamInfo<int>& i) { return "Depth" + std::to_string(i.param); });
 

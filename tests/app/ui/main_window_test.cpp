@@ -23,7 +23,6 @@
 #include "app/ui/display_state.h"
 #include "app/ui/gif_capture.h"
 #include "app/ui/main_window.h"
-#include "app/ui/pending.h"
 #include "app/ui/pointer.h"
 #include "app/ui/textwin.h"
 #include "common/workdir.h"
@@ -34,9 +33,6 @@ namespace broma {
 namespace {
 
 using test::MainWindowTest;
-
-std::vector<std::string> reached;
-void note(const char* routine) { reached.emplace_back(routine); }
 
 std::string identify(const std::string& path) {
   std::string out;
@@ -117,25 +113,7 @@ TEST_P(MainWindowTest, RubberBandContextIsExclusiveOr) {
   EXPECT_EQ(rbdata.level, 0);
 }
 
-TEST_P(MainWindowTest, ButtonsAndFieldsReachTheirActions) {
-  reached.clear();
-  ui_pending_hook = note;
-  const std::vector<std::pair<const char*, const char*>> wiring = {
-      {"Parcel", "parcel_popup"},        {"Interpolate", "interp_data"},    {"Swap", "swap_sounding"},
-      {"Reset", "reset_graphic"},        {"Overlay: off", "option_graphic"},
-      {"SARS", "sars_process"},          {"HAIL", "hail_process"},          {"SHIP Stats", "ship_process"},
-      {"STP Stats", "stp_process"},      {"EBS Stats", "ebs_process"},      {"WINTER", "winter_process"},
-      {"FIRE", "fire_process"},          {"BMJ", "bmj_process"},            {"KF", "kf_process"},
-      {"LEFT inset", "inset_toggle_process"}};
-  std::vector<std::string> expected;
-  for (const auto& [button, action] : wiring) {
-    XtCallCallbacks(find(button), XmNactivateCallback, nullptr);
-    expected.emplace_back(action);
-  }
-  XtCallCallbacks(modifybox, XmNactivateCallback, nullptr);
-  expected.emplace_back("processuserdatabndry");
-  EXPECT_EQ(reached, expected);
-  // View Data opens the text view over the application shell.
+TEST_P(MainWindowTest, ViewDataOpensTheTextView) {
   XtCallCallbacks(find("View Data"), XmNactivateCallback, nullptr);
   ASSERT_NE(textdialog, nullptr);
   EXPECT_EQ(XtParent(textdialog), toplevel);

@@ -19,12 +19,13 @@
 #include "app/input/model_sounding.h"
 #include "app/render/draw.h"
 #include "app/render/layout.h"
+#include "app/ui/control_panel.h"
 #include "app/ui/display_state.h"
 #include "app/ui/loading.h"
 #include "app/ui/main_window.h"
-#include "app/ui/pending.h"
 #include "app/ui/pointer.h"
 #include "app/ui/raob_title.h"
+#include "app/ui/schemes.h"
 #include "app/ui/startup.h"
 #include "app/ui/station_map.h"
 #include "app/ui/textwin.h"
@@ -33,6 +34,7 @@
 #include "driver/active/gn/text_state.h"
 #include "driver/active/xw/xw.h"
 #include "prmcnvlib/pc/pc.h"
+#include "sflib/sf.h"
 #include "snlib/sn.h"
 #include "support/render_world.h"
 #include "zavlib/db/db.h"
@@ -75,12 +77,14 @@ void reset_ui_world() {
   reset_station_map_state();
   reset_dg_state();
   reset_pointer_state();
-  reset_ui_pending_state();
+  reset_control_panel_state();
+  reset_schemes_state();
   reset_textwin_state();
   reset_xw_state();
   reset_gn_state();
   reset_text_state();
   reset_sn_state();
+  reset_sf_state();
   reset_pc_state();
   reset_model_sounding_state();
   reset_dm_state();

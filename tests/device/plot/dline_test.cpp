@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "device/device.h"
@@ -118,6 +119,92 @@ TEST_F(Polylines, ReductionThinsTheLine) {
   dsrduc(0.0f, f, iret);
   draw(x, y);
   EXPECT_EQ(all_points().size(), x.size());
+}
+
+// The counts the curve routines give reach the driver: a 115-unit segment
+// at density 1 on the X device's curve scale of 25 gets nint(4.6) = 5
+// spline points inside it and int(4.6) + 1 = 5 parametric steps.
+TEST_F(Polylines, SmoothedPointCountsReachTheDriver) {
+  line(1);
+  const struct {
+    int type;
+    float dens;
+    std::size_t points;
+  } cases[] = {
+      {1, 1.0f, 3 + 5 + 5},
+      {2, 1.0f, 1 + 5 + 5},
+      {1, 2.0f, 3 + 9 + 9},   // nint(9.2)
+      {2, 2.0f, 1 + 10 + 10},  // int(9.2) + 1
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "type " << c.type << " density " << c.dens);
+    rec.clear();
+    smoothing(c.type, c.dens);
+    draw({0, 115, 115}, {0, 0, 115});
+    const auto h = hlines();
+    ASSERT_EQ(h.size(), 1u);
+    EXPECT_EQ(h[0].size(), c.points);
+    EXPECT_EQ(h[0].front(), (std::pair{0, 0}));
+    EXPECT_EQ(h[0].back(), (std::pair{115, 115}));
+  }
+}
+
+// 900-unit sides at density 1112 get 40,032 spline points (40,033
+// parametric steps) each: past the 80,000 a curve may hold, so the line is
+// drawn as it is. At density 1111 (39,996 a side) the spline is drawn.
+TEST_F(Polylines, CurveBeyondTheBuffersDrawsTheLine) {
+  line(1);
+  const std::vector<float> x{0, 900, 900}, y{0, 0, 900};
+  for (int type : {1, 2}) {
+    SCOPED_TRACE(type);
+    rec.clear();
+    smoothing(type, 1112.0f);
+    draw(x, y);
+    EXPECT_EQ(hlines(), (std::vector<Points>{{{0, 0}, {900, 0}, {900, 900}}}));
+  }
+  rec.clear();
+  smoothing(1, 1111.0f);
+  draw(x, y);
+  const Points p = all_points();
+  EXPECT_GT(p.size(), 1000u);  // many coincide once rounded
+  EXPECT_EQ(p.back(), (std::pair{900, 900}));
+}
+
+// A reduced arc reaches the driver as the reduction gives it for the
+// filter scaled by the device's bscalf, then smoothed when asked.
+TEST_F(Polylines, ReducedArcReachesTheDriver) {
+  line(1);
+  std::vector<float> x, y;
+  for (int i = 0; i <= 400; ++i) {
+    const double a = 0.3 + 1.0 * i / 400;  // no vertical or horizontal run
+    x.push_back(static_cast<float>(100 + 800 * std::cos(a)));
+    y.push_back(static_cast<float>(100 + 800 * std::sin(a)));
+  }
+  float f = 0;
+  int iret = 0;
+  dsrduc(2.0f, f, iret);
+  std::vector<float> rx(kCurvePoints), ry(kCurvePoints);
+  int nr = 0;
+  cv_rduc(static_cast<int>(x.size()), x, y, 2.0f * devchr.bscalf, nr, rx, ry, iret);
+  ASSERT_GT(nr, 10);
+  ASSERT_LT(nr, 200);
+  Points want;
+  for (int i = 0; i < nr; ++i) {
+    const auto k = static_cast<std::size_t>(i);
+    want.emplace_back(static_cast<int>(std::lround(rx[k])), static_cast<int>(std::lround(ry[k])));
+  }
+  draw(x, y);
+  EXPECT_EQ(all_points(), want);
+
+  // Reduced first, then smoothed through the reduced points.
+  rec.clear();
+  smoothing(2, 4.0f);
+  std::vector<float> sx(kCurvePoints), sy(kCurvePoints);
+  int ns = 0;
+  cv_prmt(nr, rx, ry, 4.0f, kCurvePoints, devchr.crvscl, 0, 0, ns, sx, sy, iret);
+  ASSERT_GT(ns, nr);
+  draw(x, y);
+  EXPECT_EQ(all_points().size(), static_cast<std::size_t>(ns));
 }
 
 TEST_F(Polylines, VgTakesTheRealPoints) {

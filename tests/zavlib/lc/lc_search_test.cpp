@@ -231,7 +231,7 @@ TEST_F(AreaSearch, UpdateOnlyWhatChanged) {
   area = field("@OK/NOWHERE", 72);
   for (int i = 0; i < 2; ++i) {
     const std::string out = test::capture_stdout([&] { lc_uare_(area, false, 1, arecur, stn, iret); });
-    EXPECT_EQ(iret, -1);
+    EXPECT_EQ(iret, LC_NOT_AREA);
     EXPECT_EQ(fsig(arecur), "");
     EXPECT_EQ(searches(), "+STAT=OK");
     EXPECT_NE(out.find("NOWHERE"), std::string::npos);

@@ -6,10 +6,11 @@
 #include <fstream>
 #include <string>
 
+#include "common/chars.h"
 #include "common/missing.h"
 #include "driver/active/gn/text_state.h"
 #include "driver/active/xw/xw.h"
-#include "driver/active/xw/xw_work.h"
+#include "driver/active/xw/xw_detail.h"
 
 namespace broma {
 
@@ -23,6 +24,8 @@ std::array<float, 5> dwell{};
 
 namespace xw_detail {
 
+constexpr int kCursorShape = 132;  // top-left arrow of the cursor font
+
 bool own_display = false;
 
 Window_str& current() { return zavwindow[static_cast<std::size_t>(current_window)]; }
@@ -33,6 +36,16 @@ Pixmap current_frame(const Window_str& w) {
   const int loop = w.curr_loop;
   const int frame = w.curpxm[static_cast<std::size_t>(loop)];
   return w.pxms[static_cast<std::size_t>(loop)][static_cast<std::size_t>(frame)];
+}
+
+void red_arrow_cursor(Window win) {
+  const Cursor c = XCreateFontCursor(zavdisplay, kCursorShape);
+  XColor red{};
+  red.red = 0xffff;
+  red.flags = DoRed | DoGreen | DoBlue;
+  XRecolorCursor(zavdisplay, c, &red, &red);
+  XDefineCursor(zavdisplay, win, c);
+  XFreeCursor(zavdisplay, c);
 }
 
 void reset_text() {
@@ -48,7 +61,6 @@ using namespace xw_detail;
 
 namespace {
 
-constexpr int kCursorShape = 132;  // top-left arrow of the cursor font
 
 void clear_frames(Window_str& w) {
   for (auto& loop : w.pxms) loop.fill(0);
@@ -93,6 +105,7 @@ void empty_table() {
 void close_own_display() {
   if (zavdisplay && own_display) {
     clear_font_cache(true);
+    release_band();
     for (Window_str& w : zavwindow)
       if (w.own && w.gc) {
         XFreeGC(zavdisplay, w.gc);
@@ -163,16 +176,6 @@ void set_wm_properties(Window win, const std::string& name) {
   XSetClassHint(zavdisplay, win, &cls);
 }
 
-void red_arrow_cursor(Window win) {
-  const Cursor c = XCreateFontCursor(zavdisplay, kCursorShape);
-  XColor red{};
-  red.red = 0xffff;
-  red.flags = DoRed | DoGreen | DoBlue;
-  XRecolorCursor(zavdisplay, c, &red, &red);
-  XDefineCursor(zavdisplay, win, c);
-  XFreeCursor(zavdisplay, c);
-}
-
 void read_geometry(Window_str& w, int& width, int& height) {
   Window r = 0;
   int x = 0, y = 0;
@@ -194,11 +197,6 @@ void report_sizes(const Window_str& w, int& ixsize, int& iysize) {
   const winloop_t& l = w.loop[static_cast<std::size_t>(w.curr_loop)];
   ixsize = l.pxm_wdth;
   iysize = l.pxm_hght;
-}
-
-// Name of a window given with a length: the first len characters.
-std::string_view name_part(std::string_view s, int len) {
-  return s.substr(0, std::min(s.size(), static_cast<std::size_t>(std::max(len, 0))));
 }
 
 }  // namespace
@@ -226,7 +224,7 @@ void xinita(std::string_view dev, int lend, int iunit, std::string_view filnam, 
   iret = 0;
   kctype = itype;
   kunit = iunit;
-  const std::string_view previous = name_part(dev, lend);
+  const std::string_view previous = first_chars(dev, lend);
   reset_text();
   ibkcol = 0;
   ifrcol = 1;
@@ -343,7 +341,7 @@ void xselwin(std::string_view win_name, int len, float xsize, float ysize, int& 
     iret = XW_BAD_NAME;
     return;
   }
-  const std::string_view name = name_part(win_name, len);
+  const std::string_view name = first_chars(win_name, len);
   const int found = find_slot(name);
   if (found >= 0) {
     report_sizes(zavwindow[static_cast<std::size_t>(found)], ixsize, iysize);
@@ -380,7 +378,7 @@ void xslwin(std::string& winnam, int len, int& ixsize, int& iysize, int& isxsiz,
   int slot = current_window;
   iret = 0;
   if (len > 0) {
-    slot = find_slot(name_part(winnam, len));
+    slot = find_slot(first_chars(winnam, len));
     if (slot < 0) {
       iret = XW_BAD_NAME;
       return;
@@ -569,6 +567,7 @@ void xinitd(int /*a*/, int /*b*/, int& iret) {
 
 void reset_xw_state() {
   reset_draw_state();
+  reset_cursor_state();
   close_own_display();
   zavdisplay = nullptr;
   zavmap = 0;
