@@ -8,7 +8,7 @@
 #include "plot/map/outline.h"
 #include "plot/satellite/image.h"
 #include "zavlib/er/er.h"
-#include "zavlib/gg/zz_stnmap_shim.h"
+#include "zavlib/gg/gg.h"
 #include "zavlib/in/user_input.h"
 
 namespace broma {
