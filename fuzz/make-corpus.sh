@@ -29,6 +29,8 @@ head -40 "$tables/stns/snstns.tbl" | seed station_table snstns-head
 prefixed geog_table geog 'CONUS\n\040' "$tables/stns/geog.tbl"
 prefixed geog_table geog-short 'OK\n\010' "$tables/stns/geog.tbl"
 prefixed fontsize_table fontsz 'MEDIUM\n' "$tables/config/fontsz.tbl"
+prefixed mapfil_table shipped 'NorthEast\n' "$tables/config/mapfil.tbl"
+printf 'coast\ncoast        Coast                    coast.map\nshort\n' | seed mapfil_table small
 for f in "$tables"/hershey/hfont*.tbl; do
   b=$(basename "$f" .tbl)
   head -60 "$f" | { printf '\000\000\100\140'; cat; } | seed stroke_font "$b"
@@ -293,3 +295,9 @@ if [ -x "$mk" ]; then
   done
   rm -rf "$tmp"
 fi
+
+# Plot set-up texts: PROJ, GAREA, PANEL, MAP, LATLON, title, title line.
+printf '\375lcc/25;-95;25/nm\nus\nm5/3/2/2/p\n1/1/1/y+2\n2//1/2/5;10/25;-100/2\nTITLE\n\177' | seed plot_texts map
+printf '\376log\n-40;1050;50;100;0\n0.1;0.1;0.9;0.9/1\n1\n1//1/1/10;100\nT\n\201' | seed plot_texts graph
+printf '\374sat|nd\n#40;-95;10;20\nul/2///v\n0\n1\n\n\200' | seed plot_texts image
+printf '\375def\nDSET\nh32\n\n1///0;0\nX\n\170' | seed plot_texts defaults
