@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -64,10 +65,15 @@ class DeviceLayerTest : public ::testing::Test {
   }
 
   // The points of every hline call, in order.
-  std::vector<Points> hlines() const {
+  std::vector<Points> hlines() const { return points_of("hline"); }
+  // The points of every hfill call.
+  std::vector<Points> hfills() const { return points_of("hfill"); }
+
+  // The points of every call of an entry that takes n, then n x and n y.
+  std::vector<Points> points_of(std::string_view entry) const {
     std::vector<Points> out;
     for (const HCall& c : rec.calls()) {
-      if (c.entry != "hline") continue;
+      if (c.entry != entry) continue;
       const auto n = static_cast<std::size_t>(c.args[0]);
       Points p;
       for (std::size_t i = 0; i < n; ++i)
@@ -76,18 +82,15 @@ class DeviceLayerTest : public ::testing::Test {
     }
     return out;
   }
-  // The points of every hfill call.
-  std::vector<Points> hfills() const {
-    std::vector<Points> out;
-    for (const HCall& c : rec.calls()) {
-      if (c.entry != "hfill") continue;
-      const auto n = static_cast<std::size_t>(c.args[0]);
-      Points p;
-      for (std::size_t i = 0; i < n; ++i)
-        p.emplace_back(static_cast<int>(c.args[1 + i]), static_cast<int>(c.args[1 + n + i]));
-      out.push_back(p);
+
+  // The x and the y of points, as the drawing routines take them.
+  static std::pair<std::vector<int>, std::vector<int>> columns(const Points& p) {
+    std::pair<std::vector<int>, std::vector<int>> xy;
+    for (auto [a, b] : p) {
+      xy.first.push_back(a);
+      xy.second.push_back(b);
     }
-    return out;
+    return xy;
   }
 
   ScopedEnv tables{"ZAVTBL", std::string(BROMA_SOURCE_DIR) + "/data/tables"};

@@ -22,11 +22,7 @@ class Fills : public test::DeviceLayerTest {
     line(1);
   }
   void fill(const Points& p) {
-    std::vector<int> x, y;
-    for (auto [a, b] : p) {
-      x.push_back(a);
-      y.push_back(b);
-    }
+    const auto [x, y] = columns(p);
     int iret = -1;
     ifill(static_cast<int>(p.size()), x, y, iret);
     EXPECT_EQ(iret, 0);

@@ -20,11 +20,7 @@ class Lines : public test::DeviceLayerTest {
     window(0, 0, 100, 100);
   }
   void draw(const Points& p) {
-    std::vector<int> x, y;
-    for (auto [a, b] : p) {
-      x.push_back(a);
-      y.push_back(b);
-    }
+    const auto [x, y] = columns(p);
     int iret = -1;
     iline(static_cast<int>(p.size()), x, y, iret);
     EXPECT_EQ(iret, 0);
