@@ -192,6 +192,12 @@ float satlft(const LiftPressure& at, float thm, float wobf_thm) {
   return satlft_secant(at.pwrp, thm, wobf_thm);
 }
 
+float satlft(float p, float thm, float wobf_thm) {
+  if (!qc(p) || !qc(thm)) return RMISSD;
+  if (at_1000(p)) return thm;
+  return satlft_secant(pwrp_of(p), thm, wobf_thm);
+}
+
 float wetlift_thm(float p, float t) { return wetlift_thm(lift_pressure(p), t); }
 
 float wetlift(float p, float t, float p2) {

@@ -51,6 +51,8 @@ float theta_1000(const LiftPressure& at, float t);
 float wetlift_thm(const LiftPressure& from, float t);
 // satlft(at.p, thm), given wobf(thm).
 float satlft(const LiftPressure& at, float thm, float wobf_thm);
+// satlft(p, thm), given wobf(thm), for a pressure met once.
+float satlft(float p, float thm, float wobf_thm);
 float lifted(float p, float t, float td, float p2);
 float wetbulb(float p, float t, float td);
 float thetaw(float p, float t, float td);
