@@ -414,13 +414,18 @@ std::optional<MoistStart> start_lift(const SoundingSnapshot* snapshot, ParcelRes
   drylift(lclp, lclt, pres, temp, dwpt);
   pcl.lcl_pres = lclp;
   if (!qc(lclp) || !qc(lclt)) return std::nullopt;
-  const float cin = dry_cin(env, lower, lclp, theta(lclp, lclt, 1000.0f), mixratio(pres, dwpt));
+  const float thp = theta(lclp, lclt, 1000.0f);
+  const float cin = dry_cin(env, lower, lclp, thp, mixratio(pres, dwpt));
 
   if (lower > lclp) {
     lower = lclp;
     pcl.bottom = lower;
   }
-  MoistPoint base{lift_pressure(lower), env.hght(lower), env.vtmp(lower), RMISSD, wetlift(lclp, lclt, lower)};
+  // wetlift(lclp, lclt, lower), whose potential temperature at the LCL is
+  // the parcel's own.
+  const LiftPressure at_lower = lift_pressure(lower);
+  const float thm = wetlift_thm_of_theta(thp, lclt);
+  MoistPoint base{at_lower, env.hght(lower), env.vtmp(lower), RMISSD, satlft(at_lower, thm, wobf(thm))};
   // The moist part lies above the sounding.
   if (!qc(base.z) || !qc(base.te) || !qc(base.tp)) return std::nullopt;
   base.tv = virtemp(lower, base.tp, base.tp);
