@@ -1,4 +1,5 @@
-# One entry point: `make test` from a fresh clone, `make bench` for speed.
+# `make test` from a fresh clone, `make demo` for a sounding drawn headless
+# to a GIF image, `make bench` for speed.
 JOBS ?= $(shell nproc)
 # A compiler cache, where one is installed, only speeds rebuilds up.
 LAUNCHER := $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
@@ -6,12 +7,13 @@ TEST_DIR := build/test
 BENCH_DIR := build/bench
 CLANG_DIR := build/clang
 FUZZ_DIR := build/fuzz
+DEMO_DIR := build/demo
 # make fuzz FUZZ_TIME=300 FUZZ_JOBS=6 FUZZ_TARGETS="text dates"
 FUZZ_TIME ?= 60
 FUZZ_JOBS ?= 1
 FUZZ_TARGETS ?=
 
-.PHONY: all deps configure build test bench clang fuzz fuzz-build clean
+.PHONY: all deps configure build test demo bench clang fuzz fuzz-build clean
 
 all: build
 
@@ -31,6 +33,14 @@ test: build
 	cd $(TEST_DIR) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS) --timeout 300
+
+# A real sounding converted to a DM file and drawn by the program's
+# automatic mode under a virtual X server; prints the image's path.
+demo: deps
+	cmake -S . -B $(DEMO_DIR)/build -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	  -DBROMA_SANITIZE=OFF -DBROMA_TESTS=OFF $(LAUNCHER)
+	cmake --build $(DEMO_DIR)/build -j $(JOBS) --target broma_program mksnfile
+	@sh tools/demo.sh $(DEMO_DIR)/build/broma $(DEMO_DIR)/build/tools/mksnfile $(DEMO_DIR)
 
 bench: deps
 	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release \

@@ -1,6 +1,6 @@
-// DM files, read through the DM layer, as sounding files or by the
-// sounding loader. The first 8 bytes are settings (the first one picks the
-// road, the others room sizes and positions); the rest is the file.
+// DM files, read through the DM layer, as sounding files, by the sounding
+// loader or as surface files. The first 8 bytes are settings (the first one
+// picks the road, the others room sizes and positions); the rest is the file.
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -10,8 +10,11 @@
 #include "app/input/history.h"
 #include "app/input/loader.h"
 #include "app/input/report_merge.h"
+#include "app/input/station_lists.h"
+#include "app/input/surface_obs.h"
 #include "common/field.h"
 #include "prmcnvlib/pc/pc.h"
+#include "sflib/sf.h"
 #include "snlib/sn.h"
 #include "support/fuzz_support.h"
 #include "zavlib/db/db.h"
@@ -146,6 +149,20 @@ void sn_road(fuzz::Input& set, const std::string& path) {
   }
   sn_clos_(isnfln, iret);
   FUZZ_PROMISE(fuzz::one_of(iret, {0, -13}));
+
+  // The chooser's lists of the same file.
+  std::vector<std::string> list = fields(static_cast<std::size_t>(set.number(0, 300)), 16);
+  int ntimf = -5;
+  get_zav_times_(path, list, ntimf, iret);
+  FUZZ_PROMISE(ntimf >= 0 && ntimf <= kZavMaxTimes && static_cast<std::size_t>(ntimf) <= list.size());
+  const auto room = static_cast<std::size_t>(set.number(0, 40));
+  std::vector<std::string> stns = fields(room, 18);
+  std::vector<float> lat(room), lon(static_cast<std::size_t>(set.number(0, 40)));
+  int nstns = -5;
+  get_zav_stns_(path, "US", ntime > 0 ? times[0] : std::string("990504/0000"), stns, nstns, lat, lon);
+  FUZZ_PROMISE(nstns >= 0 && static_cast<std::size_t>(nstns) <= std::min(room, lon.size()));
+  for (const std::string& e : stns) FUZZ_PROMISE(e.size() == 18);
+  FUZZ_PROMISE(zavbdta.isndfn[0] == -1);
 }
 
 // The whole load into the current sounding, at the first time of the file.
@@ -186,12 +203,76 @@ void load_road(fuzz::Input& set, const std::string& path) {
   reset_history_state();
 }
 
+void sf_road(fuzz::Input& set, const std::string& path) {
+  int isffln = 0, iflsrc = 0, nparm = -5, iret = 99;
+  std::vector<std::string> parms = fields(static_cast<std::size_t>(set.number(0, 50)), 4);
+  sf_opnf_(path, false, isffln, iflsrc, nparm, parms, iret);
+  FUZZ_PROMISE(fuzz::one_of(iret, {0, SF_OPEN_FAILED, SF_NOT_SURFACE}));
+  if (iret != 0) {
+    FUZZ_PROMISE(isffln == 0 && zavbdta.isfcfn[0] == -1);
+    return;
+  }
+  FUZZ_PROMISE(nparm >= 0 && nparm <= kSfMaxParms);
+  for (const std::string& p : parms) FUZZ_PROMISE(p.size() == 4);
+
+  std::vector<std::string> times = fields(200, 20);
+  int ntime = 0;
+  sf_gtim_(isffln, 200, ntime, times, iret);
+  FUZZ_PROMISE(fuzz::one_of(iret, {0, SF_TIME_LIST}) && ntime >= 0 && ntime <= 200);
+  std::vector<float> data(static_cast<std::size_t>(set.number(0, 60)), 1.0f);
+  const std::string stn(set.line());
+  sf_tstn_(isffln, stn, iret);
+  FUZZ_PROMISE(fuzz::one_of(iret, {0, SF_NO_STATION}));
+  if (iret != 0) sf_tstn_(isffln, "OUN", iret);
+  for (int k = 0; k < 20 && iret == 0; ++k) {
+    std::string t(20, ' ');
+    if (k == 0 && ntime > 0) {
+      t = times[static_cast<std::size_t>(ntime - 1)];
+      sf_ttim_(isffln, t, iret);
+      FUZZ_PROMISE(fuzz::one_of(iret, {0, SF_NO_TIME}));
+      FUZZ_PROMISE(dmsrch[isffln - 1].nsrch == 0);
+    } else {
+      sf_tnxt_(isffln, t, iret);
+      FUZZ_PROMISE(fuzz::one_of(iret, {0, SF_NO_MORE}));
+    }
+    if (iret != 0) break;
+    std::string stid(8, ' '), stat(4, ' '), coun(4, ' ');
+    int istnm = 0, ispri = 0, ihhmm = 0;
+    float slat = 0, slon = 0, selv = 0;
+    sf_qstn_(isffln, stid, istnm, slat, slon, selv, ispri, stat, coun, iret);
+    FUZZ_PROMISE(iret == 0);
+    sf_rdat_(isffln, data, ihhmm, iret);
+    FUZZ_PROMISE(fuzz::one_of(iret, {0, SF_NO_REPORT, -7, -10, -21, -24, -33, -34, -35, -31, DP_BAD_NBITS,
+                                     DP_ZERO_SCALE, -13, -14, -19}));
+    if (iret != 0) {
+      const std::size_t n = std::min(data.size(), static_cast<std::size_t>(nparm));
+      for (std::size_t i = 0; i < n; ++i) FUZZ_PROMISE(data[i] == -9999.0f);
+      FUZZ_PROMISE(ihhmm == -9999);
+    }
+    iret = 0;
+  }
+  sf_clos_(isffln, iret);
+  FUZZ_PROMISE(iret == 0 && zavbdta.isfcfn[0] == -1);
+
+  // The surface observation of the station, at the last time.
+  static const bool tables = fuzz::install_data("tables/parms/pcconv.tbl", "tbl/parms/pcconv.tbl") &&
+                             fuzz::install_data("tables/parms/prmflg.tbl", "tbl/parms/prmflg.tbl");
+  FUZZ_PROMISE(tables);
+  reset_pc_state();
+  std::string timestr(12, '#');
+  float v[4] = {1, 1, 1, 1};
+  getsfcdata_(path, "@" + stn, "latest", timestr, v[0], v[1], v[2], v[3]);
+  FUZZ_PROMISE(timestr.size() == 12 && zavbdta.isfcfn[0] == -1);
+  if (ntime == 0) FUZZ_PROMISE(fsig(timestr).empty() && v[0] == -9999.0f && v[3] == -9999.0f);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::size_t nset = std::min<std::size_t>(kSettings, size);
   fuzz::Input set(data, nset);
   reset_sn_state();
+  reset_sf_state();
   reset_dm_state();
   reset_dp_state();
   reset_db_state();
@@ -199,15 +280,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   reset_fl_state();
   const std::string path = fuzz::write_file(
       "f.dm", std::string_view(reinterpret_cast<const char*>(data) + nset, size - nset));
-  switch (set.byte() % 3) {
+  switch (set.byte() % 4) {
     case 0:
       dm_road(set, path);
       break;
     case 1:
       sn_road(set, path);
       break;
-    default:
+    case 2:
       load_road(set, path);
+      break;
+    default:
+      sf_road(set, path);
   }
   FUZZ_PROMISE(files_closed());
   FUZZ_PROMISE(packings_free());

@@ -40,8 +40,33 @@ for f in "$data"/messages/*.ERR; do
 done
 prefixed parameter_file zavglb 'RESPOND\n\040' "$data/nts/ZAVGLB.NTS"
 prefixed parameter_file zavglb-map 'MAPFIL\n\200' "$data/nts/ZAVGLB.NTS"
+{ cat "$tables/draw/splpat.tbl"; printf '\n%%%%\n'; cat "$tables/draw/combo.tbl"; } | seed draw_tables shipped
+printf 'TYPE 3\n1 2 1 2\n0 0 0 0\n2 2 2 2\nTYPE x\n1\n%%%%\n1 A 1 B 2\n7 C\n' | seed draw_tables small
+prefixed colour_tables map '\000RED\n' "$tables/colors/coltbl.tbl"
+prefixed colour_tables graphics '\001white\n' "$tables/colors/coltbl.xwp"
+seed dwell_table shipped < "$tables/loop/dwell.tbl"
+printf '1.5 0.5 x 2\n' | seed dwell_table short
 prefixed table_lines geog '\000\200\001\001\001\000\001\n' "$tables/stns/geog.tbl"
 prefixed table_lines fontsz '\000\010\001\000\001\000\n' "$tables/config/fontsz.tbl"
+
+# Map outlines: the header and first blocks of the shipped files (the later
+# blocks missing), within the 4096 bytes an input may hold, on each map.
+head -c 4095 "$tables/maps/hiponw.cia" | { printf '\001'; cat; } | seed map_outline nw-lcc
+head -c 4095 "$tables/maps/hipowo.cia" | { printf '\000'; cat; } | seed map_outline world-ced
+head -c 4095 "$tables/maps/hipone.cia" | { printf '\006'; cat; } | seed map_outline ne-str-sat
+head -c 4095 "$tables/maps/hipose.cia" | { printf '\003'; cat; } | seed map_outline se-conic
+
+{ cat "$tables/config/cursorsymb.tbl"; printf '\n%%%%\n'; cat "$tables/config/cursortyp.tbl"; printf '\n%%%%\n';
+  cat "$tables/config/cursorref.tbl"; } | seed cursor_tables shipped
+printf 'XC_crosshair 34\nXC_bad x\n%%%%\ncross XC_crosshair\nbits mybitmap\nlonely\n%%%%\n0 a cross red\nx b bits white\n2 c\n' |
+  seed cursor_tables small
+seed help_index basic <<'T'
+# topics
+  3 | Skew-T diagram   | help/skewt.txt
+1|Hodograph|help/hodo.txt trailing
+x2 | Not a topic | nowhere.txt
+7 | Pages |help/pages.txt|
+T
 
 seed datatype_table basic <<'T'
 OBS
@@ -93,6 +118,9 @@ printf '\001PRES HGHT TEMP DWPT DRCT SKNT\nPRES TMPC THTA RELH UWND TMPK MIXR\nS
 printf '\003HGHT PRES TMPC DWPC\nHGHT PRES THTE\n\n\n100 1000 20 15 1500 850 12 8 3100 700 2 -5\n' | seed parameter_lists heights
 
 # Texts, dates, levels, templates, column names.
+for t in '@OUN-1800\n270/20' 'xyz\n270' '75/60;180/15\n' '/60\n' 'KXYZW\n1e40/nan' '75.00;/15\n'; do
+  printf "$t" | seed surface_entry "$(printf "$t" | tr -c 'A-Za-z0-9' _)"
+done
 for t in 0 1 2 3 4 5 6 7; do
   printf "\\00$t\\030\\000\\014;\\n 12.5;abc ; -3 ;  x(y[z]) 1-10-2\\nPRES;HGHT\\n" | seed text "routine$t"
   printf "\\00$t\\040\\000\\005,\\nFIRST-LAST\\nab" | seed text "routine$t-b"
@@ -214,10 +242,19 @@ PMSL     900.0 1100.0   0.01
 T
 printf '\010\010\nPMSL\nTMPC\nSTID\n' | seed packing_file unpacked
 printf '\054\003\nTMPC -100 60 0.1\nDWPC -100 60\n' | seed packing_file mixed
+printf '\054TMPC/-127-63-0.1;DWPC/-127--63-0.1;SKNT/0-250-1' | seed packing_list packed
+printf '\010tmpc;dwpc;pmsl' | seed packing_list plain
+printf '\054TMPC;DWPC/-127-63-0.1;TMPCX' | seed packing_list mixed
+
+# Area texts on a file of four stations.
+printf '\001dset' | seed area_texts dset
+printf '\00025.5;-125.0;50.25;-65.5/-@NM/+SELV:0:1500' | seed area_texts box
+printf '\003@OUN;72357/GAREA/-#35;-97;2;2' | seed area_texts stations
+printf '\000@US/-@OK:C/OK/OUN+/SELV::300/STNM:72357' | seed area_texts codes
 
 # DM files: small sounding files written by the converter of this build, in
-# both byte orders, read through the DM layer, as sounding files and by
-# the loader.
+# both byte orders, read through the DM layer, as sounding files, by the
+# loader and (patched into surface files) as surface files.
 mk=$(dirname "$out")/tools/mksnfile
 if [ -x "$mk" ]; then
   tmp=$(mktemp -d)
@@ -231,6 +268,12 @@ if [ -x "$mk" ]; then
       "$tmp/OUN_2024030100.txt" "$tmp/ABCDEFG_2024030112.txt"
     prefixed dm_file "dm-$order" '\000\100\020\040\010\030\060\100' "$tmp/$order.snd"
     prefixed dm_file "sn-$order" '\001\100\020\040\010\030\060\100' "$tmp/$order.snd"
+    # The same file as a surface file: file type 1 (label word 24) and the
+    # part named "SFDT".
+    one='\001\000\000\000'; [ $order = be ] && one='\000\000\000\001'
+    LC_ALL=C sed 's/SNDT/SFDT/' "$tmp/$order.snd" > "$tmp/$order.sfc"
+    printf "$one" | dd of="$tmp/$order.sfc" bs=1 seek=92 conv=notrunc 2>/dev/null
+    prefixed dm_file "sf-$order" '\003\004\060\040OUN\n' "$tmp/$order.sfc"
     prefixed dm_file "load-$order" '\002\001\020\040\010\030\060\100' "$tmp/$order.snd"
   done
   rm -rf "$tmp"

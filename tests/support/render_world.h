@@ -10,7 +10,9 @@
 #include "app/core/parcel.h"
 #include "app/core/sounding.h"
 #include "app/core/techniques.h"
+#include "app/input/analog_lists.h"
 #include "app/input/history.h"
+#include "app/pages/analog_search.h"
 #include "app/pages/analogs.h"
 #include "app/pages/fire.h"
 #include "app/pages/hail_panel.h"
@@ -44,16 +46,8 @@ inline void reset_render_world() {
   reset_display_state();
   reset_raob_title_state();
   reset_side_graphs_state();
-  reset_winter_state();
-  reset_fire_state();
-  reset_analogs_state();
-  reset_stp_stats_state();
-  reset_ship_stats_state();
-  reset_hail_panel_state();
-  reset_storm_page_state();
-  reset_hodo_page_state();
-  reset_main_page_state();
-  reset_precip_page_state();
+  reset_analog_search_state();
+  reset_analog_lists_state();
   reset_watch_type_state();
   reset_draw_state();
 }

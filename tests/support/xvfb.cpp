@@ -55,6 +55,7 @@ Xvfb::Xvfb(int depth, std::vector<std::string> font_path, int width, int height)
   const std::string fp = font_path.empty() ? std::string("/nonexistent-font-dir") : join(font_path);
   std::vector<std::string> args = {"Xvfb",  "-displayfd", std::to_string(fds[1]), "-screen", "0", screen,
                                    "-fp",   fp,           "-nolisten",            "tcp",     "-noreset"};
+  owner_ = getpid();
   pid_ = fork();
   if (pid_ == 0) {
     close(fds[0]);
@@ -78,7 +79,7 @@ Xvfb::Xvfb(int depth, std::vector<std::string> font_path, int width, int height)
 }
 
 Xvfb::~Xvfb() {
-  if (pid_ > 0) {
+  if (pid_ > 0 && getpid() == owner_) {
     kill(pid_, SIGTERM);
     int status = 0;
     waitpid(pid_, &status, 0);

@@ -30,6 +30,7 @@ class Xvfb {
 
  private:
   pid_t pid_ = -1;
+  pid_t owner_ = -1;  // a forked test child must leave its parent's server running
   int depth_;
   std::string display_;
   std::optional<std::string> old_display_;

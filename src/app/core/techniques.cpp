@@ -96,6 +96,7 @@ struct Downdraft {
   bool found = false;
   float cape = RMISSD;
   float surface_temp = RMISSD;
+  float source = RMISSD;
 };
 
 // The saturated parcel sinks from the source to the surface level, pulled
@@ -138,7 +139,7 @@ Downdraft descend(const SoundingSnapshot& snap, float source, float entrain) {
     prev_te = te;
     prev_z = z;
   }
-  return {true, sum, t};
+  return {true, sum, t, source};
 }
 
 struct RateKey {
@@ -152,9 +153,15 @@ StateMemo<RateKey, Downdraft, 2> downdrafts;
 }  // namespace
 
 float dcape(float& out, float& downtemp) {
+  float source;
+  return dcape(out, downtemp, source);
+}
+
+float dcape(float& out, float& downtemp, float& source) {
   if (!have_sounding() || sndg_levels() < 1) return RMISSD;
   out = RMISSD;
   downtemp = RMISSD;
+  source = RMISSD;
   const SoundingSnapshot& snap = *SoundingSnapshot::current();
   if (!snap.env().complete()) return RMISSD;
   if (std::trunc(dcape_entrain) == -1.0f) dcape_entrain = 0.0f;
@@ -166,11 +173,12 @@ float dcape(float& out, float& downtemp) {
   const RateKey key{dcape_entrain};
   const Downdraft* d = downdrafts.find(snap, key);
   if (!d) {
-    const float source = downdraft_source(snap, ps);
-    d = &downdrafts.put(snap, key, source == -999.0f ? Downdraft{} : descend(snap, source, dcape_entrain));
+    const float from = downdraft_source(snap, ps);
+    d = &downdrafts.put(snap, key, from == -999.0f ? Downdraft{} : descend(snap, from, dcape_entrain));
   }
   if (!d->found) return RMISSD;
   downtemp = d->surface_temp;
+  source = d->source;
   out = d->cape;
   return out;
 }

@@ -19,6 +19,8 @@ void reset_techniques_state();
 // 100-mb layer of lowest mean theta-e in the lowest 400 mb; downtemp receives
 // its temperature at the surface. A rate whose integer part is -1 becomes 0.
 float dcape(float& out, float& downtemp);
+// The same, with the pressure the downdraft sinks from in source.
+float dcape(float& out, float& downtemp, float& source);
 
 // Temperature advection (C per hour) of the layer from its thermal wind.
 float advection_layer(float& out, float bottom, float top);

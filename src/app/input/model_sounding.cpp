@@ -18,6 +18,33 @@ void get_mdl_snd_(std::string_view gdfile, std::string_view parmstr, std::string
   ier = MDL_NOT_AVAILABLE;
 }
 
-void reset_model_sounding_state() { get_mdl_snd_hook = nullptr; }
+GetMdlTimes get_mdl_times_hook = nullptr;
+GetMdlStns get_mdl_stns_hook = nullptr;
+
+void get_mdl_times_(std::string_view snfile, std::span<std::string> time_list, int& ntimf) {
+  ntimf = 0;
+  if (get_mdl_times_hook) {
+    get_mdl_times_hook(snfile, time_list, ntimf);
+    return;
+  }
+  std::fputs("get_mdl_times: model grid times are not available\n", stderr);
+}
+
+void get_mdl_stns_(int& maxstn, std::span<std::string> stn_list, std::span<float> sta_lat,
+                   std::span<float> sta_lon, int& nstn) {
+  nstn = 0;
+  if (maxstn > kMdlMaxStations) maxstn = kMdlMaxStations;
+  if (get_mdl_stns_hook) {
+    get_mdl_stns_hook(maxstn, stn_list, sta_lat, sta_lon, nstn);
+    return;
+  }
+  std::fputs("get_mdl_stns: model point stations are not available\n", stderr);
+}
+
+void reset_model_sounding_state() {
+  get_mdl_snd_hook = nullptr;
+  get_mdl_times_hook = nullptr;
+  get_mdl_stns_hook = nullptr;
+}
 
 }  // namespace broma

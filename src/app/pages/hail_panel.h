@@ -1,17 +1,30 @@
 #pragma once
-// The hail panel of page one: it shows the hail result block page one
-// fills. Drawn with its own issue; until then it draws nothing (a test may
-// set the hook to see it called).
+// The hail panel of page one: the two ensembles of the hail model from the
+// result block its caller filled, the hail analog search's best guess with
+// the size ranges of the analog method, and the 0, -20 and -30 C levels on
+// the skew-T. Also the older full-width hail page and the words of a
+// hail-size code, which nothing calls.
 #include <span>
 
 namespace broma {
 
-// Size of the hail result block handed to the panel.
+// Size of the hail result block page one hands to the panel.
 inline constexpr int kHailBlockSize = 100;
 
-void show_hail_new(std::span<const float> block);
-extern void (*show_hail_new_hook)(std::span<const float> block);
+// Block elements: 2 + k holds the model's value k. The panel reads
+// elements 2 to 25 (one outside the block reads as 0) and writes element
+// 15, the first ensemble's size estimate, when that ensemble had no
+// convecting member and the block holds it.
+void show_hail_new(std::span<float> block);
+void show_hailpage(std::span<const float> block);
+const char* hailwords(float code);
 
-void reset_hail_panel_state();
+// Size class 0-7 of the analogs' mean size (bounds compared in double).
+int sars_size_class(float mean_size);
+// Colour of the best guess by the mean size and the number of matches.
+short sars_guess_colour(float mean_size, float matches);
+// Colour of an ensemble's rows: 2 from 1.95 in., 3 from 1 in. with a
+// convecting member, otherwise the colour given.
+short ensemble_colour(float size, float members, short colour);
 
 }  // namespace broma

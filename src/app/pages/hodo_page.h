@@ -1,11 +1,12 @@
 #pragma once
-// The hodograph page. Drawn with its own issue; until then it draws nothing (a
-// test may set the hook to see it called).
+// Page two, the classic wind page: storm-relative helicity and winds for the
+// current storm motion, three mean winds and the bulk shear of four layers,
+// in boxes right of the skew-T (over the hodograph until the next redraw).
 namespace broma {
 
 void show_hodopage2();
-extern void (*show_hodopage2_hook)();
-
-void reset_hodo_page_state();
+void show_srdata();
+void show_meanwind();
+void show_shear();
 
 }  // namespace broma

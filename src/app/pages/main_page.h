@@ -1,11 +1,14 @@
 #pragma once
-// The main page. Drawn with its own issue; until then it draws nothing (a
-// test may set the hook to see it called).
+// Page six, the classic overview: a thermodynamic box (four parcels,
+// moisture, lapse rates, freezing levels) and a kinematic box (storm motion,
+// helicity, shear) right of the skew-T. Its numbers are plain conversions:
+// a missing value prints as -9999.
 namespace broma {
 
 void show_mainpage();
-extern void (*show_mainpage_hook)();
-
-void reset_main_page_state();
+// Lifts four parcels of its own, then re-defines the parcel it found: type
+// 3 with mu_layer, 5 with user_level, any other with mml_layer.
+void main_thermo();
+void main_winds();
 
 }  // namespace broma

@@ -1,11 +1,12 @@
 #pragma once
-// The precipitation page. Drawn with its own issue; until then it draws nothing (a
-// test may set the hook to see it called).
+// Page four, the classic precipitation page: precipitation type, heavy
+// rainfall and the storm-relative winds of ten layers of the current
+// parcel's updraft, in boxes right of the skew-T.
 namespace broma {
 
 void show_precippage4();
-extern void (*show_precippage4_hook)();
-
-void reset_precip_page_state();
+void show_preciptype();
+void show_heavypcpn();
+void show_srlayers();
 
 }  // namespace broma

@@ -3,53 +3,59 @@
 #include "common/field.h"
 #include "device/color/color.h"
 #include "device/device.h"
+#include "plot/access/records.h"
+#include "plot/access/status.h"
 
 namespace broma {
 
 namespace {
-constexpr int kNoDevice = -8;
-}
+bool no_device() { return fsig(devname_view(devchr.ddev)).empty(); }
+}  // namespace
 
-void (*gscint_hook)(int& iret) = nullptr;
-void (*gscrgb_hook)(int icolr, int ired, int igreen, int iblue, int& iret) = nullptr;
-void (*gqcomp_hook)(int icolr, std::span<char> color, int& ired, int& igreen, int& iblue,
-                    std::span<char> xname, int& iret) = nullptr;
+void gscolr(int icolr, int& iret) {
+  iret = kPlotOk;
+  DevReq& q = devreq;
+  DevSet& s = devset;
+  if (icolr != q.kcolr) {
+    if (icolr == s.lcolr) {
+      q.kcolr = icolr;
+    } else if (icolr > 0) {
+      q.kcolr = icolr;
+      if (!no_device()) {
+        if (icolr == kBackgroundColour) {
+          s.lcolr = kBackgroundColour;
+        } else if (devchr.nncolr > 0) {
+          s.lcolr = icolr % devchr.nncolr;
+          if (s.lcolr == 0) s.lcolr = devchr.nncolr;
+        }
+      }
+    }
+  }
+  q.kcolr2 = q.kcolr;
+  s.lcolr2 = s.lcolr;
+}
 
 void gscnam(int icolr, std::string_view color, int& iret) { dscnam(icolr, color, iret); }
 
 void gqncol(int& ncolr, int& iret) {
-  if (fsig(devname_view(devchr.ddev)).empty()) {
+  if (no_device()) {
     ncolr = 0;
-    iret = kNoDevice;
+    iret = kPlotNoDevice;
     return;
   }
   ncolr = devchr.nncolr;
-  iret = 0;
+  iret = kPlotOk;
 }
 
-void gscint(int& iret) {
-  iret = 0;
-  if (gscint_hook != nullptr) gscint_hook(iret);
-}
+void gscint(int& iret) { dscint(iret); }
 
 void gscrgb(int icolr, int ired, int igreen, int iblue, int& iret) {
-  iret = 0;
-  if (gscrgb_hook != nullptr) gscrgb_hook(icolr, ired, igreen, iblue, iret);
+  dscrgb(icolr, ired, igreen, iblue, iret);
 }
 
 void gqcomp(int icolr, std::span<char> color, int& ired, int& igreen, int& iblue,
             std::span<char> xname, int& iret) {
-  iret = 0;
-  fassign(color, "");
-  fassign(xname, "");
-  ired = igreen = iblue = 0;
-  if (gqcomp_hook != nullptr) gqcomp_hook(icolr, color, ired, igreen, iblue, xname, iret);
-}
-
-void reset_plot_color_state() {
-  gscint_hook = nullptr;
-  gscrgb_hook = nullptr;
-  gqcomp_hook = nullptr;
+  dqcomp(icolr, color, ired, igreen, iblue, xname, iret);
 }
 
 }  // namespace broma

@@ -1,8 +1,9 @@
 #pragma once
 // Parsers of the short user texts that set a program's parameters: colour
 // lists, grid-point skips, the merge option, parameter lists with
-// conditions and text attributes. Inputs are blank-padded texts; every
-// split removes blanks first. No parser writes past its output spans.
+// conditions, text attributes and packing input. Inputs are blank-padded
+// texts; every split removes blanks first. No parser writes past its
+// output spans.
 #include <span>
 #include <string>
 #include <string_view>
@@ -13,6 +14,9 @@ inline constexpr int kInOk = 0;
 inline constexpr int kInBlankList = 1;   // in_colr: nothing given (warning)
 inline constexpr int kInBadCount = -1;   // in_colr: nexp below 1
 inline constexpr int kInBadSkip = -16;   // in_gskp: unreadable or inconsistent
+inline constexpr int kInBadPacking = -9;     // in_prmf: blank, file refused, bad terms or too many
+inline constexpr int kInMixedPacking = -10;  // in_prmf: plain and packed entries mixed
+inline constexpr int kInBadEntry = -11;      // in_prmf: neither a name nor NAME/min-max-res
 
 // Colour list "c;c;..." of numbers, ranges "first-last[-inc]" and
 // definitions "c=name", "c=r:g:b", "c=INIT"; a trailing "?" lists the
@@ -42,5 +46,17 @@ void in_txtn(std::string_view text, int& ifont, int& ihwsw, float& siztxt, int& 
 
 // in_txtn, then the attributes set with gstext; iret is the parser's.
 void in_text(std::string_view text, int& iret);
+
+// Packing input: a packing file of table type "pack" (read by dp_file_)
+// or a ";"-list of 4-character names, plain or each as NAME/min-max-res
+// (a "-" after the first character separates, so "-127--63-0.1" is -127,
+// -63, 0.1) whose packing terms come from dp_term_. pkflg tells whether the
+// entries are packed. iret 0; -9 blank, a packing file refused (after a
+// "DP" message), more entries than 44 or than the outputs hold, more than
+// two separators, an unreadable number or refused terms; -10 plain and
+// packed entries mixed; -11 an entry that is neither (nparm 0). Each
+// failure is reported under "IN"; entries before a failing one stay.
+void in_prmf_(std::string_view prmfil, int& nparm, std::span<std::string> parms, std::span<int> iscale,
+              std::span<int> iofset, std::span<int> ibits, bool& pkflg, int& iret);
 
 }  // namespace broma

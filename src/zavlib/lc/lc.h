@@ -1,6 +1,7 @@
 #pragma once
 // Areas and locations: the area texts users name a map or a data search
-// with, station lookup in a station table, and the country codes.
+// with, station lookup in a station table, the country codes, and an area
+// text turned into the searches of an open DM file.
 // Texts are blank-padded; outputs fill the caller's fields.
 #include <span>
 #include <string>
@@ -46,8 +47,34 @@ void lc_gare(std::string_view garea, std::span<float> grltln, std::span<char> cd
 // the table did not open (reported under "FL"). rlat, rlon 0 unless found.
 void lc_fstn(std::string_view stntbl, std::string_view stn, float& rlat, float& rlon, int& iret);
 
+// A location text as latitude and longitude: two numbers separated by "/"
+// (or else ";"), or a station identifier (upper-cased, 12 characters)
+// looked up in "sfstns.tbl", "snstns.tbl" and "snworld.tbl" in turn. iret
+// 0, or -4 for a blank text, a pair with a missing or unreadable number
+// (rlat, rlon as read) or a station in none of the tables (rlat, rlon 0).
+void lc_floc_(std::string_view point, float& rlat, float& rlon, int& iret);
+
 // cnflag = stcn is one of the country codes "US", "CN", "MX", "BW", "CI",
 // "AU". iret 0.
 void lc_coun(std::string_view stcn, bool& cnflag, int& iret);
+
+// Replaces every conditional search of DM file iflno by those of the area
+// text: "/"-separated elements, each added ("+" or no sign) or taken away
+// ("-") in order; KEY:low:high and KEY:value key ranges (an empty item is
+// an open bound), and what lc_abnd decodes: boxes search SLAT and SLON in
+// hundredths of a degree, "@" codes STAT or COUN, "@" lists STNM or STID
+// and STD2 per station, "DSET" nothing. stn gets the station of the first
+// station-centred element. iret 0; -1 a blank area or one longer than 72
+// characters without blanks, an unreadable key range or a DM search
+// refused (after a "DM" message); or lc_abnd's status. Every failure is
+// reported under "LC"; the elements before a failing one keep their
+// searches.
+void lc_sare_(std::string_view area, int iflno, std::span<char> stn, int& iret);
+
+// Upper-cases area in place and sets it with lc_sare_ unless it equals
+// arecur, the area set last, and newfil is false ("GAREA" and a blank area
+// are always set again). arecur becomes area on success, blank otherwise.
+void lc_uare_(std::span<char> area, bool newfil, int iflno, std::span<char> arecur,
+              std::span<char> stn, int& iret);
 
 }  // namespace broma

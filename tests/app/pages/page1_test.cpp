@@ -161,23 +161,24 @@ TEST_F(PageOne, NoCapeNoFreeConvectionMarks) {
   EXPECT_TRUE(texts_in(7).empty());
 }
 
-std::vector<std::vector<float>> hail_blocks;
-void keep_block(std::span<const float> b) { hail_blocks.emplace_back(b.begin(), b.end()); }
-
 TEST_F(PageOne, BothSlotsHailRunTheModelTwice) {
   real("OUN_1999050400");
   st_dir = 240.0f;
   st_spd = 30.0f;
   define_parcel(3, 400.0f);
   effective_inflow_layer(p_bot, p_top, 100, -250);
-  hail_blocks.clear();
-  show_hail_new_hook = keep_block;
   display_mode_left = display_mode_right = kPanelHail;
   const std::string out = test::capture_stdout([] { show_skewtpage1(); });
-  ASSERT_EQ(hail_blocks.size(), 2u);
-  EXPECT_EQ(hail_blocks[0], hail_blocks[1]);
-  EXPECT_EQ(hail_blocks[0][0], 1.0f);
-  EXPECT_FLOAT_EQ(hail_blocks[0][2], 22.2f);  // the model ran from the surface values
+  // Both panels show the same model run, at the left slot.
+  std::vector<const DrawCall*> runs;
+  for (const DrawCall& c : rec->calls)
+    if (c.kind == DrawCall::Kind::kText && c.text.rfind("Hailcast1 --> ", 0) == 0) runs.push_back(&c);
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_EQ(runs[0]->text, runs[1]->text);
+  EXPECT_EQ(runs[0]->x1, skv.left + 712 + 5);
+  EXPECT_EQ(runs[1]->x1, skv.left + 712 + 5);
+  // The model ran from the surface values: 22.2 C is 72 F.
+  EXPECT_NE(runs[0]->text.find("T/Td= 72F/"), std::string::npos);
   EXPECT_NE(out.find("HVARS[29] = "), std::string::npos);
   // Four side graphs copy, then the page at its end; the slots do not.
   EXPECT_EQ(rec->count(DrawCall::Kind::kCopy), 5);
@@ -203,8 +204,6 @@ TEST_F(PageOne, WithoutAnEffectiveLayerTheStormStandsOnTheGround) {
   EXPECT_NE(none, "SHIP = M");
   // The hail run gets a finite EBS from the ground up.
   p_bot = p_top = -9999.0f;
-  hail_blocks.clear();
-  show_hail_new_hook = keep_block;
   display_mode_left = kPanelHail;
   const std::string out = test::capture_stdout([] { show_skewtpage1(); });
   const std::size_t at = out.find("EBS = ");

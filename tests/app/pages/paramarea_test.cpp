@@ -8,12 +8,6 @@ namespace {
 
 class ParamArea : public test::RenderTest {};
 
-std::vector<int> slot_xs;
-void record_slot(short code) {
-  int x = -1, y = -1;
-  if (panel_slot(code, x, y)) slot_xs.push_back(x);
-}
-
 TEST_F(ParamArea, UnknownPagesPrintAndDrawNothing) {
   for (short n : {0, 7, -1}) {
     SCOPED_TRACE(n);
@@ -25,29 +19,37 @@ TEST_F(ParamArea, UnknownPagesPrintAndDrawNothing) {
 }
 
 TEST_F(ParamArea, PagesTwoToSixGoToTheirPages) {
-  static std::vector<int> called;
-  called.clear();
-  show_hodopage2_hook = [] { called.push_back(2); };
-  show_stormpage3_hook = [] { called.push_back(3); };
-  show_precippage4_hook = [] { called.push_back(4); };
-  show_winterpage5_hook = [] { called.push_back(5); };
-  show_mainpage_hook = [] { called.push_back(6); };
-  for (short n = 2; n <= 6; ++n) show_page(n);
-  EXPECT_EQ(called, (std::vector<int>{2, 3, 4, 5, 6}));
+  const std::pair<short, const char*> pages[] = {{2, "STORM  RELATIVE"},    {3, "CONVECTIVE  INITIATION"},
+                                                 {4, "PRECIPITATION TYPE"}, {5, "Growth Zones"},
+                                                 {6, "KINEMATIC OVERVIEW"}};
+  current(test::veering_profile());
+  for (const auto& [n, title] : pages) {
+    SCOPED_TRACE(n);
+    rec->calls.clear();
+    test::capture_stdout([n = n] { show_page(n); });
+    EXPECT_NE(rec->find_text(title), nullptr);
+  }
 }
 
 TEST_F(ParamArea, OneCodeInBothSlotsIsDrawnAtTheLeft) {
   current(test::veering_profile());
-  slot_xs.clear();
-  show_sars_hook = [] { record_slot(kPanelAnalogs); };
-  show_stp_stats_hook = [] { record_slot(kPanelStpStats); };
-  display_mode_left = display_mode_right = kPanelAnalogs;
+  // The panels' titles start at X + 40 (STP) and X + 35 (effective shear).
+  auto title_xs = [&](const char* title) {
+    std::vector<int> xs;
+    for (const DrawCall& c : rec->calls)
+      if (c.kind == DrawCall::Kind::kText && c.text == title) xs.push_back(c.x1);
+    return xs;
+  };
+  const char* stp = "Significant Tornado Parameter (with CIN)";
+  const char* ebs = "Effective Bulk Wind Difference (kt, y axis)";
+  display_mode_left = display_mode_right = kPanelStpStats;
   test::capture_stdout([] { show_page(1); });
-  EXPECT_EQ(slot_xs, (std::vector<int>{skv.left + 712, skv.left + 712}));
-  slot_xs.clear();
-  display_mode_right = kPanelStpStats;
+  EXPECT_EQ(title_xs(stp), (std::vector<int>{skv.left + 712 + 40, skv.left + 712 + 40}));
+  rec->calls.clear();
+  display_mode_right = kPanelEbsStats;
   test::capture_stdout([] { show_page(1); });
-  EXPECT_EQ(slot_xs, (std::vector<int>{skv.left + 712, skv.left + 1066}));
+  EXPECT_EQ(title_xs(stp), (std::vector<int>{skv.left + 712 + 40}));
+  EXPECT_EQ(title_xs(ebs), (std::vector<int>{skv.left + 1066 + 35}));
 }
 
 TEST_F(ParamArea, ClassicParcelBoxClipsAwayEverythingAbove) {

@@ -7,9 +7,12 @@
 #include "common/strformat.h"
 #include "device/device.h"
 #include "driver/active/xwp/hentry.h"
+#include "driver/active/gn/colors.h"
+#include "plot/access/records.h"
 #include "plot/attribute/attribute.h"
 #include "plot/color/color.h"
 #include "support/files.h"
+#include "support/hrecorder.h"
 #include "support/test_util.h"
 #include "zavlib/er/er.h"
 #include "zavlib/fl/fl.h"
@@ -26,14 +29,15 @@ class UserInput : public ::testing::Test, public test::TableRoot {
   void SetUp() override {
     reset_all();
     requests.clear();
+    // A device whose colours may change, under a name no driver answers to.
+    test::fake_device("TEST", test::DeviceTable::xw, 0, 849, 879, 0);
     hcall_hook = [](const HCall& call) {
+      const auto arg = [&](std::size_t i) { return static_cast<int>(call.args[i]); };
       if (call.entry == "hscnam")
-        requests.push_back(strformat("name %d %s", static_cast<int>(call.args[0]),
-                                     std::string(fsig(call.text)).c_str()));
-    };
-    gscint_hook = [](int&) { requests.push_back("init"); };
-    gscrgb_hook = [](int c, int r, int g, int b, int&) {
-      requests.push_back(strformat("rgb %d %d %d %d", c, r, g, b));
+        requests.push_back(strformat("name %d %s", arg(0), std::string(fsig(call.text)).c_str()));
+      if (call.entry == "hscint") requests.push_back("init");
+      if (call.entry == "hscrgb")
+        requests.push_back(strformat("rgb %d %d %d %d", arg(0), arg(1), arg(2), arg(3)));
     };
     table("config", "fontsz.tbl",
           "! sizes\nSMALL          0.850          12\nMEDIUM         1.000          14\n"
@@ -43,8 +47,8 @@ class UserInput : public ::testing::Test, public test::TableRoot {
   static void reset_all() {
     reset_device_state();
     reset_xwp_state();
-    reset_plot_color_state();
-    reset_plot_attribute_state();
+    reset_gn_state();
+    reset_plot_state();
     reset_er_state();
     reset_fl_state();
   }
@@ -105,19 +109,21 @@ TEST_F(UserInput, ColourLists) {
 }
 
 TEST_F(UserInput, ColourTableListing) {
-  gqcomp_hook = [](int c, std::span<char> name, int& r, int& g, int& b, std::span<char> xname,
-                   int&) {
-    const struct {
-      const char *name, *xname;
-      int r, g, b;
-    } t[] = {{"WHITE", "white", 255, 255, 255}, {"RED", "", 255, 0, 0}, {"", "x", 12345, 0, 7}};
-    const auto& e = t[c - 1];
-    fassign(name, e.name);
-    fassign(xname, e.xname);
-    r = e.r, g = e.g, b = e.b;
-  };
-  fassign(devchr.ddev, "XW");
-  devchr.nncolr = 3;
+  // The PostScript driver answers from the colour tables: two colours of
+  // the map (one without an X name) and one of its own.
+  test::fake_device("PS", test::DeviceTable::ps, 0, 0, 100, 100, 3);
+  zavCmap.color[0].gcname = "WHITE";
+  zavCmap.color[0].xname = "white";
+  zavCmap.color[0].red = zavCmap.color[0].green = zavCmap.color[0].blue = 255;
+  zavCmap.color[1].gcname = "RED";
+  zavCmap.color[1].red = 255;
+  zavCmap.count = 2;
+  zavColrs[1].index = 0;
+  zavColrs[1].name = "WHITE";
+  zavColrs[2].index = 1;
+  zavColrs[2].name = "RED";
+  zavColrs[3] = {-1, {}, 12345, 0, 7};
+  nzavC = 4;
   Colours r;
   const std::string out = test::capture_stdout([&] { r = colours("1;2?", 2); });
   EXPECT_EQ(r.iret, 0);
@@ -126,7 +132,7 @@ TEST_F(UserInput, ColourTableListing) {
             "  COLOR  COLOR NAME        RED  GREEN  BLUE  X COLOR NAME\n"
       "      1  WHITE             255    255   255  white                           \n"
       "      2  RED               255      0     0  redefined                       \n"
-      "      3                   ****      0     7  x                               \n"
+      "      3                   ****      0     7  No name                         \n"
             "\n");
   // Without a device the table is empty; "?" alone is colour 1.
   reset_device_state();
@@ -253,14 +259,14 @@ TEST_F(UserInput, TextAttributes) {
 }
 
 TEST_F(UserInput, TextSetsTheAttributes) {
-  gstext_hook = [](int fn, int hw, float sz, int wid, int brdr, int rotn, int just, int& iret) {
-    requests.push_back(strformat("text %d %d %.2f %d %d %d %d", fn, hw, sz, wid, brdr, rotn, just));
-    iret = -3;  // not passed on
-  };
+  reset_device_state();  // requests are kept without a device
   int iret = 99;
   in_text(field("1.5/2/3/1/s/c/hw", 72), iret);
   EXPECT_EQ(iret, 0);
-  EXPECT_EQ(requests, (std::vector<std::string>{"text 2 2 1.50 3 1 1 2"}));
+  const DevReq& q = devreq;
+  EXPECT_EQ(std::vector<int>({q.ktxfn, q.ktxhw, q.ktxwid, q.kbrdr, q.krrotn, q.kjust}),
+            std::vector<int>({2, 2, 3, 1, 1, 2}));
+  EXPECT_FLOAT_EQ(q.rtxsz, 1.5f);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 
 #include "common/field.h"
 #include "common/strformat.h"
-#include "plot/bounds/bounds.h"
+#include "plot/access/records.h"
 #include "support/files.h"
 #include "support/test_util.h"
 #include "zavlib/er/er.h"
@@ -61,14 +61,14 @@ class Areas : public ::testing::Test, public test::TableRoot {
   void SetUp() override {
     reset_er_state();
     reset_fl_state();
-    reset_plot_bounds_state();
+    reset_plot_state();
     table("stns", "geog.tbl", kGeog);
     table("stns", "sfstns.tbl", kStations);
   }
   void TearDown() override {
     reset_er_state();
     reset_fl_state();
-    reset_plot_bounds_state();
+    reset_plot_state();
   }
   test::ScopedEnv msgs{"ZAVERR", std::nullopt};
 };
@@ -152,11 +152,9 @@ TEST_F(Areas, CurrentMapArea) {
   Decoded d = decode("garea");
   EXPECT_EQ(d.kind, 1);
   EXPECT_EQ(d.iret, -34);
-  gqbnd_hook = [](std::string_view sys, float& xl, float& yb, float& xr, float& yt, int& iret) {
-    EXPECT_EQ(sys, "M");
-    xl = 20, yb = -130, xr = 55, yt = -60;
-    iret = 0;
-  };
+  pxydef.igmode = kPlotModeMap;
+  mxydef.mset = true;
+  mxydef.blats = 20, mxydef.blonw = -130, mxydef.blatn = 55, mxydef.blone = -60;
   d = decode("GAREA");
   EXPECT_EQ(d.kind, 1);
   EXPECT_EQ(d.iret, 0);
@@ -266,6 +264,45 @@ TEST(ShippedTables, EveryUpperAirSiteIsAnArea) {
   fl_clos_(lun, ier);
   EXPECT_GE(sites, 14);
   EXPECT_TRUE(test::lun_pool_free());
+}
+
+TEST_F(Areas, Locations) {
+  // Stations are searched in three tables in turn, the first that has one
+  // giving its position.
+  table("stns", "snstns.tbl", "! upper air\n" + station("DEN", 72469, "DENVER", 3977, -10488) +
+                                  station("OUN", 72357, "UPPER AIR NORMAN", 3500, -9700));
+  table("stns", "snworld.tbl", "! world\n" + station("LFPW", 7145, "TRAPPES", 4877, 201));
+  const struct {
+    const char* text;
+    int iret;
+    float lat, lon;
+  } cases[] = {
+      {"40.5;-75.25", 0, 40.5f, -75.25f},
+      {"40.5/-75.25", 0, 40.5f, -75.25f},
+      {"40.5/", -4, 40.5f, -9999},
+      {"north/-75", -4, -9999, -75},
+      {"oun", 0, 35.18f, -97.44f},   // found first in sfstns.tbl
+      {"den", 0, 39.77f, -104.88f},  // only in snstns.tbl
+      {"LFPW", 0, 48.77f, 2.01f},    // only in snworld.tbl
+      {"72469", 0, 39.77f, -104.88f},  // by station number
+      {"NOWHERE", -4, 0, 0},
+      {"", -4, 0, 0},
+  };
+  for (const auto& c : cases) {
+    float lat = -1, lon = -1;
+    int iret = 99;
+    lc_floc_(field(c.text, 24), lat, lon, iret);
+    EXPECT_EQ(iret, c.iret) << c.text;
+    EXPECT_NEAR(lat, c.lat, 1e-4) << c.text;
+    EXPECT_NEAR(lon, c.lon, 1e-4) << c.text;
+  }
+  // A table that is missing counts as not found, after its message.
+  std::remove((td.path() + "/tbl/stns/snworld.tbl").c_str());
+  float lat = -1, lon = -1;
+  int iret = 0;
+  const std::string out = test::capture_stdout([&] { lc_floc_("LFPW", lat, lon, iret); });
+  EXPECT_EQ(iret, -4);
+  EXPECT_EQ(out, " [FL -1] snworld.tbl\n");
 }
 
 TEST(Countries, SixCodes) {

@@ -7,6 +7,7 @@
 #include "driver/active/gn/colors.h"
 #include "driver/active/ps/ps.h"
 #include "driver/active/ps/ps_work.h"
+#include "driver/active/xwp/hentry.h"
 
 namespace broma {
 
@@ -183,7 +184,10 @@ void psltyp(int iltyp, std::span<const std::array<int, kPatternLen>> lpat, int l
 }
 
 void hsltyp(int iltyp, int& iret) {
+  if (hcall_hook) hentry_detail::record("hsltyp", hentry_detail::Args() << iltyp);
   iret = 0;
+  // Only the PostScript driver draws line types; any other name does nothing.
+  if (!fequal(devname_view(devchr.ddev), "PS")) return;
   psltyp(iltyp, devchr.lpat, devchr.lpscal, iret);
 }
 

@@ -212,12 +212,41 @@ void xtextc(float xr, float yr, std::string_view strout, int lenstr, int ixoff, 
 // Test seam: receives the points of every polyline request xline sends.
 extern void (*xline_request_hook)(std::span<const XPoint> points);
 
-// ---- Calls into later work --------------------------------------------------
+// ---- Cursor input -----------------------------------------------------------
 
-// Cursor input. Not available yet: status 3 (no pointer input) unless the
-// test hook answers.
+struct rubber_band_data {
+  int start_x = 0, start_y = 0;  // the first point, window pixels
+  int last_x = 0, last_y = 0;    // the last tracked pointer position
+  GC gc = nullptr;               // the band's context; kept until the next request
+};
+
+extern rubber_band_data _rbdata;
+extern XGCValues _values;  // exclusive-or function, foreground, background, width of the band
+extern int _rubber_color;  // the bank-0 colour of the band
+
+inline constexpr int XW_NO_BAND_COLOUR = -55;  // bank 0 has at most one colour
+
+// Waits for the user's pointer on the current window: ityp 1 a point (the
+// press of button 1), 2 a line, 3 a box as its lower-left and upper-right
+// corners (y grows downward), 4 a box about its centre; points in window
+// pixels, 1 for type 1 and 2 otherwise (never past the spans). Other types
+// return at once with 0. -55, nothing changed, when bank 0 has at most one
+// colour or there is no window to read. Only the window's own pointer
+// events are taken; its cursor becomes the red arrow and its event
+// selection is what it was. A single point is marked in the frame; a
+// band's last figure is drawn there too.
 void xgtpnt(int ityp, std::span<int> ix, std::span<int> iy, int& iret);
-extern void (*xgtpnt_hook)(int ityp, std::span<int> ix, std::span<int> iy, int& iret);
+
+// The exclusive-or band on the window (type as xgtpnt's); used by xgtpnt.
+void start_rubber_band(int type, int xx, int yy);
+void track_rubber_band(int type, int xx, int yy);
+void end_rubber_band(int type);
+
+// Test seam: called when the request is ready for input (taken 0) and
+// after each pointer event it has taken.
+extern void (*xgtpnt_event_hook)(int taken);
+
+// ---- Calls into later work --------------------------------------------------
 
 // Image display. Not available yet: status -61 (no reader for the image
 // type) unless the test hook answers.

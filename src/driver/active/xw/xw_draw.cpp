@@ -24,7 +24,6 @@ int join_style = 0;
 std::array<Font_str, kXwFontCache> loadfonts;
 int nfont = 0;
 void (*xline_request_hook)(std::span<const XPoint>) = nullptr;
-void (*xgtpnt_hook)(int, std::span<int>, std::span<int>, int&) = nullptr;
 void (*xsatim_hook)(std::string_view, int, int, int, int, int&) = nullptr;
 
 using namespace xw_detail;
@@ -344,11 +343,6 @@ void xtextc(float xr, float yr, std::string_view strout, int lenstr, int ixoff, 
             ictop, iret);
 }
 
-void xgtpnt(int ityp, std::span<int> ix, std::span<int> iy, int& iret) {
-  iret = 3;
-  if (xgtpnt_hook) xgtpnt_hook(ityp, ix, iy, iret);
-}
-
 void xsatim(std::string_view imgnam, int xispace0, int yispace0, int xispace1, int yispace1,
             int& iret) {
   iret = -61;
@@ -371,7 +365,6 @@ void reset_draw_state() {
   line_width = 0;
   line_style = cap_style = join_style = 0;
   xline_request_hook = nullptr;
-  xgtpnt_hook = nullptr;
   xsatim_hook = nullptr;
 }
 

@@ -23,6 +23,8 @@ std::array<float, 5> dwell{};
 
 namespace xw_detail {
 
+constexpr int kCursorShape = 132;  // top-left arrow of the cursor font
+
 bool own_display = false;
 
 Window_str& current() { return zavwindow[static_cast<std::size_t>(current_window)]; }
@@ -33,6 +35,16 @@ Pixmap current_frame(const Window_str& w) {
   const int loop = w.curr_loop;
   const int frame = w.curpxm[static_cast<std::size_t>(loop)];
   return w.pxms[static_cast<std::size_t>(loop)][static_cast<std::size_t>(frame)];
+}
+
+void red_arrow_cursor(Window win) {
+  const Cursor c = XCreateFontCursor(zavdisplay, kCursorShape);
+  XColor red{};
+  red.red = 0xffff;
+  red.flags = DoRed | DoGreen | DoBlue;
+  XRecolorCursor(zavdisplay, c, &red, &red);
+  XDefineCursor(zavdisplay, win, c);
+  XFreeCursor(zavdisplay, c);
 }
 
 void reset_text() {
@@ -48,7 +60,6 @@ using namespace xw_detail;
 
 namespace {
 
-constexpr int kCursorShape = 132;  // top-left arrow of the cursor font
 
 void clear_frames(Window_str& w) {
   for (auto& loop : w.pxms) loop.fill(0);
@@ -93,6 +104,7 @@ void empty_table() {
 void close_own_display() {
   if (zavdisplay && own_display) {
     clear_font_cache(true);
+    release_band();
     for (Window_str& w : zavwindow)
       if (w.own && w.gc) {
         XFreeGC(zavdisplay, w.gc);
@@ -161,16 +173,6 @@ void set_wm_properties(Window win, const std::string& name) {
   XSetWMNormalHints(zavdisplay, win, &size);
   XSetWMHints(zavdisplay, win, &hints);
   XSetClassHint(zavdisplay, win, &cls);
-}
-
-void red_arrow_cursor(Window win) {
-  const Cursor c = XCreateFontCursor(zavdisplay, kCursorShape);
-  XColor red{};
-  red.red = 0xffff;
-  red.flags = DoRed | DoGreen | DoBlue;
-  XRecolorCursor(zavdisplay, c, &red, &red);
-  XDefineCursor(zavdisplay, win, c);
-  XFreeCursor(zavdisplay, c);
 }
 
 void read_geometry(Window_str& w, int& width, int& height) {
@@ -569,6 +571,7 @@ void xinitd(int /*a*/, int /*b*/, int& iret) {
 
 void reset_xw_state() {
   reset_draw_state();
+  reset_cursor_state();
   close_own_display();
   zavdisplay = nullptr;
   zavmap = 0;

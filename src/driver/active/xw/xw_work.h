@@ -25,6 +25,15 @@ void clear_font_cache(bool free_fonts);
 // attributes and test hooks cleared.
 void reset_draw_state();
 
+// The red top-left arrow of the cursor font on win.
+void red_arrow_cursor(Window win);
+
+// Frees the rubber band's context (the connection must still be open).
+void release_band();
+
+// Band context freed, band state and its test seam cleared.
+void reset_cursor_state();
+
 // Default depth of the display's default screen.
 int screen_depth();
 

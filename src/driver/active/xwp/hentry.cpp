@@ -14,6 +14,8 @@
 namespace broma {
 
 void (*hcall_hook)(const HCall&) = nullptr;
+void (*hclear_script)(int&) = nullptr;
+void (*hgtpnt_script)(int, std::span<int>, std::span<int>, int&) = nullptr;
 
 using hentry_detail::Args;
 using hentry_detail::record;
@@ -214,6 +216,8 @@ void hclear(int& iret) {
     devchr.ishght = wh;
   } else if (on_ps()) {
     pclear(iret);
+  } else if (hclear_script) {
+    hclear_script(iret);
   }
 }
 
@@ -258,7 +262,10 @@ void hfill(int np, std::span<const int> ix, std::span<const int> iy, int& iret) 
 void hgtpnt(int ityp, std::span<int> ix, std::span<int> iy, int& iret) {
   if (hcall_hook) record("hgtpnt", Args() << ityp);
   iret = 0;
-  if (on_x()) xgtpnt(ityp, ix, iy, iret);
+  if (on_x())
+    xgtpnt(ityp, ix, iy, iret);
+  else if (!on_ps() && hgtpnt_script)
+    hgtpnt_script(ityp, ix, iy, iret);
 }
 
 void hline(int np, std::span<const int> ix, std::span<const int> iy, int& iret) {
@@ -438,6 +445,10 @@ void htextc(float xr, float yr, std::string_view cchar, int lens, int ixoff, int
            w.icbot, w.ictop, iret);
 }
 
-void reset_xwp_state() { hcall_hook = nullptr; }
+void reset_xwp_state() {
+  hcall_hook = nullptr;
+  hclear_script = nullptr;
+  hgtpnt_script = nullptr;
+}
 
 }  // namespace broma

@@ -80,6 +80,12 @@ struct HCall {
 
 extern void (*hcall_hook)(const HCall& call);
 
+// Test seams for a device no driver answers to: a script plays the
+// window's clear (changing devchr as a resized window does, answering -39)
+// and the user's pointer (points and status).
+extern void (*hclear_script)(int& iret);
+extern void (*hgtpnt_script)(int ityp, std::span<int> ix, std::span<int> iy, int& iret);
+
 namespace hentry_detail {
 
 // Collects the arguments of one call.
@@ -109,7 +115,7 @@ inline void record(const char* entry, Args args, std::string_view text = {}) {
 
 }  // namespace hentry_detail
 
-// Clears the test seam.
+// Clears the test seams.
 void reset_xwp_state();
 
 }  // namespace broma

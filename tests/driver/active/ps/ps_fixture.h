@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "common/field.h"
 #include "device/device.h"
 #include "driver/active/gn/colors.h"
 #include "driver/active/gn/text_state.h"
@@ -32,6 +33,8 @@ class PsTest : public ::testing::Test {
   // Starts the device on file name with the shipped print colours.
   int start(const std::string& name = "out.ps", float xsz = 8.5f, float ysz = 11.0f, int itype = 2) {
     int l = 0, b = 0, r = 0, t = 0, n = 0, iret = 0;
+    // The entry hsltyp answers only while "PS" is the device.
+    fassign(std::span<char>(devchr.ddev), "PS");
     const std::string path = name.empty() ? name : td.file(name);
     pinita(1, path, static_cast<int>(path.size()), itype, xsz, ysz, l, b, r, t, n, iret);
     int ier = 0;

@@ -334,7 +334,7 @@ TEST_F(EntrySet, ImagesAndPointsGoToTheirDrivers) {
   EXPECT_EQ(iret, -61);
   int ix[2] = {0, 0}, iy[2] = {0, 0};
   hgtpnt(1, ix, iy, iret);
-  EXPECT_EQ(iret, 3);
+  EXPECT_EQ(iret, XW_NO_BAND_COLOUR);  // no display: no colour bank for the band
   name_device("PS");
   hgtpnt(1, ix, iy, iret);
   EXPECT_EQ(iret, 0);

@@ -1,0 +1,86 @@
+// The coordinate chain from latitude/longitude to device coordinates on
+// three maps, and the shipped map outlines drawn on a continental-US map
+// into the entry-call recorder.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "plot/access/records.h"
+#include "plot/access/startup.h"
+#include "plot/map/map.h"
+#include "plot/map/outline.h"
+#include "plot/transform/gtrans.h"
+#include "support/hrecorder.h"
+
+namespace {
+
+using namespace broma;
+
+void start_device() {
+  reset_plot_state();
+  test::fake_device("BENCH", test::DeviceTable::xw, 0, 849, 879, 0);
+  ginit();
+  int unit = 1, ir = 0;
+  gsdeva("BENCH", unit, "", 0, 0, 0, ir);
+  gsmode(1, ir);
+}
+
+struct MapCase {
+  const char* proj;
+  float a1, a2, a3, lat1, lon1, lat2, lon2;
+  float lat0, lat_span, lon0, lon_span;  // where the points fall
+};
+
+void chain_to_device(benchmark::State& state, const MapCase& m) {
+  setenv("ZAVTBL", BROMA_SOURCE_DIR "/data/tables", 1);
+  start_device();
+  int ir = 0;
+  gsmprj(m.proj, m.a1, m.a2, m.a3, m.lat1, m.lon1, m.lat2, m.lon2, ir);
+  if (ir != 0) state.SkipWithError("map set-up failed");
+  const int n = 1000000;
+  std::vector<float> lat(n), lon(n), x(n), y(n);
+  for (int i = 0; i < n; ++i) {
+    lat[i] = m.lat0 + m.lat_span * static_cast<float>(i % 1000) / 1000.0f;
+    lon[i] = m.lon0 + m.lon_span * static_cast<float>(i / 1000) / 1000.0f;
+  }
+  for (auto _ : state) {
+    gtrans("M", "D", n, lat, lon, x, y, ir);
+    benchmark::DoNotOptimize(x.data());
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+
+void BM_GtransCed(benchmark::State& s) {
+  chain_to_device(s, {"CED", 0, 0, 0, -90, -180, 90, 180, -89, 178, -179, 358});
+}
+void BM_GtransPolarStr(benchmark::State& s) {
+  chain_to_device(s, {"STR", 90, -100, 0, 10, -145, 10, 35, 15, 74, -180, 359});
+}
+void BM_GtransLcc(benchmark::State& s) {
+  chain_to_device(s, {"LCC", 30, -95, 60, 20, -125, 50, -60, 20, 30, -125, 65});
+}
+
+void BM_OutlinesConus(benchmark::State& state) {
+  setenv("ZAVTBL", BROMA_SOURCE_DIR "/data/tables", 1);
+  setenv("ZAVMAPS", BROMA_SOURCE_DIR "/data/tables/maps", 1);
+  start_device();
+  int ir = 0;
+  gsmprj("LCC", 25, -95, 25, 23, -120, 47, -64, ir);
+  if (ir != 0) state.SkipWithError("map set-up failed");
+  test::HRecorder rec;
+  for (auto _ : state) {
+    rec.clear();
+    gdrmap(ir);
+    if (ir != 0) state.SkipWithError("outlines not drawn");
+  }
+  state.counters["lines"] = static_cast<double>(rec.lines("hline").size());
+}
+
+BENCHMARK(BM_GtransCed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GtransPolarStr)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GtransLcc)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OutlinesConus)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,4 @@
+#!/bin/sh
+# Stand-in for the KF convective-scheme run: checks the scheme input in the
+# working directory and reports what it holds.
+exec sh "$(dirname "$0")/check_cpdata.sh" KF

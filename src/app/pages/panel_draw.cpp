@@ -1,0 +1,77 @@
+#include "app/pages/panel_draw.h"
+
+#include <string>
+
+#include "app/core/indices.h"
+#include "app/core/profile.h"
+#include "app/core/sounding.h"
+#include "app/core/thermo.h"
+#include "app/core/winds.h"
+#include "app/pages/paramarea.h"
+#include "app/render/draw.h"
+#include "app/render/layout.h"
+#include "app/ui/display_state.h"
+#include "common/strformat.h"
+
+namespace broma {
+
+namespace {
+short s16(int v) { return static_cast<short>(v); }
+}  // namespace
+
+void draw_line(int x1, int y1, int x2, int y2) {
+  moveto(s16(x1), s16(y1));
+  lineto(s16(x2), s16(y2));
+}
+
+void fill_box(int x1, int y1, int x2, int y2) { rectangle(1, s16(x1), s16(y1), s16(x2), s16(y2)); }
+void outline_box(int x1, int y1, int x2, int y2) { rectangle(0, s16(x1), s16(y1), s16(x2), s16(y2)); }
+void draw_text(std::string_view text, int x, int y) { outgtext(text, x, y); }
+void draw_right(std::string_view text, int x, int y) { disp_param(text, s16(x), s16(y)); }
+
+int centred_x(std::string_view text, int x, int width) { return x + (width - getgtextextent(text)) / 2; }
+
+void draw_centred(std::string_view text, int x, int width, int y) { outgtext(text, centred_x(text, x, width), y); }
+
+int slot_left(short code) {
+  return skv.left + (display_mode_left == code ? kLeftSlotOffset : kRightSlotOffset);
+}
+
+int slot_top() { return skv.bottom + 20; }
+
+float height_agl(float p) { return qc(p) ? agl(i_hght(p, 0)) : -9999.0f; }
+float pressure_agl(float h) { return qc(h) ? i_pres(msl(h)) : -9999.0f; }
+float surface_pressure() { return sndg_value(sfc(), getParmIndex("PRES")); }
+float difference(float a, float b) { return qc(a) && qc(b) ? a - b : -9999.0f; }
+
+float shear_kt(float bottom, float top) {
+  if (!qc(bottom) || !qc(top)) return -9999.0f;
+  float u, v, d, s;
+  wind_shear(u, v, d, s, bottom, top);
+  return s;
+}
+
+void temperature_level_marks() {
+  struct Mark {
+    float t;
+    const char* format;
+  };
+  static const Mark kMarks[] = {{0.0f, "FZL = %s"}, {-20.0f, "-20C = %s"}, {-30.0f, "-30C = %s"}};
+  set_font(4);
+  setlinestyle(1, 2);
+  const int xm = static_cast<int>(skv.left + 0.38 * xwdth);
+  for (const Mark& m : kMarks) {
+    float p = -9999.0f;
+    temp_lvl(p, m.t);
+    // A missing pressure has no row on the diagram.
+    if (!qc(p)) continue;
+    const int y = pres_to_pix(p);
+    setcolor(0);
+    fill_box(xm, y - 13, xm + 72, y - 1);
+    setcolor(26);
+    draw_line(xm, y, xm + 25, y);
+    draw_text(strformat(m.format, qc2("'", 0, mtof(height_agl(p)))), xm, y - 12);
+  }
+}
+
+}  // namespace broma

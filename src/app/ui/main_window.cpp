@@ -1,0 +1,534 @@
+#include "app/ui/main_window.h"
+
+#include <X11/Shell.h>
+#include <X11/Xlib.h>
+#include <Xm/CascadeB.h>
+#include <Xm/DrawingA.h>
+#include <Xm/FileSB.h>
+#include <Xm/Form.h>
+#include <Xm/Frame.h>
+#include <Xm/Label.h>
+#include <Xm/MessageB.h>
+#include <Xm/PushB.h>
+#include <Xm/RowColumn.h>
+#include <Xm/TextF.h>
+#include <Xm/ToggleB.h>
+#include <Xm/Xm.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/core/sounding.h"
+#include "app/input/datatype.h"
+#include "app/pages/paramarea.h"
+#include "app/render/draw.h"
+#include "app/render/gif.h"
+#include "app/render/hodo.h"
+#include "app/render/hpgl_page.h"
+#include "app/render/skewt.h"
+#include "app/ui/control_panel.h"
+#include "app/ui/display_state.h"
+#include "app/ui/gif_capture.h"
+#include "app/ui/loading.h"
+#include "app/ui/parcel_dialog.h"
+#include "app/ui/pointer.h"
+#include "app/ui/schemes.h"
+#include "app/ui/surface_entry.h"
+#include "app/ui/startup.h"
+#include "app/ui/xm_text.h"
+#include "common/stdio_file.h"
+#include "driver/active/xw/xw.h"
+#include "roqlib/help.h"
+#include "zavlib/gg/gg.h"
+#include "zavlib/in/in.h"
+
+namespace broma {
+
+XtAppContext app = nullptr;
+Widget toplevel = nullptr;
+Widget draw_reg = nullptr;
+Widget status = nullptr;
+Widget modifybox = nullptr;
+Widget sfctimelabel = nullptr;
+Widget load_broma = nullptr;
+
+namespace {
+
+XlibCanvas* canvas_ptr = nullptr;
+Widget gif_dialog = nullptr;
+Widget about_box = nullptr;
+
+// ---- Motif helpers ----------------------------------------------------------
+
+void unmanage_child(Widget box, unsigned char which) {
+  if (Widget c = XmMessageBoxGetChild(box, which)) XtUnmanageChild(c);
+}
+
+void hide_cb(Widget w, XtPointer, XtPointer) { XtUnmanageChild(w); }
+
+void delete_cb(Widget w, XtPointer, XtPointer) { dialog_delete(w); }
+
+void attach(Widget w, unsigned char top, unsigned char bottom, unsigned char left, unsigned char right) {
+  Arg a[4];
+  Cardinal n = 0;
+  if (top) XtSetArg(a[n], XmNtopAttachment, top), ++n;
+  if (bottom) XtSetArg(a[n], XmNbottomAttachment, bottom), ++n;
+  if (left) XtSetArg(a[n], XmNleftAttachment, left), ++n;
+  if (right) XtSetArg(a[n], XmNrightAttachment, right), ++n;
+  XtSetValues(w, a, n);
+}
+
+// ---- The widget tree --------------------------------------------------------
+
+constexpr const char* kTitle = "BROMA: advanced sounding analysis and display (Ver. Jul 17 2012)";
+
+Widget make_shell(int argc, char** argv) {
+  // The toolkit takes its own options out of the list.
+  int xargc = argc;
+  return XtVaOpenApplication(&app, "Broma95", nullptr, 0, &xargc, argv, nullptr, applicationShellWidgetClass,
+                             XmNbaseWidth, kShellWidth, XmNbaseHeight, kShellHeight, XmNwidth, kShellWidth,
+                             XmNheight, kShellHeight, XmNminWidth, kShellMinWidth, XmNminHeight, kShellMinHeight,
+                             XmNtitle, kTitle, nullptr);
+}
+
+Widget make_menus(Widget form) {
+  XmText file("File"), none(""), help("Help");
+  Widget menubar = XmVaCreateSimpleMenuBar(
+      form, const_cast<char*>("menubar"), XmVaCASCADEBUTTON, static_cast<XmString>(file), static_cast<KeySym>('F'),
+      XmVaCASCADEBUTTON, static_cast<XmString>(none), static_cast<KeySym>('O'), XmVaCASCADEBUTTON,
+      static_cast<XmString>(help), static_cast<KeySym>('H'), XmNtopAttachment, XmATTACH_FORM, XmNleftAttachment,
+      XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, nullptr);
+  XmText load("Load"), print("Print"), gif("GIF Image"), quit("Exit");
+  Widget file_menu = XmVaCreateSimplePulldownMenu(
+      menubar, const_cast<char*>("file_menu"), 0, file_cb, XmVaCASCADEBUTTON, static_cast<XmString>(load),
+      static_cast<KeySym>('L'), XmVaPUSHBUTTON, static_cast<XmString>(print), static_cast<KeySym>('P'), nullptr,
+      nullptr, XmVaPUSHBUTTON, static_cast<XmString>(gif), static_cast<KeySym>('G'), nullptr, nullptr,
+      XmVaPUSHBUTTON, static_cast<XmString>(quit), static_cast<KeySym>('x'), nullptr, nullptr, nullptr);
+  XmText current("Current Data"), archives("VIRDEL Archives");
+  XmVaCreateSimplePulldownMenu(file_menu, const_cast<char*>("load_pullright"), 0, load_cb, XmVaPUSHBUTTON,
+                               static_cast<XmString>(current), static_cast<KeySym>('C'), nullptr, nullptr,
+                               XmVaPUSHBUTTON, static_cast<XmString>(archives), static_cast<KeySym>('A'), nullptr,
+                               nullptr, nullptr);
+  if (Widget help_button = XtNameToWidget(menubar, "button_2")) {
+    XtVaSetValues(menubar, XmNmenuHelpWidget, help_button, nullptr);
+    XtAddCallback(help_button, XmNactivateCallback, about_cb, nullptr);
+  }
+  XtManageChild(menubar);
+  return menubar;
+}
+
+// Library start-up and the drawing colours: bank 0 of the X driver, its
+// colours set before its pixels are copied (a TrueColor bank has no
+// pixels until then, and 8-bit cells no colours).
+void start_library_and_colours(Widget form) {
+  int iret = 0;
+  in_bdta_(iret);
+  gg_init(1, iret);
+  xginit(form, iret);
+  xgbank(zavdisplay, iret);
+  xcaloc(0, iret);
+  xscint(iret);
+  pixels.fill(0);
+  if (ColorBanks.nbank > 0 && !ColorBanks.colrs.empty() && !ColorBanks.banks.empty()) {
+    const std::vector<unsigned long>& bank = ColorBanks.colrs[0];
+    const std::size_t n = std::min({bank.size(), pixels.size(), static_cast<std::size_t>(ColorBanks.banks[0])});
+    std::copy_n(bank.begin(), n, pixels.begin());
+  }
+}
+
+struct ButtonAction {
+  const char* name;
+  XtCallbackProc action;
+};
+
+const std::array<ButtonAction, 13> kButtons = {{
+    {"Parcel", parcel_popup},
+    {"Interpolate", interp_data},
+    {"Swap", swap_sounding},
+    {"Reset", reset_graphic},
+    {"Overlay: off", option_graphic},
+    {"View Data", view_textwin},
+    {"SARS", sars_process},
+    {"HAIL", hail_process},
+    {"SHIP Stats", ship_process},
+    {"STP Stats", stp_process},
+    {"EBS Stats", ebs_process},
+    {"WINTER", winter_process},
+    {"FIRE", fire_process},
+}};
+
+void make_buttons(Widget button_form) {
+  for (std::size_t k = 0; k < kButtons.size(); ++k) {
+    const int left = static_cast<int>(2 * k);
+    Widget b = XtVaCreateManagedWidget(
+        kButtons[k].name, xmPushButtonWidgetClass, button_form, XmNtopAttachment, XmATTACH_FORM, XmNbottomAttachment,
+        XmATTACH_POSITION, XmNbottomPosition, 20, XmNleftAttachment, k == 0 ? XmATTACH_FORM : XmATTACH_POSITION,
+        XmNleftPosition, left, XmNrightAttachment, XmATTACH_POSITION, XmNrightPosition, left + 2, nullptr);
+    XtAddCallback(b, XmNactivateCallback, kButtons[k].action, nullptr);
+  }
+}
+
+Widget position_button(Widget form, const char* name, int left, int right, XtCallbackProc action) {
+  Widget b = XtVaCreateManagedWidget(name, xmPushButtonWidgetClass, form, XmNleftAttachment, XmATTACH_POSITION,
+                                     XmNleftPosition, left, XmNrightAttachment, XmATTACH_POSITION, XmNrightPosition,
+                                     right, XmNtopAttachment, XmATTACH_FORM, XmNbottomAttachment, XmATTACH_FORM,
+                                     nullptr);
+  XtAddCallback(b, XmNactivateCallback, action, nullptr);
+  return b;
+}
+
+void make_input_row(Widget input_form) {
+  XmText sfc_text("Surface conditions "), bndry_text("Boundary motion"), empty("");
+  Widget sfc_label = XtVaCreateManagedWidget("sfc_label", xmLabelWidgetClass, input_form, XmNlabelString,
+                                             static_cast<XmString>(sfc_text), XmNleftAttachment, XmATTACH_FORM,
+                                             XmNtopAttachment, XmATTACH_FORM, XmNbottomAttachment, XmATTACH_FORM,
+                                             nullptr);
+  Widget surface = XtVaCreateManagedWidget("modifybox", xmTextFieldWidgetClass, input_form, XmNleftAttachment,
+                                           XmATTACH_WIDGET, XmNleftWidget, sfc_label, XmNcolumns, 12, nullptr);
+  XtAddCallback(surface, XmNactivateCallback, processuserdata, nullptr);
+  Widget bndry = XtVaCreateManagedWidget("bndry_motion", xmLabelWidgetClass, input_form, XmNlabelString,
+                                         static_cast<XmString>(bndry_text), XmNrightAttachment, XmATTACH_FORM,
+                                         XmNtopAttachment, XmATTACH_FORM, XmNbottomAttachment, XmATTACH_FORM,
+                                         nullptr);
+  modifybox = XtVaCreateManagedWidget("modifybox", xmTextFieldWidgetClass, input_form, XmNrightAttachment,
+                                      XmATTACH_WIDGET, XmNrightWidget, bndry, XmNcolumns, 6, nullptr);
+  XtAddCallback(modifybox, XmNactivateCallback, processuserdatabndry, nullptr);
+  position_button(input_form, "BMJ", 5, 6, bmj_process);
+  Widget kf = position_button(input_form, "KF", 6, 7, kf_process);
+  Widget inset = position_button(input_form, "LEFT inset", 15, 17, inset_toggle_process);
+  // Between "KF" and "LEFT inset", so "Boundary motion" stays readable.
+  sfctimelabel = XtVaCreateManagedWidget(
+      "sfctime_label", xmLabelWidgetClass, input_form, XmNlabelString, static_cast<XmString>(empty), XmNalignment,
+      XmALIGNMENT_BEGINNING, XmNleftAttachment, XmATTACH_WIDGET, XmNleftWidget, kf, XmNrightAttachment,
+      XmATTACH_WIDGET, XmNrightWidget, inset, XmNtopAttachment, XmATTACH_FORM, XmNbottomAttachment, XmATTACH_FORM,
+      nullptr);
+}
+
+void make_work_area(Widget graphic_form, Widget menubar) {
+  Widget status_form = XtVaCreateManagedWidget("status_form", xmFormWidgetClass, graphic_form, nullptr);
+  attach(status_form, 0, XmATTACH_FORM, XmATTACH_FORM, XmATTACH_FORM);
+  Widget input_form = XtVaCreateManagedWidget("input_form", xmFormWidgetClass, graphic_form, XmNfractionBase, 20,
+                                              XmNbottomAttachment, XmATTACH_WIDGET, XmNbottomWidget, status_form,
+                                              nullptr);
+  attach(input_form, 0, 0, XmATTACH_FORM, XmATTACH_FORM);
+  Widget button_form = XtVaCreateManagedWidget("button_form", xmFormWidgetClass, graphic_form, XmNfractionBase, 26,
+                                               XmNbottomAttachment, XmATTACH_WIDGET, XmNbottomWidget, input_form,
+                                               nullptr);
+  attach(button_form, 0, 0, XmATTACH_FORM, XmATTACH_FORM);
+  draw_reg = XtVaCreateManagedWidget("canvas", xmDrawingAreaWidgetClass, graphic_form, XmNtopAttachment,
+                                     XmATTACH_WIDGET, XmNtopWidget, menubar, XmNbottomAttachment, XmATTACH_WIDGET,
+                                     XmNbottomWidget, button_form, XmNbackground, pixels[0], nullptr);
+  attach(draw_reg, 0, 0, XmATTACH_FORM, XmATTACH_FORM);
+  make_buttons(button_form);
+  make_input_row(input_form);
+  status = make_status_bar(status_form);
+  attach(status, 0, 0, XmATTACH_FORM, XmATTACH_FORM);
+  set_status_text(status, "Foo!");
+}
+
+void register_handlers() {
+  XtAddCallback(draw_reg, XmNexposeCallback, expose_overlays, nullptr);
+  XtAddCallback(draw_reg, XmNresizeCallback, resize_callback, nullptr);
+  XtAddEventHandler(draw_reg, ButtonPressMask, False, position_cursor, nullptr);
+  XtAddEventHandler(draw_reg, Button1MotionMask, False, update_pointer, nullptr);
+  XtAddEventHandler(draw_reg, ButtonReleaseMask, False, redraw_sounding, nullptr);
+  XtAddEventHandler(draw_reg, PointerMotionMask, False, pointer_update, nullptr);
+  XtAddEventHandler(draw_reg, KeyPressMask, False, keyboard_press, nullptr);
+  // A drag keeps the pointer and its events in the drawing area.
+  XtGrabButton(draw_reg, AnyButton, AnyModifier, True, ButtonPressMask | ButtonReleaseMask | Button1MotionMask,
+               GrabModeAsync, GrabModeAsync, XtWindow(draw_reg), None);
+}
+
+// The backing pixmap, as large and deep as the drawing area's window,
+// filled with the context's foreground.
+void make_backing_pixmap() {
+  Display* dpy = XtDisplay(draw_reg);
+  root = RootWindow(dpy, DefaultScreen(dpy));
+  Window r = 0;
+  int x = 0, y = 0;
+  unsigned w = 0, h = 0, border = 0, depth = 0;
+  XGetGeometry(dpy, XtWindow(draw_reg), &r, &x, &y, &w, &h, &border, &depth);
+  auto backend = std::make_unique<XlibCanvas>(dpy, XtWindow(draw_reg), static_cast<int>(w), static_cast<int>(h),
+                                              static_cast<int>(depth));
+  canvas_ptr = backend.get();
+  set_canvas_backend(std::move(backend), static_cast<int>(w), static_cast<int>(h), static_cast<int>(depth));
+  canvas_backend()->rectangle(gc_state(), true, 0, 0, static_cast<int>(w), static_cast<int>(h));
+}
+
+void init_rubber_band() {
+  rbdata = RubberBand{};
+  rbdata.gc = xs_create_xor_gc(draw_reg, "white");
+}
+
+// The drawing area's window size now.
+bool window_size(int& w, int& h) {
+  if (!draw_reg || !XtIsRealized(draw_reg)) return false;
+  Window r = 0;
+  int x = 0, y = 0;
+  unsigned ww = 0, hh = 0, border = 0, depth = 0;
+  XGetGeometry(XtDisplay(draw_reg), XtWindow(draw_reg), &r, &x, &y, &ww, &hh, &border, &depth);
+  w = static_cast<int>(ww);
+  h = static_cast<int>(hh);
+  return true;
+}
+
+void popup_dialog(Widget d, XtGrabKind grab) {
+  XtManageChild(d);
+  XtPopup(XtParent(d), grab);
+}
+
+}  // namespace
+
+XlibCanvas* main_canvas() { return canvas_ptr; }
+
+void X_Init(int argc, char** argv) {
+  toplevel = make_shell(argc, argv);
+  XmText title(kTitle);
+  Widget graphic_form = XtVaCreateWidget("graphic_form", xmFormWidgetClass, toplevel, XmNfractionBase, 28,
+                                         XmNdialogTitle, static_cast<XmString>(title), nullptr);
+  Widget menubar = make_menus(graphic_form);
+  start_library_and_colours(graphic_form);
+  make_work_area(graphic_form, menubar);
+  XtManageChild(graphic_form);
+  XtRealizeWidget(toplevel);
+  register_handlers();
+  make_backing_pixmap();
+  init_rubber_band();
+  if (init_fonts() != kDrawOk) {
+    std::fputs("Error: Could not initialize all requested fonts.\n", stderr);
+    std::fputs("Check fonts for problems\n", stderr);
+    std::exit(1);
+  }
+  resize_callback(draw_reg, nullptr, nullptr);
+  if (auto_mode == 1) autoload();
+}
+
+GC xs_create_xor_gc(Widget w, const char*) {
+  XGCValues v{};
+  v.function = GXxor;
+  v.foreground = pixels[1] ^ pixels[0];
+  v.background = pixels[0];
+  v.line_style = LineSolid;
+  return XtGetGC(w, GCFunction | GCForeground | GCBackground | GCLineStyle, &v);
+}
+
+Widget make_status_bar(Widget parent) {
+  Widget sform = XtVaCreateManagedWidget("sform", xmFormWidgetClass, parent, XmNleftAttachment, XmATTACH_FORM,
+                                         XmNrightAttachment, XmATTACH_FORM, nullptr);
+  Widget frame = XtVaCreateManagedWidget("status", xmFrameWidgetClass, sform, XmNshadowType, XmSHADOW_IN,
+                                         XmNtopAttachment, XmATTACH_FORM, XmNbottomAttachment, XmATTACH_FORM,
+                                         XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, nullptr);
+  XtVaCreateManagedWidget("status_text", xmLabelWidgetClass, frame, XmNalignment, XmALIGNMENT_BEGINNING, nullptr);
+  return sform;
+}
+
+void set_status_text(Widget bar, std::string_view text) {
+  if (!bar) return;
+  Widget label = XtNameToWidget(bar, "*status_text");
+  if (!label) return;
+  XmText s(text);
+  XtVaSetValues(label, XmNlabelString, static_cast<XmString>(s), XmNalignment, XmALIGNMENT_BEGINNING, nullptr);
+}
+
+void errordialog(Widget parent, std::string_view message) {
+  if (!parent) return;
+  XmText m(message);
+  Arg a[2];
+  XtSetArg(a[0], XmNmessageString, static_cast<XmString>(m));
+  XtSetArg(a[1], XmNdialogStyle, XmDIALOG_PRIMARY_APPLICATION_MODAL);
+  Widget d = XmCreateErrorDialog(parent, const_cast<char*>("error"), a, 2);
+  unmanage_child(d, XmDIALOG_CANCEL_BUTTON);
+  unmanage_child(d, XmDIALOG_HELP_BUTTON);
+  XtAddCallback(d, XmNokCallback, delete_cb, nullptr);
+  popup_dialog(d, XtGrabExclusive);
+}
+
+void dialog_delete(Widget dialog) {
+  if (!dialog) return;
+  XtPopdown(XtParent(dialog));
+  XtDestroyWidget(dialog);
+}
+
+Widget GetTopShell(Widget w) {
+  while (w && !XtIsWMShell(w)) w = XtParent(w);
+  return w;
+}
+
+void file_cb(Widget w, XtPointer item, XtPointer) {
+  switch (reinterpret_cast<std::intptr_t>(item)) {
+    case 1:
+      if (numlvl > 0) {
+        const HpglPrint printed = print_sounding_hpgl();
+        if (!printed.message.empty()) set_status_text(status, printed.message);
+      }
+      break;
+    case 2:
+      save_giffile(w, nullptr, nullptr);
+      break;
+    case 3:
+      std::exit(0);
+    default:
+      break;
+  }
+}
+
+void load_cb(Widget, XtPointer item, XtPointer) {
+  switch (reinterpret_cast<std::intptr_t>(item)) {
+    case 0: {
+      if (load_broma && XtIsManaged(load_broma)) XtUnmanageChild(load_broma);
+      int index = 0;
+      if (chooser_dialog)
+        index = -1;
+      else if (curdatatype_ptr)
+        index = curdatatype_ptr->typeindex;
+      showdatachooser(index);
+      break;
+    }
+    case 1:
+      if (!load_broma) {
+        load_broma = XmCreateFileSelectionDialog(toplevel, const_cast<char*>("archivefile"), nullptr, 0);
+        XtAddCallback(load_broma, XmNokCallback, broma_load, nullptr);
+        XtAddCallback(load_broma, XmNokCallback, hide_cb, nullptr);
+        XtAddCallback(load_broma, XmNcancelCallback, hide_cb, nullptr);
+      }
+      XtManageChild(load_broma);
+      break;
+    default:
+      break;
+  }
+}
+
+void about_cb(Widget, XtPointer, XtPointer) {
+  if (!about_box) {
+    const std::string text =
+        "------------------------------------- VIRDEL ---------------------------------------\n "
+        "An interactive sounding analysis program for the MORLIX workstation\n\n\n"
+        "Version: Jul 17 2012\n\n\n"
+        "Written/Designed by:\n"
+        "    the developers of the sounding analysis program\n"
+        "    for forecasters who read upper-air soundings\n"
+        "    skew-T/log-p, hodograph and parameter pages\n"
+        "    observed, model and archived soundings\n"
+        "    display, GIF image and hardcopy\n";
+    XmText t(text), title("About VIRDEL");
+    Arg a[2];
+    XtSetArg(a[0], XmNmessageString, static_cast<XmString>(t));
+    XtSetArg(a[1], XmNdialogTitle, static_cast<XmString>(title));
+    about_box = XmCreateMessageDialog(toplevel, const_cast<char*>("aboutBox"), a, 2);
+    unmanage_child(about_box, XmDIALOG_CANCEL_BUTTON);
+    unmanage_child(about_box, XmDIALOG_HELP_BUTTON);
+  }
+  if (XtIsManaged(about_box)) XtUnmanageChild(about_box);
+  XtManageChild(about_box);
+}
+
+void save_giffile(Widget, XtPointer, XtPointer) {
+  if (!gif_dialog) {
+    gif_dialog = XmCreateFileSelectionDialog(toplevel, const_cast<char*>("giffile"), nullptr, 0);
+    if (Widget help = XmFileSelectionBoxGetChild(gif_dialog, XmDIALOG_HELP_BUTTON)) XtUnmanageChild(help);
+    XtAddCallback(gif_dialog, XmNokCallback, get_giffile, nullptr);
+    XtAddCallback(gif_dialog, XmNcancelCallback, hide_cb, nullptr);
+  }
+  popup_dialog(gif_dialog, XtGrabNone);
+}
+
+void get_giffile(Widget w, XtPointer, XtPointer call) {
+  const auto* cbs = static_cast<const XmFileSelectionBoxCallbackStruct*>(call);
+  const std::optional<std::string> name = cbs ? text_of(cbs->value) : std::nullopt;
+  if (!name) {
+    errordialog(w, "No file specified!");
+    return;
+  }
+  XtPopdown(XtParent(w));
+  if (name->empty() || name->back() == '/') {
+    errordialog(w, "No file specified!");
+    return;
+  }
+  if (save_gif(*name) != kGifWritten) errordialog(w, "Unable to properly write GIF image.");
+}
+
+int save_gif(std::string_view path) {
+  int w = 0, h = 0;
+  XlibCanvas* c = main_canvas();
+  if (c && window_size(w, h)) {
+    xwdth = w;
+    xhght = h;
+  }
+  // A window larger than the pixmap (a resize not yet answered) is read
+  // only as far as the pixmap goes: beyond it the server refuses the image.
+  Window r = 0;
+  int x = 0, y = 0;
+  unsigned pw = 0, ph = 0, border = 0, depth = 0;
+  if (c) XGetGeometry(c->display(), c->pixmap(), &r, &x, &y, &pw, &ph, &border, &depth);
+  CapturedImage image;
+  const std::span<const unsigned long> known(pixels.data(), static_cast<std::size_t>(kXwGraphicBank));
+  if (!capture_drawable(c ? c->display() : nullptr, c ? c->pixmap() : 0, std::min(w, static_cast<int>(pw)),
+                        std::min(h, static_cast<int>(ph)), known, image))
+    return kGifCaptureFailed;
+  StdioFile fp(std::fopen(std::string(path).c_str(), "wb"));
+  if (!fp) return kGifNotWritten;
+  const int st = WriteGIF(fp.get(), image.index, image.width, image.height, image.red, image.green, image.blue,
+                          PixelIndexer::kEntries, kGifFullColour);
+  // A file that could not be written whole is no image.
+  if (std::fclose(fp.release()) != 0 || st != kGifOk) return kGifNotWritten;
+  return kGifWritten;
+}
+
+void set_chooser_visibleCb(Widget, XtPointer, XtPointer call) {
+  if (const auto* t = static_cast<const XmToggleButtonCallbackStruct*>(call)) set_chooser_visible = t->set ? 1 : 0;
+}
+
+void set_singlestn_modeCb(Widget, XtPointer, XtPointer call) {
+  if (const auto* t = static_cast<const XmToggleButtonCallbackStruct*>(call)) set_singlestn_mode = t->set ? 1 : 0;
+}
+
+void gif_output() { save_gif("virdel.gif"); }
+
+void show_about_info(Widget text) { RoqHelp_loadFile(text, "virdel.hlp"); }
+
+void option_cb(Widget, XtPointer item, XtPointer) {
+  if (reinterpret_cast<std::intptr_t>(item) != 0) return;
+  display_mode_left = display_mode_left == kPanelWinter ? kPanelAnalogs : kPanelWinter;
+  pagenum = 1;
+  clear_paramarea();
+  draw_skewt();
+  draw_hodo();
+  show_page(pagenum);
+  copytodisplay();
+}
+
+void change_mode(Widget button) {
+  const bool winter = display_mode_left == kPanelWinter;
+  display_mode_left = winter ? 0 : kPanelWinter;
+  if (button) {
+    XmText label(winter ? "Winter" : "Convection");
+    XtVaSetValues(button, XmNlabelString, static_cast<XmString>(label), nullptr);
+  }
+  pagenum = 1;
+  clear_paramarea();
+  draw_skewt();
+  show_page(pagenum);
+  copytodisplay();
+}
+
+void reset_main_window_state() {
+  // What lives on the display goes while it is still open.
+  reset_draw_state();
+  canvas_ptr = nullptr;
+  if (rbdata.gc && draw_reg) XtReleaseGC(draw_reg, rbdata.gc);
+  reset_xw_state();
+  if (app) XtDestroyApplicationContext(app);  // destroys the widgets, closes the display
+  app = nullptr;
+  toplevel = draw_reg = status = modifybox = sfctimelabel = load_broma = nullptr;
+  gif_dialog = about_box = nullptr;
+  rbdata = RubberBand{};
+  reset_parcel_dialog_state();
+}
+
+}  // namespace broma

@@ -1,0 +1,596 @@
+// The data chooser end to end on sounding files made with the DM writer:
+// its widgets, the data types and their times, the time and station picks
+// that end in a load, the zoom buttons, the file dialogs and the archive
+// load. The station map is not built: its routines are watched through
+// their hooks.
+#include "ui_fixture.h"
+// Xlib after gtest.
+#include <X11/Xutil.h>
+#include <Xm/FileSB.h>
+#include <Xm/List.h>
+#include <Xm/MessageB.h>
+#include <Xm/TextF.h>
+#include <Xm/ToggleB.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/core/sounding.h"
+#include "app/input/datatype.h"
+#include "app/input/history.h"
+#include "app/input/model_sounding.h"
+#include "app/input/text_sounding.h"
+#include "app/ui/chooser.h"
+#include "app/ui/display_state.h"
+#include "app/ui/loading.h"
+#include "app/ui/main_window.h"
+#include "app/ui/raob_title.h"
+#include "app/ui/startup.h"
+#include "app/ui/station_map.h"
+#include "app/ui/xm_text.h"
+#include "common/field.h"
+#include "diaglib/dg/dg.h"
+#include "support/dm_writer.h"
+#include "support/sn_convert.h"
+
+namespace broma {
+namespace {
+
+// What the map routines were asked to do, in order.
+std::vector<std::string> map_calls;
+Widget registered = nullptr;
+Widget zoom_button = nullptr, zoom_canvas = nullptr;
+int mdl_count = 0;
+
+void record(std::string s) { map_calls.push_back(std::move(s)); }
+
+void install_map_hooks() {
+  map_calls.clear();
+  registered = zoom_button = zoom_canvas = nullptr;
+  mapw_rgstr_hook = [](Widget w) {
+    registered = w;
+    record("mapw_rgstr");
+    return 0;
+  };
+  mmap_init_hook = [](int& iret) {
+    iret = 0;
+    record("mmap_init_");
+  };
+  dg_intl_hook = [](int& iret) {
+    iret = 0;
+    record("dg_intl_");
+  };
+  gslwin_hook = [](std::string_view name, int& iret) {
+    iret = 0;
+    record("gslwin_ " + std::string(name));
+  };
+  drawmap_hook = [](int index, std::span<MapInfo>, int zoom, MapBounds&, int& iret) {
+    iret = 0;
+    record("drawmap " + std::to_string(index) + " " + std::to_string(zoom));
+  };
+  mapmark_hook = [](int n, std::span<const float> lat, std::span<const float> lon, std::span<const int> values,
+                    int ncolor, std::span<const int>, std::span<const int> colours, int marker, float size,
+                    int width, int plot_values, int, int& iret) {
+    iret = 0;
+    std::ostringstream s;
+    s << "mapmark_ " << n << " of " << lat.size() << "/" << lon.size() << " values " << values.size() << " ncolor "
+      << ncolor << " colour " << (colours.empty() ? -1 : colours[0]) << " marker " << marker << " size " << size
+      << " width " << width << " plot " << plot_values;
+    record(s.str());
+  };
+  mapw_zoomCb_hook = [](Widget button, XtPointer canvas, XtPointer) {
+    zoom_button = button;
+    zoom_canvas = static_cast<Widget>(canvas);
+    mapBnd = {30.0f, 40.0f, -100.0f, -90.0f};  // as a rubber band would
+    record("mapw_zoomCb");
+  };
+}
+
+bool has_call(std::string_view prefix) {
+  for (const std::string& c : map_calls)
+    if (c.rfind(prefix, 0) == 0) return true;
+  return false;
+}
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class Chooser : public test::MainWindowTest {
+ protected:
+  void SetUp() override {
+    test::MainWindowTest::SetUp();
+    if (IsSkipped()) return;
+    install_map_hooks();
+    std::filesystem::create_directory(td.file("files"));
+    ASSERT_TRUE(write_sounding_files());
+    std::ofstream(td.file("virdelconf")) << "# name | file | type | pattern\n"
+                                         << "Observed|" << obs << "|VIRDEL_OBS|" << td.file("files/*.snd") << "\n"
+                                         << "Forecast|" << pfc << "|VIRDEL_PFC|\n"
+                                         << "Nofile| |VIRDEL_OBS|\n"
+                                         << "Model|" << td.file("model.grd") << "|VIRDEL_MDL|\n";
+    ASSERT_EQ(readconfigfile(), CONFIG_READ);
+    ASSERT_EQ(ndatatypes, 4);
+  }
+
+  // obs.snd: the real 2011 sounding as XYZ (72357) and as a station known
+  // only by its number (74560) at 110522/1200, and XYZ alone at 110523/0000;
+  // pfc.snd: XYZ at 110601/0600.
+  bool write_sounding_files() {
+    const std::string text = td.file("XYZ_2011052212.txt");
+    std::filesystem::copy_file(test::data_path("soundings/OUN_2011052212.txt"), text);
+    test::SnReport xyz;
+    std::string error;
+    if (!test::sn_read_text(text, xyz, error)) return false;
+    test::SnReport number = xyz, later = xyz, forecast = xyz;
+    number.stid = "";
+    later.day = 23;
+    later.hour = 0;
+    forecast.month = 6;
+    forecast.day = 1;
+    forecast.hour = 6;
+    const std::vector<test::SnStation> stations = {{"XYZ", 72357, 35.18f, -97.44f, 345, "OK", "US"},
+                                                   {"", 74560, 40.15f, -89.33f, 178, "IL", "US"}};
+    return test::dm_build(test::sn_file_desc({xyz, number, later}, stations, 11)).save(obs) &&
+           test::dm_build(test::sn_file_desc({forecast}, {stations[0]}, 11)).save(pfc);
+  }
+
+  DataTypeConfig& dt() { return *curdatatype_ptr; }
+
+  // Shows the chooser for a data type; what it wrote to standard error.
+  std::string show(int index) {
+    std::string err;
+    test::capture_stdout([&] { err = test::capture_stderr([&] { showdatachooser(index); }); });
+    return err;
+  }
+  // Picks the time at a 1-based list position as the pointer would.
+  std::string pick_time(int position) {
+    std::string err;
+    test::capture_stdout(
+        [&] { err = test::capture_stderr([&] { XmListSelectPos(chooser_timelist, position, True); }); });
+    return err;
+  }
+  std::string pick_station(int index) {
+    std::string err;
+    test::capture_stdout([&] { err = test::capture_stderr([&] { sta_select_cb(index); }); });
+    return err;
+  }
+  static void activate(Widget w) {
+    ASSERT_NE(w, nullptr);
+    test::capture_stdout([&] { XtCallCallbacks(w, XmNactivateCallback, nullptr); });
+  }
+
+  static std::vector<std::string> list_items() {
+    XmStringTable items = nullptr;
+    int n = 0;
+    XtVaGetValues(chooser_timelist, XmNitems, &items, XmNitemCount, &n, nullptr);
+    std::vector<std::string> out;
+    for (int i = 0; i < n; ++i) out.push_back(text_of(items[i]).value_or("<none>"));
+    return out;
+  }
+  static std::string field_text() {
+    char* c = XmTextFieldGetString(chooser_text);
+    std::string s = c ? c : "";
+    XtFree(c);
+    return s;
+  }
+  // The message of the error dialog under parent, which is then closed;
+  // empty when there is none.
+  static std::string take_error(Widget parent) {
+    Widget box = parent ? XtNameToWidget(parent, "*error") : nullptr;
+    if (!box) return "";
+    XmString s = nullptr;
+    XtVaGetValues(box, XmNmessageString, &s, nullptr);
+    const std::string text = text_of(s).value_or("");
+    XmStringFree(s);
+    dialog_delete(box);
+    return text;
+  }
+  std::string status_text() const { return label_of(find("status_text")); }
+
+  std::string obs = td.file("obs.snd"), pfc = td.file("pfc.snd");
+};
+
+TEST_P(Chooser, WidgetsByNameAndTheMapWindowSetUp) {
+  show(0);
+  ASSERT_NE(chooser_dialog, nullptr);
+  EXPECT_TRUE(XtIsManaged(chooser_dialog));
+  for (const char* name : {"chooser", "dataform", "datarowcol", "opt_menu", "dataoptions", "datafile", "Change File",
+                           "workform", "mapform", "datastations", "datamap", "zoomrc", "Zoom", "Un-Zoom", "Cancel",
+                           "timerc", "datatime", "datatimes", "Update Times", "visform", "Keep visible on load",
+                           "Lock station"})
+    EXPECT_NE(find(name), nullptr) << name;
+  XmString title = nullptr;
+  XtVaGetValues(chooser_dialog, XmNdialogTitle, &title, nullptr);
+  EXPECT_EQ(text_of(title).value_or(""), "VIRDEL: Data Selection");
+  XmStringFree(title);
+  EXPECT_EQ(label_of(find("datastations")), "Available Stations");
+  EXPECT_EQ(label_of(find("dataoptions")), "Data:");
+
+  // One entry per data type, in configuration order.
+  WidgetList entries = nullptr;
+  Cardinal n = 0;
+  XtVaGetValues(option_menu, XmNchildren, &entries, XmNnumChildren, &n, nullptr);
+  std::vector<std::string> labels;
+  for (Cardinal i = 0; i < n; ++i) labels.push_back(label_of(entries[i]));
+  EXPECT_EQ(labels, (std::vector<std::string>{"Observed", "Forecast", "Nofile", "Model"}));
+
+  Widget map = find("datamap");
+  Dimension w = 0, h = 0;
+  XtVaGetValues(map, XmNwidth, &w, XmNheight, &h, nullptr);
+  EXPECT_EQ(w, 900);
+  EXPECT_EQ(h, 750);
+  EXPECT_TRUE(XtWindow(map));
+  EXPECT_EQ(registered, map);
+  EXPECT_EQ(plotData.enabled, 1);
+  // The map window is set up once the map has its window, then the map is
+  // drawn without stations.
+  EXPECT_EQ(map_calls, (std::vector<std::string>{"mapw_rgstr", "mmap_init_", "dg_intl_", "gslwin_ maptop",
+                                                 "drawmap 0 0"}));
+  EXPECT_EQ(map_info[0].name.view(), "US");
+  EXPECT_EQ(map_info[0].proj.view(), "STR/90;-105;0/nm");
+  EXPECT_EQ(map_info[0].garea.view(), "13.10;-124.6;43.10;-46.70");
+
+  // Cancel hides it; Load, Current Data shows the same chooser again.
+  Widget chooser = chooser_dialog;
+  activate(find("Cancel"));
+  EXPECT_FALSE(XtIsManaged(chooser_dialog));
+  map_calls.clear();
+  test::capture_stdout([&] { load_cb(toplevel, reinterpret_cast<XtPointer>(std::intptr_t{0}), nullptr); });
+  EXPECT_EQ(chooser_dialog, chooser);
+  EXPECT_TRUE(XtIsManaged(chooser_dialog));
+  EXPECT_FALSE(has_call("mapw_rgstr"));  // -1: not built again, nothing re-read
+
+  XmToggleButtonSetState(find("Keep visible on load"), True, True);
+  XmToggleButtonSetState(find("Lock station"), True, True);
+  EXPECT_EQ(set_chooser_visible, 1);
+  EXPECT_EQ(set_singlestn_mode, 1);
+}
+
+TEST_P(Chooser, PickingADataTypeShowsItsFileAndTimes) {
+  show(0);
+  EXPECT_EQ(field_text(), obs);
+  EXPECT_EQ(list_items(), (std::vector<std::string>{"110522/1200", "110523/0000"}));
+  EXPECT_EQ(dt().ntimes, 2);
+  EXPECT_EQ(dt().timelist[1].view(), "110523/0000");
+  EXPECT_EQ(sounding_type, VIRDEL_OBS);
+
+  activate(XtNameToWidget(option_menu, "Forecast"));
+  EXPECT_EQ(curdatatype_ptr, &datatype[1]);
+  EXPECT_EQ(field_text(), pfc);
+  EXPECT_EQ(list_items(), (std::vector<std::string>{"110601/0600"}));
+  EXPECT_EQ(sounding_type, VIRDEL_PFC);
+  EXPECT_EQ(prevsounding_type, VIRDEL_OBS);
+
+  // No file of its own: the file and times shown stay, the map is drawn
+  // without stations.
+  map_calls.clear();
+  activate(XtNameToWidget(option_menu, "Nofile"));
+  EXPECT_EQ(curdatatype_ptr, &datatype[2]);
+  EXPECT_EQ(field_text(), pfc);
+  EXPECT_EQ(list_items(), (std::vector<std::string>{"110601/0600"}));
+  EXPECT_EQ(dt().ntimes, 0);
+  EXPECT_EQ(sounding_type, VIRDEL_OBS);
+  EXPECT_EQ(map_calls, (std::vector<std::string>{"drawmap 0 0"}));
+
+  // A typed file that cannot be read lists no times.
+  const std::string missing = td.file("missing.snd");
+  XmTextFieldSetString(chooser_text, const_cast<char*>(missing.c_str()));
+  std::string err;
+  test::capture_stdout([&] { err = test::capture_stderr([&] { get_datafile_text(chooser_text, nullptr, nullptr); }); });
+  EXPECT_EQ(err, "Bad file: " + missing + "\n");
+  EXPECT_TRUE(list_items().empty());
+  EXPECT_EQ(dt().datafile.view(), missing);
+  // A readable one does.
+  XmTextFieldSetString(chooser_text, const_cast<char*>(obs.c_str()));
+  test::capture_stdout([&] { get_datafile_text(chooser_text, nullptr, nullptr); });
+  EXPECT_EQ(list_items().size(), 2u);
+  EXPECT_TRUE(dt().seltime.empty());  // the selected time is left alone
+
+  // A name longer than the data type's field is not cut to another file.
+  const std::string longname = td.file(std::string(300, 'a'));
+  XmTextFieldSetString(chooser_text, const_cast<char*>(longname.c_str()));
+  test::capture_stdout([&] { err = test::capture_stderr([&] { get_datafile_text(chooser_text, nullptr, nullptr); }); });
+  EXPECT_EQ(err, "Bad file: " + longname + "\n");
+  EXPECT_EQ(dt().datafile.view(), obs);
+  EXPECT_TRUE(list_items().empty());
+}
+
+TEST_P(Chooser, TimeCountsFromTheReaderAreLimited) {
+  // Without the grid reader a model data type lists nothing, and says so.
+  std::string err = show(3);
+  EXPECT_EQ(err, "get_mdl_times: model grid times are not available\n");
+  EXPECT_TRUE(list_items().empty());
+
+  get_mdl_times_hook = [](std::string_view, std::span<std::string> times, int& n) {
+    for (std::size_t i = 0; i < times.size() && i < 300; ++i) fassign(times[i], "110522/12000099");
+    n = mdl_count;
+  };
+  struct Case {
+    int count;
+    bool message;
+    int listed;
+  };
+  for (const Case& c : std::vector<Case>{{-5, true, 0}, {300, false, 256}, {1001, true, 256}, {200, false, 200}}) {
+    mdl_count = c.count;
+    err = show(3);
+    const std::string message = "xwvid6: SOMETHING WRONG with ntimes = " + std::to_string(c.count) + "\n";
+    EXPECT_EQ(err, c.message ? message : "") << c.count;
+    EXPECT_EQ(dt().ntimes, c.listed) << c.count;
+    EXPECT_EQ(static_cast<int>(list_items().size()), c.listed) << c.count;
+  }
+  EXPECT_EQ(list_items()[0], "110522/12000099");  // a grid time keeps 15 characters
+}
+
+TEST_P(Chooser, APickedTimeListsItsStationsAndNeedsANewStation) {
+  show(0);
+  dt().station = "XYZ";  // a pick of the list before
+  map_calls.clear();
+  pick_time(1);
+  EXPECT_EQ(dt().seltime.view(), "110522/1200");
+  EXPECT_EQ(dt().timeindex, 1);
+  ASSERT_EQ(stnList.count, 2);
+  EXPECT_EQ(stnList.stations[0].text.view(), "XYZ       72357  ");
+  EXPECT_EQ(stnList.stations[1].text.view(), "          74560  ");
+  EXPECT_FLOAT_EQ(stnList.stations[1].lat, 40.15f);
+  EXPECT_FLOAT_EQ(stnList.stations[1].lon, -89.33f);
+  EXPECT_EQ(map_calls, (std::vector<std::string>{"drawmap 0 0", "mapmark_ 2 of 2/2 values 0 ncolor 1 colour 2 "
+                                                                "marker 6 size 0.5 width 2 plot 0"}));
+  EXPECT_TRUE(dt().station.empty());
+  EXPECT_EQ(history_size(&hist), 0);
+
+  // The frame key then finds no station at any time.
+  test::capture_stdout([] { EXPECT_EQ(AdvanceFrame(), 1); });
+  EXPECT_EQ(history_size(&hist), 0);
+
+  // Update Times forgets the time and draws the bare map again.
+  map_calls.clear();
+  activate(find("Update Times"));
+  EXPECT_TRUE(dt().seltime.empty());
+  EXPECT_EQ(list_items().size(), 2u);
+  EXPECT_EQ(map_calls, (std::vector<std::string>{"drawmap 0 0"}));
+}
+
+TEST_P(Chooser, LockStationLoadsOnTheTimePick) {
+  show(0);
+  XmToggleButtonSetState(find("Lock station"), True, True);
+  ASSERT_EQ(set_singlestn_mode, 1);
+  map_calls.clear();
+  pick_time(1);  // no station yet: nothing to load, nothing drawn
+  EXPECT_EQ(history_size(&hist), 0);
+  EXPECT_TRUE(map_calls.empty());
+  EXPECT_EQ(stnList.count, 0);
+  EXPECT_TRUE(XtIsManaged(chooser_dialog));
+  test::capture_stdout([] { EXPECT_EQ(load_sounding(VIRDEL_OBS), 1); });
+
+  dt().station = "XYZ";
+  pick_time(2);
+  EXPECT_EQ(history_size(&hist), 1);
+  EXPECT_EQ(raobtitle.view(), " XYZ   110523/0000 ");
+  EXPECT_EQ(dt().station.view(), "XYZ");  // kept for the next time
+  EXPECT_FALSE(XtIsManaged(chooser_dialog));  // a load hides it
+}
+
+TEST_P(Chooser, StationPicks) {
+  show(0);
+  pick_time(1);
+  ASSERT_EQ(stnList.count, 2);
+
+  for (int index : {2, -1}) {
+    EXPECT_EQ(pick_station(index),
+              "sta_select_cb: What the hell? Your index (" + std::to_string(index) + ") is too large!\n");
+  }
+  EXPECT_EQ(history_size(&hist), 0);
+  EXPECT_TRUE(dt().station.empty());
+
+  // A station named only by its number loads with its whole number.
+  hodo_mode = kHodoNormal;
+  pick_station(1);
+  EXPECT_EQ(sta_id.view(), "74560");
+  EXPECT_EQ(dt().station.view(), "74560");
+  EXPECT_EQ(hodo_mode, kHodoMeanWind);
+  EXPECT_EQ(history_size(&hist), 1);
+  EXPECT_EQ(raobtitle.view(), " 74560   110522/1200 ");
+  EXPECT_EQ(raobsavefilename.view(), "11052212.745");
+
+  struct Case {
+    const char* row;
+    const char* sta_id;
+    const char* station;
+  };
+  for (const Case& c : std::vector<Case>{{"XYZ       72357 ", "XYZ", "XYZ"},
+                                         {"", "XYZ", "UNKNOWN"},  // no word: the identifier stays
+                                         {"   ", "XYZ", "UNKNOWN"},
+                                         {"ABCDEFGHIJKLMNOPQ", "ABCDEFGHIJKLMNO", "ABCDEFGHIJKLMNO"}}) {
+    stnList.stations[0].text = c.row;
+    hodo_mode = kHodoNormal;
+    pick_station(0);
+    EXPECT_EQ(sta_id.view(), c.sta_id) << c.row;
+    EXPECT_EQ(dt().station.view(), c.station) << c.row;
+    EXPECT_EQ(hodo_mode, kHodoMeanWind) << c.row;
+  }
+  EXPECT_EQ(status_text(), "Error loading ABCDEFGHIJKLMNO at 110522/1200 (-11)");
+  EXPECT_EQ(history_size(&hist), 2);
+}
+
+TEST_P(Chooser, ZoomAndUnZoom) {
+  std::string err = test::capture_stderr([] { zoommapwindow(nullptr, nullptr, nullptr); });
+  EXPECT_EQ(err, "Cannot zoom for this data type (999).\n");
+  EXPECT_TRUE(has_call("mapw_zoomCb"));
+  err = test::capture_stderr([] { unzoommapwindow(nullptr, nullptr, nullptr); });
+  EXPECT_EQ(err, "Cannot unzoom for this data type (999).\n");
+  EXPECT_EQ(mapBnd, (MapBounds{13.1f, 43.1f, -124.6f, -46.7f}));  // reset all the same
+
+  show(0);
+  pick_time(1);
+  map_calls.clear();
+  activate(find("Zoom"));
+  EXPECT_EQ(zoom_button, find("Zoom"));
+  EXPECT_EQ(zoom_canvas, find("datamap"));
+  EXPECT_EQ(mapBnd, (MapBounds{30.0f, 40.0f, -100.0f, -90.0f}));
+  EXPECT_EQ(map_calls.size(), 3u);  // the zoom, then the stations again
+  EXPECT_EQ(stnList.count, 2);
+
+  dt().station = "XYZ";
+  map_info[0].garea = "30;-100;40;-90";
+  map_calls.clear();
+  activate(find("Un-Zoom"));
+  EXPECT_EQ(mapBnd, (MapBounds{13.1f, 43.1f, -124.6f, -46.7f}));
+  EXPECT_EQ(map_info[0].garea.view(), "13.10;-124.6;43.10;-46.70");
+  EXPECT_TRUE(has_call("mapmark_ 2 "));
+  EXPECT_TRUE(dt().station.empty());
+}
+
+TEST_P(Chooser, FileDialogs) {
+  show(0);
+  activate(find("Change File"));
+  ASSERT_NE(load_dialog, nullptr);
+  EXPECT_TRUE(XtIsManaged(load_dialog));
+  EXPECT_FALSE(XtIsManaged(XmFileSelectionBoxGetChild(load_dialog, XmDIALOG_HELP_BUTTON)));
+  XmString dir = nullptr, pattern = nullptr;
+  XtVaGetValues(load_dialog, XmNdirectory, &dir, XmNpattern, &pattern, nullptr);
+  EXPECT_EQ(text_of(dir).value_or(""), td.file("files/"));
+  EXPECT_EQ(text_of(pattern).value_or(""), "*.snd");
+  XmStringFree(dir);
+  XmStringFree(pattern);
+
+  struct Case {
+    const char* value;  // null: no file in the call data
+    const char* dir;
+    const char* pattern;
+    const char* error;
+    std::string filepattern;
+  };
+  const std::string files = td.file("files/");
+  const std::vector<Case> cases = {
+      {nullptr, nullptr, nullptr, "No file specified!", ""},
+      {"dir/", nullptr, nullptr, "No file specified!", ""},
+      {"obs", files.c_str(), "*.snd", "", files + "*.snd"},
+      {"obs", nullptr, "*.snd", "", "*.snd"},
+      {"obs", files.c_str(), nullptr, "", files},
+      {"obs", nullptr, nullptr, "", "*"},
+  };
+  for (const Case& c : cases) {
+    dt().filepattern = "before";
+    dt().ntimes = 0;
+    const std::string value = c.value && std::string(c.value) == "obs" ? obs : (c.value ? c.value : "");
+    XmText v(value), d(c.dir ? c.dir : ""), p(c.pattern ? c.pattern : "");
+    XmFileSelectionBoxCallbackStruct cbs{};
+    cbs.reason = XmCR_OK;
+    cbs.value = c.value ? static_cast<XmString>(v) : nullptr;
+    cbs.dir = c.dir ? static_cast<XmString>(d) : nullptr;
+    cbs.pattern = c.pattern ? static_cast<XmString>(p) : nullptr;
+    map_calls.clear();
+    test::capture_stdout([&] { get_datafile(load_dialog, nullptr, &cbs); });
+    EXPECT_EQ(take_error(load_dialog), c.error) << value;
+    if (*c.error) {
+      EXPECT_EQ(dt().filepattern.view(), "before") << value;
+      continue;
+    }
+    EXPECT_EQ(dt().filepattern.view(), c.filepattern) << value;
+    EXPECT_EQ(dt().datafile.view(), obs);
+    EXPECT_EQ(field_text(), obs);
+    EXPECT_EQ(dt().ntimes, 2);
+    EXPECT_EQ(map_calls, (std::vector<std::string>{"drawmap 0 0"}));
+  }
+}
+
+// The pixels of a drawable of the main window's size.
+std::vector<unsigned long> pixels_of(Drawable d) {
+  Display* dpy = XtDisplay(draw_reg);
+  XSync(dpy, False);
+  XWindowAttributes a{};
+  XGetWindowAttributes(dpy, XtWindow(draw_reg), &a);
+  XImage* img = XGetImage(dpy, d, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+  std::vector<unsigned long> px;
+  if (!img) return px;
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x) px.push_back(XGetPixel(img, x, y));
+  XDestroyImage(img);
+  return px;
+}
+
+TEST_P(Chooser, ArchiveLoad) {
+  // A sounding loaded from the chooser, then saved as an archive.
+  setconfigdatapointer(0);
+  dt().seltime = "110522/1200";
+  dt().station = "XYZ";
+  test::capture_stdout([] { ASSERT_EQ(load_sounding(VIRDEL_OBS), 0); });
+  const std::string archive = td.file("saved.txt");
+  const std::string title = " XYZ   110522/1200 ";
+  ASSERT_EQ(write_file2(archive), 0);
+  std::string text = slurp(archive);
+  text.replace(text.find(title), title.size(), " ARCHIVED SOUNDING");
+  std::ofstream(archive) << text;
+  const short levels = numlvl;
+
+  test::capture_stdout([] { load_cb(toplevel, reinterpret_cast<XtPointer>(std::intptr_t{1}), nullptr); });
+  ASSERT_NE(load_broma, nullptr);
+  XtUnmanageChild(load_broma);  // off the main window, whose pixels are read
+  const auto choose = [&](const char* value) {
+    XmText v(value ? value : "");
+    XmFileSelectionBoxCallbackStruct cbs{};
+    cbs.reason = XmCR_OK;
+    cbs.value = value ? static_cast<XmString>(v) : nullptr;
+    hodo_mode = kHodoNormal;
+    test::capture_stdout([&] { broma_load(load_broma, nullptr, &cbs); });
+  };
+
+  // The window is cleared so the new drawing must be copied to it; with the
+  // winter panel on the left the page drawn (5) does not copy it itself.
+  Display* dpy = XtDisplay(draw_reg);
+  XClearWindow(dpy, XtWindow(draw_reg));
+  display_mode_left = kPanelWinter;
+  choose(archive.c_str());
+  EXPECT_EQ(pagenum, 5);
+  EXPECT_EQ(take_error(load_broma), "");
+  EXPECT_EQ(hodo_mode, kHodoMeanWind);
+  EXPECT_EQ(config.sndgfile.view(), archive);
+  EXPECT_EQ(history_size(&hist), 2);
+  EXPECT_EQ(globalsndg->stid.view(), "ARCH");
+  EXPECT_EQ(numlvl, levels);
+  EXPECT_EQ(raobtitle.view(), " ARCHIVED SOUNDING\n");
+  EXPECT_EQ(raob_type.view(), "ARCH");
+  EXPECT_EQ(raobtitle2.view(), title);
+  EXPECT_EQ(raob_type2.view(), "Observed");
+  const std::string decoder = slurp(td.file("DECDDROB"));
+  EXPECT_NE(decoder.find("%RAW%"), std::string::npos);
+  EXPECT_NE(decoder.find("ARCHIVED SOUNDING"), std::string::npos);
+  const std::vector<unsigned long> drawn = pixels_of(main_canvas()->pixmap());
+  EXPECT_TRUE(pixels_of(XtWindow(draw_reg)) == drawn) << "the drawing did not reach the window";
+
+  // A file that cannot be read changes nothing but the hodograph mode.
+  std::filesystem::remove(td.file("DECDDROB"));
+  const Sounding* before = globalsndg;
+  const std::string missing = td.file("nope.txt");
+  choose(missing.c_str());
+  EXPECT_EQ(take_error(load_broma), "Error reading file " + missing);
+  EXPECT_EQ(hodo_mode, kHodoMeanWind);
+  EXPECT_EQ(config.sndgfile.view(), archive);
+  EXPECT_EQ(globalsndg, before);
+  EXPECT_EQ(raobtitle.view(), " ARCHIVED SOUNDING\n");
+  EXPECT_EQ(raob_type.view(), "ARCH");
+  EXPECT_EQ(raobtitle2.view(), title);
+  EXPECT_FALSE(std::filesystem::exists(td.file("DECDDROB")));
+  EXPECT_TRUE(pixels_of(main_canvas()->pixmap()) == drawn);
+
+  // No file: the message on the dialog; a directory: on its parent.
+  choose(nullptr);
+  EXPECT_EQ(take_error(load_broma), "No file specified!");
+  choose((td.path() + "/").c_str());
+  EXPECT_EQ(take_error(load_broma), "");
+  EXPECT_EQ(take_error(XtParent(load_broma)), "No file specified!");
+  EXPECT_EQ(hodo_mode, kHodoMeanWind);
+  EXPECT_EQ(config.sndgfile.view(), archive);
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, Chooser, ::testing::Values(24),
+                         [](const ::testing::TestParamInfo<int>& i) { return "Depth" + std::to_string(i.param); });
+
+}  // namespace
+}  // namespace broma

@@ -1,0 +1,163 @@
+#include "ui_fixture.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <Xm/Xm.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "app/core/parcel.h"
+#include "app/core/sounding.h"
+#include "app/input/analog_lists.h"
+#include "app/input/datatype.h"
+#include "app/input/history.h"
+#include "app/input/model_sounding.h"
+#include "app/render/draw.h"
+#include "app/render/layout.h"
+#include "app/ui/control_panel.h"
+#include "app/ui/display_state.h"
+#include "app/ui/loading.h"
+#include "app/ui/main_window.h"
+#include "app/ui/pointer.h"
+#include "app/ui/raob_title.h"
+#include "app/ui/schemes.h"
+#include "app/ui/startup.h"
+#include "app/ui/station_map.h"
+#include "app/ui/textwin.h"
+#include "diaglib/dg/dg.h"
+#include "driver/active/gn/colors.h"
+#include "driver/active/gn/text_state.h"
+#include "driver/active/xw/xw.h"
+#include "prmcnvlib/pc/pc.h"
+#include "sflib/sf.h"
+#include "snlib/sn.h"
+#include "support/render_world.h"
+#include "zavlib/db/db.h"
+#include "zavlib/dm/dm.h"
+#include "zavlib/dp/dp.h"
+#include "zavlib/er/er.h"
+#include "zavlib/fl/fl.h"
+
+extern char** environ;
+
+namespace broma::test {
+
+namespace {
+
+int errors_seen = 0;
+
+int count_x_error(Display*, XErrorEvent*) {
+  ++errors_seen;
+  return 0;
+}
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+}  // namespace
+
+int x_errors() { return errors_seen; }
+
+void reset_ui_world() {
+  reset_main_window_state();
+  reset_render_world();
+  reset_datatype_state();
+  reset_analog_lists_state();
+  reset_startup_state();
+  reset_loading_state();
+  reset_station_map_state();
+  reset_dg_state();
+  reset_pointer_state();
+  reset_control_panel_state();
+  reset_schemes_state();
+  reset_textwin_state();
+  reset_xw_state();
+  reset_gn_state();
+  reset_text_state();
+  reset_sn_state();
+  reset_sf_state();
+  reset_pc_state();
+  reset_model_sounding_state();
+  reset_dm_state();
+  reset_dp_state();
+  reset_db_state();
+  reset_er_state();
+  reset_fl_state();
+}
+
+void MainWindowTest::SetUp() {
+  Xvfb& x = shared_xvfb(GetParam());
+  if (!x.ok()) GTEST_SKIP() << "Xvfb could not be started";
+  reset_ui_world();
+  old_handler_ = XSetErrorHandler(count_x_error);
+  x_errors_at_start = errors_seen;
+  char name[] = "broma";
+  char* argv[] = {name, nullptr};
+  X_Init(1, argv);
+}
+
+void MainWindowTest::TearDown() {
+  if (toplevel) XSync(XtDisplay(toplevel), False);
+  EXPECT_EQ(errors_seen, x_errors_at_start) << "X errors during the test";
+  reset_ui_world();
+  XSetErrorHandler(old_handler_);
+}
+
+Widget MainWindowTest::find(const char* name) const {
+  return toplevel ? XtNameToWidget(toplevel, (std::string("*") + name).c_str()) : nullptr;
+}
+
+std::string MainWindowTest::label_of(Widget w) {
+  if (!w) return "<no widget>";
+  XmString s = nullptr;
+  XtVaGetValues(w, XmNlabelString, &s, nullptr);
+  if (!s) return "";
+  char* c = static_cast<char*>(XmStringUnparse(s, nullptr, XmCHARSET_TEXT, XmCHARSET_TEXT, nullptr, 0, XmOUTPUT_ALL));
+  std::string out = c ? c : "";
+  XtFree(c);
+  XmStringFree(s);
+  return out;
+}
+
+ProgramRun run_program(const std::vector<std::string>& args, const std::string& dir,
+                       const std::vector<std::string>& env) {
+  ProgramRun run;
+  const std::string out = dir + "/.program.out", err = dir + "/.program.err";
+  std::vector<std::string> a = {BROMA_PROGRAM};
+  a.insert(a.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& s : a) argv.push_back(s.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> e;
+  for (char** p = environ; *p; ++p) e.emplace_back(*p);
+  e.insert(e.begin(), env.begin(), env.end());  // the first of a name is the one read
+  std::vector<char*> envp;
+  for (std::string& s : e) envp.push_back(s.data());
+  envp.push_back(nullptr);
+
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&fa, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addchdir_np(&fa, dir.c_str());
+  pid_t pid = 0;
+  const int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&fa);
+  if (rc != 0) return run;
+  int st = 0;
+  if (waitpid(pid, &st, 0) == pid && WIFEXITED(st)) run.status = WEXITSTATUS(st);
+  run.out = slurp(out);
+  run.err = slurp(err);
+  return run;
+}
+
+}  // namespace broma::test
