@@ -29,6 +29,8 @@ head -40 "$tables/stns/snstns.tbl" | seed station_table snstns-head
 prefixed geog_table geog 'CONUS\n\040' "$tables/stns/geog.tbl"
 prefixed geog_table geog-short 'OK\n\010' "$tables/stns/geog.tbl"
 prefixed fontsize_table fontsz 'MEDIUM\n' "$tables/config/fontsz.tbl"
+prefixed mapfil_table shipped 'NorthEast\n' "$tables/config/mapfil.tbl"
+printf 'coast\ncoast        Coast                    coast.map\nshort\n' | seed mapfil_table small
 for f in "$tables"/hershey/hfont*.tbl; do
   b=$(basename "$f" .tbl)
   head -60 "$f" | { printf '\000\000\100\140'; cat; } | seed stroke_font "$b"
@@ -44,6 +46,7 @@ prefixed parameter_file zavglb-map 'MAPFIL\n\200' "$data/nts/ZAVGLB.NTS"
 printf 'TYPE 3\n1 2 1 2\n0 0 0 0\n2 2 2 2\nTYPE x\n1\n%%%%\n1 A 1 B 2\n7 C\n' | seed draw_tables small
 prefixed colour_tables map '\000RED\n' "$tables/colors/coltbl.tbl"
 prefixed colour_tables graphics '\001white\n' "$tables/colors/coltbl.xwp"
+prefixed colour_tables conversion '\002black\n' "$tables/colors/cvtclr.psc"
 seed dwell_table shipped < "$tables/loop/dwell.tbl"
 printf '1.5 0.5 x 2\n' | seed dwell_table short
 prefixed table_lines geog '\000\200\001\001\001\000\001\n' "$tables/stns/geog.tbl"
@@ -251,6 +254,20 @@ printf '\001dset' | seed area_texts dset
 printf '\00025.5;-125.0;50.25;-65.5/-@NM/+SELV:0:1500' | seed area_texts box
 printf '\003@OUN;72357/GAREA/-#35;-97;2;2' | seed area_texts stations
 printf '\000@US/-@OK:C/OK/OUN+/SELV::300/STNM:72357' | seed area_texts codes
+printf '\00435;-97.5' | seed area_texts location
+printf '\004OUN' | seed area_texts location-station
+printf '\004#35;-97;5;5' | seed area_texts plotting-box
+
+# The short user texts: parser, count and room, then the text.
+printf '\000\011\010 1;2-6-2;7=red;8=1:2:3;9=INIT?' | seed user_texts colours
+printf '\001\000\000 2;1;40/3;5;10 ! every other point' | seed user_texts skip
+printf '\002\000\000N/2' | seed user_texts merge
+printf '\003\006\005tmpc>0;dwpc;;sknt<50' | seed user_texts parameters
+printf '\004\000\000MEDIUM/2/1/111/N/C/HW' | seed user_texts text
+
+# The program's command line, an argument a line.
+printf -- '-auto\n-file:data/OUN.snd\n-stn:OUN\n-hour=110522/1200\n-gif:out.gif\n-nb\n-winter\n' |
+  seed command_line automatic
 
 # DM files: small sounding files written by the converter of this build, in
 # both byte orders, read through the DM layer, as sounding files, by the
@@ -278,3 +295,9 @@ if [ -x "$mk" ]; then
   done
   rm -rf "$tmp"
 fi
+
+# Plot set-up texts: PROJ, GAREA, PANEL, MAP, LATLON, title, title line.
+printf '\375lcc/25;-95;25/nm\nus\nm5/3/2/2/p\n1/1/1/y+2\n2//1/2/5;10/25;-100/2\nTITLE\n\177' | seed plot_texts map
+printf '\376log\n-40;1050;50;100;0\n0.1;0.1;0.9;0.9/1\n1\n1//1/1/10;100\nT\n\201' | seed plot_texts graph
+printf '\374sat|nd\n#40;-95;10;20\nul/2///v\n0\n1\n\n\200' | seed plot_texts image
+printf '\375def\nDSET\nh32\n\n1///0;0\nX\n\170' | seed plot_texts defaults

@@ -23,9 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   int nparm = -5, iret = 99;
   bool pkflg = false;
   in_prmf_(in.rest(), nparm, parms, scale, offset, bits, pkflg, iret);
-  FUZZ_PROMISE(fuzz::one_of(iret, {0, kInBadPacking, kInMixedPacking, kInBadEntry}));
+  FUZZ_PROMISE(fuzz::one_of(iret, {0, IN_BAD_PACKING, IN_MIXED_PACKING, IN_BAD_ENTRY}));
   FUZZ_PROMISE(nparm >= 0 && nparm <= kDpMaxParms && static_cast<std::size_t>(nparm) <= n);
-  if (iret == kInBadEntry) FUZZ_PROMISE(nparm == 0);
+  if (iret == IN_BAD_ENTRY) FUZZ_PROMISE(nparm == 0);
   for (const std::string& p : parms) FUZZ_PROMISE(p.size() == 4);
   FUZZ_PROMISE(fuzz::handles_free());
   return 0;

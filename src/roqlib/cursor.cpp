@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "common/chars.h"
 #include "roqlib/roq.h"
 #include "roqlib/roq_detail.h"
 #include "zavlib/cfl/cfl.h"
@@ -31,7 +32,7 @@ constexpr const char* kCursorDir = "$MORLIX/icons/cursor";
 
 // Fills e from the line's fields; false (e untouched) when they do not read.
 bool parse_symbol(std::string_view line, cursorsymb_t& e) {
-  const auto f = roq_detail::words(line);
+  const auto f = words(line);
   int id = 0;
   if (f.size() < 2 || !roq_detail::whole_number(f[1], id)) return false;
   e.X_name = f[0];
@@ -40,7 +41,7 @@ bool parse_symbol(std::string_view line, cursorsymb_t& e) {
 }
 
 bool parse_type(std::string_view line, cursortyp_t& e) {
-  const auto f = roq_detail::words(line);
+  const auto f = words(line);
   if (f.size() < 2) return false;
   e.ext_name = f[0];
   e.int_name = f[1];
@@ -48,7 +49,7 @@ bool parse_type(std::string_view line, cursortyp_t& e) {
 }
 
 bool parse_reference(std::string_view line, cursorref_t& e) {
-  const auto f = roq_detail::words(line);
+  const auto f = words(line);
   int unused = 0;
   if (f.size() < 4 || !roq_detail::whole_number(f[0], unused)) return false;
   e.ref_name = f[1];

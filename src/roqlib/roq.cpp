@@ -29,20 +29,6 @@ void unmanage_child(Widget box, unsigned char which) {
 
 namespace roq_detail {
 
-std::vector<std::string_view> words(std::string_view line) {
-  std::vector<std::string_view> out;
-  std::size_t i = 0;
-  while (i < line.size()) {
-    i = line.find_first_not_of(" \t", i);
-    if (i == std::string_view::npos) break;
-    std::size_t j = line.find_first_of(" \t", i);
-    if (j == std::string_view::npos) j = line.size();
-    out.push_back(line.substr(i, j - i));
-    i = j;
-  }
-  return out;
-}
-
 bool whole_number(std::string_view s, int& value) {
   if (!s.empty() && s.front() == '+') s.remove_prefix(1);
   if (s.empty()) return false;

@@ -10,9 +10,6 @@
 
 namespace broma::roq_detail {
 
-// The text split at its blanks and tabs.
-std::vector<std::string_view> words(std::string_view line);
-
 // A whole decimal integer (optional sign); false for anything else.
 bool whole_number(std::string_view s, int& value);
 

@@ -33,8 +33,7 @@ bool read_data_part(int n, int ifsrce, int nprt, int& nparm, std::span<std::stri
   const std::string_view part = ifsrce == kTextSource && nprt == 1 ? "SFTX" : "SFDT";
   int lenhdr = 0, type = 0, ier = 0;
   std::vector<std::string> names = fields(kSfMaxParms, 4);
-  std::vector<int> a(kSfMaxParms), b(kSfMaxParms), c(kSfMaxParms);
-  dm_part_(n, part, lenhdr, type, nparm, names, a, b, c, ier);
+  dm_part_(n, part, lenhdr, type, nparm, names, {}, {}, {}, ier);
   if (ier != 0) return false;
   for (int i = 0; i < nparm && i < kSfMaxParms && static_cast<std::size_t>(i) < parms.size(); ++i)
     fassign(parms[i], names[i]);

@@ -8,41 +8,13 @@
 #include "sflib/sf.h"
 #include "snlib/sn.h"
 #include "zavlib/dm/dm.h"
+#include "zavlib/dm/station_header.h"
 #include "zavlib/st/st.h"
 #include "zavlib/ti/ti.h"
 
 namespace broma {
 
 namespace {
-
-using Header = std::array<int, kDmMaxKeys>;
-
-int word_of(const Header& h, int loc) { return loc > 0 ? h[loc - 1] : IMISSD; }
-
-float hundredths(int v) { return v == IMISSD ? RMISSD : static_cast<float>(v) / 100.0f; }
-
-// The key words of row r (row side) or column c.
-Header read_header(int n, std::string_view side, int r, int c) {
-  Header h;
-  h.fill(IMISSD);
-  int ier = 0;
-  if (fequal(side, "ROW"))
-    dm_rrwh_(n, r, h, ier);
-  else
-    dm_rclh_(n, c, h, ier);
-  return h;
-}
-
-// Characters of the words at loc and loc2 (when present), blank without loc.
-void text_of(const Header& h, int loc, int loc2, std::span<char> out) {
-  fassign(out, "");
-  if (loc <= 0) return;
-  const std::array<int, 2> words = {h[loc - 1], loc2 > 0 ? h[loc2 - 1] : 0};
-  std::string text(8, ' ');
-  int nchar = 0, ier = 0;
-  st_itos_(words, loc2 > 0 ? 2 : 1, nchar, text, ier);
-  fassign(out, std::string_view(text).substr(0, static_cast<std::size_t>(nchar)));
-}
 
 // Common start of the checked stepping routines: 0, -3 or -18.
 int station_selected(int isffln) {
@@ -63,9 +35,7 @@ int current_report(int isffln) {
 // than a record is not read (the read gives -34).
 int data_header_length(int n) {
   int lenhdr = 0, type = 0, np = 0, ier = 0;
-  std::vector<std::string> names = fields(kSfMaxParms, 4);
-  std::vector<int> a(kSfMaxParms), b(kSfMaxParms), c(kSfMaxParms);
-  dm_part_(n, "SFDT", lenhdr, type, np, names, a, b, c, ier);
+  dm_part_(n, "SFDT", lenhdr, type, np, {}, {}, {}, {}, ier);
   return ier == 0 ? std::clamp(lenhdr, 0, kDmRecordWords) : 0;
 }
 
@@ -121,8 +91,7 @@ void sf_tstn_(int isffln, std::string_view stn, int& iret) {
     return;
   }
   sf_begs_(isffln, ier);
-  std::vector<std::string> keys = {name};
-  if (name == "STID" && sfcmn.kstd2[f] > 0) keys.push_back("STD2");
+  const std::vector<std::string> keys = station_search_keys(name, sfcmn.kstd2[f]);
   const int nkeys = static_cast<int>(keys.size());
   dm_psrc_(isffln, nkeys, keys, key, key, ier);
   sfcmn.stnset[f] = true;
@@ -143,9 +112,9 @@ void sf_tnxt_(int isffln, std::span<char> dattim, int& iret) {
     sfcmn.curtim[f] = std::string(20, ' ');
     return;
   }
-  const Header h = read_header(isffln, sfcmn.dttype[f], irow, icol);
+  const DmKeyWords h = station_header(isffln, sfcmn.dttype[f], irow, icol);
   std::string text(11, ' ');
-  ti_cdtm_(word_of(h, sfcmn.kdate[f]), word_of(h, sfcmn.ktime[f]), text, ier);
+  ti_cdtm_(header_word(h, sfcmn.kdate[f]), header_word(h, sfcmn.ktime[f]), text, ier);
   fassign(dattim, fsig(text));
   sfcmn.krow[f] = irow;
   sfcmn.kcol[f] = icol;
@@ -172,16 +141,13 @@ void sf_qstn_(int isffln, std::span<char> stid, int& istnm, float& slat, float& 
   iret = current_report(isffln);
   if (iret != 0) return;
   const int f = isffln - 1;
-  const Header h = read_header(isffln, sfcmn.sttype[f], sfcmn.krow[f], sfcmn.kcol[f]);
-  text_of(h, sfcmn.kstid[f], sfcmn.kstd2[f], stid);
-  istnm = word_of(h, sfcmn.kstnm[f]);
-  slat = hundredths(word_of(h, sfcmn.kslat[f]));
-  slon = hundredths(word_of(h, sfcmn.kslon[f]));
-  const int elev = word_of(h, sfcmn.kselv[f]);
-  selv = elev == IMISSD ? RMISSD : static_cast<float>(elev);
-  ispri = word_of(h, sfcmn.kspri[f]);
-  text_of(h, sfcmn.kstat[f], 0, stat);
-  text_of(h, sfcmn.kcoun[f], 0, coun);
+  const DmKeyWords h = station_header(isffln, sfcmn.sttype[f], sfcmn.krow[f], sfcmn.kcol[f]);
+  const StationKeys keys{sfcmn.kstid[f], sfcmn.kstd2[f], sfcmn.kstnm[f],
+                         sfcmn.kslat[f], sfcmn.kslon[f], sfcmn.kselv[f]};
+  header_station(h, keys, stid, istnm, slat, slon, selv);
+  ispri = header_word(h, sfcmn.kspri[f]);
+  header_text(h, sfcmn.kstat[f], 0, stat);
+  header_text(h, sfcmn.kcoun[f], 0, coun);
 }
 
 void sf_rdat_(int isffln, std::span<float> data, int& ihhmm, int& iret) {

@@ -40,8 +40,7 @@ void put_list(std::span<std::string> out, std::span<const std::string_view> name
 bool part_is(int n, std::string_view part, std::span<const std::string_view> names) {
   int lenhdr = 0, type = 0, np = 0, iret = 0;
   std::vector<std::string> pn = fields(kSnMaxParms, 4);
-  std::vector<int> a(kSnMaxParms), b(kSnMaxParms), c(kSnMaxParms);
-  dm_part_(n, part, lenhdr, type, np, pn, a, b, c, iret);
+  dm_part_(n, part, lenhdr, type, np, pn, {}, {}, {}, iret);
   if (iret != 0 || np != static_cast<int>(names.size())) return false;
   for (std::size_t i = 0; i < names.size(); ++i)
     if (!fequal(pn[i], names[i])) return false;
@@ -81,8 +80,7 @@ int read_key_layout(int n, std::string_view filnam) {
 int read_parts(int n, std::string_view filnam, int& nparm, std::span<std::string> parms, int& ivert) {
   int lenhdr = 0, type = 0, ier = 0;
   std::vector<std::string> pn = fields(kSnMaxParms, 4);
-  std::vector<int> a(kSnMaxParms), b(kSnMaxParms), c(kSnMaxParms);
-  dm_part_(n, "SNDT", lenhdr, type, nparm, pn, a, b, c, ier);
+  dm_part_(n, "SNDT", lenhdr, type, nparm, pn, {}, {}, {}, ier);
   if (ier == 0) {
     for (int i = 0; i < nparm && static_cast<std::size_t>(i) < parms.size(); ++i) fassign(parms[i], pn[i]);
     ivert = nparm > 0 ? vertical_coordinate(pn[0]) : 0;

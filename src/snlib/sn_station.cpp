@@ -3,32 +3,13 @@
 #include <vector>
 
 #include "common/field.h"
-#include "common/missing.h"
 #include "snlib/sn.h"
 #include "zavlib/dm/dm.h"
+#include "zavlib/dm/station_header.h"
 #include "zavlib/st/st.h"
 #include "zavlib/ti/ti.h"
 
 namespace broma {
-
-namespace {
-
-float hundredths(int v) { return v == IMISSD ? RMISSD : static_cast<float>(v) / 100.0f; }
-
-int word_of(const std::array<int, kDmMaxKeys>& h, int loc) { return loc > 0 ? h[loc - 1] : IMISSD; }
-
-// The identifier of a station header: STID, then STD2, as text.
-void station_id(const std::array<int, kDmMaxKeys>& h, int kstid, int kstd2, std::span<char> stid) {
-  fassign(stid, "");
-  if (kstid <= 0) return;
-  const std::array<int, 2> words = {h[kstid - 1], kstd2 > 0 ? h[kstd2 - 1] : 0};
-  int nchar = 0, ier = 0;
-  std::string text(8, ' ');
-  st_itos_(words, kstd2 > 0 ? 2 : 1, nchar, text, ier);
-  fassign(stid, std::string_view(text).substr(0, static_cast<std::size_t>(nchar)));
-}
-
-}  // namespace
 
 void sn_ctim_(int isnfln, int idate, int itime, bool& timflg, int& iret) {
   timflg = false;
@@ -94,18 +75,10 @@ void sn_snxt_(int isnfln, std::span<char> stid, int& istnm, float& slat, float& 
     sncmn.curstn[f] = std::string(8, ' ');
     return;
   }
-  std::array<int, kDmMaxKeys> h{};
-  h.fill(IMISSD);
-  if (fequal(sncmn.sttype[f], "ROW"))
-    dm_rrwh_(isnfln, irow, h, ier);
-  else
-    dm_rclh_(isnfln, icol, h, ier);
-  station_id(h, sncmn.kstid[f], sncmn.kstd2[f], stid);
-  istnm = word_of(h, sncmn.kstnm[f]);
-  slat = hundredths(word_of(h, sncmn.kslat[f]));
-  slon = hundredths(word_of(h, sncmn.kslon[f]));
-  const int elev = word_of(h, sncmn.kselv[f]);
-  selv = elev == IMISSD ? RMISSD : static_cast<float>(elev);
+  const DmKeyWords h = station_header(isnfln, sncmn.sttype[f], irow, icol);
+  const StationKeys keys{sncmn.kstid[f], sncmn.kstd2[f], sncmn.kstnm[f],
+                         sncmn.kslat[f], sncmn.kslon[f], sncmn.kselv[f]};
+  header_station(h, keys, stid, istnm, slat, slon, selv);
   sncmn.shght[f] = selv;
   sncmn.krow[f] = irow;
   sncmn.kcol[f] = icol;
@@ -143,12 +116,8 @@ void sn_sstn_(int isnfln, std::string_view stn, std::span<char> stid, int& istnm
   std::array<int, 2> istn = {0, 0};
   std::string key(4, ' ');
   sn_stid_(upper, istn, key, ier);
-  std::vector<std::string> keys = {key};
-  int nkeys = 1;
-  if (key == "STID" && sncmn.kstd2[f] > 0) {
-    keys.push_back("STD2");
-    nkeys = 2;
-  }
+  const std::vector<std::string> keys = station_search_keys(key, sncmn.kstd2[f]);
+  const int nkeys = static_cast<int>(keys.size());
   dm_csrc_(isnfln, true, nkeys, keys, istn, istn, ier);
   if (ier == 0) sn_snxt_(isnfln, stid, istnm, slat, slon, selv, ier);
   if (ier != 0) iret = SN_NO_STATION;

@@ -10,7 +10,8 @@
 
 #include "common/strformat.h"
 #include "roqlib/roq.h"
-#include "zavlib/gg/gg.h"
+#include "device/device.h"
+#include "plot/access/records.h"
 
 namespace broma::test {
 
@@ -58,7 +59,8 @@ void RoqTest::SetUp() {
   Xvfb& x = shared_xvfb(depth_);
   BROMA_REQUIRE_XVFB(x);
   reset_roq_state();
-  reset_gg_state();
+  reset_plot_state();
+  reset_device_state();
   XtToolkitInitialize();
   app = XtCreateApplicationContext();
   int argc = 0;
@@ -74,7 +76,8 @@ void RoqTest::SetUp() {
 
 void RoqTest::TearDown() {
   reset_roq_state();
-  reset_gg_state();
+  reset_plot_state();
+  reset_device_state();
   if (app) {
     XSync(dpy, False);
     EXPECT_EQ(errors_seen, x_errors_at_start) << "X errors";

@@ -4,6 +4,8 @@
 // Xlib after gtest.
 #include <Xm/Xm.h>
 
+#include "common/field.h"
+#include "device/device.h"
 #include "driver/active/gn/colors.h"
 #include "driver/active/xw/xw.h"
 #include "roqlib/cursor.h"
@@ -12,6 +14,7 @@
 #include "zavlib/er/er.h"
 #include "zavlib/gg/gg.h"
 #include "zavlib/ip/ip.h"
+#include "plot/access/records.h"
 
 namespace broma {
 namespace {
@@ -19,19 +22,9 @@ namespace {
 using test::RoqTest;
 using test::ScopedEnv;
 
-std::vector<int> init_modes, init_statuses;
-std::vector<std::string> windows;
+std::vector<int> init_statuses;
 int registered = 0;
-int package_answer = 0;
 
-void package_init(int mode, int& iret) {
-  init_modes.push_back(mode);
-  iret = package_answer;
-}
-void package_window(std::string_view name, int& iret) {
-  windows.emplace_back(name);
-  iret = 0;
-}
 void after_init(int status) { init_statuses.push_back(status); }
 void after_register() { ++registered; }
 
@@ -44,13 +37,8 @@ class TrvxTest : public RoqTest {
     reset_gn_state();
     reset_er_state();
     reset_ip_state();
-    init_modes.clear();
     init_statuses.clear();
-    windows.clear();
     registered = 0;
-    package_answer = 0;
-    gg_init_hook = package_init;
-    gg_motf_hook = package_window;
   }
   void TearDown() override {
     // The context a registration made belongs to the application's window.
@@ -84,27 +72,26 @@ TEST_F(TrvxTest, InitStartsTheDriverAndThePackage) {
   EXPECT_EQ(zavdisplay, dpy);
   ASSERT_FALSE(allocflag.empty());
   EXPECT_TRUE(allocflag[0]);
-  EXPECT_EQ(init_modes, std::vector<int>{1});
+  EXPECT_EQ(pxydef.igmode, kPlotModeMap);
   EXPECT_EQ(init_statuses, std::vector<int>{0});
 }
 
 TEST_F(TrvxTest, APackageFailureFailsOnlyWithAnInitFunction) {
-  package_answer = GG_INIT_FAILED;
-  EXPECT_EQ(RoqTrvxInit(area, 2, nullptr), ROQ_TRVX_OK);
-  EXPECT_EQ(RoqTrvxInit(area, 2, after_init), ROQ_TRVX_FAILED);
+  // No plotting mode 3: the package refuses to start.
+  test::capture_stdout([&] {
+    EXPECT_EQ(RoqTrvxInit(area, 3, nullptr), ROQ_TRVX_OK);
+    EXPECT_EQ(RoqTrvxInit(area, 3, after_init), ROQ_TRVX_FAILED);
+  });
   EXPECT_EQ(init_statuses, std::vector<int>{GG_INIT_FAILED});
-  // Until the package is built it never starts.
-  gg_init_hook = nullptr;
-  init_statuses.clear();
-  EXPECT_EQ(RoqTrvxInit(area, 1, after_init), ROQ_TRVX_FAILED);
-  EXPECT_EQ(init_statuses, std::vector<int>{GG_INIT_FAILED});
+  EXPECT_EQ(RoqTrvxInit(area, 2, after_init), ROQ_TRVX_OK);
+  EXPECT_EQ(pxydef.igmode, kPlotModeGraph);
 }
 
 TEST_F(TrvxTest, NoGraphicsColoursFails) {
   own_banks(0);
   const std::string out = test::capture_stdout([&] { EXPECT_EQ(RoqTrvxInit(area, 1, after_init), ROQ_TRVX_FAILED); });
   EXPECT_EQ(out, "Fatal Error: no graphic colors. Check zvq.\n");
-  EXPECT_TRUE(init_modes.empty());
+  EXPECT_EQ(pxydef.igmode, kPlotModeNone);
 }
 
 TEST_F(TrvxTest8, NoColourCellsFailsWithItsMessage) {
@@ -112,7 +99,7 @@ TEST_F(TrvxTest8, NoColourCellsFailsWithItsMessage) {
   const std::string out = test::capture_stdout([&] { EXPECT_EQ(RoqTrvxInit(area, 1, after_init), ROQ_TRVX_FAILED); });
   EXPECT_EQ(out.rfind(" [VUDERE -46]", 0), 0u) << out;
   EXPECT_NE(out.find("No colour cells left"), std::string::npos) << out;
-  EXPECT_TRUE(init_modes.empty());
+  EXPECT_EQ(pxydef.igmode, kPlotModeNone);
 }
 
 TEST_F(TrvxTest, RegisterGivesTheWindowToTheDriverAndThePackage) {
@@ -122,13 +109,14 @@ TEST_F(TrvxTest, RegisterGivesTheWindowToTheDriverAndThePackage) {
   std::string out = test::capture_stdout([&] { wroq_RoqTrvxRgstr(area, name, after_register); });
   EXPECT_EQ(out, "wroq_RoqTrvxRgstr 1\nwroq_RoqTrvxRgstr: " + name + "\nwroq_RoqTrvxRgstr 2\n");
   const std::string cut = name.substr(0, 19);
-  EXPECT_EQ(windows, std::vector<std::string>{cut});
+  EXPECT_EQ(std::string(fsig(devname_view(devchr.ddev))), "XWP");
   EXPECT_EQ(registered, 1);
   EXPECT_NE(_cursorRef[0], 0u);
   const Window_str* slot = nullptr;
   for (const Window_str& w : zavwindow)
     if (w.name == cut) slot = &w;
   ASSERT_NE(slot, nullptr);
+  EXPECT_EQ(&zavwindow[static_cast<std::size_t>(current_window)], slot);
   EXPECT_EQ(slot->window, XtWindow(area));
   EXPECT_EQ(slot->width, 200);
   EXPECT_EQ(slot->height, 150);

@@ -1,9 +1,5 @@
 // The converter's file of the three real soundings, read as the loader
 // reads it.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <string>
 #include <vector>
 
@@ -11,23 +7,15 @@
 #include "snlib/sn.h"
 #include "support/sn_convert.h"
 #include "support/soundings.h"
+#include "support/test_util.h"
 #include "zavlib/dm/dm_fixture.h"
-
-extern char** environ;
 
 namespace broma {
 namespace {
 
 int run_converter(std::vector<std::string> args) {
   args.insert(args.begin(), BROMA_MKSNFILE);
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
+  return test::run_command(args);
 }
 
 std::string sounding(const char* name) { return test::data_path(std::string("soundings/") + name); }

@@ -1,9 +1,13 @@
 #include "support/test_util.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <spawn.h>
 #include <stdio_ext.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +19,40 @@ namespace broma::test {
 
 std::string data_path(const std::string& rel) {
   return std::string(BROMA_TEST_DATA_DIR) + "/" + rel;
+}
+
+int run_command(const std::vector<std::string>& args, std::string* said, bool both_streams) {
+  if (args.empty()) return -1;
+  std::vector<std::string> a = args;
+  std::vector<char*> argv;
+  for (std::string& s : a) argv.push_back(s.data());
+  argv.push_back(nullptr);
+  int out[2] = {-1, -1};
+  if (said && pipe2(out, O_CLOEXEC) != 0) return -1;
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  if (said) {
+    posix_spawn_file_actions_adddup2(&fa, out[1], STDERR_FILENO);
+    if (both_streams) posix_spawn_file_actions_adddup2(&fa, out[1], STDOUT_FILENO);
+  }
+  pid_t pid = 0;
+  const int rc = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&fa);
+  if (said) {
+    close(out[1]);
+    said->clear();
+    char buf[4096];
+    for (ssize_t n; rc == 0 && (n = read(out[0], buf, sizeof buf)) != 0;) {
+      if (n > 0) said->append(buf, static_cast<std::size_t>(n));
+      else if (errno != EINTR) break;
+    }
+    close(out[0]);
+  }
+  if (rc != 0) return -1;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
 }
 
 std::string capture_stdout(const std::function<void()>& fn) {

@@ -1,9 +1,11 @@
 #pragma once
 // Small helpers shared by the tests: output capture, standard-input feeding,
-// temporary directories, environment overrides and the test-data path.
+// programs run by their argument vector, temporary directories,
+// environment overrides and the test-data path.
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace broma::test {
 
@@ -13,6 +15,12 @@ std::string data_path(const std::string& rel);
 // Runs fn and returns what it wrote to standard output (stdio is flushed).
 std::string capture_stdout(const std::function<void()>& fn);
 std::string capture_stderr(const std::function<void()>& fn);
+
+// Runs a program by its argument vector (args[0] the program, looked up in
+// PATH when it holds no "/"), standard input from /dev/null. What it writes
+// on standard error, and on standard output too when both_streams, goes to
+// said when given. Its exit status; -1 when it did not run or did not exit.
+int run_command(const std::vector<std::string>& args, std::string* said = nullptr, bool both_streams = false);
 
 // Standard input reads the given text through a pipe for one scope.
 class StdinPipe {

@@ -1,12 +1,7 @@
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <array>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,8 +14,6 @@
 #include "zavlib/er/er.h"
 #include "zavlib/fl/fl.h"
 
-extern char** environ;
-
 namespace broma {
 namespace {
 
@@ -28,26 +21,10 @@ const char* const kSoundings[] = {"OUN_2011052212.txt", "OUN_1999050400.txt", "O
 
 // Runs the converter; its exit status (-1 when it did not run), with what
 // it wrote on standard error in err.
-int run(const std::vector<std::string>& args, const std::string& errfile, std::string& err) {
+int run(const std::vector<std::string>& args, std::string& err) {
   std::vector<std::string> argv = {BROMA_MKSNFILE};
   argv.insert(argv.end(), args.begin(), args.end());
-  std::vector<char*> cargv;
-  for (std::string& a : argv) cargv.push_back(a.data());
-  cargv.push_back(nullptr);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 2, errfile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  pid_t pid = 0;
-  const int rc = posix_spawn(&pid, cargv[0], &fa, nullptr, cargv.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
-  if (rc != 0) return -1;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-  std::ifstream in(errfile);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  err = ss.str();
-  return WEXITSTATUS(status);
+  return test::run_command(argv, &err);
 }
 
 std::string text_of(int word) {
@@ -84,7 +61,7 @@ TEST_P(MksnfileByteOrder, SoundingsReadBackWordForWord) {
   if (big) args.push_back("-b");
   for (const std::string& s : inputs()) args.push_back(s);
   std::string err;
-  ASSERT_EQ(run(args, td.file("err"), err), 0) << err;
+  ASSERT_EQ(run(args, err), 0) << err;
 
   int iflno = 0, ift = 0, ifs = 0, nr = 0, nc = 0, np = 0, nf = 0, iret = 0;
   dm_open_(out, false, false, iflno, ift, ifs, nr, nc, np, nf, iret);
@@ -137,7 +114,7 @@ TEST_F(Mksnfile, StationsFromTheCommandLine) {
                                   "  500.0   5500  -20.0                         270\n");
   const std::string out = td.file("x.snd");
   std::string err;
-  ASSERT_EQ(run({"-s", "ABCDEFG,12345,40.5,-105.25,1600,CO,US", "-o", out, in}, td.file("err"), err), 0) << err;
+  ASSERT_EQ(run({"-s", "ABCDEFG,12345,40.5,-105.25,1600,CO,US", "-o", out, in}, err), 0) << err;
   int iflno = 0, ift = 0, ifs = 0, nr = 0, nc = 0, np = 0, nf = 0, iret = 0;
   dm_open_(out, false, false, iflno, ift, ifs, nr, nc, np, nf, iret);
   ASSERT_EQ(iret, 0);
@@ -158,14 +135,14 @@ TEST_F(Mksnfile, StationsFromTheCommandLine) {
 
 TEST_F(Mksnfile, RefusesWhatItCannotWrite) {
   std::string err;
-  EXPECT_EQ(run({}, td.file("err"), err), 2);
+  EXPECT_EQ(run({}, err), 2);
   EXPECT_NE(err.find("usage: mksnfile"), std::string::npos);
-  EXPECT_EQ(run({"-o", td.file("x"), td.write("bad name.txt", "")}, td.file("err"), err), 1);
+  EXPECT_EQ(run({"-o", td.file("x"), td.write("bad name.txt", "")}, err), 1);
   EXPECT_NE(err.find("STID_YYYYMMDDHH"), std::string::npos);
   const std::string unknown = td.write("XYZ_2024030100.txt", " 1000.0    100   10.0    5.0\n");
-  EXPECT_EQ(run({"-o", td.file("x"), unknown}, td.file("err"), err), 1);
+  EXPECT_EQ(run({"-o", td.file("x"), unknown}, err), 1);
   EXPECT_NE(err.find("station XYZ"), std::string::npos);
-  EXPECT_EQ(run({"-s", "XYZ,1,2", "-o", td.file("x"), unknown}, td.file("err"), err), 2);
+  EXPECT_EQ(run({"-s", "XYZ,1,2", "-o", td.file("x"), unknown}, err), 2);
 }
 
 }  // namespace

@@ -29,6 +29,43 @@ inline constexpr int LIST_NO_MEMORY = -3;
 template <class T>
 using ListDestroy = void (*)(std::unique_ptr<T>&);
 
+namespace list_detail {
+
+// What both lists hold: the elements from the head, owned through next.
+template <class T, class Node>
+struct Chain {
+  Chain() = default;
+  explicit Chain(ListDestroy<T> d) : destroy(d) {}
+  Chain(const Chain&) = delete;
+  Chain& operator=(const Chain&) = delete;
+
+  int size = 0;
+  ListDestroy<T> destroy = nullptr;
+  std::unique_ptr<Node> head;
+  Node* tail = nullptr;
+};
+
+// A new element holding data, moved from only when the element was made;
+// null when memory is exhausted.
+template <class Node, class T>
+std::unique_ptr<Node> make_node(std::unique_ptr<T>& data) {
+  std::unique_ptr<Node> node;
+  try {
+    node = std::make_unique<Node>();
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  node->item = std::move(data);
+  return node;
+}
+
+template <class T, class Node>
+int size_of(const Chain<T, Node>* list) {
+  return list ? list->size : -1;
+}
+
+}  // namespace list_detail
+
 template <class T>
 struct DListNode {
   std::unique_ptr<T> item;
@@ -42,17 +79,9 @@ template <class T>
 void dlist_destroy(DList<T>* list);
 
 template <class T>
-struct DList {
-  DList() = default;
-  explicit DList(ListDestroy<T> d) : destroy(d) {}
-  DList(const DList&) = delete;
-  DList& operator=(const DList&) = delete;
+struct DList : list_detail::Chain<T, DListNode<T>> {
+  using list_detail::Chain<T, DListNode<T>>::Chain;
   ~DList() { dlist_destroy(this); }
-
-  int size = 0;
-  ListDestroy<T> destroy = nullptr;
-  std::unique_ptr<DListNode<T>> head;
-  DListNode<T>* tail = nullptr;
 };
 
 namespace list_detail {
@@ -108,13 +137,8 @@ template <class T>
 int dlist_ins_next(DList<T>* list, std::type_identity_t<DListNode<T>>* e, std::unique_ptr<T>&& data) {
   if (!list) return LIST_NO_LIST;
   if (list->size > 0 && (!e || !list_detail::holds(list, e))) return LIST_NO_ELEMENT;
-  std::unique_ptr<DListNode<T>> node;
-  try {
-    node = std::make_unique<DListNode<T>>();
-  } catch (const std::bad_alloc&) {
-    return LIST_NO_MEMORY;
-  }
-  node->item = std::move(data);
+  std::unique_ptr<DListNode<T>> node = list_detail::make_node<DListNode<T>>(data);
+  if (!node) return LIST_NO_MEMORY;
   DListNode<T>* n = node.get();
   if (list->size == 0) {
     list->head = std::move(node);
@@ -138,13 +162,8 @@ int dlist_ins_prev(DList<T>* list, std::type_identity_t<DListNode<T>>* e, std::u
   if (list->size > 0 && (!e || !list_detail::holds(list, e))) return LIST_NO_ELEMENT;
   if (list->size == 0 || e->prev) return dlist_ins_next(list, list->size == 0 ? nullptr : e->prev, std::move(data));
   // A new head.
-  std::unique_ptr<DListNode<T>> node;
-  try {
-    node = std::make_unique<DListNode<T>>();
-  } catch (const std::bad_alloc&) {
-    return LIST_NO_MEMORY;
-  }
-  node->item = std::move(data);
+  std::unique_ptr<DListNode<T>> node = list_detail::make_node<DListNode<T>>(data);
+  if (!node) return LIST_NO_MEMORY;
   node->next = std::move(list->head);
   node->next->prev = node.get();
   list->head = std::move(node);
@@ -181,7 +200,7 @@ T* dlist_data(const DListNode<T>* e) {
 }
 template <class T>
 int dlist_size(const DList<T>* list) {
-  return list ? list->size : -1;
+  return list_detail::size_of(list);
 }
 
 // The singly linked list.
@@ -198,30 +217,18 @@ template <class T>
 void list_destroy(List<T>* list);
 
 template <class T>
-struct List {
-  List() = default;
-  explicit List(ListDestroy<T> d) : destroy(d) {}
-  List(const List&) = delete;
-  List& operator=(const List&) = delete;
+struct List : list_detail::Chain<T, ListNode<T>> {
+  using list_detail::Chain<T, ListNode<T>>::Chain;
   ~List() { list_destroy(this); }
-
-  int size = 0;
-  ListDestroy<T> destroy = nullptr;
-  std::unique_ptr<ListNode<T>> head;
-  ListNode<T>* tail = nullptr;
 };
 
 template <class T>
 int list_ins_next(List<T>* list, std::type_identity_t<ListNode<T>>* e, std::unique_ptr<T>&& data) {
   if (!list) return LIST_NO_LIST;
   if (e && !list_detail::holds(list, e)) return LIST_NO_LIST;
-  std::unique_ptr<ListNode<T>> node;
-  try {
-    node = std::make_unique<ListNode<T>>();
-  } catch (const std::bad_alloc&) {
-    return LIST_NO_LIST;
-  }
-  node->item = std::move(data);
+  // This list answers a failed allocation like a missing list.
+  std::unique_ptr<ListNode<T>> node = list_detail::make_node<ListNode<T>>(data);
+  if (!node) return LIST_NO_LIST;
   ListNode<T>* n = node.get();
   std::unique_ptr<ListNode<T>>& owner = e ? e->next : list->head;
   node->next = std::move(owner);
@@ -281,7 +288,7 @@ T* list_data(const ListNode<T>* e) {
 }
 template <class T>
 int list_size(const List<T>* list) {
-  return list ? list->size : -1;
+  return list_detail::size_of(list);
 }
 
 // A stack pushes and pops at the head; a queue enqueues after the tail and

@@ -216,13 +216,7 @@ void hail_page_environment(int xr) {
   const float mps = kt_to_mps(shear);
   const float t500 = i_temp(500.0f, 0);
   const float tdsfc = sndg_value(sfc(), getParmIndex("DWPT"));
-  struct Row {
-    const char* label;
-    float value;
-    const char* suffix;
-    int decimals;
-  };
-  const Row rows[] = {
+  const ValueRow rows[] = {
       {"MUCAPE:", cape, " j/kg", 0},
       {"700-500 LR:", lr, " C/km", 1},
       {"0-6km Shear:", shear, " kt", 0},
@@ -235,12 +229,7 @@ void hail_page_environment(int xr) {
   };
   set_font(3);
   setcolor(1);
-  int y = 305;
-  for (const Row& r : rows) {
-    draw_text(r.label, xr + 10, y);
-    draw_right(qc2(r.suffix, r.decimals, r.value), xr + 168, y);
-    y += 15;
-  }
+  draw_value_rows(rows, xr + 10, xr + 168, 305, 15);
 }
 
 }  // namespace

@@ -46,15 +46,6 @@ float surface_pressure() { return sndg_value(sfc(), getParmIndex("PRES")); }
 float diff(float a, float b) { return qc(a) && qc(b) ? a - b : -9999.0f; }
 float lift(ParcelResult& pcl) { return parcel(pcl, -1.0f, -1.0f, lplvals.pres, lplvals.temp, lplvals.dwpt); }
 
-void text(const std::string& s, int x, int y) { outgtext(s, x, y); }
-void right(const std::string& s, int x, int y) { disp_param(s, static_cast<short>(x), static_cast<short>(y)); }
-void line(int x1, int y1, int x2, int y2) {
-  moveto(static_cast<short>(x1), static_cast<short>(y1));
-  lineto(static_cast<short>(x2), static_cast<short>(y2));
-}
-void fill(int x1, int y1, int x2, int y2) {
-  rectangle(1, static_cast<short>(x1), static_cast<short>(y1), static_cast<short>(x2), static_cast<short>(y2));
-}
 
 struct ParcelRow {
   const char* label;
@@ -91,20 +82,20 @@ void parcel_marks(const ParcelResult& pcl, int x0) {
   if (qc(pcl.lcl_pres)) {
     const int ym = pres_to_pix(pcl.lcl_pres);
     setcolor(0);
-    fill(xm, ym, xm + 24, ym + 12);
+    fill_box(xm, ym, xm + 24, ym + 12);
     setcolor(22);
-    line(xm, ym, xm + 20, ym);
-    text("LCL", xm, ym + 1);
+    draw_line(xm, ym, xm + 20, ym);
+    draw_text("LCL", xm, ym + 1);
   }
   if (!(pcl.cape > 0.0f)) return;
   auto mark = [&](float p, short colour, const char* label) {
     if (!qc(p)) return;
     const int y = pres_to_pix(p);
     setcolor(0);
-    fill(xm, y - 13, xm + 24, y - 1);
+    fill_box(xm, y - 13, xm + 24, y - 1);
     setcolor(colour);
-    line(xm, y, xm + 20, y);
-    text(label, xm, y - 12);
+    draw_line(xm, y, xm + 20, y);
+    draw_text(label, xm, y - 12);
   };
   mark(pcl.lfc_pres, 20, "LFC");
   mark(pcl.el_pres, 7, "EL");
@@ -120,9 +111,9 @@ void forecast_surface_labels() {
     const std::string s = strformat("%.0f", ctof(v));
     const int x = temp_to_pix(v, p), y = pres_to_pix(p);
     setcolor(0);
-    fill(x + dx_box, y + 3, x + right_pad + getgtextextent(s), y + 13);
+    fill_box(x + dx_box, y + 3, x + right_pad + getgtextextent(s), y + 13);
     setcolor(31);
-    text(s, x + dx_text, y + 2);
+    draw_text(s, x + dx_text, y + 2);
   };
   label(lplvals.temp, 1, 2, 2);
   label(lplvals.dwpt, -13, -12, -12);
@@ -131,13 +122,13 @@ void forecast_surface_labels() {
 void plain_row(const ParcelRow& r, const ParcelResult& pcl, int x, int y) {
   setcolor(1);
   set_font(4);
-  text(r.label, x, y);
-  right(strformat("%5.0f", pcl.cape), x + 130, y);
-  right(strformat("%5.0f", pcl.cin), x + 168, y);
-  right(strformat("%5.0fm", hght_agl(pcl.lcl_pres)), x + 215, y);
-  right(strformat("%5.0f", pcl.li_500), x + 250, y);
-  right(qc2("m", 0, hght_agl(pcl.lfc_pres)), x + 295, y);
-  right(qc2("'", 0, mtof(hght_agl(pcl.el_pres))), x + 340, y);
+  draw_text(r.label, x, y);
+  draw_right(strformat("%5.0f", pcl.cape), x + 130, y);
+  draw_right(strformat("%5.0f", pcl.cin), x + 168, y);
+  draw_right(strformat("%5.0fm", hght_agl(pcl.lcl_pres)), x + 215, y);
+  draw_right(strformat("%5.0f", pcl.li_500), x + 250, y);
+  draw_right(qc2("m", 0, hght_agl(pcl.lfc_pres)), x + 295, y);
+  draw_right(qc2("'", 0, mtof(hght_agl(pcl.el_pres))), x + 340, y);
 }
 
 void highlighted_row(const ParcelRow& r, const ParcelResult& pcl, int x0, int x, int y) {
@@ -150,29 +141,29 @@ void highlighted_row(const ParcelRow& r, const ParcelResult& pcl, int x0, int x,
   setlinestyle(1, 1);
   set_font(2);
   setcolor(27);
-  text(r.label, x, y);
+  draw_text(r.label, x, y);
   setcolor(18);
   rectangle(0, static_cast<short>(x - 1), static_cast<short>(y - 1), static_cast<short>(x + 341),
             static_cast<short>(y + 11));
   setcolor(cape_colour(pcl.cape, r.cape_colour));
-  right(strformat("%5.0f", pcl.cape), x + 130, y);
+  draw_right(strformat("%5.0f", pcl.cape), x + 130, y);
   setcolor(cin_colour(pcl.cin, pcl.cape, r.cin_colour, r.type == 1));
-  right(strformat("%5.0f", pcl.cin), x + 168, y);
+  draw_right(strformat("%5.0f", pcl.cin), x + 168, y);
   const float lcl = hght_agl(pcl.lcl_pres);
   if (r.lcl_colour >= 0) {
     setcolor(lcl_colour(lcl, r.lcl_colour));
-    right(strformat("%5.0fm", lcl), x + 215, y);
+    draw_right(strformat("%5.0fm", lcl), x + 215, y);
   } else {
     setcolor(31);
     set_font(4);
-    right(qc2("m", 0, lcl), x + 215, y);
+    draw_right(qc2("m", 0, lcl), x + 215, y);
   }
   setcolor(31);
   set_font(2);
-  right(strformat("%5.0f", pcl.li_500), x + 250, y);
+  draw_right(strformat("%5.0f", pcl.li_500), x + 250, y);
   set_font(4);
-  right(qc2("m", 0, hght_agl(pcl.lfc_pres)), x + 295, y);
-  right(qc2("'", 0, mtof(hght_agl(pcl.el_pres))), x + 340, y);
+  draw_right(qc2("m", 0, hght_agl(pcl.lfc_pres)), x + 295, y);
+  draw_right(qc2("'", 0, mtof(hght_agl(pcl.el_pres))), x + 340, y);
 }
 
 Carried parcel_rows(short noted, int x0, int x, int y0) {
@@ -219,7 +210,7 @@ Kept index_list(int x, int y0) {
   float v = -9999.0f, down_t = -9999.0f, src = -9999.0f;
   ParcelResult pcl;
   auto put = [&](const char* fmt, const std::string& value, int dx, int dy) {
-    text(strformat(fmt, value.c_str()), x + dx, y0 + dy);
+    draw_text(strformat(fmt, value.c_str()), x + dx, y0 + dy);
   };
   precip_water(v, -1.0f, -1.0f);
   put("PW = %s", qc2(" .in", 2, v), 0, 137);
@@ -285,8 +276,8 @@ void lapse_rates(int x, int y0) {
     if (qc(l.bottom) && qc(l.top)) lapse_rate(lr, l.bottom, l.top);
     const float ttop = qc(l.top) ? i_temp(l.top, 0) : -9999.0f;
     const std::string dt = qc2(" C", 0, diff(l.tbottom, ttop));
-    text(l.label, x, y0 + l.dy);
-    text(dt + " / " + qc2(" C/km", 1, lr), x + 125, y0 + l.dy);
+    draw_text(l.label, x, y0 + l.dy);
+    draw_text(dt + " / " + qc2(" C/km", 1, lr), x + 125, y0 + l.dy);
   }
 }
 
@@ -329,18 +320,18 @@ void composites(const Carried& c, const Kept& k, int x0, int y0) {
   const int x = x0 + 230;
   const float scp_v = scp(st_dir, st_spd);
   setcolor(scp_colour(scp_v));
-  text(strformat("Supercell = %s", qc2("", 1, scp_v)), x, y0 + 201);
+  draw_text(strformat("Supercell = %s", qc2("", 1, scp_v)), x, y0 + 201);
   const float stpc = sigtorn_cin(st_dir, st_spd);
   setcolor(stpc_colour(stpc));
-  text(strformat("STP (CIN) = %s", qc2("", 1, stpc)), x, y0 + 217);
+  draw_text(strformat("STP (CIN) = %s", qc2("", 1, stpc)), x, y0 + 217);
   const float stpf = sigtorn_fixed(st_dir, st_spd);
   setcolor(stpf_colour(stpf));
-  text(strformat("STP (fixed) = %s", qc2("", 1, stpf)), x, y0 + 233);
+  draw_text(strformat("STP (fixed) = %s", qc2("", 1, stpf)), x, y0 + 233);
   trace_indices();
   const float ship_v = ship(c, k);
   setcolor(ship_colour(ship_v));
   set_font(6);
-  text(strformat("SHIP = %s", qc2("", 1, ship_v)), x, y0 + 249);
+  draw_text(strformat("SHIP = %s", qc2("", 1, ship_v)), x, y0 + 249);
 }
 
 // The hail run for a slot that shows the hail panel.
@@ -447,18 +438,18 @@ void show_parcel_new() {
   page_box(x0 + kParcelBoxOffset, y0 + 20);
   setcolor(31);
   set_font(4);
-  text(std::string(33, ' ') + "CAPE" + std::string(6, ' ') + "CINH" + std::string(7, ' ') + "LCL" +
+  draw_text(std::string(33, ' ') + "CAPE" + std::string(6, ' ') + "CINH" + std::string(7, ' ') + "LCL" +
            std::string(9, ' ') + "LI" + std::string(8, ' ') + "LFC" + std::string(8, ' ') + "EL",
        x, y0 + 26);
-  line(x0 + 4, y0 + 38, x0 + 354, y0 + 38);
+  draw_line(x0 + 4, y0 + 38, x0 + 354, y0 + 38);
   const Carried carried = parcel_rows(keep.type(), x0, x, y0);
   setcolor(31);
   setlinestyle(1, 1);
-  line(x0 + 5, y0 + 132, x0 + 355, y0 + 132);
+  draw_line(x0 + 5, y0 + 132, x0 + 355, y0 + 132);
   const Kept kept = index_list(x, y0);
   setcolor(31);
-  line(x0 + 5, y0 + 191, x0 + 355, y0 + 191);
-  line(x0 + 220, y0 + 191, x0 + 220, y0 + 270);
+  draw_line(x0 + 5, y0 + 191, x0 + 355, y0 + 191);
+  draw_line(x0 + 220, y0 + 191, x0 + 220, y0 + 270);
   lapse_rates(x, y0);
   composites(carried, kept, x0, y0);
   short category = 0, rule = 0;

@@ -15,19 +15,40 @@
 
 namespace broma {
 
-namespace {
-short s16(int v) { return static_cast<short>(v); }
-}  // namespace
-
-void draw_line(int x1, int y1, int x2, int y2) {
-  moveto(s16(x1), s16(y1));
-  lineto(s16(x2), s16(y2));
+void draw_value_grid(int X, int Y, int first, int last, int step, PanelScale offset) {
+  setlinestyle(2, 1);
+  set_font(4);
+  for (int g = first; g <= last; g += step) {
+    const int y = Y + offset(static_cast<float>(g));
+    setcolor(24);
+    draw_line(X + 12, y, X + 350, y);
+    setcolor(1);
+    const std::string n = std::to_string(g);
+    draw_text(n, X + 7 - getgtextextent(n) / 2, y - 5);
+  }
 }
 
-void fill_box(int x1, int y1, int x2, int y2) { rectangle(1, s16(x1), s16(y1), s16(x2), s16(y2)); }
-void outline_box(int x1, int y1, int x2, int y2) { rectangle(0, s16(x1), s16(y1), s16(x2), s16(y2)); }
-void draw_text(std::string_view text, int x, int y) { outgtext(text, x, y); }
-void draw_right(std::string_view text, int x, int y) { disp_param(text, s16(x), s16(y)); }
+void draw_whiskers(int X, int Y, std::span<const Whisker> classes, int label_y, PanelScale offset) {
+  set_font(5);
+  setcolor(31);
+  for (const Whisker& w : classes) draw_text(w.label, X + w.label_x, Y + label_y);
+  setcolor(23);
+  setlinestyle(1, 3);
+  for (const Whisker& w : classes) {
+    outline_box(X + w.a, Y + offset(w.top), X + w.b, Y + offset(w.bottom));
+    draw_line(X + w.c, Y + offset(w.top), X + w.c, Y + offset(w.upper));
+    draw_line(X + w.c, Y + offset(w.bottom), X + w.c, Y + offset(w.lower));
+    if (qc(w.median)) draw_line(X + w.a, Y + offset(w.median), X + w.b, Y + offset(w.median));
+  }
+}
+
+void draw_value_rows(std::span<const ValueRow> rows, int x, int right, int y, int dy) {
+  for (const ValueRow& r : rows) {
+    draw_text(r.label, x, y);
+    draw_right(qc2(r.suffix, r.decimals, r.value), right, y);
+    y += dy;
+  }
+}
 
 int centred_x(std::string_view text, int x, int width) { return x + (width - getgtextextent(text)) / 2; }
 

@@ -14,6 +14,7 @@
 #include "app/pages/parcel_restore.h"
 #include "app/render/draw.h"
 #include "app/ui/display_state.h"
+#include "common/missing.h"
 
 namespace broma {
 
@@ -32,30 +33,10 @@ void frame(int X, int Y) {
   draw_line(X, Y + 250, X + 350, Y + 250);
 }
 
-// Dashed grid lines with their values at the left edge.
-template <class Offset>
-void grid(int X, int Y, int first, int last, int step, Offset offset) {
-  setlinestyle(2, 1);
-  set_font(4);
-  for (int g = first; g <= last; g += step) {
-    const int y = Y + offset(static_cast<float>(g));
-    setcolor(24);
-    draw_line(X + 12, y, X + 350, y);
-    setcolor(1);
-    const std::string n = std::to_string(g);
-    draw_text(n, X + 7 - getgtextextent(n) / 2, y - 5);
-  }
-}
-
-struct HailClass {
-  const char* label;
-  int label_x, a, b, c;
-  float upper, top, bottom, lower;
-};
-
-const HailClass kHailClasses[] = {
-    {"< 2 in", 103, 66, 141, 103, 1.6f, 1.0f, 0.4f, 0.3f},
-    {">= 2 in", 244, 207, 282, 244, 3.2f, 2.5f, 1.3f, 1.0f},
+// The hail classes have no median line.
+const Whisker kHailClasses[] = {
+    {"< 2 in", 103, 66, 141, 103, 1.6f, 1.0f, RMISSD, 0.4f, 0.3f},
+    {">= 2 in", 244, 207, 282, 244, 3.2f, 2.5f, RMISSD, 1.3f, 1.0f},
 };
 
 float ship_now() {
@@ -143,17 +124,8 @@ void show_ship_stats() {
   setcolor(31);
   set_font(6);
   draw_text("Significant Hail Parameter (SHIP)", X + 60, Y + 1);
-  grid(X, Y, 0, 7, 1, ship_offset);
-  set_font(5);
-  setcolor(31);
-  for (const HailClass& h : kHailClasses) draw_text(h.label, X + h.label_x, Y + 241);
-  setcolor(23);
-  setlinestyle(1, 3);
-  for (const HailClass& h : kHailClasses) {
-    outline_box(X + h.a, Y + ship_offset(h.top), X + h.b, Y + ship_offset(h.bottom));
-    draw_line(X + h.c, Y + ship_offset(h.top), X + h.c, Y + ship_offset(h.upper));
-    draw_line(X + h.c, Y + ship_offset(h.bottom), X + h.c, Y + ship_offset(h.lower));
-  }
+  draw_value_grid(X, Y, 0, 7, 1, ship_offset);
+  draw_whiskers(X, Y, kHailClasses, 241, ship_offset);
   temperature_level_marks();
   ship_line(X, Y, ship_now());
   keep.restore();
@@ -183,7 +155,7 @@ void show_ebs_stats() {
   draw_text("mrgl supercell (dashed)", X + 110, Y + 14);
   setcolor(18);
   draw_text("non-supercell", X + 235, Y + 14);
-  grid(X, Y, 0, 70, 10, ebs_offset);
+  draw_value_grid(X, Y, 0, 70, 10, ebs_offset);
   setcolor(31);
   set_font(4);
   for (int j = 10; j <= 100; j += 10) {

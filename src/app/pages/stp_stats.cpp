@@ -37,12 +37,6 @@ SigtorProbability lookup(float value, std::initializer_list<Band> bands, SigtorP
 // Below this the ESRH, STP and STPC tables give nothing (a double bound).
 constexpr double kTrace = 0.01;
 
-struct Whisker {
-  const char* label;
-  int label_x, a, b, c;
-  float upper, top, median, bottom, lower;
-};
-
 const Whisker kClasses[] = {
     {"SIGTOR", 60, 50, 100, 75, 6.3f, 4.5f, 2.2f, 1.1f, 0.3f},
     {"WEAKTOR", 155, 150, 200, 175, 3.4f, 1.9f, 0.8f, 0.2f, 0.0f},
@@ -70,26 +64,8 @@ void plot(int X, int Y) {
   setcolor(31);
   set_font(6);
   draw_text("Significant Tornado Parameter (with CIN)", X + 40, Y + 1);
-  setlinestyle(2, 1);
-  set_font(4);
-  for (int i = 0; i <= 11; ++i) {
-    setcolor(24);
-    draw_line(X + 12, Y + 240 - 20 * i, X + 350, Y + 240 - 20 * i);
-    setcolor(1);
-    const std::string n = std::to_string(i);
-    draw_text(n, X + 7 - getgtextextent(n) / 2, Y + 235 - 20 * i);
-  }
-  set_font(5);
-  setcolor(31);
-  for (const Whisker& w : kClasses) draw_text(w.label, X + w.label_x, Y + 240);
-  setcolor(23);
-  setlinestyle(1, 3);
-  for (const Whisker& w : kClasses) {
-    outline_box(X + w.a, Y + stp_offset(w.top), X + w.b, Y + stp_offset(w.bottom));
-    draw_line(X + w.c, Y + stp_offset(w.top), X + w.c, Y + stp_offset(w.upper));
-    draw_line(X + w.c, Y + stp_offset(w.bottom), X + w.c, Y + stp_offset(w.lower));
-    draw_line(X + w.a, Y + stp_offset(w.median), X + w.b, Y + stp_offset(w.median));
-  }
+  draw_value_grid(X, Y, 0, 11, 1, stp_offset);
+  draw_whiskers(X, Y, kClasses, 240, stp_offset);
 }
 
 }  // namespace

@@ -240,13 +240,7 @@ void show_partialthicknesses() {
   set_font(2);
   setcolor(5);
   page_title("--- Dendrite Zone (-12 to -17) ---", c, 130);
-  struct Row {
-    const char* label;
-    float value;
-    const char* suffix;
-    int decimals;
-  };
-  const Row rows[] = {
+  const ValueRow rows[] = {
       {"Depth of layer = ", mtof(difference(g.h17, g.h12)), " ft", 0},
       {"Mean RH of layer = ", g.rh, " %", 0},
       {"Mean Q of layer = ", g.q, " g/kg", 1},
@@ -256,12 +250,7 @@ void show_partialthicknesses() {
   };
   set_font(3);
   setcolor(31);
-  int y = 147;
-  for (const Row& r : rows) {
-    draw_text(r.label, c.xl, y);
-    draw_right(qc2(r.suffix, r.decimals, r.value), c.xl + 250, y);
-    y += 17;
-  }
+  draw_value_rows(rows, c.xl, c.xl + 250, 147, 17);
 }
 
 void show_posnegareas() {

@@ -20,22 +20,7 @@ namespace broma {
 
 namespace {
 
-struct Pt {
-  short x;
-  short y;
-};
-Pt pix(float t, float p) { return {temp_to_pix(t, p), pres_to_pix(p)}; }
-
-void line(int x1, int y1, int x2, int y2) {
-  moveto(static_cast<short>(x1), static_cast<short>(y1));
-  lineto(static_cast<short>(x2), static_cast<short>(y2));
-}
-
 void clip_box() { setcliprgn(skv.left, skv.top, skv.right, skv.bottom); }
-
-void fill(int x1, int y1, int x2, int y2) {
-  rectangle(1, static_cast<short>(x1), static_cast<short>(y1), static_cast<short>(x2), static_cast<short>(y2));
-}
 
 bool has_columns(std::initializer_list<const char*> names) {
   if (!sndg) return false;
@@ -106,7 +91,7 @@ void trace_parcel(float pres, float temp, float dwpt) {
     parcel_path(pres, temp, dwpt, [&](float p, float t, float td, bool saturated) {
       const float shown = virtual_path ? virtemp(p, t, saturated ? t : td) : t;
       if (!qc(shown)) return;
-      const Pt at = pix(shown, p);
+      const Pixel at = skewt_pixel(shown, p);
       first ? moveto(at.x, at.y) : lineto(at.x, at.y);
       first = false;
     });
@@ -134,7 +119,7 @@ void trace_dcape() {
   float prev_t = wetbulb(pd, i_temp(pd, 0), i_dwpt(pd, 0));
   float prev_h = i_hght(pd, 0);
   if (!qc(prev_t)) return;
-  const Pt start = pix(prev_t, pd);
+  const Pixel start = skewt_pixel(prev_t, pd);
   moveto(start.x, start.y);
   for (int i = level_from_top(pc, pd); i >= s && i >= 0; --i) {
     const float p = sndg_value(i, pc), t = sndg_value(i, tc), h = sndg_value(i, hc);
@@ -143,7 +128,7 @@ void trace_dcape() {
     // No height, no entrainment for the step.
     const float e = (qc(h) && qc(prev_h)) ? (prev_h - h) / 1000.0f * dcape_entrain : 0.0f;
     tw = tw + (t - tw) * e;
-    const Pt at = pix(tw, p);
+    const Pixel at = skewt_pixel(tw, p);
     lineto(at.x, at.y);
     prev_p = p;
     prev_t = tw;
@@ -169,9 +154,9 @@ void display_levels(short colour) {
     const std::string text = m.text ? std::string(m.text) : strformat("SFC (%.0fm)", msl(0.0f));
     const short y = pres_to_pix(p);
     setcolor(0);
-    fill(skv.left + 18, y - 7, skv.left + m.w, y + 7);
+    fill_box(skv.left + 18, y - 7, skv.left + m.w, y + 7);
     setcolor(colour);
-    line(skv.left + 20, y, skv.left + 30, y);
+    draw_line(skv.left + 20, y, skv.left + 30, y);
     outgtext(text, skv.left + 35, y - 5);
   }
 }
@@ -185,12 +170,12 @@ void display_dendritic_zone(short width) {
   temp_lvl(p17, -17.0f);
   temp_lvl(p12, -12.0f);
   if (qc(p17) && qc(p12)) {
-    const Pt a = pix(-17.0f, p17);
+    const Pixel a = skewt_pixel(-17.0f, p17);
     moveto(a.x, a.y);
     for (float q = std::trunc(p17); q <= p12; q += 5.0f) {
       const float t = i_temp(q, 0);
       if (!qc(t)) continue;
-      const Pt b = pix(t, q);
+      const Pixel b = skewt_pixel(t, q);
       lineto(b.x, b.y);
     }
   }
@@ -198,7 +183,7 @@ void display_dendritic_zone(short width) {
   set_font(3);
   auto mark = [](float p, const std::string& text) {
     const short y = pres_to_pix(p);
-    line(skv.right - 80, y, skv.right - 120, y);
+    draw_line(skv.right - 80, y, skv.right - 120, y);
     disp_param(text, static_cast<short>(skv.right - 130), static_cast<short>(y - 10));
   };
   auto feet = [](float p) { return mtof(i_hght(p, 0)); };
@@ -231,21 +216,21 @@ void display_effective_layer(short colour) {
   const float ht = agl(i_hght(p_top, 0));
   const short yb = pres_to_pix(p_bot);
   const short yt = pres_to_pix(p_top);
-  line(r - a, yb, r - b, yb);
+  draw_line(r - a, yb, r - b, yb);
   setcolor(0);
-  fill(r - b - 42, yb - 3, r - b - 1, yb + 10);
+  fill_box(r - b - 42, yb - 3, r - b - 1, yb + 10);
   setcolor(colour);
   outgtext(hb < 1.0f ? std::string("SFC") : strformat("%.0fm", hb), r - b - 40, yb - 2);
-  line(r - a, yt, r - b, yt);
+  draw_line(r - a, yt, r - b, yt);
   setcolor(0);
-  fill(r - b - 42, yt - 13, r - b - 1, yt - 1);
+  fill_box(r - b - 42, yt - 13, r - b - 1, yt - 1);
   setcolor(colour);
   outgtext(strformat("%.0fm", ht), r - b - 40, yt - 12);
-  line(r - c, yb, r - c, yt);
+  draw_line(r - c, yb, r - c, yt);
   float pos = 0.0f, neg = 0.0f;
   const float srh = helicity(pos, neg, hb, ht, st_dir, st_spd);
   setcolor(0);
-  fill(r - b - 8, yt - 12, r - b + 50, yt - 1);
+  fill_box(r - b - 8, yt - 12, r - b + 50, yt - 1);
   setcolor(colour);
   outgtext(strformat("%4.0f m%cs%c", srh, 178, 178), r - b, yt - 13);
 }

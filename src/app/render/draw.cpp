@@ -168,6 +168,20 @@ void copytodisplay() {
   if (backend) backend->copy_to_window(gc, xwdth, xhght);
 }
 
+namespace {
+short s16(int v) { return static_cast<short>(v); }
+}  // namespace
+
+void draw_line(int x1, int y1, int x2, int y2) {
+  moveto(s16(x1), s16(y1));
+  lineto(s16(x2), s16(y2));
+}
+
+void fill_box(int x1, int y1, int x2, int y2) { rectangle(1, s16(x1), s16(y1), s16(x2), s16(y2)); }
+void outline_box(int x1, int y1, int x2, int y2) { rectangle(0, s16(x1), s16(y1), s16(x2), s16(y2)); }
+void draw_text(std::string_view text, int x, int y) { outgtext(text, x, y); }
+void draw_right(std::string_view text, int x, int y) { disp_param(text, s16(x), s16(y)); }
+
 void copyarea(short x, short y, short w, short h) {
   if (!backend || w <= 0 || h <= 0) return;
   // The whole-pixmap copy of the seam, clipped to the rectangle as well.

@@ -65,4 +65,13 @@ void copyarea(short x, short y, short w, short h);
 // The clip that removes the clip: the whole pixmap.
 void clip_whole();
 
+// The same calls on int positions, cut to the protocol's 16 bits.
+void draw_line(int x1, int y1, int x2, int y2);
+// A rectangle, filled or outlined, in the current colour.
+void fill_box(int x1, int y1, int x2, int y2);
+void outline_box(int x1, int y1, int x2, int y2);
+void draw_text(std::string_view text, int x, int y);
+// Right end of the text at x.
+void draw_right(std::string_view text, int x, int y);
+
 }  // namespace broma

@@ -19,36 +19,31 @@ namespace broma {
 
 namespace {
 
-struct Pt {
-  short x = 0;
-  short y = 0;
-};
-
-Pt wind_pix(float dir, float spd) {
-  Pt p;
+Pixel wind_pix(float dir, float spd) {
+  Pixel p;
   hodo_to_pix(dir, spd, p.x, p.y);
   return p;
 }
 
-Pt uv_pix(float u, float v) {
-  Pt p;
+Pixel uv_pix(float u, float v) {
+  Pixel p;
   hodo_uv_to_pix(u, v, p.x, p.y);
   return p;
 }
 
-void line(Pt a, Pt b) {
+void line(Pixel a, Pixel b) {
   moveto(a.x, a.y);
   lineto(b.x, b.y);
 }
 
 void clip_hodo_box() { setcliprgn(hov.left, hov.top, hov.right, hov.bottom); }
 
-void circle(Pt c, int r) {
+void circle(Pixel c, int r) {
   ellipse(0, static_cast<short>(c.x - r), static_cast<short>(c.y - r), static_cast<short>(c.x + r),
           static_cast<short>(c.y + r));
 }
 
-void cross_circle(Pt c, int n) {
+void cross_circle(Pixel c, int n) {
   line({static_cast<short>(c.x - n), c.y}, {static_cast<short>(c.x + n), c.y});
   line({c.x, static_cast<short>(c.y - n)}, {c.x, static_cast<short>(c.y + n)});
   circle(c, n);
@@ -81,7 +76,7 @@ void wind_polyline(bool storm_relative, Colour&& colour) {
     if (h > top) break;
     const float d = sndg_value(i, dc), s = sndg_value(i, sc);
     if (!valid_wind(d, s)) continue;
-    Pt p = wind_pix(d, s);
+    Pixel p = wind_pix(d, s);
     if (storm_relative) {
       const float u = ucomp(d, s) - su, v = vcomp(d, s) - sv;
       p = wind_pix(angle(u, v), speed(u, v));
@@ -108,20 +103,20 @@ void km_labels(Place&& place) {
     if (!qc(h)) continue;
     if (h > top) break;
     const int k = static_cast<int>(h / 1000.0f);
-    Pt at;
+    Pixel at;
     if (!place(pres_agl(k * 1000.0f), at)) continue;
     outgtext(strformat("%d", k), at.x, at.y);
   }
 }
 
-bool ground_relative_at(float p, Pt& at) {
+bool ground_relative_at(float p, Pixel& at) {
   const float d = i_wdir(p, 0), s = i_wspd(p, 0);
   if (!valid_wind(d, s)) return false;
   at = wind_pix(d, s);
   return true;
 }
 
-bool storm_relative_at(float p, Pt& at) {
+bool storm_relative_at(float p, Pixel& at) {
   const float u = i_wndu(p, 0), v = i_wndv(p, 0);
   const float su = ucomp(st_dir, st_spd), sv = vcomp(st_dir, st_spd);
   if (!qc(u) || !qc(v) || !qc(su) || !qc(sv)) return false;
@@ -131,7 +126,7 @@ bool storm_relative_at(float p, Pt& at) {
 
 void labelled_mark(float d, float s, short colour, int size, const char* suffix) {
   if (!valid_wind(d, s)) return;
-  const Pt p = wind_pix(d, s);
+  const Pixel p = wind_pix(d, s);
   setcolor(colour);
   setlinestyle(1, 1);
   cross_circle(p, size);
@@ -160,7 +155,7 @@ void motions() {
   float u, v, d, s;
   mean_wind(u, v, d, s, -1.0f, -1.0f);
   if (valid_wind(d, s)) {
-    const Pt p = wind_pix(d, s);
+    const Pixel p = wind_pix(d, s);
     rectangle(0, static_cast<short>(p.x - 4), static_cast<short>(p.y - 4), static_cast<short>(p.x + 4),
               static_cast<short>(p.y + 4));
     outgtext(strformat("%.0f/%.0f MW", d, s), p.x - 2, p.y + 7);
@@ -179,12 +174,12 @@ void corfidi_marks() {
   setcolor(25);
   set_font(5);
   if (valid_wind(fd, fs)) {
-    const Pt p = wind_pix(fd, fs);
+    const Pixel p = wind_pix(fd, fs);
     circle(p, 3);
     outgtext(strformat("DP=%.0f/%.0f", fd, fs), p.x - 32, p.y + 7);
   }
   if (valid_wind(bd, bs)) {
-    const Pt p = wind_pix(bd, bs);
+    const Pixel p = wind_pix(bd, bs);
     circle(p, 3);
     outgtext(strformat("UP=%.0f/%.0f", bd, bs), p.x - 2, p.y + 7);
   }
@@ -201,7 +196,7 @@ void rings_and_axes() {
   setcliprgn(static_cast<short>(hov.left + 2), static_cast<short>(hov.top + 1), static_cast<short>(hov.right - 3),
              static_cast<short>(hov.bottom - 3));
   setcolor(31);
-  const Pt zero = wind_pix(0.0f, 0.0f);
+  const Pixel zero = wind_pix(0.0f, 0.0f);
   line({zero.x, hov.top}, {zero.x, hov.bottom});
   line({hov.left, zero.y}, {hov.right, zero.y});
   if (hov.ring <= 0) return;
@@ -213,12 +208,12 @@ void rings_and_axes() {
   for (int r = hov.ring; r <= hov.range; r += hov.ring) {
     const std::string t = strformat("%d", r);
     for (float d : {180.0f, 360.0f}) {
-      const Pt p = wind_pix(d, static_cast<float>(r));
+      const Pixel p = wind_pix(d, static_cast<float>(r));
       line({static_cast<short>(p.x - 3), p.y}, {static_cast<short>(p.x + 3), p.y});
       disp_param(t, static_cast<short>(p.x - 4), static_cast<short>(p.y - 5));
     }
     for (float d : {90.0f, 270.0f}) {
-      const Pt p = wind_pix(d, static_cast<float>(r));
+      const Pixel p = wind_pix(d, static_cast<float>(r));
       line({p.x, static_cast<short>(p.y - 3)}, {p.x, static_cast<short>(p.y + 3)});
       outgtext(t, p.x - getgtextextent(t) / 2, p.y + 5);
     }
@@ -288,7 +283,7 @@ void trace_hodo(short width) {
       setcolor(1);
       km_labels(storm_relative_at);
     } else {
-      Pt at;
+      Pixel at;
       if (ground_relative_at(pres_agl(500.0f), at)) {
         setcolor(7);
         circle(at, 2);
@@ -306,8 +301,8 @@ void trace_hodo(short width) {
 void trace_esrh() {
   if (hodo_mode == kHodoBoundary || p_bot < 1.0f) return;
   if (hodo_mode != kHodoStormRelative) {
-    const Pt storm = wind_pix(st_dir, st_spd);
-    Pt bot, top;
+    const Pixel storm = wind_pix(st_dir, st_spd);
+    Pixel bot, top;
     const bool have_bot = ground_relative_at(p_bot, bot);
     const bool have_top = ground_relative_at(p_top, top);
     clip_hodo_box();
@@ -316,7 +311,7 @@ void trace_esrh() {
     if (have_bot && valid_wind(st_dir, st_spd)) line(storm, bot);
     if (have_top && valid_wind(st_dir, st_spd)) line(storm, top);
     if (agl(i_hght(p_bot, 0)) > 1.0f) return;
-    Pt low;
+    Pixel low;
     setcolor(7);
     if (have_bot && ground_relative_at(pres_agl(500.0f), low)) line(low, bot);
   }
@@ -333,7 +328,7 @@ void trace_esrh() {
   float bd, bs, td, ts;
   sr_wind(u, v, bd, bs, p_bot, p_bot, st_dir, st_spd);
   sr_wind(u, v, td, ts, p_top, p_top, st_dir, st_spd);
-  const Pt origin = wind_pix(0.0f, 0.0f);
+  const Pixel origin = wind_pix(0.0f, 0.0f);
   clip_hodo_box();
   setcolor(26);
   setlinestyle(1, 1);
@@ -346,7 +341,7 @@ bool trace_bndry(float dir, float spd) {
   hodo_mode = kHodoBoundary;
   const float bu = ucomp(dir, spd), bv = vcomp(dir, spd);
   const float r = speed(bu, bv);
-  const Pt b = uv_pix(bu, bv);
+  const Pixel b = uv_pix(bu, bv);
   clip_hodo_box();
   // A motion of no length gives the boundary no direction: no line.
   if (qc(r) && r > 0.0f) {
@@ -360,7 +355,7 @@ bool trace_bndry(float dir, float spd) {
   float su, sv, sd, m;
   wind_shear(su, sv, sd, m, surface_pressure(), pres_agl(6000.0f));
   if (su >= -999.0f && sv >= -999.0f) {
-    const Pt t = uv_pix(bu + su, bv + sv);
+    const Pixel t = uv_pix(bu + su, bv + sv);
     setcolor(26);
     setlinestyle(1, 2);
     line(b, t);
@@ -370,7 +365,7 @@ bool trace_bndry(float dir, float spd) {
   float wu, wv, wd, ws;
   sr_wind(wu, wv, wd, ws, pres_agl(9000.0f), pres_agl(11000.0f), st_dir, st_spd);
   if (wu >= -999.0f && wv >= -999.0f) {
-    const Pt w = uv_pix(bu + wu, bv + wv);
+    const Pixel w = uv_pix(bu + wu, bv + wv);
     setcolor(7);
     setlinestyle(1, 2);
     line(b, w);

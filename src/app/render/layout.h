@@ -42,6 +42,15 @@ short temp_to_pix(const SkewTLayout& lay, float t, float p);
 // -9999 for a box of no width or height.
 float pix_to_temp(short x, short y);
 
+// A pixel of the display.
+struct Pixel {
+  short x = 0;
+  short y = 0;
+};
+
+// The skew-T pixel of a temperature at a pressure.
+inline Pixel skewt_pixel(float t, float p) { return {temp_to_pix(t, p), pres_to_pix(p)}; }
+
 // Hodograph. A missing wind saturates to the int16 limits; a scale of 0
 // maps every wind to the centre, and reads back -9999.
 void hodo_to_pix(float dir, float spd, short& x, short& y);

@@ -38,8 +38,6 @@ void line(int x1, int y1, int x2, int y2) {
   lineto(px(x2), px(y2));
 }
 
-void text(const std::string& s, int x, int y) { outgtext(s, x, y); }
-
 struct Box {
   int x, y, w, h;
 };
@@ -122,7 +120,7 @@ void advection_bar(int xc, float p, float a) {
   const std::string label = strformat("%.1f", a);
   const int ty = (yt + yb) / 2 - 4;
   if (a > 0.0f)
-    text(label, (a <= 2.0f ? xa : xc) + 3, ty);
+    draw_text(label, (a <= 2.0f ? xa : xc) + 3, ty);
   else
     disp_param(label, px(a >= -2.0f ? xa : xc), px(ty));
 }
@@ -154,7 +152,7 @@ void thetae_axis(const ThetaeAxis& ax, int y0) {
     const float v = ax.m + 10.0f * static_cast<float>(k);
     const int x = ax.x(v);
     line(x, y0 + 120, x, y0 + 115);
-    text(strformat("%.0f", v + 273.15f), x - 6, y0 + 106);
+    draw_text(strformat("%.0f", v + 273.15f), x - 6, y0 + 106);
   }
 }
 
@@ -184,7 +182,7 @@ void pressure_ticks(int x0, int y0, float full) {
     if (!qc(z)) continue;
     const int y = vert_coords(px(y0), z, full);
     line(x0, y, x0 + 5, y);
-    if (p != 1000) text(strformat("%d", p), x0 + 6, y - 5);
+    if (p != 1000) draw_text(strformat("%d", p), x0 + 6, y - 5);
   }
 }
 
@@ -207,7 +205,7 @@ void vertsrw_axes(const SrScale& sc) {
   for (int z = 0; z <= 16000; z += 2000) {
     const int y = sc.y(static_cast<float>(z));
     line(sc.x0, y, sc.x0 + 5, y);
-    if (z >= 2000 && z <= 14000) text(strformat("%d", z / 1000), sc.x0 + 5, y - 4);
+    if (z >= 2000 && z <= 14000) draw_text(strformat("%d", z / 1000), sc.x0 + 5, y - 4);
   }
   for (int w = 0; w <= 80; w += 10) {
     const int x = sc.x(static_cast<float>(w));
@@ -249,11 +247,11 @@ void plot_windspeedprofile() {
     setcolor(8);
     line(x, b.y + 1, x, b.y + b.h);
     setcolor(1);
-    text(strformat("%d", s), x - 3, b.y + b.h + 2);
+    draw_text(strformat("%d", s), x - 3, b.y + b.h + 2);
   }
   setcolor(1);
-  text("Wind Speed (kt)", b.x + 5, b.y + 3);
-  text("vs Height", b.x + 5, b.y + 15);
+  draw_text("Wind Speed (kt)", b.x + 5, b.y + 3);
+  draw_text("vs Height", b.x + 5, b.y + 15);
   speed_bars(b);
   to_window();
 }
@@ -278,9 +276,9 @@ void plot_advectionprofile() {
   }
   setcolor(1);
   set_font(5);
-  text("Inferred", b.x + 5, b.y + 3);
-  text("Temp Advection", b.x + 5, b.y + 13);
-  text("(C / hr)", b.x + 5, b.y + 23);
+  draw_text("Inferred", b.x + 5, b.y + 3);
+  draw_text("Temp Advection", b.x + 5, b.y + 13);
+  draw_text("(C / hr)", b.x + 5, b.y + 23);
   to_window();
 }
 
@@ -295,8 +293,8 @@ void plot_thetae() {
   const bool scaled = qc(full) && full > 0.0f;
   setcolor(1);
   set_font(4);
-  text("Theta-E vs", b.x + 55, b.y + 3);
-  text("Pressure", b.x + 55, b.y + 15);
+  draw_text("Theta-E vs", b.x + 55, b.y + 3);
+  draw_text("Pressure", b.x + 55, b.y + 15);
   const ThetaeAxis ax{b.x, thetae_centre()};
   if (qc(ax.m)) {
     thetae_axis(ax, b.y);
@@ -307,7 +305,7 @@ void plot_thetae() {
   setcolor(19);
   set_font(4);
   float tei;
-  text(std::string("TEI = ") + qc2("", 0, ThetaE_diff(tei)), b.x + 80, b.y + 50);
+  draw_text(std::string("TEI = ") + qc2("", 0, ThetaE_diff(tei)), b.x + 80, b.y + 50);
 }
 
 void plot_vertsrw() {
@@ -317,8 +315,8 @@ void plot_vertsrw() {
   const SrScale sc{b.x, b.y};
   setcolor(1);
   set_font(5);
-  text("SR Winds (kt)", b.x + 20, b.y + 3);
-  text("vs Height", b.x + 20, b.y + 15);
+  draw_text("SR Winds (kt)", b.x + 20, b.y + 3);
+  draw_text("vs Height", b.x + 20, b.y + 15);
   vertsrw_axes(sc);
   setlinestyle(1, 2);
   setcolor(2);
@@ -349,8 +347,8 @@ void plot_storminflow() {
   for (int r : {20, 40, 60}) ellipse(0, px(cx - r), px(cy - r), px(cx + r), px(cy + r));
   rectangle(0, px(b.x), px(b.y), px(b.x + b.w), px(b.y + b.h));
   setcolor(1);
-  text("SR Wind", b.x + 15, b.y + 3);
-  text("Vectors", b.x + 15, b.y + 15);
+  draw_text("SR Wind", b.x + 15, b.y + 3);
+  draw_text("Vectors", b.x + 15, b.y + 15);
   setlinestyle(1, 2);
   for (const SrLayer& l : kSrLayers) {
     float u, v, d, s;
@@ -360,7 +358,7 @@ void plot_storminflow() {
     const int x = px(cx + u), y = px(cy - v);
     setcolor(l.vector_colour);
     line(cx, cy, x, y);
-    text(l.letter, x + 1, y + 1);
+    draw_text(l.letter, x + 1, y + 1);
   }
 }
 

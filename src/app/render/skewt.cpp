@@ -22,14 +22,7 @@ namespace broma {
 
 namespace {
 
-// A pixel of the diagram.
-struct Pt {
-  short x;
-  short y;
-};
-Pt pix(float t, float p) { return {temp_to_pix(t, p), pres_to_pix(p)}; }
-
-void line(Pt a, Pt b) {
+void line(Pixel a, Pixel b) {
   moveto(a.x, a.y);
   lineto(b.x, b.y);
 }
@@ -39,7 +32,7 @@ void clip_box() { setcliprgn(skv.left, skv.top, skv.right, skv.bottom); }
 // A polyline through the points that pass; skipped levels are bridged.
 class Polyline {
  public:
-  void to(Pt p) {
+  void to(Pixel p) {
     started_ ? lineto(p.x, p.y) : moveto(p.x, p.y);
     started_ = true;
   }
@@ -66,7 +59,7 @@ std::string surface_label(int col, float& p) {
 }
 
 // The pixel of a sounding's level for the given column.
-Pt level_pix(int level, int col, int pcol) { return pix(sndg_value(level, col), sndg_value(level, pcol)); }
+Pixel level_pix(int level, int col, int pcol) { return skewt_pixel(sndg_value(level, col), sndg_value(level, pcol)); }
 
 void profile_trace(int col, short width, short colour) {
   const int pcol = getParmIndex("PRES");
@@ -156,7 +149,7 @@ void fixed_column_trace(short width, std::size_t c) {
   for (int i = 0; i < numlvl && i < static_cast<int>(sndg->size()); ++i) {
     const std::vector<float>& row = (*sndg)[static_cast<std::size_t>(i)];
     if (row.size() <= c || row[c] <= -200.0f) continue;
-    pl.to(pix(row[c], row[1]));
+    pl.to(skewt_pixel(row[c], row[1]));
   }
 }
 
@@ -185,8 +178,8 @@ void draw_skewt() {
 }
 
 void isotherm(short colour, float t) {
-  const Pt bottom = pix(t, 1045.0f);
-  const Pt top = pix(t, 100.0f);
+  const Pixel bottom = skewt_pixel(t, 1045.0f);
+  const Pixel top = skewt_pixel(t, 100.0f);
   if (t >= -30.0f && t <= 50.0f) {
     setcolor(1);
     clip_whole();
@@ -205,7 +198,7 @@ void dry_adiabat(float theta) {
   Polyline pl;
   for (int p = 1050; p >= 100; p -= 50) {
     const double t = dry_adiabat_temp(theta, static_cast<float>(p));
-    pl.to(pix(static_cast<float>(t), static_cast<float>(p)));
+    pl.to(skewt_pixel(static_cast<float>(t), static_cast<float>(p)));
   }
 }
 
@@ -214,7 +207,7 @@ double dry_adiabat_temp(float theta, float p) {
 }
 
 void mixratline(float w) {
-  line(pix(temp_at_mixrat(w, 1045.0f), 1045.0f), pix(temp_at_mixrat(w, 600.0f), 600.0f));
+  line(skewt_pixel(temp_at_mixrat(w, 1045.0f), 1045.0f), skewt_pixel(temp_at_mixrat(w, 600.0f), 600.0f));
 }
 
 void isobar(short kind, float p) {
@@ -239,7 +232,7 @@ void trace_temp(short width, short colour) {
   float p = 0.0f;
   const std::string label = surface_label(tc, p);
   if (!label.empty()) {
-    const Pt at = pix(sndg_value(sfc(), tc), p);
+    const Pixel at = skewt_pixel(sndg_value(sfc(), tc), p);
     setcolor(0);
     rectangle(1, static_cast<short>(at.x + 1), static_cast<short>(at.y + 3),
               static_cast<short>(at.x + getgtextextent(label) + 2), static_cast<short>(at.y + 13));
@@ -260,7 +253,7 @@ void trace_dwpt(short width, short colour) {
   float p = 0.0f;
   const std::string label = surface_label(dc, p);
   if (label.empty()) return;
-  const Pt at = pix(sndg_value(sfc(), dc), p);
+  const Pixel at = skewt_pixel(sndg_value(sfc(), dc), p);
   setcolor(0);
   rectangle(1, static_cast<short>(at.x - 13), static_cast<short>(at.y + 3),
             static_cast<short>(at.x + getgtextextent(label) - 12), static_cast<short>(at.y + 13));
@@ -276,7 +269,7 @@ void trace_vtmp(short width) {
   Polyline pl;
   for (int i = 0; i < sndg_levels(); ++i) {
     const float p = sndg_value(i, pc), t = sndg_value(i, tc), td = sndg_value(i, dc);
-    if (qc(t) && qc(td)) pl.to(pix(virtemp(p, t, td), p));
+    if (qc(t) && qc(td)) pl.to(skewt_pixel(virtemp(p, t, td), p));
   }
 }
 
@@ -289,7 +282,7 @@ void trace_wetbulb(short width) {
     const float p = sndg_value(i, pc), td = sndg_value(i, dc);
     if (td <= -200.0f) continue;
     const float tw = wetbulb(p, sndg_value(i, tc), td);
-    if (qc(tw)) pl.to(pix(tw, p));
+    if (qc(tw)) pl.to(skewt_pixel(tw, p));
   }
 }
 
@@ -298,20 +291,20 @@ void highlight_temp(short colour, float t) {
   temp_lvl(p, t);
   setcolor(colour);
   setlinestyle(1, 2);
-  const Pt at = pix(t, p);
+  const Pixel at = skewt_pixel(t, p);
   if (qc(p)) ellipse(0, static_cast<short>(at.x - 3), static_cast<short>(at.y - 3), static_cast<short>(at.x + 3),
                      static_cast<short>(at.y + 3));
   setlinestyle(2, 1);
   if (!qc(p)) return;
   setcliprgn(at.x, skv.top, skv.right, at.y);
-  line(at, pix(t, p - 150.0f));
+  line(at, skewt_pixel(t, p - 150.0f));
 }
 
 void wind_barb(float dir, float spd, short x, short y, short size) {
   const float dx = -ucomp(dir, 10.0f) * size / 1.5f;
   const float dy = -vcomp(dir, 10.0f) * size / 1.5f;
-  auto at = [](float px, float py) { return Pt{static_cast<short>(px), static_cast<short>(py)}; };
-  const Pt end = at(x + dx, y - dy);
+  auto at = [](float px, float py) { return Pixel{static_cast<short>(px), static_cast<short>(py)}; };
+  const Pixel end = at(x + dx, y - dy);
   setlinestyle(1, size < 4 ? 1 : 2);
   rectangle(0, static_cast<short>(x - 1), static_cast<short>(y - 1), static_cast<short>(x + 1),
             static_cast<short>(y + 1));
@@ -319,24 +312,24 @@ void wind_barb(float dir, float spd, short x, short y, short size) {
   // Along the shaft towards its end, and out to the clockwise side.
   const float sx = dx / 5.0f, sy = -dy / 5.0f;
   const float fx = dy / 2.0f, fy = dx / 2.0f;
-  auto back = [&](Pt p) { return at(p.x - sx, p.y - sy); };
-  auto out = [&](Pt p) { return at(p.x + fx, p.y + fy); };
-  Pt p = at(end.x + sx, end.y + sy);
+  auto back = [&](Pixel p) { return at(p.x - sx, p.y - sy); };
+  auto out = [&](Pixel p) { return at(p.x + fx, p.y + fy); };
+  Pixel p = at(end.x + sx, end.y + sy);
   int rest = static_cast<int>(spd);
   for (; rest >= 48; rest -= 50) {
-    const Pt a = back(p);
+    const Pixel a = back(p);
     p = back(a);
     line(a, out(a));
     lineto(p.x, p.y);
   }
   for (; rest >= 8; rest -= 10) {
-    const Pt b = out(p);
+    const Pixel b = out(p);
     p = back(p);
     line(p, b);
   }
   if (rest >= 4) {
-    const Pt c = back(p);
-    const Pt tip = out(p);
+    const Pixel c = back(p);
+    const Pixel tip = out(p);
     line(c, at((c.x + tip.x) / 2.0f, (c.y + tip.y) / 2.0f));
   }
 }

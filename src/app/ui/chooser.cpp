@@ -29,6 +29,7 @@
 #include "app/ui/xm_text.h"
 #include "common/field.h"
 #include "diaglib/dg/dg.h"
+#include "plot/access/startup.h"
 
 namespace broma {
 
@@ -172,7 +173,7 @@ void set_up_map_window(Widget map) {
   mapw_rgstr(map);
   mmap_init_(iret);
   dg_intl_(iret);
-  gslwin_("maptop", iret);
+  gslwin(kMapWindowName, iret);
   resetmapinfo(0);
 }
 

@@ -8,7 +8,7 @@
 
 namespace broma {
 
-inline constexpr int kCgrRefused = -1;  // outputs too small, or no memory for the work
+inline constexpr int CGR_REFUSED = -1;  // outputs too small, or no memory for the work
 
 // Converts npts points from syspts to sysout (one letter each, compared
 // whole, so lower case takes no unrolling). On a "CED", "MER" or "MCD" map

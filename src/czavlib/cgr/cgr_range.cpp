@@ -148,7 +148,7 @@ void cgr_range_(std::string_view syspts, int npts, std::span<const float> x,
     yur = box.yur;
   };
   if (xout.size() < room || yout.size() < room) {
-    iret = kCgrRefused;
+    iret = CGR_REFUSED;
     finish();
     return;
   }
@@ -166,7 +166,7 @@ void cgr_range_(std::string_view syspts, int npts, std::span<const float> x,
   }
   Work& w = work();
   if (!w.size(room)) {
-    iret = kCgrRefused;
+    iret = CGR_REFUSED;
     finish();
     return;
   }

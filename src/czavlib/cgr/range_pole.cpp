@@ -160,7 +160,7 @@ void range_pole(int npts, std::span<float> lx, std::span<float> ly, std::span<in
   if (npts < 1) return;
   const auto n = static_cast<std::size_t>(npts);
   if (lx.size() < n + 8 || ly.size() < n + 8 || r.size() < n + 8 || c.size() < n) {
-    iret = kCgrRefused;
+    iret = CGR_REFUSED;
     return;
   }
   try {
@@ -176,7 +176,7 @@ void range_pole(int npts, std::span<float> lx, std::span<float> ly, std::span<in
     nout = 0;
     minroll = kMaxTurn;
     maxroll = kMinTurn;
-    iret = kCgrRefused;
+    iret = CGR_REFUSED;
   }
 }
 

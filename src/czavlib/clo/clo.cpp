@@ -37,11 +37,11 @@ double wrap(double lam) {
 
 void clo_dist_(float lat1, float lon1, int np, std::span<const float> lat2,
                std::span<const float> lon2, std::span<float> dist, int& iret) {
-  iret = kCloOk;
+  iret = CLO_OK;
   const std::size_t n =
       std::min({static_cast<std::size_t>(std::max(np, 0)), lat2.size(), lon2.size(), dist.size()});
   if (!valid(lat1, lon1)) {
-    iret = kCloBadPoint;
+    iret = CLO_BAD_POINT;
     std::fill_n(dist.begin(), n, RMISSD);
     return;
   }
@@ -62,9 +62,9 @@ void clo_dist_(float lat1, float lon1, int np, std::span<const float> lat2,
 }
 
 void clo_direct_(float lat1, float lon1, float lat2, float lon2, float& dir, int& iret) {
-  iret = kCloOk;
+  iret = CLO_OK;
   if (!valid(lat1, lon1) || !valid(lat2, lon2)) {
-    iret = kCloBadPoint;
+    iret = CLO_BAD_POINT;
     dir = RMISSD;
     return;
   }
@@ -103,9 +103,9 @@ void clo_direct_(float lat1, float lon1, float lat2, float lon2, float& dir, int
 
 void clo_dltln_(float alat, float alon, float dist, float dir, float& blat, float& blon,
                 int& iret) {
-  iret = kCloOk;
+  iret = CLO_OK;
   if (!valid(alat, alon)) {
-    iret = kCloBadPoint;
+    iret = CLO_BAD_POINT;
     blat = blon = RMISSD;
     return;
   }

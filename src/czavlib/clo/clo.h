@@ -7,8 +7,8 @@
 
 namespace broma {
 
-inline constexpr int kCloOk = 0;
-inline constexpr int kCloBadPoint = -1;  // the one reference point is not valid
+inline constexpr int CLO_OK = 0;
+inline constexpr int CLO_BAD_POINT = -1;  // the one reference point is not valid
 
 // dist[i] = metres from point 1 to point i of lat2, lon2 (np of them, never
 // more than the spans hold); -9999 for a point that is not valid. With

@@ -12,6 +12,7 @@ namespace broma {
 using device_detail::device_is;
 using device_detail::head;
 using device_detail::nint;
+using device_detail::PointRun;
 
 namespace {
 
@@ -41,34 +42,6 @@ long long step_budget(int n, std::span<const int> ix, std::span<const int> iy) {
   return static_cast<long long>(std::min(ends, 5.0e7));
 }
 
-// The dash piece being gathered in jgx, jgy.
-class Piece {
- public:
-  void start(int x, int y) {
-    n_ = 0;
-    add(x, y);
-  }
-  void add(int x, int y) {
-    if (n_ == kGBuffSize) {
-      idraw(n_, head(gbufft.jgx, n_), head(gbufft.jgy, n_));
-      gbufft.jgx[0] = gbufft.jgx[kGBuffSize - 1];
-      gbufft.jgy[0] = gbufft.jgy[kGBuffSize - 1];
-      n_ = 1;
-    }
-    gbufft.jgx[static_cast<std::size_t>(n_)] = x;
-    gbufft.jgy[static_cast<std::size_t>(n_)] = y;
-    ++n_;
-  }
-  void draw() {
-    if (n_ >= 2) idraw(n_, head(gbufft.jgx, n_), head(gbufft.jgy, n_));
-    n_ = 0;
-  }
-  void clear() { n_ = 0; }
-
- private:
-  int n_ = 0;
-};
-
 void draw_dot(int x, int y) {
   const int px[2] = {x, x}, py[2] = {y, y};
   idraw(2, px, py);
@@ -82,7 +55,7 @@ struct DashWalk {
   bool pen;
   bool dot;
   float cx, cy;
-  Piece piece;
+  PointRun piece;  // the dash being gathered in jgx, jgy
 
   float element(int i) const { return dvwndw.actpat[static_cast<std::size_t>(i - 1)] * devact.tszdsh; }
 
@@ -129,7 +102,7 @@ void idash(int np, std::span<const int> ix, std::span<const int> iy, int& iret) 
   }
   const DvWndw& w = dvwndw;
   DashWalk walk{w.mseg, w.rmlen * devact.tszdsh, w.lnflg, w.dtflg,
-                static_cast<float>(ix[0]), static_cast<float>(iy[0]), Piece{}};
+                static_cast<float>(ix[0]), static_cast<float>(iy[0]), PointRun(gbufft.jgx, gbufft.jgy, idraw)};
   if (walk.pen || walk.dot) walk.piece.start(ix[0], iy[0]);
   long long budget = step_budget(n, ix, iy);
   for (int j = 1; j < n && budget > 0; ++j) {

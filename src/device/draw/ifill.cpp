@@ -12,6 +12,8 @@ namespace broma {
 using device_detail::head;
 using device_detail::inside;
 using device_detail::nint;
+using device_detail::window_sides;
+using device_detail::WindowSides;
 
 namespace {
 
@@ -34,42 +36,27 @@ FillBuffer& fill_buffer() {
   return b;
 }
 
-struct Sides {
-  bool l, r, b, t;
-};
-
-Sides sides(int x, int y) {
-  const DvWndw& w = dvwndw;
-  using L = long long;
-  Sides s;
-  s.l = (L{x} - w.icleft) * w.ispanx < 0;
-  s.r = !s.l && (L{x} - w.icrght) * w.ispanx > 0;
-  s.b = (L{y} - w.icbot) * w.ispany < 0;
-  s.t = !s.b && (L{y} - w.ictop) * w.ispany > 0;
-  return s;
-}
-
 // The window corner an edge that misses the window passes round, if any;
 // p is the current point, q the previous one.
-bool corner(const Sides& p, const Sides& q, int& cx, int& cy) {
+bool corner(const WindowSides& p, const WindowSides& q, int& cx, int& cy) {
   const DvWndw& w = dvwndw;
   struct Rule {
     bool holds;
     int x, y;
   };
   const Rule rules[] = {
-      {p.l && p.b && (q.b != q.l), w.icleft, w.icbot},
-      {p.l && p.t && (q.t != q.l), w.icleft, w.ictop},
-      {p.r && p.b && (q.b != q.r), w.icrght, w.icbot},
-      {p.r && p.t && (q.t != q.r), w.icrght, w.ictop},
-      {p.l && q.b, w.icleft, w.icbot},
-      {p.l && q.t, w.icleft, w.ictop},
-      {p.r && q.b, w.icrght, w.icbot},
-      {p.r && q.t, w.icrght, w.ictop},
-      {p.b && q.l, w.icleft, w.icbot},
-      {p.b && q.r, w.icrght, w.icbot},
-      {p.t && q.l, w.icleft, w.ictop},
-      {p.t && q.r, w.icrght, w.ictop},
+      {p.left && p.below && (q.below != q.left), w.icleft, w.icbot},
+      {p.left && p.above && (q.above != q.left), w.icleft, w.ictop},
+      {p.right && p.below && (q.below != q.right), w.icrght, w.icbot},
+      {p.right && p.above && (q.above != q.right), w.icrght, w.ictop},
+      {p.left && q.below, w.icleft, w.icbot},
+      {p.left && q.above, w.icleft, w.ictop},
+      {p.right && q.below, w.icrght, w.icbot},
+      {p.right && q.above, w.icrght, w.ictop},
+      {p.below && q.left, w.icleft, w.icbot},
+      {p.below && q.right, w.icrght, w.icbot},
+      {p.above && q.left, w.icleft, w.ictop},
+      {p.above && q.right, w.icrght, w.ictop},
   };
   for (const Rule& r : rules) {
     if (r.holds) {
@@ -94,6 +81,30 @@ bool holds_window_centre(int n, std::span<const int> ix, std::span<const int> iy
   return in;
 }
 
+// The visible outline, with the window corners it passes round.
+struct VisibleOutline {
+  FillBuffer& buf;
+  bool visible = false;
+
+  void keep(int x, int y) {
+    buf.add(x, y);
+    visible = true;
+  }
+  void enter(int cx, int cy, int x, int y) {
+    buf.add(cx, cy);
+    keep(x, y);
+  }
+  void leave(int cx, int cy) { buf.add(cx, cy); }
+  void through(int x1, int y1, int x2, int y2) {
+    buf.add(x1, y1);
+    keep(x2, y2);
+  }
+  void miss(int x, int y, int px, int py) {
+    int cx = 0, cy = 0;
+    if (corner(window_sides(x, y), window_sides(px, py), cx, cy)) buf.add(cx, cy);
+  }
+};
+
 void fill_window() {
   const DvWndw& w = dvwndw;
   const int x[4] = {w.icleft, w.icrght, w.icrght, w.icleft};
@@ -111,47 +122,9 @@ void ifill(int np, std::span<const int> ix, std::span<const int> iy, int& iret) 
   FillBuffer& buf = fill_buffer();
   buf.n = 0;
   const bool closed = inside(ix[0], iy[0]) && inside(ix[static_cast<std::size_t>(n - 1)], iy[static_cast<std::size_t>(n - 1)]);
-  const int visits = closed ? n : n + 1;
-  bool out = false, visible = false;
-  for (int v = 0; v < visits; ++v) {
-    const auto k = static_cast<std::size_t>(v % n);
-    const int x = ix[k], y = iy[k];
-    const bool in = inside(x, y);
-    if (v == 0) {
-      if (in) {
-        buf.add(x, y);
-        visible = true;
-      } else {
-        out = true;
-      }
-      continue;
-    }
-    const auto q = static_cast<std::size_t>((v - 1) % n);
-    if (in && !out) {
-      buf.add(x, y);
-      visible = true;
-      continue;
-    }
-    int jx1 = 0, jy1 = 0, jx2 = 0, jy2 = 0, vis = 0;
-    iclip(ix[q], iy[q], x, y, jx1, jy1, jx2, jy2, vis);
-    if (in) {
-      buf.add(jx1, jy1);
-      buf.add(x, y);
-      out = false;
-      visible = true;
-    } else if (!out) {
-      buf.add(jx2, jy2);
-      out = true;
-    } else if (vis) {
-      buf.add(jx1, jy1);
-      buf.add(jx2, jy2);
-      visible = true;
-    } else {
-      int cx = 0, cy = 0;
-      if (corner(sides(x, y), sides(ix[q], iy[q]), cx, cy)) buf.add(cx, cy);
-    }
-  }
-  if (buf.n > 0 && visible) {
+  VisibleOutline outline{buf};
+  device_detail::walk_clipped(n, closed ? n : n + 1, ix, iy, outline);
+  if (buf.n > 0 && outline.visible) {
     int ier = 0;
     hfill(buf.n, head(buf.x, buf.n), head(buf.y, buf.n), ier);
   } else if (holds_window_centre(n, ix, iy)) {

@@ -15,6 +15,7 @@
 namespace broma {
 
 using device_detail::nint;
+using device_detail::SolidLine;
 
 namespace {
 
@@ -68,31 +69,6 @@ int text_width() {
   return devact.mtxwid + (bold ? 2 : 0);
 }
 
-// A solid line of a width while the text is drawn.
-class TextLine {
- public:
-  explicit TextLine(int width) {
-    if (devact.mltyp == 1 && devact.mlwid == width) return;
-    saved_ = true;
-    type_ = devact.mltyp;
-    width_ = devact.mlwid;
-    set(1, width);
-  }
-  ~TextLine() {
-    if (saved_) set(type_, width_);
-  }
-  TextLine(const TextLine&) = delete;
-  TextLine& operator=(const TextLine&) = delete;
-
- private:
-  static void set(int type, int width) {
-    int a = 0, b = 0, c = 0, d = 0, ier = 0;
-    dsline(type, 0, width, 0, a, b, c, d, ier);
-  }
-  bool saved_ = false;
-  int type_ = 0, width_ = 0;
-};
-
 // The lines drawn from the first down, the first at iyoff + nlines - 1.
 void draw_lines(const std::vector<std::string_view>& lines, float x, float y, int ixoff, int iyoff,
                 float rotat, float size, bool clipped_text) {
@@ -143,7 +119,7 @@ void text(int iwndw, float x, float y, std::span<char> cchar, int& lens, float r
   }
   std::string decoded = decode_into(cchar, lens);
   {
-    TextLine line(text_width());
+    SolidLine line(text_width());
     int ier = 0;
     dsclip(iwndw, ier);
     const float size = devchr.txsize * devchr.bscalc;

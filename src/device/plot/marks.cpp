@@ -13,38 +13,13 @@
 namespace broma {
 
 using device_detail::nint;
+using device_detail::SolidLine;
 
 namespace {
 
 int count(int np, std::span<const float> x, std::span<const float> y) {
   return std::max(0, std::min({np, static_cast<int>(x.size()), static_cast<int>(y.size())}));
 }
-
-// A solid line of a width for the layer's own strokes; the caller's type
-// and width come back when it ends.
-class SolidLine {
- public:
-  explicit SolidLine(int width) {
-    if (devact.mltyp == 1 && devact.mlwid == width) return;
-    saved_ = true;
-    type_ = devact.mltyp;
-    width_ = devact.mlwid;
-    set(1, width);
-  }
-  ~SolidLine() {
-    if (saved_) set(type_, width_);
-  }
-  SolidLine(const SolidLine&) = delete;
-  SolidLine& operator=(const SolidLine&) = delete;
-
- private:
-  static void set(int type, int width) {
-    int a = 0, b = 0, c = 0, d = 0, ier = 0;
-    dsline(type, 0, width, 0, a, b, c, d, ier);
-  }
-  bool saved_ = false;
-  int type_ = 0, width_ = 0;
-};
 
 }  // namespace
 

@@ -171,35 +171,13 @@ void densify(const Block& b, std::size_t first, int n, bool satellite, Segment& 
 }
 
 // Draws points from..to (inclusive) without ends lying on the cut.
-void draw_piece(const Segment& s, std::size_t from, std::size_t to, float cut, int& status) {
-  if (s.lon[from] == cut) ++from;
-  if (to > from && s.lon[to] == cut) --to;
-  if (to <= from || to >= s.lon.size()) return;
+void draw_piece(std::span<const float> lat, std::span<const float> lon, std::size_t from,
+                std::size_t to, float cut, int& status) {
+  if (lon[from] == cut) ++from;
+  if (to > from && lon[to] == cut) --to;
+  if (to <= from || to >= lon.size()) return;
   const std::size_t n = to - from + 1;
-  gline("M", static_cast<int>(n), std::span<const float>(s.lat).subspan(from, n),
-        std::span<const float>(s.lon).subspan(from, n), status);
-}
-
-// A conic map has a gap at the meridian opposite its centre: the segment is
-// drawn in pieces that stop short of it.
-void draw_conic(const Segment& s, float angle2, int& status) {
-  float cut = angle2 + 180.0f;
-  int ier = 0;
-  prnlon(1, std::span<float>(&cut, 1), ier);
-  const bool antimeridian = cut == 180.0f || cut == -180.0f;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i + 1 < s.lon.size(); ++i) {
-    const float a = s.lon[i];
-    const float b = s.lon[i + 1];
-    // A pair straddling the date line, not one on each side of Greenwich.
-    const bool across =
-        b == cut || (std::min(a, b) < cut && cut < std::max(a, b)) ||
-        (antimeridian && a * b < 0.0f && std::fabs(a - b) > 180.0f);
-    if (!across) continue;
-    draw_piece(s, start, i, cut, status);
-    start = i + 1;
-  }
-  draw_piece(s, start, s.lon.size() - 1, cut, status);
+  gline("M", static_cast<int>(n), lat.subspan(from, n), lon.subspan(from, n), status);
 }
 
 // What the walk through the blocks found.
@@ -234,7 +212,7 @@ bool draw_block(const Block& b, const MxyDef& m, bool dateline, Walk& walk) {
     walk.drawn = true;
     if (s.lat.empty()) continue;
     if (m.mclass == 3) {
-      draw_conic(s, m.angle2, walk.status);
+      gline_conic(s.lat, s.lon, m.angle2, walk.status);
     } else {
       gline("M", static_cast<int>(s.lat.size()), s.lat, s.lon, walk.status);
     }
@@ -243,6 +221,32 @@ bool draw_block(const Block& b, const MxyDef& m, bool dateline, Walk& walk) {
 }
 
 }  // namespace
+
+// A conic map has a gap at the meridian opposite its centre: the line is
+// drawn in pieces that stop short of it.
+void gline_conic(std::span<const float> lat_in, std::span<const float> lon_in, float angle2,
+                 int& iret) {
+  const std::size_t n = std::min(lat_in.size(), lon_in.size());
+  if (n == 0) return;
+  const std::span<const float> lat = lat_in.first(n), lon = lon_in.first(n);
+  float cut = angle2 + 180.0f;
+  int ier = 0;
+  prnlon(1, std::span<float>(&cut, 1), ier);
+  const bool antimeridian = cut == 180.0f || cut == -180.0f;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i + 1 < n; ++i) {
+    const float a = lon[i];
+    const float b = lon[i + 1];
+    // A pair straddling the date line, not one on each side of Greenwich.
+    const bool across =
+        b == cut || (std::min(a, b) < cut && cut < std::max(a, b)) ||
+        (antimeridian && a * b < 0.0f && std::fabs(a - b) > 180.0f);
+    if (!across) continue;
+    draw_piece(lat, lon, start, i, cut, iret);
+    start = i + 1;
+  }
+  draw_piece(lat, lon, start, n - 1, cut, iret);
+}
 
 void gsmfil(std::string_view mapfil, int& iret) {
   iret = kPlotOk;

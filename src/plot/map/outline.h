@@ -35,4 +35,10 @@ void gqmfil(std::span<char> mapnam, int& iret);
 // and "RBK".
 void gdrmap(int& iret);
 
+// A line in M on a conic map whose central longitude is angle2, cut where
+// it crosses the meridian opposite (the map's gap): each piece of at least
+// two points, without ends on that meridian, is drawn with gline. iret is
+// the last piece's status (left when nothing is drawn).
+void gline_conic(std::span<const float> lat, std::span<const float> lon, float angle2, int& iret);
+
 }  // namespace broma

@@ -1,6 +1,9 @@
 #include "plot/plot/plot.h"
 
 #include <algorithm>
+#include <array>
+#include <cctype>
+#include <cmath>
 #include <cstddef>
 #include <string>
 
@@ -30,13 +33,6 @@ int entry_status(std::string_view sys) {
   if (!device_set()) return kPlotNoDevice;
   if (gsystem_index(sys) == 0) return kPlotBadSystem;
   return kPlotOk;
-}
-
-void send_colour() {
-  if (devset.lcolr == devact.mcolr) return;
-  int jcolr = 0;
-  int ier = 0;
-  dscolr(devset.lcolr, jcolr, ier);
 }
 
 bool missing_pt(float x, float y) { return ermiss(x) || ermiss(y); }
@@ -124,7 +120,7 @@ void text_call(bool centred, std::string_view sys, float x, float y, std::string
          std::span<float>(&px, 1), std::span<float>(&py, 1), iret);
   if (iret != kPlotOk) return;
   if (missing_pt(px, py)) return;
-  send_colour();
+  send_set_colour();
   // The device layer writes the decoded text back into its buffer.
   std::string text(cchar);
   if (text.empty()) text = " ";
@@ -137,9 +133,83 @@ void text_call(bool centred, std::string_view sys, float x, float y, std::string
   }
 }
 
+// The circle through (px, py) around (cx, cy), both in the target system.
+void circle_to_device(std::string_view from, std::string_view target, int window, float cx,
+                      float cy, float px, float py, int np) {
+  std::array<float, 2> x{cx, px}, y{cy, py};
+  int ier = 0;
+  gtrans(from, target, 2, x, y, x, y, ier);
+  if (ier != kPlotOk || missing_pt(x[0], y[0]) || missing_pt(x[1], y[1])) return;
+  dcircl(window, x[0], y[0], x[1], y[1], np, ier);
+}
+
+// Where a point lies across the map's seam, seen from the other point's
+// side: span is the full width (or height) less their distance.
+struct Seam {
+  float xspn, yspn;
+  bool crosses_y;
+  const LxyDef& l;
+  float x_from(float x) const {
+    const bool left = std::fabs(x - l.xbndll) < std::fabs(x - l.xbndrl);
+    return left ? x - xspn : x + xspn;
+  }
+  float y_from(float y, float other_y) const {
+    if (!crosses_y) return other_y;
+    const bool top = std::fabs(y - l.ybndtl) < std::fabs(y - l.ybndbl);
+    return top ? y + yspn : y - yspn;
+  }
+};
+
 }  // namespace
 
+void send_set_colour() {
+  if (devset.lcolr == devact.mcolr) return;
+  int jcolr = 0;
+  int ier = 0;
+  dscolr(devset.lcolr, jcolr, ier);
+}
+
 int clip_window_of(int system_index) { return std::clamp(system_index - 2, 1, 3); }
+
+void gcircl(std::string_view sys, float xpt, float ypt, float xcrm, float ycrm, int np,
+            int& iret) {
+  if (!device_set()) {
+    iret = kPlotNoDevice;
+    return;
+  }
+  iret = kPlotOk;
+  const int index = gsystem_index(sys.substr(0, 1));
+  if (index == 0) {
+    iret = kPlotBadSystem;
+    return;
+  }
+  const std::string letter(1, static_cast<char>(std::toupper(static_cast<unsigned char>(sys[0]))));
+  const int window = clip_window_of(index);
+  send_set_colour();
+  const std::string_view target = on_vg() ? "M" : "D";
+  if (on_vg() || index < kSysL || pxydef.igmode != kPlotModeMap) {
+    circle_to_device(letter, target, window, xpt, ypt, xcrm, ycrm, np);
+    return;
+  }
+  std::array<float, 2> x{xpt, xcrm}, y{ypt, ycrm};
+  int ier = 0;
+  gtrans(letter, "L", 2, x, y, x, y, ier);
+  if (ier != kPlotOk || missing_pt(x[0], y[0]) || missing_pt(x[1], y[1])) return;
+  const LxyDef& l = lxydef;
+  const float dx = std::fabs(x[1] - x[0]);
+  const float dy = std::fabs(y[1] - y[0]);
+  if (!(dx > l.ueps || dy > l.veps)) {
+    circle_to_device("L", target, window, x[0], y[0], x[1], y[1], np);
+    return;
+  }
+  // Across the seam: once on the centre's side, once on the other.
+  const Seam seam{std::fabs(std::fabs(l.xbndrl - l.xbndll) - dx),
+                  std::fabs(std::fabs(l.ybndbl - l.ybndtl) - dy), dy > l.veps, l};
+  circle_to_device("L", target, window, x[0], y[0], seam.x_from(x[0]), seam.y_from(y[0], y[1]),
+                   np);
+  circle_to_device("L", target, window, seam.x_from(x[1]), seam.y_from(y[1], y[0]), x[1], y[1],
+                   np);
+}
 
 void gline(std::string_view sys, int np, std::span<const float> x, std::span<const float> y,
            int& iret) {
@@ -148,7 +218,7 @@ void gline(std::string_view sys, int np, std::span<const float> x, std::span<con
   if (n <= 1) return;
   iret = entry_status(sys);
   if (iret != kPlotOk) return;
-  send_colour();
+  send_set_colour();
   const int index = gsystem_index(sys);
   const int window = clip_window_of(index);
   // Passes share their end points so the line stays joined.
@@ -167,7 +237,7 @@ void gmark(std::string_view sys, int np, std::span<const float> x, std::span<con
   if (n == 0) return;
   iret = entry_status(sys);
   if (iret != kPlotOk) return;
-  send_colour();
+  send_set_colour();
   const std::string_view target = on_vg() ? "M" : "D";
   const int window = clip_window_of(gsystem_index(sys));
   std::span<float> gx(gtbuff.gx), gy(gtbuff.gy);

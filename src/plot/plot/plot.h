@@ -33,7 +33,17 @@ void gtext(std::string_view sys, float x, float y, std::string_view cchar, float
 void gtextc(std::string_view sys, float x, float y, std::string_view cchar, float rotat,
             int ixoff, int iyoff, int& iret);
 
+// The circle around (xpt, ypt) through (xcrm, ycrm), both in the system
+// named by the first letter of sys, with np points. On a map, a circle in
+// L or beyond whose points lie farther apart than the map's largest
+// continuous step crosses the seam and is drawn once on each side.
+void gcircl(std::string_view sys, float xpt, float ypt, float xcrm, float ycrm, int np,
+            int& iret);
+
 // Clip window of the system of a point: 1 device, 2 view, 3 plot area.
 int clip_window_of(int system_index);
+
+// Sends the colour set to the device layer when its active one differs.
+void send_set_colour();
 
 }  // namespace broma

@@ -1,5 +1,7 @@
 #include "plot/satellite/satellite.h"
 
+#include "common/field.h"
+#include "plot/access/records.h"
 #include "plot/access/status.h"
 
 namespace broma {
@@ -17,5 +19,19 @@ void gsatmg(std::string_view imgnam, std::span<const int> area, std::span<const 
 }
 
 void reset_plot_satellite_state() { gsatmg_hook = nullptr; }
+
+void gqsatn(std::span<char> navtyp, std::span<char> imgnam, int& iret) {
+  iret = kPlotOk;
+  if (pxydef.igmode != kPlotModeMap) {
+    iret = kPlotBadMode;
+    return;
+  }
+  if (!mxydef.mset || mxydef.mtype != 3) {
+    iret = kPlotNoSatellite;
+    return;
+  }
+  fassign(navtyp, satdef.nvtypa);
+  fassign(imgnam, satdef.kmgnam);
+}
 
 }  // namespace broma

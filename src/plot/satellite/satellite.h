@@ -21,4 +21,8 @@ extern void (*gsatmg_hook)(std::string_view imgnam, std::span<const int> area,
 
 void reset_plot_satellite_state();
 
+// The navigation type and image name of the satellite map: -12 outside map
+// mode, -27 unless a satellite map is set (outputs left then).
+void gqsatn(std::span<char> navtyp, std::span<char> imgnam, int& iret);
+
 }  // namespace broma

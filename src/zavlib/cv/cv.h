@@ -12,9 +12,9 @@ namespace broma {
 // Points a smoothed or reduced line may hold (the device layer's buffers).
 inline constexpr int kCurvePoints = 80000;
 
-inline constexpr int kCvOk = 0;
-inline constexpr int kCvTooManyPoints = -1;      // cv_prmt: the input is handed back
-inline constexpr int kSplineTooManyPoints = -29;  // dsplin: nothing is computed
+inline constexpr int CV_OK = 0;
+inline constexpr int CV_TOO_MANY_POINTS = -1;          // cv_prmt: the input is handed back
+inline constexpr int CV_SPLINE_TOO_MANY_POINTS = -29;  // dsplin: nothing is computed
 
 // ---- Spline (smoothing type 1) ------------------------------------------
 

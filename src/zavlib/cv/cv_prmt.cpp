@@ -68,7 +68,7 @@ bool segment_steps(const std::vector<float>& x, const std::vector<float>& y, flo
 void cv_prmt(int np, std::span<const float> xpt, std::span<const float> ypt, float dens,
              int maxpts, float crvscl, int istrt, int iend, int& nout, std::span<float> xcv,
              std::span<float> ycv, int& iret) {
-  iret = kCvOk;
+  iret = CV_OK;
   nout = 0;
   const std::size_t n = usable(np, xpt, ypt);
   const int count = static_cast<int>(n);
@@ -98,7 +98,7 @@ void cv_prmt(int np, std::span<const float> xpt, std::span<const float> ypt, flo
                              static_cast<long>(ycv.size())});
   std::vector<int>& steps = w.steps;
   if (!segment_steps(x, y, crvscl / dens, cap, steps)) {
-    iret = kCvTooManyPoints;
+    iret = CV_TOO_MANY_POINTS;
     hand_back(n, xpt, ypt, xcv, ycv, nout);
     return;
   }

@@ -110,7 +110,7 @@ class Aspc {
 
 void cv_rduc(int npts, std::span<const float> xpts, std::span<const float> ypts, float filt,
              int& nout, std::span<float> xout, std::span<float> yout, int& iret) {
-  iret = kCvOk;
+  iret = CV_OK;
   nout = 0;
   const std::size_t n = usable(npts, xpts, ypts);
   const float tol = 0.05f * filt;

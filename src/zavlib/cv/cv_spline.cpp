@@ -52,7 +52,7 @@ float hermite(float p0, float p1, float t0, float t1, float len, float s) {
 
 void dmatrx(int /*itype*/, int np, std::span<const float> x, std::span<const float> y, float dens,
             SplineWork& w, int& nout, int& iret) {
-  iret = kCvOk;
+  iret = CV_OK;
   const std::size_t m = usable(np, x, y);
   size_system(w, m);
   nout = static_cast<int>(m);
@@ -64,7 +64,7 @@ void dmatrx(int /*itype*/, int np, std::span<const float> x, std::span<const flo
     if (!inserted_points(w.chord[i], spacing, w.npt[i])) total = kCurvePoints + 1L;
     total += w.npt[i];
     if (total > kCurvePoints) {
-      iret = kSplineTooManyPoints;
+      iret = CV_SPLINE_TOO_MANY_POINTS;
       return;
     }
   }
@@ -84,7 +84,7 @@ void dmatrx(int /*itype*/, int np, std::span<const float> x, std::span<const flo
 }
 
 void dgauss(int np, SplineWork& w, int& iret) {
-  iret = kCvOk;
+  iret = CV_OK;
   const std::size_t m = std::min(static_cast<std::size_t>(std::max(np, 0)), w.b.size());
   if (m == 0) return;
   // Forward: each row scaled to a unit sub-diagonal, the row above taken off.
@@ -108,7 +108,7 @@ void dgauss(int np, SplineWork& w, int& iret) {
 
 void despln(int np, std::span<const float> x, std::span<const float> y, const SplineWork& w,
             std::span<float> xcv, std::span<float> ycv, int& iret) {
-  iret = kCvOk;
+  iret = CV_OK;
   const std::size_t m = std::min(usable(np, x, y), w.xtng.size());
   const std::size_t cap = std::min(xcv.size(), ycv.size());
   std::size_t k = 0;
@@ -134,7 +134,7 @@ void despln(int np, std::span<const float> x, std::span<const float> y, const Sp
 void dsplin(int /*itype*/, int np, std::span<const float> x, std::span<const float> y, float dens,
             int& nout, std::span<float> xcv, std::span<float> ycv, int& iret) {
   static SplineWork w;  // grown once; one thread
-  iret = kCvOk;
+  iret = CV_OK;
   nout = 0;
   const std::size_t n = usable(np, x, y);
   drop_repeats(n, x, y, w.x, w.y, [](std::size_t) {});
@@ -146,9 +146,9 @@ void dsplin(int /*itype*/, int np, std::span<const float> x, std::span<const flo
   }
   int count = 0;
   dmatrx(1, m, w.x, w.y, dens, w, count, iret);
-  if (iret == kCvOk && static_cast<std::size_t>(count) > std::min(xcv.size(), ycv.size()))
-    iret = kSplineTooManyPoints;
-  if (iret != kCvOk) return;
+  if (iret == CV_OK && static_cast<std::size_t>(count) > std::min(xcv.size(), ycv.size()))
+    iret = CV_SPLINE_TOO_MANY_POINTS;
+  if (iret != CV_OK) return;
   int ier = 0;
   dgauss(m, w, ier);
   despln(m, w.x, w.y, w, xcv, ycv, ier);

@@ -31,6 +31,18 @@ bool cell_in_file(int iflno, int irow, int icol) {
   return irow >= 1 && irow <= l.krow && icol >= 1 && icol <= l.kcol;
 }
 
+// The open file's part of that name at a cell of the file: 0 with its
+// number in p, or the status of what is wrong.
+int cell_part(int iflno, int irow, int icol, std::string_view part, int& p) {
+  p = 0;
+  int iret = 0;
+  dm_chkf_(iflno, iret);
+  if (iret != 0) return iret;
+  if (!cell_in_file(iflno, irow, icol)) return DM_BAD_POSITION;
+  p = find_part(iflno, part);
+  return p == 0 ? DM_NO_PART : 0;
+}
+
 int read_word(int iflno, std::int64_t w, int& value) {
   if (w < 1 || w > std::numeric_limits<int>::max()) return DM_READ_FAILED;
   int iret = 0;
@@ -96,17 +108,9 @@ void dm_part_(int iflno, std::string_view prtnam, int& lenhdr, int& ityprt, int&
 
 void dm_qdat_(int iflno, int irow, int icol, std::string_view part, bool& datflg, int& iret) {
   datflg = false;
-  dm_chkf_(iflno, iret);
+  int p = 0;
+  iret = cell_part(iflno, irow, icol, part, p);
   if (iret != 0) return;
-  if (!cell_in_file(iflno, irow, icol)) {
-    iret = DM_BAD_POSITION;
-    return;
-  }
-  const int p = find_part(iflno, part);
-  if (p == 0) {
-    iret = DM_NO_PART;
-    return;
-  }
   int ptr = 0;
   iret = read_pointer(iflno, irow, icol, p, ptr);
   datflg = iret == 0 && ptr != 0;
@@ -115,17 +119,9 @@ void dm_qdat_(int iflno, int irow, int icol, std::string_view part, bool& datflg
 void dm_rdtr_(int iflno, int irow, int icol, std::string_view part, std::span<int> idthdr,
               std::span<float> rdata, int& nword, int& iret) {
   nword = 0;
-  dm_chkf_(iflno, iret);
+  int p = 0;
+  iret = cell_part(iflno, irow, icol, part, p);
   if (iret != 0) return;
-  if (!cell_in_file(iflno, irow, icol)) {
-    iret = DM_BAD_POSITION;
-    return;
-  }
-  const int p = find_part(iflno, part);
-  if (p == 0) {
-    iret = DM_NO_PART;
-    return;
-  }
   const DmPartEntry& pt = dmpart[iflno - 1][p - 1];
   if (pt.ktyprt != 1 && pt.ktyprt != 4 && pt.ktyprt != 5) {
     iret = DM_BAD_TYPE;

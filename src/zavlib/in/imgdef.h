@@ -8,6 +8,7 @@ namespace broma {
 
 struct ImgDef {
   int imftyp = -1;  // image file type; -1 no image identified
+  int imbank = 0;   // colour bank of the image: 1 satellite, 2 radar, 0 none
 };
 
 extern ImgDef imgdef;

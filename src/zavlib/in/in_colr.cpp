@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/chars.h"
 #include "common/field.h"
 #include "common/missing.h"
 #include "common/strformat.h"
@@ -35,13 +36,6 @@ int number_or(std::string_view text, int dflt) {
   return ier == 0 ? v : dflt;
 }
 
-std::string upper(std::string_view text) {
-  std::string u(text.size(), ' ');
-  int ier = 0;
-  st_lcuc_(text, u, ier);
-  return u;
-}
-
 // "c=name", "c=r:g:b" or "c=INIT" for a single colour.
 void define(int number, std::string_view def) {
   if (fsig(def).empty()) return;
@@ -53,7 +47,7 @@ void define(int number, std::string_view def) {
     if (num == 3) gscrgb(number, rgb[0], rgb[1], rgb[2], ier);
     return;
   }
-  const std::string name = upper(def);
+  const std::string name = to_upper(def);
   if (fequal(name, "INIT"))
     gscint(ier);
   else
@@ -63,7 +57,7 @@ void define(int number, std::string_view def) {
 void range(std::string_view first, std::string_view last, std::string_view inc, int itype,
            std::string_view def, Colours& out) {
   int ier = 0;
-  if (fequal(upper(def), "INIT")) gscint(ier);
+  if (fequal(to_upper(def), "INIT")) gscint(ier);
   const long lo = number_or(first, IMISSD);
   const long hi = number_or(last, IMISSD);
   long step = itype == 2 ? std::labs(number_or(inc, IMISSD)) : 1;
@@ -118,19 +112,19 @@ void list_table() {
 
 void in_colr(std::string_view colors, int nexp, std::span<int> icolor, int& iret) {
   if (nexp < 1) {
-    iret = kInBadCount;
+    iret = IN_BAD_COUNT;
     return;
   }
   std::string text = field(colors, 80);
   const std::size_t len = fsig(text).size();
   if (len == 0) {
-    iret = kInBlankList;
+    iret = IN_BLANK_LIST;
     if (!icolor.empty()) icolor[0] = 0;
     return;
   }
   const bool show = text[len - 1] == '?';
   if (show) text[len - 1] = ' ';
-  iret = kInOk;
+  iret = IN_OK;
 
   std::vector<std::string> entries = fields(kMaxEntries, 24);
   int num = 0, ier = 0;

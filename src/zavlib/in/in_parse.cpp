@@ -1,9 +1,9 @@
 // Grid skips, the merge option, parameter lists and text attributes.
 #include <algorithm>
-#include <cctype>
 #include <string>
 #include <vector>
 
+#include "common/chars.h"
 #include "common/field.h"
 #include "common/missing.h"
 #include "plot/attribute/attribute.h"
@@ -16,13 +16,6 @@ namespace broma {
 namespace {
 
 constexpr int kMaxParms = 44;  // the working list of the callers
-
-std::string upper(std::string_view text) {
-  std::string u(text.size(), ' ');
-  int ier = 0;
-  st_lcuc_(text, u, ier);
-  return u;
-}
 
 int number_or(std::string_view text, int dflt) {
   int v = 0, ier = 0;
@@ -56,7 +49,7 @@ bool remove_flag(std::string& text, std::string_view flag) {
 
 int choice(std::string_view field_text, std::string_view a, int va, std::string_view b, int vb,
            std::string_view c = {}, int vc = 0) {
-  const std::string u = upper(field_text);
+  const std::string u = to_upper(field_text);
   if (fequal(u, a)) return va;
   if (fequal(u, b)) return vb;
   if (!c.empty() && fequal(u, c)) return vc;
@@ -77,12 +70,11 @@ float text_size(std::string_view f) {
 
 void in_gskp(std::string_view ijskip, int& ix1, int& ix2, int& nsx, int& iy1, int& iy2, int& nsy,
              bool& autos, int& iret) {
-  iret = kInOk;
+  iret = IN_OK;
   autos = false;
   nsx = nsy = 0;
   ix1 = ix2 = iy1 = iy2 = IMISSD;
-  const char first = ijskip.empty() ? ' ' : static_cast<char>(std::toupper(
-                                                static_cast<unsigned char>(ijskip[0])));
+  const char first = ijskip.empty() ? ' ' : ascii_upper(ijskip[0]);
   if (fsig(ijskip).empty() || first == 'N') return;
   if (first == 'Y') {
     autos = true;
@@ -94,22 +86,22 @@ void in_gskp(std::string_view ijskip, int& ix1, int& ix2, int& nsx, int& iy1, in
   int num = 0, ier = 0;
   st_clst_(text, "/", " ", 2, part, num, ier);
   if (!skip_part(part[0], nsx, ix1, ix2)) {
-    iret = kInBadSkip;
+    iret = IN_BAD_SKIP;
     return;
   }
   if (num < 2) {
     nsy = nsx;
     return;
   }
-  if (!skip_part(part[1], nsy, iy1, iy2)) iret = kInBadSkip;
+  if (!skip_part(part[1], nsy, iy1, iy2)) iret = IN_BAD_SKIP;
 }
 
 void in_mrgd(std::string_view mrgdat, bool& mrgflg, int& ipttyp, int& iret) {
-  iret = kInOk;
+  iret = IN_OK;
   std::vector<std::string> part = fields(2, 12);
   int num = 0, ier = 0;
   st_clst_(mrgdat, "/", " ", 2, part, num, ier);
-  if (upper(part[0])[0] == 'N') {
+  if (to_upper(part[0])[0] == 'N') {
     mrgflg = false;
     ipttyp = number_or(part[1], IMISSD);
     if (ipttyp < 1 || ipttyp > 3) ipttyp = 3;
@@ -121,13 +113,13 @@ void in_mrgd(std::string_view mrgdat, bool& mrgflg, int& ipttyp, int& iret) {
 
 void in_prmc(int nexp, std::string_view parms, std::span<std::string> prmlst,
              std::span<std::string> prmcnd, int& nparm, int& iret) {
-  iret = kInOk;
+  iret = IN_OK;
   nparm = 0;
   const int n = static_cast<int>(std::min(
       {static_cast<std::size_t>(std::clamp(nexp, 0, kMaxParms)), prmlst.size(), prmcnd.size()}));
   std::vector<std::string> entry = fields(static_cast<std::size_t>(n), 24);
   int ier = 0;
-  st_clst_(upper(field(parms, 128)), ";", "BLNK", n, entry, nparm, ier);
+  st_clst_(to_upper(field(parms, 128)), ";", "BLNK", n, entry, nparm, ier);
   for (int i = 0; i < nparm; ++i) {
     const std::string_view e = entry[static_cast<std::size_t>(i)];
     fassign(prmlst[static_cast<std::size_t>(i)], e.substr(0, 4));
@@ -137,10 +129,10 @@ void in_prmc(int nexp, std::string_view parms, std::span<std::string> prmlst,
 
 void in_txtn(std::string_view text, int& ifont, int& ihwsw, float& siztxt, int& itxwid,
              int& ibrdr, int& irrotn, int& ijust, int& iret) {
-  iret = kInOk;
+  iret = IN_OK;
   ihwsw = 0;
   const std::string t = field(text, 160);
-  std::string u = upper(t);
+  std::string u = to_upper(t);
   bool hw = remove_flag(u, "/HW");
   bool sw = remove_flag(u, "/SW");
   if (!hw && !sw) {

@@ -79,8 +79,8 @@ void from_file(std::string_view prmfil, int& nparm, std::span<std::string> parms
   dp_file_(prmfil, nparm, parms, iscale, iofset, ibits, pkflg, iret);
   if (iret == 0) return;
   message("DP", iret, " ");
-  iret = kInBadPacking;
-  message("IN", kInBadPacking, fsig(prmfil));
+  iret = IN_BAD_PACKING;
+  message("IN", IN_BAD_PACKING, fsig(prmfil));
 }
 
 }  // namespace
@@ -91,8 +91,8 @@ void in_prmf_(std::string_view prmfil, int& nparm, std::span<std::string> parms,
   nparm = 0;
   pkflg = false;
   if (fsig(prmfil).empty()) {
-    iret = kInBadPacking;
-    message("IN", kInBadPacking, " ");
+    iret = IN_BAD_PACKING;
+    message("IN", IN_BAD_PACKING, " ");
     return;
   }
   bool exist = false;
@@ -108,8 +108,8 @@ void in_prmf_(std::string_view prmfil, int& nparm, std::span<std::string> parms,
   const std::size_t room = std::min({static_cast<std::size_t>(kDpMaxParms), parms.size(), iscale.size(),
                                      iofset.size(), ibits.size()});
   if (list.size() > room) {
-    iret = kInBadPacking;
-    message("IN", kInBadPacking, fsig(prmfil));
+    iret = IN_BAD_PACKING;
+    message("IN", IN_BAD_PACKING, fsig(prmfil));
     return;
   }
   nparm = static_cast<int>(list.size());
@@ -118,8 +118,8 @@ void in_prmf_(std::string_view prmfil, int& nparm, std::span<std::string> parms,
     std::string_view e = list[i];
     if (!plain_name(e) && !packed_entry(e)) {
       nparm = 0;
-      iret = kInBadEntry;
-      message("IN", kInBadEntry, e);
+      iret = IN_BAD_ENTRY;
+      message("IN", IN_BAD_ENTRY, e);
       return;
     }
     fassign(parms[i], e.substr(0, kNameLen));
@@ -129,20 +129,20 @@ void in_prmf_(std::string_view prmfil, int& nparm, std::span<std::string> parms,
     if (e.size() > kNameLen + 1 && e.back() == '/') e.remove_suffix(1);
     float v[3];
     if (!packing_numbers(e.substr(kNameLen + 1), v)) {
-      iret = kInBadPacking;
-      message("IN", kInBadPacking, e);
+      iret = IN_BAD_PACKING;
+      message("IN", IN_BAD_PACKING, e);
       return;
     }
     dp_term_(v[0], v[1], v[2], iscale[i], iofset[i], ibits[i], ier);
     if (ier != 0) {
-      iret = kInBadPacking;
-      message("IN", kInBadPacking, e);
+      iret = IN_BAD_PACKING;
+      message("IN", IN_BAD_PACKING, e);
       return;
     }
   }
   if (pkflg && npacked != list.size()) {
-    iret = kInMixedPacking;
-    message("IN", kInMixedPacking, fsig(prmfil));
+    iret = IN_MIXED_PACKING;
+    message("IN", IN_MIXED_PACKING, fsig(prmfil));
   }
 }
 

@@ -10,13 +10,13 @@
 
 namespace broma {
 
-inline constexpr int kInOk = 0;
-inline constexpr int kInBlankList = 1;   // in_colr: nothing given (warning)
-inline constexpr int kInBadCount = -1;   // in_colr: nexp below 1
-inline constexpr int kInBadSkip = -16;   // in_gskp: unreadable or inconsistent
-inline constexpr int kInBadPacking = -9;     // in_prmf: blank, file refused, bad terms or too many
-inline constexpr int kInMixedPacking = -10;  // in_prmf: plain and packed entries mixed
-inline constexpr int kInBadEntry = -11;      // in_prmf: neither a name nor NAME/min-max-res
+inline constexpr int IN_OK = 0;
+inline constexpr int IN_BLANK_LIST = 1;       // in_colr: nothing given (warning)
+inline constexpr int IN_BAD_COUNT = -1;       // in_colr: nexp below 1
+inline constexpr int IN_BAD_SKIP = -16;       // in_gskp: unreadable or inconsistent
+inline constexpr int IN_BAD_PACKING = -9;     // in_prmf: blank, file refused, bad terms or too many
+inline constexpr int IN_MIXED_PACKING = -10;  // in_prmf: plain and packed entries mixed
+inline constexpr int IN_BAD_ENTRY = -11;      // in_prmf: neither a name nor NAME/min-max-res
 
 // Colour list "c;c;..." of numbers, ranges "first-last[-inc]" and
 // definitions "c=name", "c=r:g:b", "c=INIT"; a trailing "?" lists the

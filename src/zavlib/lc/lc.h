@@ -19,11 +19,11 @@ inline constexpr int kAreaState = 5;     // "@" and a two-character code
 inline constexpr int kAreaStations = 6;  // "@" and a list of stations
 inline constexpr int kAreaCountry = 7;   // "@", a code and ":C"
 
-inline constexpr int kLcOk = 0;
-inline constexpr int kLcNotArea = -1;     // the text names no area
-inline constexpr int kLcNoTable = -3;     // the station table did not open
-inline constexpr int kLcNotFound = -4;    // lc_fstn: no such station
-inline constexpr int kLcNotPlotArea = -5;  // lc_gare: no box to plot
+inline constexpr int LC_OK = 0;
+inline constexpr int LC_NOT_AREA = -1;       // the text names no area
+inline constexpr int LC_NO_TABLE = -3;       // the station table did not open
+inline constexpr int LC_NOT_FOUND = -4;      // lc_fstn: no such station
+inline constexpr int LC_NOT_PLOT_AREA = -5;  // lc_gare: no box to plot
 
 // Decodes an area text (taken to 132 characters, upper-cased) into its
 // kind, latitude/longitude box, stations (stn, up to 20 of the caller's

@@ -116,7 +116,7 @@ void lc_abnd(std::string_view area, int& iartyp, float& rlatll, float& rlonll, f
   fassign(stcn, "");
   fassign(cdproj, "");
   cenlat = cenlon = 0;
-  iret = kLcNotArea;
+  iret = LC_NOT_AREA;
   std::string text(kAreaLen, ' ');
   int ier = 0;
   st_lcuc_(field(area, kAreaLen), text, ier);
@@ -137,7 +137,7 @@ void lc_abnd(std::string_view area, int& iartyp, float& rlatll, float& rlonll, f
     const float earth[4] = {-90.0f, -180.0f, 90.0f, 180.0f};
     std::copy_n(earth, 4, a.box);
     give(a);
-    iret = kLcOk;
+    iret = LC_OK;
     return;
   }
   if (fequal(text, "GAREA")) {
@@ -149,12 +149,12 @@ void lc_abnd(std::string_view area, int& iartyp, float& rlatll, float& rlonll, f
   if (box_text(text, a)) {
     give(a);
     fassign(cdproj, default_projection(a.cenlat));
-    iret = kLcOk;
+    iret = LC_OK;
     return;
   }
   if (text[0] == '@') {
     at_text(text, stn, nstn, stcn, iartyp);
-    iret = kLcOk;
+    iret = LC_OK;
     return;
   }
 
@@ -165,13 +165,13 @@ void lc_abnd(std::string_view area, int& iartyp, float& rlatll, float& rlonll, f
     zoom_box(f, a.box[0], a.box[2]);
     zoom_box(f, a.box[1], a.box[3]);
     give(a);
-    iret = kLcOk;
+    iret = LC_OK;
     return;
   }
   fassign(cdproj, "");
   lc_fstn("sfstns.tbl", text, a.cenlat, a.cenlon, ier);
-  if (ier == kLcNoTable) iret = kLcNoTable;
-  if (ier != kLcOk) return;
+  if (ier == LC_NO_TABLE) iret = LC_NO_TABLE;
+  if (ier != LC_OK) return;
   a.kind = kAreaStation;
   a.box[0] = a.cenlat - kStationHalfLat * f;
   a.box[1] = a.cenlon - kStationHalfLon * f;
@@ -180,7 +180,7 @@ void lc_abnd(std::string_view area, int& iartyp, float& rlatll, float& rlonll, f
   give(a);
   if (!stn.empty()) fassign(stn[0], fsig(text));
   fassign(cdproj, default_projection(a.cenlat));
-  iret = kLcOk;
+  iret = LC_OK;
 }
 
 void lc_gare(std::string_view garea, std::span<float> grltln, std::span<char> cdproj,
@@ -191,7 +191,7 @@ void lc_gare(std::string_view garea, std::span<float> grltln, std::span<char> cd
   float box[4], cen[2];
   lc_abnd(garea, kind, box[0], box[1], box[2], box[3], stn, nstn, stcn, cdproj, cen[0], cen[1],
           ier);
-  const bool plottable = ier == kLcOk && kind >= kAreaGeog && kind <= kAreaBox;
+  const bool plottable = ier == LC_OK && kind >= kAreaGeog && kind <= kAreaBox;
   if (!plottable) {
     std::fill_n(box, 4, 0.0f);
     std::fill_n(cen, 2, 0.0f);
@@ -199,7 +199,7 @@ void lc_gare(std::string_view garea, std::span<float> grltln, std::span<char> cd
   }
   std::copy_n(box, std::min<std::size_t>(4, grltln.size()), grltln.begin());
   std::copy_n(cen, std::min<std::size_t>(2, centrd.size()), centrd.begin());
-  iret = plottable ? kLcOk : kLcNotPlotArea;
+  iret = plottable ? LC_OK : LC_NOT_PLOT_AREA;
 }
 
 }  // namespace broma

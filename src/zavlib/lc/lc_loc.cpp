@@ -10,7 +10,7 @@
 namespace broma {
 
 void lc_floc_(std::string_view point, float& rlat, float& rlon, int& iret) {
-  iret = kLcNotFound;
+  iret = LC_NOT_FOUND;
   rlat = rlon = 0;
   if (fsig(point).empty()) return;
   const std::string_view sep = point.find('/') != std::string_view::npos   ? "/"
@@ -22,7 +22,7 @@ void lc_floc_(std::string_view point, float& rlat, float& rlon, int& iret) {
     st_rlst_(point, sep, RMISSD, 2, v, num, ier);
     rlat = v[0];
     rlon = v[1];
-    if (v[0] != RMISSD && v[1] != RMISSD) iret = kLcOk;
+    if (v[0] != RMISSD && v[1] != RMISSD) iret = LC_OK;
     return;
   }
   std::string id(12, ' ');
@@ -30,8 +30,8 @@ void lc_floc_(std::string_view point, float& rlat, float& rlon, int& iret) {
   st_lcuc_(point, id, ier);
   for (const char* table : {"sfstns.tbl", "snstns.tbl", "snworld.tbl"}) {
     lc_fstn(table, id, rlat, rlon, ier);
-    if (ier == kLcOk) {
-      iret = kLcOk;
+    if (ier == LC_OK) {
+      iret = LC_OK;
       return;
     }
   }

@@ -72,7 +72,7 @@ int dm_failure(int status) {
   if (status == 0) return 0;
   int ier = 0;
   er_wmsg_("DM", status, " ", ier);
-  return kLcNotArea;
+  return LC_NOT_AREA;
 }
 
 // A bound in hundredths of a degree. A value that is a number of
@@ -102,7 +102,7 @@ int key_range(int iflno, const Element& el) {
     const std::string_view item = rest.substr(b, e - b);
     int ier = 0;
     if (!item.empty()) st_numb_(item, bound[nitem], ier);
-    if (ier != 0) return kLcNotArea;
+    if (ier != 0) return LC_NOT_AREA;
     b = e + 1;
   }
   if (nitem == 1) bound[1] = bound[0];
@@ -184,8 +184,8 @@ void lc_sare_(std::string_view area, int iflno, std::span<char> stn, int& iret) 
   fassign(stn, "");
   std::string w = upper_without_blanks(area);
   if (w.empty() || w.size() > kAreaTextMax) {
-    iret = kLcNotArea;
-    lc_message(kLcNotArea, fsig(area));
+    iret = LC_NOT_AREA;
+    lc_message(LC_NOT_AREA, fsig(area));
     return;
   }
   if (w[0] != '+') w.insert(w.begin(), '+');

@@ -3,10 +3,6 @@
 // unmerged files from the DM writer, the converter run on the real
 // soundings, and a fixture that resets the file, engine, sounding and
 // history state around each test.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <string>
 #include <vector>
 
@@ -19,8 +15,6 @@
 #include "support/test_util.h"
 #include "zavlib/dm/dm_fixture.h"
 
-extern char** environ;
-
 namespace broma::test {
 
 inline constexpr float M = -9999.0f;
@@ -29,14 +23,7 @@ inline constexpr const char* kTime = "110522/1200";
 // The mksnfile program with args; its exit status, -1 when it did not run.
 inline int run_converter(std::vector<std::string> args) {
   args.insert(args.begin(), BROMA_MKSNFILE);
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
+  return run_command(args);
 }
 
 // One time (110522/1200) and two stations: OUN (72357, 35.18 -97.44, 345 m)

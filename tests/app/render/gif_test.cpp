@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -274,21 +272,6 @@ TEST(Gif, Failures) {
   std::fclose(full);
 }
 
-// Runs a program by its argument vector; its exit status.
-int run(std::vector<std::string> args) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 TEST(Gif, LargeVariedImageDecodesWithImageMagick) {
   if (access("/usr/bin/convert", X_OK) != 0) GTEST_SKIP() << "ImageMagick is not installed";
   constexpr int w = 1230, h = 1018;
@@ -309,7 +292,7 @@ TEST(Gif, LargeVariedImageDecodesWithImageMagick) {
     ASSERT_EQ(WriteGIF(fp, px, w, h, c.r, c.g, c.b, 256, 3), kGifOk);
     std::fclose(fp);
   }
-  ASSERT_EQ(run({"/usr/bin/convert", gif, "-depth", "8", "rgb:" + rgb}), 0);
+  ASSERT_EQ(test::run_command({"/usr/bin/convert", gif, "-depth", "8", "rgb:" + rgb}), 0);
   std::ifstream in(rgb, std::ios::binary);
   const Bytes got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   ASSERT_EQ(got.size(), px.size() * 3);

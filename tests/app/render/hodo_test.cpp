@@ -5,25 +5,13 @@
 #include "app/core/effective.h"
 #include "app/core/thermo.h"
 #include "app/render/hodo.h"
+#include "support/profiles.h"
 #include "support/render_world.h"
 
 namespace broma {
 namespace {
 
 using Rows = std::vector<std::vector<float>>;
-
-// Veering winds under a moist, unstable profile (surface-based inflow).
-Rows veering(float base = 100.0f) {
-  Rows rows;
-  const float p[] = {1000, 950, 900, 850, 800, 700, 600, 500, 400, 300, 200, 100};
-  const float z[] = {0, 450, 900, 1380, 1880, 2950, 4150, 5550, 7200, 9200, 11850, 16300};
-  const float t[] = {28, 24, 21, 18, 15, 8, -1, -11, -23, -38, -55, -65};
-  const float d[] = {22, 20, 17, 13, 8, -2, -12, -25, -38, -50, -65, -80};
-  const float dir[] = {140, 160, 190, 210, 225, 240, 250, 255, 260, 265, 270, 270};
-  const float spd[] = {15, 30, 38, 40, 42, 45, 50, 55, 62, 70, 80, 40};
-  for (int i = 0; i < 12; ++i) rows.push_back({p[i], base + z[i], t[i], d[i], dir[i], spd[i]});
-  return rows;
-}
 
 class Hodo : public test::RenderTest {
  protected:
@@ -40,7 +28,7 @@ class Hodo : public test::RenderTest {
 };
 
 TEST_F(Hodo, StormRelativeModeDrawsNoMotionsAndLegsFromTheOrigin) {
-  current(veering());
+  current(test::veering_profile());
   storm();
   effective_inflow_layer(p_bot, p_top, 100.0f, -250.0f);
   ASSERT_GT(p_bot, 0.0f);
@@ -59,7 +47,7 @@ TEST_F(Hodo, StormRelativeModeDrawsNoMotionsAndLegsFromTheOrigin) {
 }
 
 TEST_F(Hodo, BoundaryModeOneColourNoCurrentButtonNoCorfidi) {
-  current(veering());
+  current(test::veering_profile());
   storm();
   bd_dir = 300.0f;
   bd_spd = 20.0f;
@@ -80,7 +68,7 @@ TEST_F(Hodo, BoundaryModeOneColourNoCurrentButtonNoCorfidi) {
 }
 
 TEST_F(Hodo, NormalModeLegsAndCriticalAngleBySurfaceOrElevatedLayer) {
-  current(veering());
+  current(test::veering_profile());
   storm();
   effective_inflow_layer(p_bot, p_top, 100.0f, -250.0f);
   ASSERT_GT(p_bot, 999.0f);
@@ -118,7 +106,7 @@ TEST(CriticalAngle, IsFoldedIntoZeroTo180) {
 }
 
 TEST_F(Hodo, ThirtyRightOf350IsTwenty) {
-  Rows rows = veering();
+  Rows rows = test::veering_profile();
   for (auto& r : rows) {
     r[4] = 350.0f;
     r[5] = 40.0f;
@@ -151,7 +139,7 @@ TEST_F(Hodo, KilometreLabelsOfAHighStation) {
 }
 
 TEST_F(Hodo, CalmBoundaryDrawsNoLineButTheVectors) {
-  current(veering());
+  current(test::veering_profile());
   storm();
   bd_dir = 0.0f;
   bd_spd = 0.0f;
@@ -162,7 +150,7 @@ TEST_F(Hodo, CalmBoundaryDrawsNoLineButTheVectors) {
 }
 
 TEST_F(Hodo, ClipStaysAtTheBoxAfterTheLegs) {
-  current(veering());
+  current(test::veering_profile());
   storm();
   effective_inflow_layer(p_bot, p_top, 100.0f, -250.0f);
   draw(kHodoNormal);
@@ -182,7 +170,7 @@ TEST_F(Hodo, ClipStaysAtTheBoxAfterTheLegs) {
 
 TEST_F(Hodo, NoLevelsNoButtonsNoCopy) {
   current({});
-  Sounding* s = current(veering());
+  Sounding* s = current(test::veering_profile());
   s->data.clear();
   changeGlobalSounding(s);
   draw(kHodoNormal);
@@ -192,8 +180,8 @@ TEST_F(Hodo, NoLevelsNoButtonsNoCopy) {
 }
 
 TEST_F(Hodo, OverlayDrawsThePreviousTraceAndReinstalls) {
-  current(veering());
-  Sounding* now = current(veering(300.0f));
+  current(test::veering_profile());
+  Sounding* now = current(test::veering_profile(300.0f));
   overlay_previous = 1;
   draw(kHodoNormal);
   EXPECT_FALSE(calls(DrawCall::Kind::kLine, 14).empty());

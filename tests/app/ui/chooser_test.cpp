@@ -1,8 +1,7 @@
 // The data chooser end to end on sounding files made with the DM writer:
 // its widgets, the data types and their times, the time and station picks
 // that end in a load, the zoom buttons, the file dialogs and the archive
-// load. The station map is not built: its routines are watched through
-// their hooks.
+// load. The station map is watched at the device layer.
 #include "ui_fixture.h"
 // Xlib after gtest.
 #include <X11/Xutil.h>
@@ -12,7 +11,9 @@
 #include <Xm/TextF.h>
 #include <Xm/ToggleB.h>
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -32,66 +33,43 @@
 #include "app/ui/xm_text.h"
 #include "common/field.h"
 #include "diaglib/dg/dg.h"
+#include "driver/active/xw/xw.h"
+#include "plot/access/records.h"
+#include "plot/transform/gtrans.h"
 #include "support/dm_writer.h"
+#include "support/hrecorder.h"
 #include "support/sn_convert.h"
+#include "support/xpointer.h"
 
 namespace broma {
 namespace {
 
-// What the map routines were asked to do, in order.
-std::vector<std::string> map_calls;
-Widget registered = nullptr;
-Widget zoom_button = nullptr, zoom_canvas = nullptr;
 int mdl_count = 0;
+std::vector<std::string> engine_calls;
 
-void record(std::string s) { map_calls.push_back(std::move(s)); }
-
-void install_map_hooks() {
-  map_calls.clear();
-  registered = zoom_button = zoom_canvas = nullptr;
-  mapw_rgstr_hook = [](Widget w) {
-    registered = w;
-    record("mapw_rgstr");
-    return 0;
+// What reached the map's device: "map" for each map drawn (its short
+// title), "marks n colour c" for each run of station marks (the outlines,
+// colour 8, left out).
+std::vector<std::string> summary(const test::HRecorder& rec, int colour) {
+  std::vector<std::string> out;
+  int run = 0;
+  const auto end_run = [&] {
+    if (run > 0) out.push_back("marks " + std::to_string(run) + " colour " + std::to_string(colour));
+    run = 0;
   };
-  mmap_init_hook = [](int& iret) {
-    iret = 0;
-    record("mmap_init_");
-  };
-  dg_intl_hook = [](int& iret) {
-    iret = 0;
-    record("dg_intl_");
-  };
-  gslwin_hook = [](std::string_view name, int& iret) {
-    iret = 0;
-    record("gslwin_ " + std::string(name));
-  };
-  drawmap_hook = [](int index, std::span<MapInfo>, int zoom, MapBounds&, int& iret) {
-    iret = 0;
-    record("drawmap " + std::to_string(index) + " " + std::to_string(zoom));
-  };
-  mapmark_hook = [](int n, std::span<const float> lat, std::span<const float> lon, std::span<const int> values,
-                    int ncolor, std::span<const int>, std::span<const int> colours, int marker, float size,
-                    int width, int plot_values, int, int& iret) {
-    iret = 0;
-    std::ostringstream s;
-    s << "mapmark_ " << n << " of " << lat.size() << "/" << lon.size() << " values " << values.size() << " ncolor "
-      << ncolor << " colour " << (colours.empty() ? -1 : colours[0]) << " marker " << marker << " size " << size
-      << " width " << width << " plot " << plot_values;
-    record(s.str());
-  };
-  mapw_zoomCb_hook = [](Widget button, XtPointer canvas, XtPointer) {
-    zoom_button = button;
-    zoom_canvas = static_cast<Widget>(canvas);
-    mapBnd = {30.0f, 40.0f, -100.0f, -90.0f};  // as a rubber band would
-    record("mapw_zoomCb");
-  };
-}
-
-bool has_call(std::string_view prefix) {
-  for (const std::string& c : map_calls)
-    if (c.rfind(prefix, 0) == 0) return true;
-  return false;
+  for (const HCall& c : rec.calls()) {
+    if (c.entry == "hmesg") {
+      end_run();
+      out.push_back("map");
+    } else if (c.entry == "hscolr" && static_cast<int>(c.args[0]) != colour) {
+      end_run();
+      colour = static_cast<int>(c.args[0]);
+    } else if (c.entry == "hline" && colour != 8) {
+      ++run;
+    }
+  }
+  end_run();
+  return out;
 }
 
 std::string slurp(const std::string& path) {
@@ -106,7 +84,11 @@ class Chooser : public test::MainWindowTest {
   void SetUp() override {
     test::MainWindowTest::SetUp();
     if (IsSkipped()) return;
-    install_map_hooks();
+    engine_calls.clear();
+    dg_intl_hook = [](int& iret) {
+      iret = 0;
+      engine_calls.push_back("dg_intl_");
+    };
     std::filesystem::create_directory(td.file("files"));
     ASSERT_TRUE(write_sounding_files());
     std::ofstream(td.file("virdelconf")) << "# name | file | type | pattern\n"
@@ -193,7 +175,30 @@ class Chooser : public test::MainWindowTest {
   }
   std::string status_text() const { return label_of(find("status_text")); }
 
+  std::vector<std::string> map_calls() const { return summary(rec, colour_at_clear); }
+  // Forgets what was recorded; the colour set stays known.
+  void clear() {
+    rec.clear();
+    colour_at_clear = devset.lcolr;
+  }
+  // The zoom's box dragged with the pointer on the map.
+  void drag_during_zoom(std::function<void()> zoom, float lat0, float lon0, float lat1, float lon1) {
+    std::array<float, 2> lat = {lat0, lat1}, lon = {lon0, lon1}, x{}, y{};
+    int ir = 0;
+    gtrans("M", "D", 2, lat, lon, x, y, ir);
+    ASSERT_EQ(ir, 0);
+    test::XPointer user;
+    ASSERT_TRUE(user.ok());
+    const auto hook = test::DuringRequest::at_start([&] {
+      user.drag(static_cast<int>(x[0]), static_cast<int>(y[0]), static_cast<int>(x[1]), static_cast<int>(y[1]));
+    });
+    zoom();
+  }
+
   std::string obs = td.file("obs.snd"), pfc = td.file("pfc.snd");
+  test::ScopedEnv maps{"ZAVMAPS", td.path()};  // no outline file: the map is drawn all the same
+  test::HRecorder rec;
+  int colour_at_clear = -1;
 };
 
 TEST_P(Chooser, WidgetsByNameAndTheMapWindowSetUp) {
@@ -226,12 +231,13 @@ TEST_P(Chooser, WidgetsByNameAndTheMapWindowSetUp) {
   EXPECT_EQ(w, 900);
   EXPECT_EQ(h, 750);
   EXPECT_TRUE(XtWindow(map));
-  EXPECT_EQ(registered, map);
+  EXPECT_EQ(zavwindow[static_cast<std::size_t>(current_window)].name.view(), "maptop");
+  EXPECT_EQ(zavwindow[static_cast<std::size_t>(current_window)].window, XtWindow(map));
   EXPECT_EQ(plotData.enabled, 1);
   // The map window is set up once the map has its window, then the map is
   // drawn without stations.
-  EXPECT_EQ(map_calls, (std::vector<std::string>{"mapw_rgstr", "mmap_init_", "dg_intl_", "gslwin_ maptop",
-                                                 "drawmap 0 0"}));
+  EXPECT_EQ(engine_calls, (std::vector<std::string>{"dg_intl_"}));
+  EXPECT_EQ(map_calls(), (std::vector<std::string>{"map"}));
   EXPECT_EQ(map_info[0].name.view(), "US");
   EXPECT_EQ(map_info[0].proj.view(), "STR/90;-105;0/nm");
   EXPECT_EQ(map_info[0].garea.view(), "13.10;-124.6;43.10;-46.70");
@@ -240,11 +246,12 @@ TEST_P(Chooser, WidgetsByNameAndTheMapWindowSetUp) {
   Widget chooser = chooser_dialog;
   activate(find("Cancel"));
   EXPECT_FALSE(XtIsManaged(chooser_dialog));
-  map_calls.clear();
+  clear();
   test::capture_stdout([&] { load_cb(toplevel, reinterpret_cast<XtPointer>(std::intptr_t{0}), nullptr); });
   EXPECT_EQ(chooser_dialog, chooser);
   EXPECT_TRUE(XtIsManaged(chooser_dialog));
-  EXPECT_FALSE(has_call("mapw_rgstr"));  // -1: not built again, nothing re-read
+  EXPECT_TRUE(map_calls().empty());  // -1: not built again, nothing re-read
+  EXPECT_EQ(engine_calls.size(), 1u);
 
   XmToggleButtonSetState(find("Keep visible on load"), True, True);
   XmToggleButtonSetState(find("Lock station"), True, True);
@@ -269,14 +276,14 @@ TEST_P(Chooser, PickingADataTypeShowsItsFileAndTimes) {
 
   // No file of its own: the file and times shown stay, the map is drawn
   // without stations.
-  map_calls.clear();
+  clear();
   activate(XtNameToWidget(option_menu, "Nofile"));
   EXPECT_EQ(curdatatype_ptr, &datatype[2]);
   EXPECT_EQ(field_text(), pfc);
   EXPECT_EQ(list_items(), (std::vector<std::string>{"110601/0600"}));
   EXPECT_EQ(dt().ntimes, 0);
   EXPECT_EQ(sounding_type, VIRDEL_OBS);
-  EXPECT_EQ(map_calls, (std::vector<std::string>{"drawmap 0 0"}));
+  EXPECT_EQ(map_calls(), (std::vector<std::string>{"map"}));
 
   // A typed file that cannot be read lists no times.
   const std::string missing = td.file("missing.snd");
@@ -330,7 +337,7 @@ TEST_P(Chooser, TimeCountsFromTheReaderAreLimited) {
 TEST_P(Chooser, APickedTimeListsItsStationsAndNeedsANewStation) {
   show(0);
   dt().station = "XYZ";  // a pick of the list before
-  map_calls.clear();
+  clear();
   pick_time(1);
   EXPECT_EQ(dt().seltime.view(), "110522/1200");
   EXPECT_EQ(dt().timeindex, 1);
@@ -339,8 +346,7 @@ TEST_P(Chooser, APickedTimeListsItsStationsAndNeedsANewStation) {
   EXPECT_EQ(stnList.stations[1].text.view(), "          74560  ");
   EXPECT_FLOAT_EQ(stnList.stations[1].lat, 40.15f);
   EXPECT_FLOAT_EQ(stnList.stations[1].lon, -89.33f);
-  EXPECT_EQ(map_calls, (std::vector<std::string>{"drawmap 0 0", "mapmark_ 2 of 2/2 values 0 ncolor 1 colour 2 "
-                                                                "marker 6 size 0.5 width 2 plot 0"}));
+  EXPECT_EQ(map_calls(), (std::vector<std::string>{"map", "marks 2 colour 2"}));
   EXPECT_TRUE(dt().station.empty());
   EXPECT_EQ(history_size(&hist), 0);
 
@@ -349,21 +355,21 @@ TEST_P(Chooser, APickedTimeListsItsStationsAndNeedsANewStation) {
   EXPECT_EQ(history_size(&hist), 0);
 
   // Update Times forgets the time and draws the bare map again.
-  map_calls.clear();
+  clear();
   activate(find("Update Times"));
   EXPECT_TRUE(dt().seltime.empty());
   EXPECT_EQ(list_items().size(), 2u);
-  EXPECT_EQ(map_calls, (std::vector<std::string>{"drawmap 0 0"}));
+  EXPECT_EQ(map_calls(), (std::vector<std::string>{"map"}));
 }
 
 TEST_P(Chooser, LockStationLoadsOnTheTimePick) {
   show(0);
   XmToggleButtonSetState(find("Lock station"), True, True);
   ASSERT_EQ(set_singlestn_mode, 1);
-  map_calls.clear();
+  clear();
   pick_time(1);  // no station yet: nothing to load, nothing drawn
   EXPECT_EQ(history_size(&hist), 0);
-  EXPECT_TRUE(map_calls.empty());
+  EXPECT_TRUE(map_calls().empty());
   EXPECT_EQ(stnList.count, 0);
   EXPECT_TRUE(XtIsManaged(chooser_dialog));
   test::capture_stdout([] { EXPECT_EQ(load_sounding(VIRDEL_OBS), 1); });
@@ -419,30 +425,32 @@ TEST_P(Chooser, StationPicks) {
 }
 
 TEST_P(Chooser, ZoomAndUnZoom) {
-  std::string err = test::capture_stderr([] { zoommapwindow(nullptr, nullptr, nullptr); });
-  EXPECT_EQ(err, "Cannot zoom for this data type (999).\n");
-  EXPECT_TRUE(has_call("mapw_zoomCb"));
+  // Before any data type was shown: no map window to zoom on.
+  std::string err;
+  test::capture_stdout([&] { err = test::capture_stderr([] { zoommapwindow(nullptr, nullptr, nullptr); }); });
+  EXPECT_TRUE(err.ends_with("Cannot zoom for this data type (999).\n")) << err;
   err = test::capture_stderr([] { unzoommapwindow(nullptr, nullptr, nullptr); });
   EXPECT_EQ(err, "Cannot unzoom for this data type (999).\n");
   EXPECT_EQ(mapBnd, (MapBounds{13.1f, 43.1f, -124.6f, -46.7f}));  // reset all the same
 
   show(0);
   pick_time(1);
-  map_calls.clear();
-  activate(find("Zoom"));
-  EXPECT_EQ(zoom_button, find("Zoom"));
-  EXPECT_EQ(zoom_canvas, find("datamap"));
-  EXPECT_EQ(mapBnd, (MapBounds{30.0f, 40.0f, -100.0f, -90.0f}));
-  EXPECT_EQ(map_calls.size(), 3u);  // the zoom, then the stations again
+  clear();
+  drag_during_zoom([&] { activate(find("Zoom")); }, 30, -100, 40, -90);
+  EXPECT_NEAR(mapBnd[0], 30, 0.5f);
+  EXPECT_NEAR(mapBnd[1], 40, 0.5f);
+  EXPECT_NEAR(mapBnd[2], -100, 0.5f);
+  EXPECT_NEAR(mapBnd[3], -90, 0.5f);
+  // The zoom, then the stations again.
+  EXPECT_EQ(map_calls(), (std::vector<std::string>{"map", "map", "marks 1 colour 2"}));  // one inside
   EXPECT_EQ(stnList.count, 2);
 
   dt().station = "XYZ";
-  map_info[0].garea = "30;-100;40;-90";
-  map_calls.clear();
+  clear();
   activate(find("Un-Zoom"));
   EXPECT_EQ(mapBnd, (MapBounds{13.1f, 43.1f, -124.6f, -46.7f}));
   EXPECT_EQ(map_info[0].garea.view(), "13.10;-124.6;43.10;-46.70");
-  EXPECT_TRUE(has_call("mapmark_ 2 "));
+  EXPECT_EQ(map_calls(), (std::vector<std::string>{"map", "marks 2 colour 2"}));
   EXPECT_TRUE(dt().station.empty());
 }
 
@@ -485,7 +493,7 @@ TEST_P(Chooser, FileDialogs) {
     cbs.value = c.value ? static_cast<XmString>(v) : nullptr;
     cbs.dir = c.dir ? static_cast<XmString>(d) : nullptr;
     cbs.pattern = c.pattern ? static_cast<XmString>(p) : nullptr;
-    map_calls.clear();
+    clear();
     test::capture_stdout([&] { get_datafile(load_dialog, nullptr, &cbs); });
     EXPECT_EQ(take_error(load_dialog), c.error) << value;
     if (*c.error) {
@@ -496,7 +504,7 @@ TEST_P(Chooser, FileDialogs) {
     EXPECT_EQ(dt().datafile.view(), obs);
     EXPECT_EQ(field_text(), obs);
     EXPECT_EQ(dt().ntimes, 2);
-    EXPECT_EQ(map_calls, (std::vector<std::string>{"drawmap 0 0"}));
+    EXPECT_EQ(map_calls(), (std::vector<std::string>{"map"}));
   }
 }
 

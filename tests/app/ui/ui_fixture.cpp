@@ -29,11 +29,15 @@
 #include "app/ui/startup.h"
 #include "app/ui/station_map.h"
 #include "app/ui/textwin.h"
+#include "device/device.h"
 #include "diaglib/dg/dg.h"
 #include "driver/active/gn/colors.h"
 #include "driver/active/gn/text_state.h"
 #include "driver/active/xw/xw.h"
+#include "gridlib/gd/gd.h"
+#include "plot/access/records.h"
 #include "prmcnvlib/pc/pc.h"
+#include "roqlib/roq.h"
 #include "sflib/sf.h"
 #include "snlib/sn.h"
 #include "support/render_world.h"
@@ -76,6 +80,10 @@ void reset_ui_world() {
   reset_loading_state();
   reset_station_map_state();
   reset_dg_state();
+  reset_gd_state();
+  reset_plot_state();
+  reset_device_state();
+  reset_roq_state();
   reset_pointer_state();
   reset_control_panel_state();
   reset_schemes_state();

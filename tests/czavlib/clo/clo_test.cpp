@@ -98,7 +98,7 @@ TEST(GreatCircle, DistanceLists) {
   clo_dist_(0, 0, 50, lat2, lon2, std::span<float>(dist).first(2), iret);
   EXPECT_EQ(dist[2], 7.0f);
   clo_dist_(0, 300, 3, lat2, lon2, dist, iret);
-  EXPECT_EQ(iret, -1);
+  EXPECT_EQ(iret, CLO_BAD_POINT);
   EXPECT_EQ(dist, std::vector<float>(3, -9999));
 }
 

@@ -227,7 +227,7 @@ TEST_F(DeviceStart, HandOverToTheEntrySet) {
     dinita(field("PS", kDevNameLen), field("XW", kDevNameLen), 7, field(file, 200), 1, 8.5f,
            11.0f, ncurwn, iret);
   });
-  EXPECT_EQ(iret, -65);  // the PostScript start with a file name
+  EXPECT_EQ(iret, PS_NEW_FILE);
   EXPECT_EQ(ncurwn, -1);
   const std::vector<std::string> lines = rec.lines();
   ASSERT_GE(lines.size(), 3u);

@@ -63,7 +63,7 @@ TEST_F(Reduction, StraightLineKeepsItsBlockEnds) {
     in.y.push_back(2.0f * static_cast<float>(i) + 1.0f);
   }
   const Reduced r = reduce(in, 1.0f);
-  EXPECT_EQ(r.iret, kCvOk);
+  EXPECT_EQ(r.iret, CV_OK);
   Line want;
   for (int i = 0; i < 100; i += 9) {
     want.x.push_back(in.x[static_cast<std::size_t>(i)]);
@@ -105,7 +105,7 @@ TEST_F(Reduction, NoPositiveToleranceHandsTheInputBack) {
   const Line in = circle(50, 100.0f);
   for (float filt : {0.0f, -1.0f, NAN}) {
     const Reduced r = reduce(in, filt);
-    EXPECT_EQ(r.iret, kCvOk);
+    EXPECT_EQ(r.iret, CV_OK);
     ASSERT_EQ(r.pts.size(), in.size());
     EXPECT_EQ(r.pts.x, in.x);
     EXPECT_EQ(seeds, 0);
@@ -146,7 +146,7 @@ TEST_F(Reduction, TinyToleranceStillEnds) {
   // Far below what rounding allows: subdivision stops at its depth bound.
   const Line in = circle(200, 1.0e6f);
   const Reduced r = reduce(in, 1e-30f, 5000);
-  EXPECT_EQ(r.iret, kCvOk);
+  EXPECT_EQ(r.iret, CV_OK);
   EXPECT_GT(r.pts.size(), in.size() - 1);
 }
 

@@ -65,7 +65,7 @@ TEST_F(Smoothing, CollinearPointsStayOnTheLineEvenlySpaced) {
   // Chords of 50: two points inserted in each, a step of 50/3 along the line.
   const Line in{{0, 30, 60}, {0, 40, 80}};
   const Curve c = spline(in, 1.0f);
-  EXPECT_EQ(c.iret, kCvOk);
+  EXPECT_EQ(c.iret, CV_OK);
   Line want;
   for (int k = 0; k <= 6; ++k) {
     want.x.push_back(10.0f * static_cast<float>(k));
@@ -100,7 +100,7 @@ TEST_F(Smoothing, BothCurvesPassThroughEveryPoint) {
   const Curve s = spline(in, 1.0f);
   const Curve p = prmt(in, 1.0f);
   for (const Curve* c : {&s, &p}) {
-    ASSERT_EQ(c->iret, kCvOk);
+    ASSERT_EQ(c->iret, CV_OK);
     for (std::size_t j = 0; j < in.size(); ++j) {
       bool hit = false;
       for (std::size_t k = 0; k < c->pts.size(); ++k)
@@ -129,13 +129,13 @@ TEST_F(Smoothing, RepeatedPointsAreDroppedFirst) {
 TEST_F(Smoothing, TooFewDistinctPointsComeBackAsTheyAre) {
   for (const Line& in : {Line{{5, 5, 5}, {7, 7, 7}}, Line{{5}, {7}}, Line{}}) {
     const Curve s = spline(in, 1.0f);
-    EXPECT_EQ(s.iret, kCvOk);
+    EXPECT_EQ(s.iret, CV_OK);
     expect_points(s.pts, in, 0.0f, "spline");
   }
   // The parametric curve needs three distinct points.
   for (const Line& in : {Line{{5, 5, 9}, {7, 7, 7}}, Line{{5, 9}, {7, 7}}}) {
     const Curve p = prmt(in, 1.0f);
-    EXPECT_EQ(p.iret, kCvOk);
+    EXPECT_EQ(p.iret, CV_OK);
     expect_points(p.pts, in, 0.0f, "prmt");
   }
 }
@@ -144,25 +144,25 @@ TEST_F(Smoothing, TooManyPointsLeaveTheLineUnsmoothed) {
   const Line in{{0, 2000000, 2000000}, {0, 0, 10}};
   // The spline computes nothing.
   Curve s = spline(in, 1.0f);
-  EXPECT_EQ(s.iret, kSplineTooManyPoints);
+  EXPECT_EQ(s.iret, CV_SPLINE_TOO_MANY_POINTS);
   EXPECT_TRUE(s.pts.x.empty());
   // Nor when the caller's buffers are smaller than the curve.
   s = spline({{0, 100, 200}, {0, 0, 0}}, 1.0f, 10);
-  EXPECT_EQ(s.iret, kSplineTooManyPoints);
+  EXPECT_EQ(s.iret, CV_SPLINE_TOO_MANY_POINTS);
   // The parametric curve hands the input back.
   Curve p = prmt(in, 1.0f);
-  EXPECT_EQ(p.iret, kCvTooManyPoints);
+  EXPECT_EQ(p.iret, CV_TOO_MANY_POINTS);
   expect_points(p.pts, in, 0.0f, "prmt");
   p = prmt({{0, 100, 200}, {0, 0, 0}}, 1.0f, 0, 0, 12);  // needs 3 + 10
-  EXPECT_EQ(p.iret, kCvTooManyPoints);
+  EXPECT_EQ(p.iret, CV_TOO_MANY_POINTS);
   EXPECT_EQ(p.pts.size(), 3u);
-  EXPECT_EQ(prmt({{0, 100, 200}, {0, 0, 0}}, 1.0f, 0, 0, 13).iret, kCvOk);
+  EXPECT_EQ(prmt({{0, 100, 200}, {0, 0, 0}}, 1.0f, 0, 0, 13).iret, CV_OK);
 }
 
 TEST_F(Smoothing, ClosedOutlineJoinsSmoothly) {
   const Line ring{{0, 100, 120, 10, 0}, {0, 0, 80, 90, 0}};
   const Curve p = prmt(ring, 1.0f);
-  ASSERT_EQ(p.iret, kCvOk);
+  ASSERT_EQ(p.iret, CV_OK);
   const std::size_t n = p.pts.size();
   EXPECT_EQ(p.pts.x[n - 1], 0.0f);
   EXPECT_EQ(p.pts.y[n - 1], 0.0f);

@@ -114,7 +114,7 @@ TEST_F(DmTest, RecordBeyondTheEndFailsEveryTime) {
   int slot = 0, iflerr = 0;
   dm_rrec_(1, 4, slot, iflerr, iret);
   EXPECT_EQ(iret, DM_READ_FAILED);
-  EXPECT_EQ(iflerr, -4);
+  EXPECT_EQ(iflerr, FL_CANNOT_READ);
   EXPECT_EQ(zavbdta.kcflno[slot - 1], 0);
   // A run that starts in the file and ends past it fails too.
   std::vector<int> v(300);

@@ -93,31 +93,33 @@ TEST_F(PackingInput, RefusedLists) {
     int iret, nparm;
     const char* out;
   } cases[] = {
-      {"", kInBadPacking, 0, " [IN -9]  Packing information cannot be used:\n"},
-      {"TMPC;DWPC/-127-63-0.1", kInMixedPacking, 2,
+      {"", IN_BAD_PACKING, 0, " [IN -9]  Packing information cannot be used:\n"},
+      {"TMPC;DWPC/-127-63-0.1", IN_MIXED_PACKING, 2,
        " [IN -10]  Packed and unpacked parameters mixed in TMPC;DWPC/-127-63-0.1\n"},
-      {"TMPC;TMPCX", kInBadEntry, 0, " [IN -11]  Not a parameter name or a packed entry: TMPCX\n"},
-      {"TMP/1-2-3", kInBadEntry, 0, nullptr},
-      {"TMPC/1-2-3-4", kInBadPacking, 1, " [IN -9]  Packing information cannot be used: TMPC/1-2-3-4\n"},
-      {"TMPC/63--127-0.1", kInBadPacking, 1, nullptr},  // minimum above maximum
-      {"TMPC/-127-63", kInBadPacking, 1, nullptr},      // no resolution
-      {"TMPC/-127-6x-1", kInBadPacking, 1, nullptr},
-      {"TMPC/", kInBadPacking, 1, nullptr},
+      {"TMPC;TMPCX", IN_BAD_ENTRY, 0, " [IN -11]  Not a parameter name or a packed entry: TMPCX\n"},
+      {"TMP/1-2-3", IN_BAD_ENTRY, 0, nullptr},
+      {"TMPC/1-2-3-4", IN_BAD_PACKING, 1, " [IN -9]  Packing information cannot be used: TMPC/1-2-3-4\n"},
+      {"TMPC/63--127-0.1", IN_BAD_PACKING, 1, nullptr},  // minimum above maximum
+      {"TMPC/-127-63", IN_BAD_PACKING, 1, nullptr},      // no resolution
+      {"TMPC/-127-6x-1", IN_BAD_PACKING, 1, nullptr},
+      {"TMPC/", IN_BAD_PACKING, 1, nullptr},
   };
   for (const auto& c : cases) {
     const Result r = read(c.text);
     EXPECT_EQ(r.iret, c.iret) << c.text;
     EXPECT_EQ(r.nparm, c.nparm) << c.text;
-    if (c.out) EXPECT_EQ(r.out, c.out) << c.text;
+    if (c.out) {
+      EXPECT_EQ(r.out, c.out) << c.text;
+    }
   }
   // More entries than 44, or than the outputs hold, are not cut off.
   std::string many = "P000";
   for (int i = 1; i < 45; ++i) many += strformat(";P%03d", i);
-  EXPECT_EQ(read(many).iret, kInBadPacking);
+  EXPECT_EQ(read(many).iret, IN_BAD_PACKING);
   Result r;
   std::vector<std::string> two = fields(2, 4);
   in_prmf_("TMPC;DWPC;SKNT", r.nparm, two, r.scale, r.offset, r.bits, r.pkflg, r.iret);
-  EXPECT_EQ(r.iret, kInBadPacking);
+  EXPECT_EQ(r.iret, IN_BAD_PACKING);
 }
 
 TEST_F(PackingInput, PackingTableFile) {
@@ -130,7 +132,7 @@ TEST_F(PackingInput, PackingTableFile) {
   EXPECT_EQ(r.terms(1), terms_of(0, 250, 1));
 
   r = read("mixed.pack");
-  EXPECT_EQ(r.iret, kInBadPacking);
+  EXPECT_EQ(r.iret, IN_BAD_PACKING);
   EXPECT_EQ(r.out,
             " [DP -9]  Packed and unpacked entries mixed in the packing file\n"
             " [IN -9]  Packing information cannot be used: mixed.pack\n");

@@ -176,8 +176,12 @@ TEST_F(AreaSearch, ElementsBecomeSearches) {
     const std::string out = test::capture_stdout([&] { lc_sare_(c.area, 1, stn, iret); });
     EXPECT_EQ(iret, c.iret);
     EXPECT_EQ(searches(), c.searches);
-    if (*c.out != '\0' || c.iret == 0) EXPECT_EQ(out, c.out);
-    if (c.iret != 0) EXPECT_NE(out.find("[LC "), std::string::npos);
+    if (*c.out != '\0' || c.iret == 0) {
+      EXPECT_EQ(out, c.out);
+    }
+    if (c.iret != 0) {
+      EXPECT_NE(out.find("[LC "), std::string::npos);
+    }
     EXPECT_EQ(fsig(stn), c.stn);
   }
 }
@@ -231,7 +235,7 @@ TEST_F(AreaSearch, UpdateOnlyWhatChanged) {
   area = field("@OK/NOWHERE", 72);
   for (int i = 0; i < 2; ++i) {
     const std::string out = test::capture_stdout([&] { lc_uare_(area, false, 1, arecur, stn, iret); });
-    EXPECT_EQ(iret, -1);
+    EXPECT_EQ(iret, LC_NOT_AREA);
     EXPECT_EQ(fsig(arecur), "");
     EXPECT_EQ(searches(), "+STAT=OK");
     EXPECT_NE(out.find("NOWHERE"), std::string::npos);

@@ -6,6 +6,7 @@
 #include "common/field.h"
 #include "common/strformat.h"
 #include "plot/access/records.h"
+#include "plot/access/status.h"
 #include "support/files.h"
 #include "support/test_util.h"
 #include "zavlib/er/er.h"
@@ -150,8 +151,8 @@ TEST_F(Areas, StationListsStayWithinTheirSlots) {
 TEST_F(Areas, CurrentMapArea) {
   // Without a map there are no bounds: the query's status comes back.
   Decoded d = decode("garea");
-  EXPECT_EQ(d.kind, 1);
-  EXPECT_EQ(d.iret, -34);
+  EXPECT_EQ(d.kind, kAreaGeog);
+  EXPECT_EQ(d.iret, kPlotNoBounds);
   pxydef.igmode = kPlotModeMap;
   mxydef.mset = true;
   mxydef.blats = 20, mxydef.blonw = -130, mxydef.blatn = 55, mxydef.blone = -60;
@@ -165,8 +166,8 @@ TEST_F(Areas, CurrentMapArea) {
 TEST_F(Areas, MissingStationTable) {
   std::remove((td.path() + "/tbl/stns/sfstns.tbl").c_str());
   const Decoded d = decode("OUN");
-  EXPECT_EQ(d.iret, -3);
-  EXPECT_EQ(d.kind, -1);
+  EXPECT_EQ(d.iret, LC_NO_TABLE);
+  EXPECT_EQ(d.kind, kAreaNone);
   EXPECT_EQ(d.out, " [FL -1] sfstns.tbl\n");
   // Names of the geographic table and boxes need no station table.
   EXPECT_EQ(decode("OK").iret, 0);
@@ -301,7 +302,7 @@ TEST_F(Areas, Locations) {
   float lat = -1, lon = -1;
   int iret = 0;
   const std::string out = test::capture_stdout([&] { lc_floc_("LFPW", lat, lon, iret); });
-  EXPECT_EQ(iret, -4);
+  EXPECT_EQ(iret, LC_NOT_FOUND);
   EXPECT_EQ(out, " [FL -1] snworld.tbl\n");
 }
 

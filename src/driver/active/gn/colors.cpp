@@ -1,12 +1,12 @@
 #include "driver/active/gn/colors.h"
 
 #include <algorithm>
-#include <cctype>
 #include <climits>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "common/chars.h"
 #include "zavlib/cfl/cfl.h"
 #include "zavlib/in/imgdef.h"
 
@@ -34,17 +34,6 @@ bool read_piece(std::FILE* fp, std::string& piece) {
   return !piece.empty();
 }
 
-std::vector<std::string_view> split_fields(std::string_view line) {
-  std::vector<std::string_view> out;
-  constexpr std::string_view kSep = " \t\n\r";
-  for (std::size_t p = line.find_first_not_of(kSep); p != std::string_view::npos;) {
-    const std::size_t e = std::min(line.find_first_of(kSep, p), line.size());
-    out.push_back(line.substr(p, e - p));
-    p = line.find_first_not_of(kSep, e);
-  }
-  return out;
-}
-
 bool is_comment(std::string_view first) {
   return first[0] == '#' || first[0] == ';' || first[0] == '!';
 }
@@ -53,7 +42,7 @@ bool is_comment(std::string_view first) {
 // Lines of fewer than five fields are skipped too: they would leave the
 // members of an earlier load in the entry.
 std::vector<std::string_view> colour_fields(std::string_view line) {
-  std::vector<std::string_view> f = split_fields(line);
+  std::vector<std::string_view> f = words(line, " \t\n\r");
   if (f.size() < 5 || is_comment(f[0])) f.clear();
   return f;
 }
@@ -65,26 +54,20 @@ int leading_int(std::string_view s) {
   const bool neg = !s.empty() && s[0] == '-';
   if (!s.empty() && (s[0] == '+' || s[0] == '-')) ++i;
   long long v = 0;
-  for (; i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])); ++i)
+  for (; i < s.size() && is_digit(s[i]); ++i)
     v = std::min<long long>(v * 10 + (s[i] - '0'), INT_MAX);
   return static_cast<int>(neg ? -v : v);
 }
 
 bool in_range(int c) { return c >= 0 && c <= 255; }
 
-std::string upper(std::string_view s) {
-  std::string u(s);
-  for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return u;
-}
-
 // First map entry whose full name, abbreviation or X name equals name,
 // letter case aside; -1 when none.
 int find_by_name(std::string_view name) {
-  const std::string u = upper(name);
+  const std::string u = to_upper(name);
   for (int i = 0; i < zavCmap.count; ++i) {
     const ZavCmapEntry& e = zavCmap.color[i];
-    if (upper(e.gcname.view()) == u || upper(e.abvname.view()) == u || upper(e.xname.view()) == u)
+    if (to_upper(e.gcname.view()) == u || to_upper(e.abvname.view()) == u || to_upper(e.xname.view()) == u)
       return i;
   }
   return -1;
@@ -172,50 +155,45 @@ bool define_from_line(const std::vector<std::string_view>& f, ZavColor& c) {
   return true;
 }
 
+// Reads the colour lines of a table into at most room entries; define
+// takes line n into entry n and tells whether it did. The count read, or
+// -1 (iret -1) when the table does not open, which leaves the entries
+// alone; iret 2 when a colour line found no room.
+template <class Define>
+int read_colour_table(const char* name, int room, Define define, int& iret) {
+  iret = 0;
+  int ier = 0;
+  CflFile fp = cfl_tbop(name, "colors", ier);
+  if (!fp) {
+    iret = CLR_NO_TABLE;
+    return -1;
+  }
+  int n = 0;
+  std::string piece;
+  while (read_piece(fp.get(), piece)) {
+    const std::vector<std::string_view> f = colour_fields(piece);
+    if (f.empty()) continue;
+    if (n == room) {
+      iret = CLR_NOT_FOUND;
+      break;
+    }
+    if (define(f, n)) ++n;
+  }
+  return n;
+}
+
 }  // namespace
 
 void cctabl(const char* coltbl, int& iret) {
-  iret = 0;
-  int ier = 0;
-  CflFile fp = cfl_tbop(coltbl ? coltbl : "coltbl.tbl", "colors", ier);
-  if (!fp) {
-    iret = CLR_NO_TABLE;
-    return;
-  }
-  int n = 0;
-  std::string piece;
-  while (read_piece(fp.get(), piece)) {
-    const std::vector<std::string_view> f = colour_fields(piece);
-    if (f.empty()) continue;
-    if (n == kMapColors) {
-      iret = CLR_NOT_FOUND;
-      break;
-    }
-    if (parse_map_line(f, zavCmap.color[n])) ++n;
-  }
-  zavCmap.count = n;
+  const int n = read_colour_table(coltbl ? coltbl : "coltbl.tbl", kMapColors,
+                                  [](const auto& f, int i) { return parse_map_line(f, zavCmap.color[i]); }, iret);
+  if (n >= 0) zavCmap.count = n;
 }
 
 void csctbl(const char* tblnam, int& iret) {
-  iret = 0;
-  int ier = 0;
-  CflFile fp = cfl_tbop(tblnam && *tblnam ? tblnam : "coltbl.xwp", "colors", ier);
-  if (!fp) {
-    iret = CLR_NO_TABLE;
-    return;
-  }
-  int n = 0;
-  std::string piece;
-  while (read_piece(fp.get(), piece)) {
-    const std::vector<std::string_view> f = colour_fields(piece);
-    if (f.empty()) continue;
-    if (n == kGraphColors) {
-      iret = CLR_NOT_FOUND;
-      break;
-    }
-    if (define_from_line(f, zavColrs[n])) ++n;
-  }
-  nzavC = n;
+  const int n = read_colour_table(tblnam && *tblnam ? tblnam : "coltbl.xwp", kGraphColors,
+                                  [](const auto& f, int i) { return define_from_line(f, zavColrs[i]); }, iret);
+  if (n >= 0) nzavC = n;
 }
 
 void cscnam(int indx, std::string_view clrname, int& iret) {
@@ -224,7 +202,7 @@ void cscnam(int indx, std::string_view clrname, int& iret) {
     return;
   }
   ZavColor& c = zavColrs[indx];
-  if (upper(clrname) == upper(c.name.view())) {
+  if (to_upper(clrname) == to_upper(c.name.view())) {
     iret = c.index == -1 ? CLR_NOT_FOUND : 0;
     return;
   }
@@ -283,6 +261,18 @@ void cqcomp(int cindex, std::string* clrname, int& red, int& green, int& blue, s
   green = e.green;
   blue = e.blue;
   if (xname) *xname = e.xname.str();
+}
+
+void cqcomp_lengths(int index, std::string& clrnam, int& red, int& green, int& blue,
+                    std::string& xname, int& clen, int& xlen, int& iret) {
+  cqcomp(index == 101 ? 0 : index, &clrnam, red, green, blue, &xname, iret);
+  if (iret != 0) {
+    red = green = blue = 0;
+    clen = xlen = 0;
+    return;
+  }
+  clen = static_cast<int>(clrnam.size());
+  xlen = static_cast<int>(xname.size());
 }
 
 void csinit(int& iret) {

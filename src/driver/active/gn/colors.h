@@ -66,6 +66,11 @@ void cscrgb(int indx, int red, int green, int blue, int& iret);
 void cqcomp(int cindex, std::string* clrname, int& red, int& green, int& blue, std::string* xname,
             int& iret);
 
+// The drivers' form of cqcomp: colour 101 is colour 0, clen and xlen the
+// names' lengths; on failure components and lengths are 0.
+void cqcomp_lengths(int index, std::string& clrnam, int& red, int& green, int& blue,
+                    std::string& xname, int& clen, int& xlen, int& iret);
+
 // Empties the image buffers on the first call of the process only; iret 0.
 void csinit(int& iret);
 

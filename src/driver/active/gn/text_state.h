@@ -14,6 +14,11 @@ extern float txszx, txszy;  // character cell at text size 1, device units
 extern int txfont_req, txfont_set;
 extern float txsize_req, txsize_set;
 
+// The font number (1 to 12) of a text font code: style (tens, 0 to 3) by
+// three plus family (units, 1 to 3); a style or family outside its range
+// is style 0 or family 1.
+int font_number(int itxfn);
+
 // Everything back to zero, as at process start.
 void reset_text_state();
 

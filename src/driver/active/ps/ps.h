@@ -54,6 +54,7 @@ inline constexpr int PS_NEW_FILE = -65;  // a file name was given
 inline constexpr int PS_NO_FILE = -66;   // no file, it cannot be created, or a write failed
 inline constexpr int PS_BAD_COLOR = -1;
 inline constexpr int PS_UNKNOWN_NAME = -2;
+inline constexpr int PS_NO_READER = -61;  // an image type without a reader
 
 // ---- Device and output file ---------------------------------------------
 

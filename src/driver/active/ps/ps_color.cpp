@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "common/chars.h"
 #include "driver/active/gn/colors.h"
 #include "driver/active/ps/ps.h"
-#include "driver/active/ps/ps_work.h"
+#include "driver/active/ps/ps_detail.h"
 
 namespace broma {
 
@@ -27,16 +28,6 @@ void write_colour(int r, int g, int b) {
 bool read_int(std::string_view f, int& v) {
   const auto r = std::from_chars(f.data(), f.data() + f.size(), v);
   return r.ec == std::errc() && r.ptr == f.data() + f.size();
-}
-
-std::vector<std::string_view> words(std::string_view line) {
-  std::vector<std::string_view> out;
-  for (std::size_t p = line.find_first_not_of(" \t"); p != std::string_view::npos;) {
-    const std::size_t e = std::min(line.find_first_of(" \t", p), line.size());
-    out.push_back(line.substr(p, e - p));
-    p = line.find_first_not_of(" \t", e);
-  }
-  return out;
 }
 
 // One conversion line: number, name, abbreviation, red, green, blue.
@@ -63,10 +54,7 @@ void pscolr(int icbnk, int icolr, int& iret) {
   iret = 0;
   WriteCheck check(iret);
   PsState& s = psstate;
-  if (!s.opnfil) {
-    psopen(iret);
-    if (iret != 0) return;
-  }
+  if (!file_open(iret)) return;
   if (icbnk != 0) {
     if (!bank_entry(icbnk, icolr)) return;
     const PsColourBank& bk = s.clrbank[static_cast<std::size_t>(icbnk)];
@@ -108,7 +96,7 @@ void pscnam(int cindex, std::string_view cname, int len, int& iret) {
     iret = PS_BAD_COLOR;
     return;
   }
-  const std::string name(cname.substr(0, static_cast<std::size_t>(std::clamp<int>(len, 0, static_cast<int>(cname.size())))));
+  const std::string name(first_chars(cname, len));
   ZavColor& c = zavColrs[static_cast<std::size_t>(n)];
   const ZavColor saved = c;
   int st = 0;
@@ -131,16 +119,7 @@ void pscint(int& iret) {
 
 void pqcomp(int index, std::string& clrnam, int& red, int& green, int& blue, std::string& xname,
             int& clen, int& xlen, int& iret) {
-  iret = 0;
-  if (index == 101) index = 0;
-  cqcomp(index, &clrnam, red, green, blue, &xname, iret);
-  if (iret != 0) {
-    red = green = blue = 0;
-    clen = xlen = 0;
-    return;
-  }
-  clen = static_cast<int>(clrnam.size());
-  xlen = static_cast<int>(xname.size());
+  cqcomp_lengths(index, clrnam, red, green, blue, xname, clen, xlen, iret);
 }
 
 void pupdclr(int itype) {
@@ -164,7 +143,7 @@ void pcvtclr() {
   std::string line;
   for (;;) {
     cfl_trln(fp.get(), 256, line, ier);
-    if (ier == 4 || ier < 0) break;
+    if (ier == CFL_EOF || ier < 0) break;
     if (ier == 0) convert_line(line);
   }
 }

@@ -6,19 +6,22 @@
 
 #include "driver/active/gn/colors.h"
 #include "driver/active/ps/ps.h"
-#include "driver/active/ps/ps_work.h"
+#include "driver/active/ps/ps_detail.h"
 #include "driver/active/xwp/hentry.h"
 
 namespace broma {
 
 namespace ps_detail {
 
+bool file_open(int& iret) {
+  if (psstate.opnfil) return true;
+  psopen(iret);
+  return iret == 0;
+}
+
 bool begin_drawing(Mono rule, int& iret) {
   PsState& s = psstate;
-  if (!s.opnfil) {
-    psopen(iret);
-    if (iret != 0) return false;
-  }
+  if (!file_open(iret)) return false;
   s.psplot = 1;
   if (kctype == 0) {
     const bool other = rule == Mono::keep_background ? (s.mcolr != 0 && s.mcolr != 1)
@@ -146,10 +149,7 @@ void psltyp(int iltyp, std::span<const std::array<int, kPatternLen>> lpat, int l
   iret = 0;
   WriteCheck check(iret);
   PsState& s = psstate;
-  if (!s.opnfil) {
-    psopen(iret);
-    if (iret != 0) return;
-  }
+  if (!file_open(iret)) return;
   s.psplot = 1;
   // The units digit picks the pattern (of a negative type too).
   const int p = std::abs(iltyp % 10);

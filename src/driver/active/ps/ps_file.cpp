@@ -8,9 +8,10 @@
 
 #include <locale.h>
 
+#include "common/chars.h"
 #include "common/strformat.h"
 #include "driver/active/ps/ps.h"
-#include "driver/active/ps/ps_work.h"
+#include "driver/active/ps/ps_detail.h"
 
 namespace broma {
 
@@ -129,91 +130,27 @@ constexpr std::string_view kPrologHead = R"PS(%!PS-Adobe-3.0
     } def
 )PS";
 
-constexpr std::string_view kPrologPatterns = R"PS( /pat2dict 10 dict def
- /pat2 {
-     pat2dict begin
-     /PaintType 2 def
-     /PatternType 1 def
-     /TilingType 1 def
-     /BBox [ -8 -8 8 8 ] def
-     /XStep 15 def
-     /YStep 15 def
-     /PaintProc {
-         pop
-         -4  4 M -4  5 L -1 8 L 0 8 L FL
+// The fill patterns 2 to 7: what each tile paints, in a 16-unit cell
+// repeated every 15 units.
+constexpr std::string_view kPatternTiles[] = {
+    R"PS(         -4  4 M -4  5 L -1 8 L 0 8 L FL
           4  4 M  4  5 L  7 8 L 8 8 L FL
          -4 -4 M -4 -3 L -1 0 L 0 0 L FL
           4 -4 M  4 -3 L  7 0 L 8 0 L FL
-         } def
-     pat2dict end
-     } def
- pat2 matrix makepattern /pattern2 exch def
- /pat3dict 10 dict def
- /pat3 {
-     pat3dict begin
-     /PaintType 2 def
-     /PatternType 1 def
-     /TilingType 1 def
-     /BBox [ -8 -8 8 8 ] def
-     /XStep 15 def
-     /YStep 15 def
-     /PaintProc {
-         pop
-         -8 -8 M -8 -7 L 7 8 L 8 8 L FL
-         } def
-     pat3dict end
-     } def
- pat3 matrix makepattern /pattern3 exch def
- /pat4dict 10 dict def
- /pat4 {
-     pat4dict begin
-     /PaintType 2 def
-     /PatternType 1 def
-     /TilingType 1 def
-     /BBox [ -8 -8 8 8 ] def
-     /XStep 15 def
-     /YStep 15 def
-     /PaintProc {
-         pop
-         -8  0 M -8  1 L -1 8 L 0 8 L FL
+)PS",
+    R"PS(         -8 -8 M -8 -7 L 7 8 L 8 8 L FL
+)PS",
+    R"PS(         -8  0 M -8  1 L -1 8 L 0 8 L FL
          -8 -8 M -8 -7 L  7 8 L 8 8 L FL
          -1 -8 M -1 -7 L  7 1 L 8 1 L FL
-         } def
-     pat4dict end
-     } def
- pat4 matrix makepattern /pattern4 exch def
- /pat5dict 10 dict def
- /pat5 {
-     pat5dict begin
-     /PaintType 2 def
-     /PatternType 1 def
-     /TilingType 1 def
-     /BBox [ -8 -8 8 8 ] def
-     /XStep 15 def
-     /YStep 15 def
-     /PaintProc {
-         pop
-         -7 -8 M -8 -8 L -8 -4 L -7 -4 L -7 -8 L FL
+)PS",
+    R"PS(         -7 -8 M -8 -8 L -8 -4 L -7 -4 L -7 -8 L FL
           1 -5 M -8 -5 L -8 -4 L  1 -4 L  1 -5 L FL
           1 -5 M  0 -5 L  0  4 L  1  4 L  1 -5 L FL
           8  3 M  0  3 L  0  4 L  8  4 L  8  3 L FL
           8  3 M  7  3 L  7  8 L  8  8 L  8  3 L FL
-         } def
-     pat5dict end
-     } def
- pat5 matrix makepattern /pattern5 exch def
- /pat6dict 10 dict def
- /pat6 {
-     pat6dict begin
-     /PaintType 2 def
-     /PatternType 1 def
-     /TilingType 1 def
-     /BBox [ -8 -8 8 8 ] def
-     /XStep 15 def
-     /YStep 15 def
-     /PaintProc {
-         pop
-         N -6  2 1 0 360 AF
+)PS",
+    R"PS(         N -6  2 1 0 360 AF
          N -2  6 1 0 360 AF
          N -6 -6 1 0 360 AF
          N -2 -2 1 0 360 AF
@@ -221,38 +158,29 @@ constexpr std::string_view kPrologPatterns = R"PS( /pat2dict 10 dict def
          N  6  6 1 0 360 AF
          N  2 -6 1 0 360 AF
          N  6 -2 1 0 360 AF
-         } def
-     pat6dict end
-     } def
- pat6 matrix makepattern /pattern6 exch def
- /pat7dict 10 dict def
- /pat7 {
-     pat7dict begin
-     /PaintType 2 def
-     /PatternType 1 def
-     /TilingType 1 def
-     /BBox [ -8 -8 8 8 ] def
-     /XStep 15 def
-     /YStep 15 def
-     /PaintProc {
-         pop
-         -8  4 M -8  5 L -5  8 L -4  8 L FL
+)PS",
+    R"PS(         -8  4 M -8  5 L -5  8 L -4  8 L FL
          -8  0 M -8  1 L -1  8 L  0  8 L FL
          -8 -4 M -8 -3 L  3  8 L  4  8 L FL
          -8 -8 M -8 -7 L  7  8 L  8  8 L FL
          -5 -8 M -5 -7 L  7  5 L  8  5 L FL
          -1 -8 M -1 -7 L  7  1 L  8  1 L FL
           3 -8 M  3 -7 L  7 -3 L  8 -3 L FL
-         } def
-     pat7dict end
-     } def
- pat7 matrix makepattern /pattern7 exch def
-%%EndProlog
-%%BeginSetup
- papersize
-%%EndSetup
- save
-)PS";
+)PS",
+};
+
+std::string pattern_definition(int n, std::string_view tile) {
+  std::string d = cfmt(" /pat%ddict 10 dict def\n /pat%d {\n     pat%ddict begin\n", n, n, n);
+  d += "     /PaintType 2 def\n     /PatternType 1 def\n     /TilingType 1 def\n";
+  d += "     /BBox [ -8 -8 8 8 ] def\n     /XStep 15 def\n     /YStep 15 def\n";
+  d += "     /PaintProc {\n         pop\n";
+  d += tile;
+  d += cfmt("         } def\n     pat%ddict end\n     } def\n", n);
+  d += cfmt(" pat%d matrix makepattern /pattern%d exch def\n", n, n);
+  return d;
+}
+
+constexpr std::string_view kPrologSetup = "%%EndProlog\n%%BeginSetup\n papersize\n%%EndSetup\n save\n";
 
 constexpr std::string_view kPrologTail = R"PS( 1 setlinecap 1 setlinejoin newpath
 %%Page:   1  ?
@@ -272,7 +200,9 @@ std::string setup_line() {
 std::string prolog() {
   std::string p(kPrologHead);
   p += cfmt(" /papername {%s} def\n", psstate.pprnam.c_str());
-  p += kPrologPatterns;
+  int n = 2;
+  for (std::string_view tile : kPatternTiles) p += pattern_definition(n++, tile);
+  p += kPrologSetup;
   p += setup_line();
   p += kPrologTail;
   return p;
@@ -345,7 +275,7 @@ void psdatt(int iunit, std::string_view fname, int lenf, int itype, float xsz, f
   PsState& s = psstate;
   kctype = itype;
   kunit = iunit;
-  const std::string_view name = fname.substr(0, static_cast<std::size_t>(std::clamp<int>(lenf, 0, static_cast<int>(fname.size()))));
+  const std::string_view name = first_chars(fname, lenf);
   // Without a new name the open file stays as it is.
   if (name.empty() || name == s.filnam) return;
   int closed = 0;
@@ -367,7 +297,7 @@ void (*psatim_hook)(std::string_view, int, int, int, int, int&) = nullptr;
 
 void psatim(std::string_view imgnam, int xispace0, int yispace0, int xispace1, int yispace1,
             int& iret) {
-  iret = -61;
+  iret = PS_NO_READER;
   if (psatim_hook) psatim_hook(imgnam, xispace0, yispace0, xispace1, yispace1, iret);
 }
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "driver/active/ps/ps.h"
-#include "driver/active/ps/ps_work.h"
+#include "driver/active/ps/ps_detail.h"
 
 namespace broma {
 
@@ -106,11 +106,7 @@ void write_text(bool cut, float xr, float yr, std::string_view cchar, int lens, 
 
 void pstext(int itxfn, float sztext, int ijust, float& txsize, int& iret) {
   iret = 0;
-  int style = itxfn / 10;
-  int family = itxfn % 10;
-  if (style < 0 || style > 3) style = 0;
-  if (family < 1 || family > 3) family = 1;
-  irfont = family + 3 * style;
+  irfont = font_number(itxfn);
   if (sztext > 0) txsizr = sztext;
   txsize = txsizr;
   kjust = ijust;

@@ -64,6 +64,7 @@ inline constexpr int XW_NEW_WINDOW = -65;
 inline constexpr int XW_LAST_WINDOW = -67;
 inline constexpr int XW_NO_DISPLAY = -83;
 inline constexpr int XW_NO_DWELL = 2;
+inline constexpr int XW_NO_READER = -61;     // an image type without a reader
 
 // Start through the device layer: dev (lend characters) is the device
 // current before, filnam (lenf characters) the window name. Returns the

@@ -4,9 +4,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "common/chars.h"
 #include "driver/active/gn/colors.h"
 #include "driver/active/xw/xw.h"
-#include "driver/active/xw/xw_work.h"
+#include "driver/active/xw/xw_detail.h"
 
 namespace broma {
 
@@ -333,7 +334,7 @@ void xscnam(int cbank, int cindex, std::string_view cname, int len, int& iret) {
     iret = XW_BAD_COLOR;
     return;
   }
-  const std::string name(cname.substr(0, std::min(cname.size(), static_cast<std::size_t>(std::max(len, 0)))));
+  const std::string name(first_chars(cname, len));
   ZavColor& c = zavColrs[static_cast<std::size_t>(n)];
   const ZavColor remembered = c;
   int st = 0;
@@ -364,15 +365,7 @@ void xscnam(int cbank, int cindex, std::string_view cname, int len, int& iret) {
 
 void xqcomp(int index, std::string& clrnam, int& red, int& green, int& blue, std::string& xname,
             int& clen, int& xlen, int& iret) {
-  if (index == 101) index = 0;
-  cqcomp(index, &clrnam, red, green, blue, &xname, iret);
-  if (iret != 0) {
-    red = green = blue = 0;
-    clen = xlen = 0;
-    return;
-  }
-  clen = static_cast<int>(clrnam.size());
-  xlen = static_cast<int>(xname.size());
+  cqcomp_lengths(index, clrnam, red, green, blue, xname, clen, xlen, iret);
 }
 
 void xqclrs(int cbank, int& ncolors, std::vector<unsigned long>& colors, int& iret) {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "driver/active/xw/xw.h"
-#include "driver/active/xw/xw_work.h"
+#include "driver/active/xw/xw_detail.h"
 
 namespace broma {
 

@@ -13,7 +13,7 @@
 #include "device/device.h"
 #include "driver/active/gn/text_state.h"
 #include "driver/active/xw/xw.h"
-#include "driver/active/xw/xw_work.h"
+#include "driver/active/xw/xw_detail.h"
 
 namespace broma {
 
@@ -291,11 +291,7 @@ void xsfill(float szfil, int iftyp, int& iret) {
 
 void xstext(int itxfn, float txtsz, int ijust, float& txsize, int& iret) {
   iret = 0;
-  int style = itxfn / 10;
-  int family = itxfn % 10;
-  if (style < 0 || style > 3) style = 0;
-  if (family < 1 || family > 3) family = 1;
-  txfont_req = style * 3 + family;
+  txfont_req = font_number(itxfn);
   txsize_req = txtsz > 0 ? txtsz : 1.0f;
   std::size_t pick = 0;
   for (std::size_t i = 1; i < std::size(kSizes); ++i) {
@@ -345,7 +341,7 @@ void xtextc(float xr, float yr, std::string_view strout, int lenstr, int ixoff, 
 
 void xsatim(std::string_view imgnam, int xispace0, int yispace0, int xispace1, int yispace1,
             int& iret) {
-  iret = -61;
+  iret = XW_NO_READER;
   if (xsatim_hook) xsatim_hook(imgnam, xispace0, yispace0, xispace1, yispace1, iret);
 }
 

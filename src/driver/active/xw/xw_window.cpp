@@ -6,10 +6,11 @@
 #include <fstream>
 #include <string>
 
+#include "common/chars.h"
 #include "common/missing.h"
 #include "driver/active/gn/text_state.h"
 #include "driver/active/xw/xw.h"
-#include "driver/active/xw/xw_work.h"
+#include "driver/active/xw/xw_detail.h"
 
 namespace broma {
 
@@ -198,11 +199,6 @@ void report_sizes(const Window_str& w, int& ixsize, int& iysize) {
   iysize = l.pxm_hght;
 }
 
-// Name of a window given with a length: the first len characters.
-std::string_view name_part(std::string_view s, int len) {
-  return s.substr(0, std::min(s.size(), static_cast<std::size_t>(std::max(len, 0))));
-}
-
 }  // namespace
 
 void xginit(Widget wid, int& iret) {
@@ -228,7 +224,7 @@ void xinita(std::string_view dev, int lend, int iunit, std::string_view filnam, 
   iret = 0;
   kctype = itype;
   kunit = iunit;
-  const std::string_view previous = name_part(dev, lend);
+  const std::string_view previous = first_chars(dev, lend);
   reset_text();
   ibkcol = 0;
   ifrcol = 1;
@@ -345,7 +341,7 @@ void xselwin(std::string_view win_name, int len, float xsize, float ysize, int& 
     iret = XW_BAD_NAME;
     return;
   }
-  const std::string_view name = name_part(win_name, len);
+  const std::string_view name = first_chars(win_name, len);
   const int found = find_slot(name);
   if (found >= 0) {
     report_sizes(zavwindow[static_cast<std::size_t>(found)], ixsize, iysize);
@@ -382,7 +378,7 @@ void xslwin(std::string& winnam, int len, int& ixsize, int& iysize, int& isxsiz,
   int slot = current_window;
   iret = 0;
   if (len > 0) {
-    slot = find_slot(name_part(winnam, len));
+    slot = find_slot(first_chars(winnam, len));
     if (slot < 0) {
       iret = XW_BAD_NAME;
       return;

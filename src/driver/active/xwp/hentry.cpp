@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "common/chars.h"
 #include "common/field.h"
 #include "common/strformat.h"
 #include "device/device.h"
@@ -56,10 +57,34 @@ std::string_view sig(std::string_view s) { return s.substr(0, static_cast<std::s
 
 void fix_hash_scale() { devchr.bscalh = hentry_detail::hash_scale(devchr.bscalh); }
 
-void derived_scales() {
-  devchr.bscalw = 1.3f * devchr.bscalc;
-  devchr.bscall = 13.5f * devchr.bscalc;
-  devchr.bscali = devchr.bscals / 4.0f;
+// The symbol and line scales of a driver; the wind, label and icing
+// scales follow from them.
+struct Scales {
+  float aspect, bscalc, bscala, bscalb, bscalm, bscald, bscalh, crvscl;
+  int lpscal;
+  float bscalp_t, bscals, bscalf;
+};
+
+constexpr Scales kXwScales{1.0f, 1.3f, 4.0f, 30.0f, 1.5f, 1.4f, 12.0f, 25.0f, 4, 2.0f, 30.0f, 18.25f};
+constexpr Scales kPsScales{1.0f, 28.0f, 56.0f, 700.0f, 22.0f, 6.0f, 168.0f, 600.0f, 50, 40.0f, 700.0f, 416.5f};
+
+void set_scales(const Scales& s) {
+  DevChr& d = devchr;
+  d.aspect = s.aspect;
+  d.bscalc = s.bscalc;
+  d.bscala = s.bscala;
+  d.bscalb = s.bscalb;
+  d.bscalm = s.bscalm;
+  d.bscald = s.bscald;
+  d.bscalh = s.bscalh;
+  d.crvscl = s.crvscl;
+  d.lpscal = s.lpscal;
+  d.bscalp = d.bscalt = s.bscalp_t;
+  d.bscals = s.bscals;
+  d.bscalf = s.bscalf;
+  d.bscalw = 1.3f * d.bscalc;
+  d.bscall = 13.5f * d.bscalc;
+  d.bscali = d.bscals / 4.0f;
 }
 
 // Sizes of a PostScript page into the characteristics.
@@ -146,19 +171,7 @@ void hinit_xw(int& iret) {
   d.isxoff = d.isyoff = 0;
   d.iswdth = d.iright - d.ileft;
   d.ishght = d.ibot - d.itop;
-  d.aspect = 1.0f;
-  d.bscalc = 1.3f;
-  d.bscala = 4.0f;
-  d.bscalb = 30.0f;
-  d.bscalm = 1.5f;
-  d.bscald = 1.4f;
-  d.bscalh = 12.0f;
-  d.crvscl = 25.0f;
-  d.lpscal = 4;
-  d.bscalp = d.bscalt = 2.0f;
-  d.bscals = 30.0f;
-  d.bscalf = 18.25f;
-  derived_scales();
+  set_scales(kXwScales);
   d.colcmp = true;
   d.filflg = true;
   d.evtflg = true;
@@ -177,19 +190,7 @@ void hinit_ps(int& iret) {
   d.ntxhw = 1;
   d.nwdhw = 1;
   d.nmkhw = 0;
-  d.aspect = 1.0f;
-  d.bscalc = 28.0f;
-  d.bscala = 56.0f;
-  d.bscalb = 700.0f;
-  d.bscalm = 22.0f;
-  d.bscald = 6.0f;
-  d.bscalh = 168.0f;
-  d.crvscl = 600.0f;
-  d.lpscal = 50;
-  d.bscalp = d.bscalt = 40.0f;
-  d.bscals = 700.0f;
-  d.bscalf = 416.5f;
-  derived_scales();
+  set_scales(kPsScales);
   d.filflg = true;
   d.evtflg = false;
   d.ncirhw = 1;
@@ -288,8 +289,8 @@ void hqcomp(int icolr, std::span<char> color, int& ired, int& igreen, int& iblue
   else if (on_ps())
     pqcomp(icolr, cn, ired, igreen, iblue, xn, clen, xlen, iret);
   // Blank from the character after each used length.
-  fassign(color, std::string_view(cn).substr(0, static_cast<std::size_t>(std::max(clen, 0))));
-  fassign(xname, std::string_view(xn).substr(0, static_cast<std::size_t>(std::max(xlen, 0))));
+  fassign(color, first_chars(cn, clen));
+  fassign(xname, first_chars(xn, xlen));
 }
 
 void hsatim(std::string_view fil, int ixout0, int iyout0, int ixout1, int iyout1, int ixspc0,

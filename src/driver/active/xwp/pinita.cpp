@@ -1,9 +1,9 @@
 // Start of the PostScript device.
-#include <algorithm>
 #include <string>
 
+#include "common/chars.h"
 #include "driver/active/ps/ps.h"
-#include "driver/active/ps/ps_work.h"
+#include "driver/active/ps/ps_detail.h"
 
 namespace broma {
 
@@ -26,7 +26,7 @@ void pinita(int iunit, std::string_view fname, int lenf, int itype, float xsz, f
   // A file still open is the caller's to close first; it is let go here.
   s.opnfil = 0;
   s.flun.reset();
-  const std::string_view name = fname.substr(0, static_cast<std::size_t>(std::clamp<int>(lenf, 0, static_cast<int>(fname.size()))));
+  const std::string_view name = first_chars(fname, lenf);
   if (!name.empty()) {
     s.filnam = name;
     s.finished = false;

@@ -250,9 +250,9 @@ TEST_F(ColourTableFiles, MissingTablesLeaveTheTablesAlone) {
   cctabl(nullptr, iret);
   csctbl(nullptr, iret);
   cctabl("absent.tbl", iret);
-  EXPECT_EQ(iret, -1);
+  EXPECT_EQ(iret, CLR_NO_TABLE);
   csctbl("absent.xwp", iret);
-  EXPECT_EQ(iret, -1);
+  EXPECT_EQ(iret, CLR_NO_TABLE);
   EXPECT_EQ(zavCmap.count, 4);
   EXPECT_EQ(nzavC, 1);
   EXPECT_EQ(zavColrs[0].index, 1);

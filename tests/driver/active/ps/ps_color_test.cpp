@@ -51,7 +51,7 @@ TEST_F(PsColours, RedefiningTheCurrentColourRewritesIt) {
   EXPECT_EQ(iret, 0);  // blue is in the map
   EXPECT_EQ(added([&] { pline(2, x, y, iret); }), " 0.000 0.000 1.000 RGB \n     1     1 M     2     2 L stroke\n");
   pscrgb(0, 5, 1, 2, 3, iret);
-  EXPECT_EQ(iret, 2);
+  EXPECT_EQ(iret, CLR_NOT_FOUND);
   pscrgb(0, 101, 1, 2, 3, iret);  // ignored
   EXPECT_EQ(rgb(0), (Rgb{255, 255, 255}));
   // By name: no colour line at once, the next drawing writes it.
@@ -97,7 +97,7 @@ TEST_F(PsColours, ByName) {
   EXPECT_EQ(clen, 13);
   EXPECT_EQ(xlen, 13);
   pqcomp(40, cname, r = 5, g, b, xname, clen, xlen, iret);
-  EXPECT_EQ(iret, -1);
+  EXPECT_EQ(iret, CLR_BAD_NUMBER);
   EXPECT_EQ(r + clen + xlen, 0);
 }
 
@@ -141,7 +141,7 @@ TEST_F(PsColours, DeviceTablesAndPrintConversion) {
 
   psstate.tblnam = "absent.tbl";
   pscint(ier);
-  EXPECT_EQ(ier, -1);
+  EXPECT_EQ(ier, CLR_NO_TABLE);
   EXPECT_EQ(nzavC, 33);
 }
 

@@ -1,41 +1,15 @@
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "ps_fixture.h"
 
-extern char** environ;
-
 namespace broma::test {
 namespace {
 
 // Runs the interpreter on a file; returns its exit status and what it said.
-int run_gs(const std::string& file, const std::string& out, std::string& said) {
-  std::vector<std::string> args = {"gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=nullpage", file};
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_adddup2(&fa, STDOUT_FILENO, STDERR_FILENO);
-  posix_spawn_file_actions_addopen(&fa, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  pid_t pid = 0;
-  const int rc = posix_spawnp(&pid, "gs", &fa, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
-  if (rc != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  std::ifstream in(out);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  said = ss.str();
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+int run_gs(const std::string& file, std::string& said) {
+  return run_command({"gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=nullpage", file}, &said, true);
 }
 
 class PsGhostscript : public PsTest {
@@ -91,7 +65,7 @@ TEST_F(PsGhostscript, FilesPassTheInterpreter) {
     pendd(1, iret);
     ASSERT_EQ(iret, 0);
     std::string said;
-    const int rc = run_gs(td.file(c.name), td.file("gs.out"), said);
+    const int rc = run_gs(td.file(c.name), said);
     if (rc == -1) GTEST_SKIP() << "ghostscript could not be run";
     EXPECT_EQ(rc, 0) << c.name << ": " << said;
     EXPECT_EQ(said, "") << c.name;

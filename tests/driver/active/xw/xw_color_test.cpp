@@ -226,7 +226,7 @@ TEST_F(XwColours, SharedBank0SetsTheGraphicsColoursAndTheContrastColour) {
   xginit(app.widget(), iret);
   xcaloc(0, iret);
   xscint(iret);
-  EXPECT_EQ(iret, 2);
+  EXPECT_EQ(iret, CLR_NOT_FOUND);
   EXPECT_EQ(table(3), (Rgb{0x12, 0x34, 0x56}));
   xw_gxor(ixor, iret);
   EXPECT_EQ(ixor, 2);
@@ -268,7 +268,7 @@ TEST_F(XwColours, StoringColours) {
     EXPECT_EQ(iret, 0);
     EXPECT_EQ(shown(bank0(5)), (Rgb{255, 215, 0}));
     xscnam(0, 6, "SlateBlue1", 10, iret);
-    EXPECT_EQ(iret, 2);
+    EXPECT_EQ(iret, CLR_NOT_FOUND);
     EXPECT_EQ(zavColrs[6].name.str(), "SlateBlue1");
     EXPECT_EQ(table(6), (Rgb{131, 111, 255}));
     EXPECT_EQ(shown(bank0(6)), (Rgb{131, 111, 255}));
@@ -329,7 +329,7 @@ TEST_F(XwColours, QueriesAndRefresh) {
   EXPECT_EQ(clen, 5);
   EXPECT_EQ(xlen, 5);
   xqcomp(40, name, r = 7, g = 7, b = 7, xname, clen, xlen, iret);
-  EXPECT_EQ(iret, -1);
+  EXPECT_EQ(iret, CLR_BAD_NUMBER);
   EXPECT_EQ((Rgb{r, g, b}), (Rgb{0, 0, 0}));
   EXPECT_EQ(clen + xlen, 0);
 

@@ -272,7 +272,7 @@ TEST_F(EntrySet, PostScriptStart) {
   EXPECT_EQ(color, field("black", 20));
   EXPECT_EQ(xname, field("black", 40));
   hqcomp(99, color, r, g, b, xname, iret);
-  EXPECT_EQ(iret, -1);
+  EXPECT_EQ(iret, CLR_BAD_NUMBER);
   EXPECT_EQ(color, std::string(20, ' '));
   name_device("VG");
   color.assign(4, '?');
@@ -306,7 +306,7 @@ TEST_F(EntrySet, ColourNamesGoWithTheirSignificantLength) {
   EXPECT_EQ(iret, 0);
   EXPECT_EQ(zavColrs[3].name.str(), "navy");
   hscrgb(3, 1, 2, 3, iret);
-  EXPECT_EQ(iret, 2);
+  EXPECT_EQ(iret, CLR_NOT_FOUND);
   hscolr(3, iret);
   EXPECT_NE(file_text(f).find(" 0.004 0.008 0.012 RGB \n"), std::string::npos);
 }
@@ -328,10 +328,10 @@ TEST_F(EntrySet, ImagesAndPointsGoToTheirDrivers) {
   EXPECT_EQ(seen, std::string(132, 'f') + " 1 2 3 4");
   psatim_hook = nullptr;
   hsatim("img", 1, 2, 3, 4, 5, 6, 7, 8, iret);
-  EXPECT_EQ(iret, -61);
+  EXPECT_EQ(iret, PS_NO_READER);
   name_device("XW");
   hsatim("img", 1, 2, 3, 4, 5, 6, 7, 8, iret);
-  EXPECT_EQ(iret, -61);
+  EXPECT_EQ(iret, XW_NO_READER);
   int ix[2] = {0, 0}, iy[2] = {0, 0};
   hgtpnt(1, ix, iy, iret);
   EXPECT_EQ(iret, XW_NO_BAND_COLOUR);  // no display: no colour bank for the band

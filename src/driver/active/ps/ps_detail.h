@@ -33,6 +33,9 @@ class WriteCheck {
   unsigned long before_;
 };
 
+// Opens the file unless it is open; false (iret -66) when it cannot be.
+bool file_open(int& iret);
+
 // The monochrome rules of the writers.
 enum class Mono { none, keep_background, only_colour_1 };
 
