@@ -73,6 +73,8 @@ void run_layer(benchmark::State& state, void (*layer)(float&, float&, float, flo
     return;
   }
   float bottom = -9999.0f, top = -9999.0f;
+  // A search repeated finds what the last one kept: the first is not timed.
+  if (!edited) layer(bottom, top, 100.0f, -250.0f);
   for (auto _ : state) {
     if (edited) sndg_changed();
     layer(bottom, top, 100.0f, -250.0f);
@@ -109,6 +111,7 @@ void run(benchmark::State& state, const std::function<float()>& fn) {
     return;
   }
   state.SetLabel(label(levels) + (edited ? ", after edit" : ", again"));
+  if (!edited) benchmark::DoNotOptimize(fn());
   for (auto _ : state) {
     if (edited) sndg_changed();
     benchmark::DoNotOptimize(fn());

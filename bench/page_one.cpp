@@ -122,6 +122,8 @@ void run(benchmark::State& state, std::unique_ptr<Sounding> s, const std::string
   }
   const bool edited = state.range(1) != 0;
   as_loaded();
+  // A redraw finds what the last one kept: the first set is not timed.
+  if (!edited) benchmark::DoNotOptimize(page_one_set());
   for (auto _ : state) {
     if (edited) sndg_changed();
     benchmark::DoNotOptimize(page_one_set());

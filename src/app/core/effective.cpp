@@ -23,9 +23,6 @@ constexpr double kDeviation = 14.569048;
 
 bool have_thermo_columns(const SndgColumns& c) { return c.pres >= 0 && c.temp >= 0 && c.dwpt >= 0; }
 
-using parcel_detail::Buoyancy;
-using parcel_detail::level_buoyancy;
-
 // Defines the most-unstable parcel of the lowest depth mb and lifts it. The
 // searches read only its CAPE, CIN and EL: the bulk Richardson number is
 // left out.
@@ -35,15 +32,14 @@ ParcelResult lift_most_unstable(float depth) {
 }
 
 // The first level from the surface up whose own parcel has at least
-// capelimit CAPE and cinlimit CIN, or -1; its lift in lifted.
-int bottom_level(const SoundingSnapshot& s, float capelimit, float cinlimit, Buoyancy& lifted) {
+// capelimit CAPE and cinlimit CIN, or -1.
+int bottom_level(const SoundingSnapshot& s, float capelimit, float cinlimit) {
   const SndgColumns& c = s.columns();
   const int n = s.levels();
   for (int i = s.surface(); i < n; ++i) {
     // A level without a pressure lies nowhere.
     if (!qc(sndg_value(i, c.pres))) continue;
-    lifted = level_buoyancy(s, i);
-    if (qc(lifted.cape) && lifted.cape >= capelimit && lifted.cin >= cinlimit) return i;
+    if (parcel_detail::level_passes(s, i, capelimit, cinlimit)) return i;
   }
   return -1;
 }
@@ -53,8 +49,7 @@ enum class Variant { kFull, kThermo };
 // Bottom and top of the layer once the most-unstable parcel has passed.
 void layer_levels(const SoundingSnapshot& s, float& bottom, float& top, float capelimit, float cinlimit,
                   Variant variant) {
-  Buoyancy at_bottom;
-  const int b = bottom_level(s, capelimit, cinlimit, at_bottom);
+  const int b = bottom_level(s, capelimit, cinlimit);
   if (b < 0) return;
   const SndgColumns& c = s.columns();
   bottom = sndg_value(b, c.pres);
@@ -68,8 +63,7 @@ void layer_levels(const SoundingSnapshot& s, float& bottom, float& top, float ca
     const float p = sndg_value(i, c.pres);
     if (!qc(p) || !(p <= bottom)) continue;
     if (variant == Variant::kFull && (!qc(sndg_value(i, c.temp)) || !qc(sndg_value(i, c.dwpt)))) continue;
-    const Buoyancy r = i == b ? at_bottom : level_buoyancy(s, i);
-    if (r.cape <= capelimit || r.cin <= cinlimit) {
+    if (parcel_detail::level_fails(s, i, capelimit, cinlimit)) {
       top = below >= 0 ? sndg_value(below, c.pres) : bottom;
       return;
     }
@@ -129,8 +123,7 @@ void bunkers_motion(float& u, float& v, float& wdir, float& wspd, double side) {
   float pbot = RMISSD;
   const SoundingSnapshot& s = *SoundingSnapshot::current();
   if (have_thermo_columns(s.columns()) && most_unstable_passes(mu300, mu400)) {
-    Buoyancy at_bottom;
-    const int b = bottom_level(s, kMuCape, kMuCin, at_bottom);
+    const int b = bottom_level(s, kMuCape, kMuCin);
     if (b >= 0) pbot = sndg_value(b, s.columns().pres);
   }
 
@@ -159,8 +152,7 @@ float esfc(float limit) {
     // A level without a pressure lies nowhere; it neither qualifies nor ends the search.
     if (!qc(p)) continue;
     if (p < 500.0f) break;
-    const Buoyancy r = level_buoyancy(*s, i);
-    if (qc(r.cape) && r.cape >= limit) return p;
+    if (parcel_detail::level_reaches(*s, i, limit)) return p;
   }
   return RMISSD;
 }

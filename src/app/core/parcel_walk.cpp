@@ -5,6 +5,9 @@
 #include <bit>
 #include <tuple>
 #include <cstdint>
+#include <limits>
+#include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -18,6 +21,15 @@ namespace broma::parcel_detail {
 namespace {
 
 constexpr double kGravity = 9.8;
+
+// What a lift fills: every field, or only the start, the bounds, the LCL,
+// cape and cin (what the searches over single-level parcels read).
+enum class Fields { kAll, kCapeCin };
+
+struct Buoyancy {
+  float cape = -9999.0f;
+  float cin = -9999.0f;
+};
 
 // Buoyancy relative to the environment from two virtual temperatures (C).
 float tdef_of(float parcel_tv, float env_tv) {
@@ -50,7 +62,12 @@ class MoistAdiabat {
   float at(float p) {
     if (is_last(p)) return last_;
     find_thm();
-    return remember(p, satlft(lift_pressure(p), thm_, wobf_thm_));
+    return remember(p, satlft(p, thm_, wobf_thm_));
+  }
+  // wetlift_thm(from, t).
+  float thm() {
+    find_thm();
+    return thm_;
   }
 
  private:
@@ -182,6 +199,17 @@ class MoistWalk {
     lifted_indices();
   }
 
+  // The sums so far, for a lift that ends as soon as what is asked of it is
+  // known.
+  float cape_so_far() const { return cape_run_; }
+  float cin_so_far() const { return cin_run_; }
+  // The CIN kept at the latest LFC; none before the first.
+  std::optional<float> cin_at_lfc() const { return have_lfc_ ? std::optional<float>(cin_lfc_) : std::nullopt; }
+  // At or above 500 mb no later layer adds to the CIN.
+  bool cin_closed() const { return at_.p() <= 500.0f; }
+  // The 1000-mb temperature of the adiabat the next step follows.
+  float adiabat() { return along_.thm(); }
+
   // Without an LFC there is nothing to inhibit.
   void finish() {
     if (have_lfc_)
@@ -211,7 +239,7 @@ class MoistWalk {
     if (qc(px) && qc(zx) && zx > below_.z) {
       const float plast = below_.p();
       const float tl = along_.at(below_.lp);
-      const float tx = wetlift(plast, tl, px);
+      const float tx = qc(tl) ? satlft(px, wetlift_thm(below_.lp, tl)) : RMISSD;
       const float tex = env_.vtmp(px);
       if (qc(tl) && qc(tx) && qc(tex)) {
         const float e = slab_energy(below_.z, zx, tdef_of(virtemp(plast, tl, tl), below_.te),
@@ -356,44 +384,67 @@ void start_record(ParcelResult& pcl, float lower, float upper, float pres, float
   pcl.reserved = 0.0f;
 }
 
-}  // namespace
+// What the moist walk starts from.
+struct MoistStart {
+  float upper;
+  float lcl_agl;
+  float cin;  // below the LCL
+  MoistPoint base;
+  LevelRange range;
+};
 
-bool lift(const SoundingSnapshot* snapshot, ParcelResult& pcl, float lower, float upper, float pres, float temp,
-          float dwpt, Fields fields) {
+// The record filled as far as the moist part, and where that part starts;
+// nothing when the parcel cannot be lifted.
+std::optional<MoistStart> start_lift(const SoundingSnapshot* snapshot, ParcelResult& pcl, float lower, float upper,
+                                     float pres, float temp, float dwpt) {
   start_record(pcl, lower, upper, pres, temp, dwpt);
-  if (!snapshot || numlvl < 1 || !qc(pres) || !qc(temp) || !qc(dwpt)) return false;
+  if (!snapshot || numlvl < 1 || !qc(pres) || !qc(temp) || !qc(dwpt)) return std::nullopt;
   const SoundingSnapshot& s = *snapshot;
   const PressureColumns& env = s.env();
-  if (!env.complete()) return false;
+  if (!env.complete()) return std::nullopt;
 
   if (lower == -1.0f) lower = s.surface_pressure();
   if (upper == -1.0f) upper = s.top_pressure();
   if (lower > pres) lower = pres;
   pcl.bottom = lower;
   pcl.top = upper;
-  if (!qc(env.vtmp(upper)) || !qc(env.vtmp(lower))) return false;
+  if (!qc(env.vtmp(upper)) || !qc(env.vtmp(lower))) return std::nullopt;
 
   float lclp, lclt;
   drylift(lclp, lclt, pres, temp, dwpt);
   pcl.lcl_pres = lclp;
-  if (!qc(lclp) || !qc(lclt)) return false;
-  const float cin = dry_cin(env, lower, lclp, theta(lclp, lclt, 1000.0f), mixratio(pres, dwpt));
+  if (!qc(lclp) || !qc(lclt)) return std::nullopt;
+  const float thp = theta(lclp, lclt, 1000.0f);
+  const float cin = dry_cin(env, lower, lclp, thp, mixratio(pres, dwpt));
 
   if (lower > lclp) {
     lower = lclp;
     pcl.bottom = lower;
   }
-  MoistPoint base{lift_pressure(lower), env.hght(lower), env.vtmp(lower), RMISSD, wetlift(lclp, lclt, lower)};
+  // wetlift(lclp, lclt, lower), whose potential temperature at the LCL is
+  // the parcel's own.
+  const LiftPressure at_lower = lift_pressure(lower);
+  const float thm = wetlift_thm_of_theta(thp, lclt);
+  MoistPoint base{at_lower, env.hght(lower), env.vtmp(lower), RMISSD, satlft(at_lower, thm, wobf(thm))};
   // The moist part lies above the sounding.
-  if (!qc(base.z) || !qc(base.te) || !qc(base.tp)) return false;
+  if (!qc(base.z) || !qc(base.te) || !qc(base.tp)) return std::nullopt;
   base.tv = virtemp(lower, base.tp, base.tp);
 
   const float lcl_agl = qc(s.surface_height()) ? agl_of(s, env.hght(lclp)) : RMISSD;
-  MoistWalk walk(s, pcl, fields, upper, lcl_agl, cin, base);
-  const LevelRange range = level_range(s, lower, upper);
+  return MoistStart{upper, lcl_agl, cin, base, level_range(s, lower, upper)};
+}
+
+}  // namespace
+
+bool lift(const SoundingSnapshot* snapshot, ParcelResult& pcl, float lower, float upper, float pres, float temp,
+          float dwpt) {
+  const std::optional<MoistStart> start = start_lift(snapshot, pcl, lower, upper, pres, temp, dwpt);
+  if (!start) return false;
+  const SoundingSnapshot& s = *snapshot;
+  MoistWalk walk(s, pcl, Fields::kAll, start->upper, start->lcl_agl, start->cin, start->base);
   // The walk goes on past the last level: the LFC, EL and lifted indices
   // are those of the whole sounding.
-  for (int i = range.first; i < s.levels(); ++i) walk.step(i, i >= range.last);
+  for (int i = start->range.first; i < s.levels(); ++i) walk.step(i, i >= start->range.last);
   walk.finish();
   return true;
 }
@@ -415,42 +466,160 @@ StateMemo<LiftKey, Lift, 16> kept_lifts;
 const Lift& kept_lift(const SoundingSnapshot* s, float lower, float upper, float pres, float temp, float dwpt) {
   static Lift none;
   if (!s) {
-    none.walked = lift(nullptr, none.r, lower, upper, pres, temp, dwpt, Fields::kAll);
+    none.walked = lift(nullptr, none.r, lower, upper, pres, temp, dwpt);
     return none;
   }
   const LiftKey key{lower, upper, pres, temp, dwpt};
   if (const Lift* l = kept_lifts.find(*s, key)) return *l;
   Lift l;
-  l.walked = lift(s, l.r, lower, upper, pres, temp, dwpt, Fields::kAll);
+  l.walked = lift(s, l.r, lower, upper, pres, temp, dwpt);
   return kept_lifts.put(*s, key, l);
 }
 
-Buoyancy level_buoyancy(const SoundingSnapshot& s, int i) {
-  static std::uint64_t generation = 0;
-  static std::vector<Buoyancy> known;
-  static std::vector<bool> have;
-  if (generation != s.generation()) {
-    generation = s.generation();
-    known.assign(static_cast<std::size_t>(s.levels()), Buoyancy{});
-    have.assign(static_cast<std::size_t>(s.levels()), false);
-  }
-  if (i < 0 || i >= s.levels()) return {};
-  const auto k = static_cast<std::size_t>(i);
-  if (!have[k]) {
+namespace {
+
+// Bounds of the CAPE and CIN a trial lift will end with, from its sums so
+// far. The CAPE only grows, and is taken at the first level at or above the
+// last one; the CIN only falls, below 500 mb, and what counts is its value
+// at the latest LFC (0 when there is none or the CAPE is 0).
+struct Outlook {
+  std::optional<Buoyancy> known;  // the walk has ended
+  bool cape_missing = false;      // no level is left to take the CAPE at
+  float cape_floor = -std::numeric_limits<float>::infinity();  // once taken
+  bool cape_positive = false;                                  // once taken
+  float cin_floor = -std::numeric_limits<float>::infinity();
+  float cin_ceiling = std::numeric_limits<float>::infinity();  // while the CAPE is above 0
+};
+
+// Room for rounding: the CAPE taken is the sum below the level before it,
+// which, as the running sum less the last layer, may come out a little less
+// than that sum had been; on an orderly sounding never by 1 J/kg.
+constexpr float kRoundingRoom = 1.0f;
+
+// The moist adiabats for which satlft is known to converge at every
+// pressure of an orderly sounding, with room for the drift of a lift.
+bool tame_adiabat(float thm) { return thm >= -80.0f && thm <= 60.0f; }
+
+// The parcel of one level lifted from the surface to the top, stepped only
+// as far as the questions asked of it need.
+class TrialLift {
+ public:
+  TrialLift(const SoundingSnapshot& s, int i) : s_(s) {
     const SndgColumns& c = s.columns();
     const LiftKey key{-1.0f, -1.0f, sndg_value(i, c.pres), sndg_value(i, c.temp), sndg_value(i, c.dwpt)};
-    // The surface and most-unstable parcels start at levels and have
-    // mostly been lifted whole already.
+    // The surface and most-unstable parcels start at levels and have mostly
+    // been lifted whole already.
     if (const Lift* whole = kept_lifts.find(s, key)) {
-      known[k] = {whole->r.cape, whole->r.cin};
-    } else {
-      ParcelResult r;
-      lift(&s, r, key.lower, key.upper, key.pres, key.temp, key.dwpt, Fields::kCapeCin);
-      known[k] = {r.cape, r.cin};
+      known_ = Buoyancy{whole->r.cape, whole->r.cin};
+      return;
     }
-    have[k] = true;
+    const std::optional<MoistStart> start = start_lift(&s, pcl_, key.lower, key.upper, key.pres, key.temp, key.dwpt);
+    if (!start) {
+      known_ = Buoyancy{pcl_.cape, pcl_.cin};
+      return;
+    }
+    walk_.emplace(s, pcl_, Fields::kCapeCin, start->upper, start->lcl_agl, start->cin, start->base);
+    next_ = start->range.first;
+    last_ = start->range.last;
+    if (next_ >= s.levels()) end();
   }
-  return known[k];
+  TrialLift(const TrialLift&) = delete;
+  TrialLift& operator=(const TrialLift&) = delete;
+
+  // Steps on until decide (Outlook -> std::optional<bool>) can answer.
+  template <class Decide>
+  bool answer(Decide decide) {
+    for (;;) {
+      if (const std::optional<bool> a = decide(outlook())) return *a;
+      step();
+    }
+  }
+
+ private:
+  void step() {
+    walk_->step(next_, next_ >= last_);
+    if (++next_ >= s_.levels()) end();
+  }
+  void end() {
+    walk_->finish();
+    known_ = Buoyancy{pcl_.cape, pcl_.cin};
+  }
+
+  Outlook outlook() {
+    Outlook o;
+    if (known_) {
+      o.known = known_;
+      return o;
+    }
+    const bool taken = pcl_.cape != RMISSD;
+    // Only a usable level can take the CAPE.
+    o.cape_missing = !taken && s_.last_usable() < std::max(next_, last_);
+    if (o.cape_missing || !s_.orderly()) return o;
+    if (taken) {
+      o.cape_floor = pcl_.cape;
+      o.cape_positive = pcl_.cape > 0.0f;
+    } else if (tame_adiabat(walk_->adiabat())) {
+      // An orderly sounding's next usable level is stepped to, and the one
+      // at or above the last takes the CAPE.
+      o.cape_floor = walk_->cape_so_far() - kRoundingRoom;
+      o.cape_positive = o.cape_floor > 0.0f;
+    }
+    if (walk_->cin_closed()) o.cin_floor = walk_->cin_so_far();
+    if (const std::optional<float> at_lfc = walk_->cin_at_lfc()) o.cin_ceiling = *at_lfc;
+    return o;
+  }
+
+  const SoundingSnapshot& s_;
+  ParcelResult pcl_;
+  std::optional<MoistWalk> walk_;
+  int next_ = 0, last_ = 0;
+  std::optional<Buoyancy> known_;
+};
+
+// The trial lifts of the levels of the current snapshot.
+TrialLift& trial(const SoundingSnapshot& s, int i) {
+  static std::uint64_t generation = 0;
+  static std::vector<std::unique_ptr<TrialLift>> lifts;
+  if (generation != s.generation()) {
+    generation = s.generation();
+    lifts.clear();
+    lifts.resize(static_cast<std::size_t>(s.levels()));
+  }
+  std::unique_ptr<TrialLift>& l = lifts[static_cast<std::size_t>(i)];
+  if (!l) l = std::make_unique<TrialLift>(s, i);
+  return *l;
+}
+
+}  // namespace
+
+bool level_passes(const SoundingSnapshot& s, int i, float capelimit, float cinlimit) {
+  if (i < 0 || i >= s.levels()) return false;
+  return trial(s, i).answer([&](const Outlook& o) -> std::optional<bool> {
+    if (o.known) return qc(o.known->cape) && o.known->cape >= capelimit && o.known->cin >= cinlimit;
+    if (o.cape_missing || (o.cape_positive && o.cin_ceiling < cinlimit)) return false;
+    if (o.cape_floor >= capelimit && o.cin_floor >= cinlimit) return true;
+    return std::nullopt;
+  });
+}
+
+bool level_fails(const SoundingSnapshot& s, int i, float capelimit, float cinlimit) {
+  if (i < 0 || i >= s.levels()) return true;
+  return trial(s, i).answer([&](const Outlook& o) -> std::optional<bool> {
+    if (o.known) return o.known->cape <= capelimit || o.known->cin <= cinlimit;
+    if (o.cape_missing || (o.cape_positive && o.cin_ceiling <= cinlimit)) return true;
+    if (o.cape_floor > capelimit && o.cin_floor > cinlimit) return false;
+    return std::nullopt;
+  });
+}
+
+bool level_reaches(const SoundingSnapshot& s, int i, float limit) {
+  if (i < 0 || i >= s.levels()) return false;
+  return trial(s, i).answer([&](const Outlook& o) -> std::optional<bool> {
+    if (o.known) return qc(o.known->cape) && o.known->cape >= limit;
+    if (o.cape_missing) return false;
+    if (o.cape_floor >= limit) return true;
+    return std::nullopt;
+  });
 }
 
 }  // namespace broma::parcel_detail

@@ -85,12 +85,26 @@ SoundingSnapshot::SoundingSnapshot()
     if (!with_pressure_.empty() && l.p > level(with_pressure_.back()).p) falling_ = false;
     with_pressure_.push_back(i);
   }
+  find_usable();
   surface_ = sfc();
   surface_pressure_ = sndg_value(surface_, c.pres);
   surface_height_ = sndg_value(surface_, c.hght);
   top_pressure_ = top_pres();
   msl_ = {msl(3000.0f), msl(6000.0f)};
   pres_agl_ = {i_pres(msl_[0]), i_pres(msl_[1])};
+}
+
+void SoundingSnapshot::find_usable() {
+  const Level* below = nullptr;
+  for (int i = 0; i < levels(); ++i) {
+    const Level& l = level(i);
+    if (!usable(l)) continue;
+    last_usable_ = i;
+    const bool bounded = l.p >= 10.0f && l.p <= 1100.0f && l.z >= -1000.0f && l.z <= 100000.0f && l.t >= -150.0f &&
+                         l.t <= 80.0f && l.tv >= -150.0f && l.tv <= 80.0f;
+    if (!bounded || (below && !(l.p < below->p && l.z > below->z))) orderly_ = false;
+    below = &l;
+  }
 }
 
 float SoundingSnapshot::temp_level(std::size_t k) const {

@@ -53,6 +53,17 @@ class SoundingSnapshot {
   int levels() const { return static_cast<int>(levels_.size()); }
   const Level& level(int i) const { return levels_[static_cast<std::size_t>(i)]; }
 
+  // A level a lift can step to: pressure, temperature, height and virtual
+  // temperature all valid.
+  static bool usable(const Level& l) { return qc(l.p) && qc(l.t) && qc(l.z) && qc(l.tv); }
+  // The highest usable level, or -1.
+  int last_usable() const { return last_usable_; }
+  // The usable levels lie each above the one before (pressure falling within
+  // 10-1100 mb, height rising within -1000 m to 100 km) with temperatures of
+  // -150 to 80 C, so a lift steps to every one of them and no slab of it
+  // holds an absurd energy.
+  bool orderly() const { return orderly_; }
+
   // The first level from the bottom whose pressure is p or less, and the
   // last (from the top) whose pressure is p or more, as scans from either
   // end find them, passing over levels without a pressure; levels() and -1
@@ -100,6 +111,9 @@ class SoundingSnapshot {
   // never rise: then a level search bisects.
   std::vector<int> with_pressure_;
   bool falling_ = true;
+  int last_usable_ = -1;
+  bool orderly_ = true;
+  void find_usable();
   int surface_ = -9999;
   float surface_pressure_ = -9999.0f;
   float surface_height_ = -9999.0f;

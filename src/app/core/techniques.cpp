@@ -108,7 +108,8 @@ Downdraft descend(const SoundingSnapshot& snap, float source, float entrain) {
   if (start >= 0 && snap.level(start).p == source) --start;
 
   float t = wetbulb(source, env.temp(source), env.dwpt(source));
-  float prev_p = source, prev_te = env.temp(source), prev_z = env.hght(source);
+  float prev_te = env.temp(source), prev_z = env.hght(source);
+  LiftPressure prev_lift = lift_pressure(source);
   if (!qc(t) || !qc(prev_z)) return {};
   float sum = 0.0f;
   for (int i = start; i >= snap.surface(); --i) {
@@ -121,7 +122,11 @@ Downdraft descend(const SoundingSnapshot& snap, float source, float entrain) {
     if (!qc(z)) z = env.hght(p);
     if (!qc(z)) continue;
 
-    float tp = wetlift(prev_p, t, p);
+    // wetlift from the last point to p, with the powers of the levels'
+    // pressures.
+    const LiftPressure& lift = snap.level(i).lift;
+    const float thm = wetlift_thm(prev_lift, t);
+    float tp = satlft(lift, thm, wobf(thm));
     const float e = (prev_z - z) / 1000.0f * entrain;
     tp = tp + (te - tp) * e;
     if (qc(prev_te)) {
@@ -130,7 +135,7 @@ Downdraft descend(const SoundingSnapshot& snap, float source, float entrain) {
       sum = static_cast<float>(sum + (z - prev_z) * ((bp + b) * 9.8 / 2.0));
     }
     t = tp;
-    prev_p = p;
+    prev_lift = lift;
     prev_te = te;
     prev_z = z;
   }

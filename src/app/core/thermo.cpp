@@ -119,15 +119,19 @@ float wobf(float t) {
   if (!qc(t)) return RMISSD;
   const float xf = t - 20.0f;
   const double x = xf;
-  double pol;
+  // The polynomials in Estrin's form: the same floats as nested
+  // multiplication for every valid input (checked over all of them), in
+  // about half the chain of dependent operations.
+  const double x2 = x * x;
   if (x <= 0.0) {
-    pol = 1.0 + x * (-0.0088416605 +
-                     x * (0.00014714143 + x * (-9.671989e-7 + x * (-3.2607217e-8 + x * (-3.8598073e-10)))));
+    const double pol = (1.0 + x * -0.0088416605) +
+                       x2 * ((0.00014714143 + x * -9.671989e-7) + x2 * (-3.2607217e-8 + x * -3.8598073e-10));
     const double p2 = pol * pol;
     return static_cast<float>(15.13 / (p2 * p2));
   }
-  pol = x * (4.9618922e-7 + x * (-6.1059365e-9 + x * (3.9401551e-11 + x * (-1.2588129e-13 + x * 1.668828e-16))));
-  pol = 1.0 + x * (0.0036182989 + x * (-1.3603273e-5 + pol));
+  const double x4 = x2 * x2;
+  const double pol = ((1.0 + x * 0.0036182989) + x2 * (-1.3603273e-5 + x * 4.9618922e-7)) +
+                     x4 * ((-6.1059365e-9 + x * 3.9401551e-11) + x2 * (-1.2588129e-13 + x * 1.668828e-16));
   const double p2 = pol * pol;
   return static_cast<float>(29.93 / (p2 * p2) + 0.96 * x - 14.8);
 }
@@ -180,10 +184,13 @@ float theta_1000(const LiftPressure& at, float t) {
   return static_cast<float>((t + 273.15) * at.to_1000 - 273.15);
 }
 
+float wetlift_thm_of_theta(float th, float t) {
+  return static_cast<float>(static_cast<double>(th) - wobf(th) + wobf(t));
+}
+
 float wetlift_thm(const LiftPressure& from, float t) {
   if (!qc(from.p) || !qc(t)) return RMISSD;
-  const float th = theta_1000(from, t);
-  return static_cast<float>(static_cast<double>(th) - wobf(th) + wobf(t));
+  return wetlift_thm_of_theta(theta_1000(from, t), t);
 }
 
 float satlft(const LiftPressure& at, float thm, float wobf_thm) {
@@ -192,7 +199,19 @@ float satlft(const LiftPressure& at, float thm, float wobf_thm) {
   return satlft_secant(at.pwrp, thm, wobf_thm);
 }
 
-float wetlift_thm(float p, float t) { return wetlift_thm(lift_pressure(p), t); }
+float satlft(float p, float thm, float wobf_thm) {
+  if (!qc(p) || !qc(thm)) return RMISSD;
+  if (at_1000(p)) return thm;
+  return satlft_secant(pwrp_of(p), thm, wobf_thm);
+}
+
+float wetlift_thm(float p, float t) {
+  // Only the power to 1000 mb is needed here.
+  LiftPressure from;
+  from.p = p;
+  from.to_1000 = std::pow(static_cast<double>(1000.0f) / p, 0.28571428);
+  return wetlift_thm(from, t);
+}
 
 float wetlift(float p, float t, float p2) {
   if (!qc(p) || !qc(t) || !qc(p2)) return RMISSD;
@@ -224,7 +243,15 @@ float thetae(float p, float t, float td) {
   if (!qc(p) || !qc(t) || !qc(td)) return RMISSD;
   float p2, t2;
   drylift(p2, t2, p, t, td);
-  return theta(100.0f, wetlift(p2, t2, 100.0f), 1000.0f);
+  // wetlift to 100 mb and theta from there, with the powers of 100 mb
+  // worked out once.
+  static const LiftPressure at_100 = lift_pressure(100.0f);
+  float t100 = RMISSD;
+  if (qc(p2) && qc(t2)) {
+    const float thm = wetlift_thm(p2, t2);
+    t100 = satlft(at_100, thm, wobf(thm));
+  }
+  return theta_1000(at_100, t100);
 }
 
 float virtemp(float p, float t, float td) {

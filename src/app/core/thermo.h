@@ -49,8 +49,13 @@ LiftPressure lift_pressure(float p);
 float theta_1000(const LiftPressure& at, float t);
 // wetlift_thm(from.p, t).
 float wetlift_thm(const LiftPressure& from, float t);
+// wetlift_thm(p, t) for a valid p and t whose theta(p, t, 1000) is th.
+float wetlift_thm_of_theta(float th, float t);
 // satlft(at.p, thm), given wobf(thm).
 float satlft(const LiftPressure& at, float thm, float wobf_thm);
+// satlft(p, thm), given wobf(thm), for a pressure met once.
+float satlft(float p, float thm, float wobf_thm);
+
 float lifted(float p, float t, float td, float p2);
 float wetbulb(float p, float t, float td);
 float thetaw(float p, float t, float td);

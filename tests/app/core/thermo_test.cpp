@@ -163,8 +163,23 @@ TEST(Thermo, PressureFormsMatchThePlainOnes) {
       EXPECT_EQ(bits(theta_1000(lp, t)), bits(theta(p, t, 1000.0f)));
       EXPECT_EQ(bits(wetlift_thm(lp, t)), bits(wetlift_thm(p, t)));
       EXPECT_EQ(bits(satlft(lp, t, qc(t) ? wobf(t) : M)), bits(satlft(p, t)));
+      EXPECT_EQ(bits(satlft(p, t, qc(t) ? wobf(t) : M)), bits(satlft(p, t)));
+      if (qc(p) && qc(t)) {
+        EXPECT_EQ(bits(wetlift_thm_of_theta(theta(p, t, 1000.0f), t)), bits(wetlift_thm(p, t)));
+      }
     }
   }
+}
+
+// The level searches take a lift's verdict before the lift has reached the
+// top; that rests on satlft giving a value at every pressure of a sounding
+// for every adiabat a real parcel follows.
+TEST(Thermo, SatlftSettlesOverEveryPressureAndAdiabatOfALift) {
+  int missing = 0;
+  for (float p = 0.5f; p <= 1100.0f; p *= 1.03f)
+    for (float thm = -100.0f; thm <= 100.0f; thm += 0.73f)
+      if (!qc(satlft(p, thm))) ++missing;
+  EXPECT_EQ(missing, 0);
 }
 
 TEST(Virtemp, DewPointDecidesWhatIsMissing) {
