@@ -18,8 +18,9 @@ inline constexpr short kStaticLevels = 150;
 
 // The static record: 150 rows of 7 values in each row table, the seven
 // names; installing into it allocates nothing once it is wired. It is never
-// freed.
-extern Sounding staticSounding;
+// freed. Exported under its own name: it is what getSoundingAndInit hands
+// the host.
+extern "C" BROMA_EXPORT Sounding staticSounding;
 
 // Frees the heap record the host road owns and unwires the static record
 // (clearing the current sounding first when the static record is current,

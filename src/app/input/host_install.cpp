@@ -11,7 +11,9 @@
 
 namespace broma {
 
+extern "C" {
 Sounding staticSounding;
+}
 
 namespace {
 

@@ -103,6 +103,11 @@ void hodo_uv_to_pix(float u, float v, short& x, short& y) {
 }
 
 void hodo_uv_to_pix(const HodoLayout& lay, float su, float sv, float u, float v, short& x, short& y) {
+  // Scaled, -9999 would land on the diagram at small scales.
+  if (!qc(u) || !qc(v)) {
+    x = y = std::numeric_limits<short>::min();
+    return;
+  }
   const float k = hodo_scale(lay);
   float cx, cy;
   hodo_centre(k, cx, cy, lay);

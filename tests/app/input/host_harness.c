@@ -29,6 +29,7 @@ struct HostCloudLayers {
 static struct {
   void (*initStaticGlobalsMem)(void);
   void* (*getSoundingAndInit)(short);
+  void* staticSounding; /* the record itself, a data symbol */
   int (*populateSndgDataStatic)(const float*, int, int);
   int (*populateSndgData)(const float*, int, int);
   void (*get_lpvaluesData)(struct HostLplValues*);
@@ -76,7 +77,7 @@ static const struct {
     ENTRY(molk_ship),            ENTRY(molk_bulk_rich2),    ENTRY(aglT),
     ENTRY(low_inv),              ENTRY(mix_height),         ENTRY(molk_criticalAngel),
     ENTRY(F1),                   ENTRY(F2),                 ENTRY(F3),
-    ENTRY(getCloudAmount),       ENTRY(draw_Clouds),
+    ENTRY(getCloudAmount),       ENTRY(draw_Clouds),        ENTRY(staticSounding),
 };
 
 static int failures;
@@ -183,7 +184,7 @@ static void static_record(float rows[][kRow]) {
   CHECK(api.populateSndgData(&rows[0][0], 30, 1) == 1, "heap install frees the last heap record");
   rows[0][3] = 30;
   api.initStaticGlobalsMem();
-  CHECK(api.getSoundingAndInit(500) != NULL, "the static record");
+  CHECK(api.getSoundingAndInit(500) == api.staticSounding, "the static record");
   CHECK(api.populateSndgDataStatic(&rows[0][0], 40, 1) == 1, "static install after heap");
   NEAR(api.itemp(1000), 30, 1e-4);
   CHECK(api.populateSndgData(&rows[0][0], 40, 1) == 1, "heap install after static again");

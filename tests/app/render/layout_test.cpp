@@ -73,9 +73,15 @@ TEST_F(LayoutTest, MissingWindSaturatesAndZeroScaleMapsToTheCentre) {
   pix_to_hodo(70, 20, d, s);
   EXPECT_EQ(d, -9999.0f);
   EXPECT_EQ(s, -9999.0f);
-  hov = {0, 0, 1200, 1200, 0, 0, 120, 10};  // k = 10
-  hodo_to_pix(-9999.0f, -9999.0f, x, y);
-  EXPECT_TRUE(x == std::numeric_limits<short>::min() || x == std::numeric_limits<short>::max() || x < -30000);
+  // A missing wind saturates at every scale, the display's 3 px/kt too.
+  for (const short range : {120, 400}) {
+    hov = {0, 0, 1200, 1200, 0, 0, range, 10};
+    hodo_to_pix(-9999.0f, -9999.0f, x, y);
+    EXPECT_EQ(x, std::numeric_limits<short>::min()) << range;
+    EXPECT_EQ(y, std::numeric_limits<short>::min()) << range;
+    hodo_uv_to_pix(10.0f, -9999.0f, x, y);
+    EXPECT_EQ(y, std::numeric_limits<short>::min()) << range;
+  }
 }
 
 // A profile whose 1.5-8 km mean wind is roughly (55, -60) kt.

@@ -277,7 +277,10 @@ TEST_P(TextView, SaveReusesItsDialogUntilANameIsAccepted) {
   EXPECT_EQ(message_of(XtNameToWidget(first, "*error")), "No file specified!");
   EXPECT_EQ(savetextdialog, first);
   // A directory: accepted as a choice, refused as a name.
+  dialog_delete(XtNameToWidget(first, "*error"));
+  ASSERT_EQ(XtNameToWidget(first, "*error"), nullptr);
   choose("dir/");
+  EXPECT_EQ(message_of(XtNameToWidget(first, "*error")), "No file specified!");
   EXPECT_EQ(savetextdialog, nullptr);
   EXPECT_FALSE(XtIsManaged(first));
   test::capture_stdout([&] { press("Save"); });

@@ -53,6 +53,15 @@ std::vector<unsigned char> words(const std::vector<unsigned long>& v) {
   return out;
 }
 
+// A shared block as the publisher writes it for that depth: a byte each on
+// 8 bits, a word each above.
+std::vector<unsigned char> block(int depth, const std::vector<unsigned long>& v) {
+  if (depth > 8) return words(v);
+  std::vector<unsigned char> out;
+  for (unsigned long x : v) out.push_back(static_cast<unsigned char>(x));
+  return out;
+}
+
 class XwColours : public XwTest {
  protected:
   Rgb shown(unsigned long pixel) {
@@ -182,54 +191,79 @@ TEST_F(XwColours, SharedBanks) {
 }
 
 TEST_F(XwColours, FlagWithoutDataLeavesTheBanksForALaterTry) {
-  BROMA_REQUIRE_XVFB(shared_xvfb(8));
-  Publisher pub(shared_xvfb(8).display());
-  pub.flag();
-  XtShell app(shared_xvfb(8).display());
-  int iret = 9;
-  xginit(app.widget(), iret);
-  xgbank(zavdisplay, iret);
-  EXPECT_EQ(iret, 0);
-  EXPECT_EQ(GColorIsInitialized, 0);
-  pub.put("ROQ_SHARE_COLOR_DATA", {1, 2, 7, 9});
-  xcaloc(0, iret);
-  EXPECT_EQ(iret, 0);
-  EXPECT_EQ(GColorIsInitialized, 1);
-  EXPECT_EQ(ColorBanks.colrs[0], (std::vector<unsigned long>{7, 9}));
+  for (int depth : {24, 8}) {
+    SCOPED_TRACE(depth);
+    BROMA_REQUIRE_XVFB(shared_xvfb(depth));
+    reset_xw_state();
+    reset_gn_state();
+    Publisher pub(shared_xvfb(depth).display());
+    pub.flag();
+    XtShell app(shared_xvfb(depth).display());
+    int iret = 9;
+    xginit(app.widget(), iret);
+    xgbank(zavdisplay, iret);
+    EXPECT_EQ(iret, 0);
+    EXPECT_EQ(GColorIsInitialized, 0);
+    pub.put("ROQ_SHARE_COLOR_DATA", block(depth, {1, 2, 7, 9}));
+    xcaloc(0, iret);
+    EXPECT_EQ(iret, 0);
+    EXPECT_EQ(GColorIsInitialized, 1);
+    EXPECT_EQ(ColorBanks.colrs[0], (std::vector<unsigned long>{7, 9}));
+    xendd(iret);
+  }
 }
 
 TEST_F(XwColours, SharedBank0SetsTheGraphicsColoursAndTheContrastColour) {
-  BROMA_REQUIRE_XVFB(shared_xvfb(24));
-  Publisher pub(shared_xvfb(24).display());
-  pub.flag();
-  // TrueColor pixels are the colours: black, white, white.
-  pub.put("ROQ_SHARE_COLOR_DATA", words({1, 3, 0x000000, 0xffffff, 0xffffff}));
-  XtShell app(shared_xvfb(24).display());
-  int iret = 9;
-  xginit(app.widget(), iret);
-  xcaloc(0, iret);
-  ASSERT_EQ(GColorIsInitialized, 1);
-  xscint(iret);
-  EXPECT_EQ(iret, 0);  // the last colour, white, is in the map
-  EXPECT_EQ(nzavC, 3);
-  EXPECT_EQ(table(1), (Rgb{255, 255, 255}));
-  EXPECT_EQ(zavColrs[1].name.str(), "WHITE");
-  int ixor = 0;
-  xw_gxor(ixor, iret);
-  EXPECT_EQ(iret, 0);
-  EXPECT_EQ(ixor, 1);  // ties go to the lowest number
+  for (int depth : {24, 8}) {
+    SCOPED_TRACE(depth);
+    BROMA_REQUIRE_XVFB(shared_xvfb(depth));
+    reset_xw_state();
+    reset_gn_state();
+    Publisher pub(shared_xvfb(depth).display());
+    // The publisher's pixel for a colour: the colour itself on TrueColor,
+    // an entry it allocates in the default map on PseudoColor.
+    auto pixel = [&](unsigned long rgb) -> unsigned long {
+      if (depth == 24) return rgb;
+      Display* d = pub.display();
+      XColor c{};
+      c.red = static_cast<unsigned short>(((rgb >> 16) & 0xff) * 257);
+      c.green = static_cast<unsigned short>(((rgb >> 8) & 0xff) * 257);
+      c.blue = static_cast<unsigned short>((rgb & 0xff) * 257);
+      XAllocColor(d, DefaultColormap(d, DefaultScreen(d)), &c);
+      return c.pixel;
+    };
+    pub.flag();
+    // Black, white, white.
+    pub.put("ROQ_SHARE_COLOR_DATA", block(depth, {1, 3, pixel(0x000000), pixel(0xffffff), pixel(0xffffff)}));
+    XtShell app(shared_xvfb(depth).display());
+    int iret = 9;
+    xginit(app.widget(), iret);
+    xcaloc(0, iret);
+    ASSERT_EQ(GColorIsInitialized, 1);
+    xscint(iret);
+    EXPECT_EQ(iret, 0);  // the last colour, white, is in the map
+    EXPECT_EQ(nzavC, 3);
+    EXPECT_EQ(table(1), (Rgb{255, 255, 255}));
+    EXPECT_EQ(zavColrs[1].name.str(), "WHITE");
+    int ixor = 0;
+    xw_gxor(ixor, iret);
+    EXPECT_EQ(iret, 0);
+    EXPECT_EQ(ixor, 1);  // ties go to the lowest number
 
-  // The strictly greatest contrast wins; the last colour is one of its own.
-  pub.put("ROQ_SHARE_COLOR_DATA", words({1, 4, 0x000000, 0x0000ff, 0x808080, 0x123456}));
-  reset_xw_state();
-  reset_gn_state();
-  xginit(app.widget(), iret);
-  xcaloc(0, iret);
-  xscint(iret);
-  EXPECT_EQ(iret, CLR_NOT_FOUND);
-  EXPECT_EQ(table(3), (Rgb{0x12, 0x34, 0x56}));
-  xw_gxor(ixor, iret);
-  EXPECT_EQ(ixor, 2);
+    // The strictly greatest contrast wins; the last colour is one of its own.
+    pub.put("ROQ_SHARE_COLOR_DATA",
+            block(depth, {1, 4, pixel(0x000000), pixel(0x0000ff), pixel(0x808080), pixel(0x123456)}));
+    reset_xw_state();
+    reset_gn_state();
+    xginit(app.widget(), iret);
+    xcaloc(0, iret);
+    xscint(iret);
+    EXPECT_EQ(iret, CLR_NOT_FOUND);
+    EXPECT_EQ(table(3), (Rgb{0x12, 0x34, 0x56}));
+    xw_gxor(ixor, iret);
+    EXPECT_EQ(ixor, 2);
+    xendd(iret);
+  }
 }
 
 TEST_F(XwColours, StoringColours) {
@@ -294,28 +328,34 @@ TEST_F(XwColours, StoringColours) {
 }
 
 TEST_F(XwColours, ForegroundFollowsTheColourNumber) {
-  BROMA_START_XW(24);
-  int iret = 9;
-  xscolr(0, 0, iret);
-  EXPECT_EQ(iret, 0);
-  EXPECT_EQ(ifrcol, 1);
-  EXPECT_EQ(foreground(slot(0)), bank0(0));
-  xscolr(0, 5, iret);
-  EXPECT_EQ(ifrcol, 5);
-  EXPECT_EQ(foreground(slot(0)), bank0(5));
-  xscolr(0, 33, iret);  // ignored
-  xscolr(0, -1, iret);
-  xscolr(9, 1, iret);
-  EXPECT_EQ(ifrcol, 5);
-  EXPECT_EQ(foreground(slot(0)), bank0(5));
-  int ix = 0, iy = 0;
-  xselwin("second", 6, 0.2f, 0.2f, ix, iy, iret);
-  EXPECT_EQ(foreground(slot(1)), bank0(5));
-  // Storing the current foreground's colour updates the context.
-  int r = 1, g = 2, b = 3;
-  xscrgb(0, 5, r, g, b, iret);
-  EXPECT_EQ(foreground(slot(1)), bank0(5));
-  EXPECT_EQ(shown(foreground(slot(1))), (Rgb{1, 2, 3}));
+  for (int depth : {24, 8}) {
+    SCOPED_TRACE(depth);
+    reset_xw_state();
+    reset_gn_state();
+    BROMA_START_XW(depth);
+    int iret = 9;
+    xscolr(0, 0, iret);
+    EXPECT_EQ(iret, 0);
+    EXPECT_EQ(ifrcol, 1);
+    EXPECT_EQ(foreground(slot(0)), bank0(0));
+    xscolr(0, 5, iret);
+    EXPECT_EQ(ifrcol, 5);
+    EXPECT_EQ(foreground(slot(0)), bank0(5));
+    xscolr(0, 33, iret);  // ignored
+    xscolr(0, -1, iret);
+    xscolr(9, 1, iret);
+    EXPECT_EQ(ifrcol, 5);
+    EXPECT_EQ(foreground(slot(0)), bank0(5));
+    int ix = 0, iy = 0;
+    xselwin("second", 6, 0.2f, 0.2f, ix, iy, iret);
+    EXPECT_EQ(foreground(slot(1)), bank0(5));
+    // Storing the current foreground's colour updates the context.
+    int r = 1, g = 2, b = 3;
+    xscrgb(0, 5, r, g, b, iret);
+    EXPECT_EQ(foreground(slot(1)), bank0(5));
+    EXPECT_EQ(shown(foreground(slot(1))), (Rgb{1, 2, 3}));
+    xendd(iret);
+  }
 }
 
 TEST_F(XwColours, QueriesAndRefresh) {
