@@ -91,10 +91,8 @@ TEST_P(DmOpenByteOrder, HoldsEverySectionInMemory) {
   EXPECT_TRUE(no_packing_held());
 }
 
-INSTANTIATE_TEST_SUITE_P(OwnAndBigEndian, DmOpenByteOrder, ::testing::Values(11, 3));
-
-TEST_F(DmTest, FourthOpenFailsAndCloseFreesTheLowestNumber) {
-  const std::string path = save(dm_build(small_file(11)));
+TEST_P(DmOpenByteOrder, FourthOpenFailsAndCloseFreesTheLowestNumber) {
+  const std::string path = save(dm_build(small_file(GetParam())));
   int iret = 0;
   for (int n = 1; n <= 3; ++n) EXPECT_EQ(open(path, iret), n);
   EXPECT_EQ(open(path, iret), 0);
@@ -194,9 +192,9 @@ TEST_F(DmTest, BrokenFilesFailCleanly) {
   EXPECT_EQ(open(save(cut), iret), 1);
 }
 
-TEST_F(DmTest, LabelMustBeExact) {
+TEST_P(DmOpenByteOrder, LabelMustBeExact) {
   for (const char* label : {"TIRVEX DATA MANAGEMENT FILEX", "TIRVEX DATA MANAGEMENT FIL  ", "tirvex data management file "}) {
-    DmFileDesc d = small_file(11);
+    DmFileDesc d = small_file(GetParam());
     d.label = label;
     int iret = 0;
     EXPECT_EQ(open(save(dm_build(d)), iret), 0);
@@ -228,8 +226,8 @@ TEST_F(DmTest, VaxRealsOfMachineType2AreConverted) {
   EXPECT_EQ(dmlabl[0].smissd, -9999.0f);
 }
 
-TEST_F(DmTest, WriterMissingValuesBecomeOurs) {
-  DmFileDesc d = small_file(3);
+TEST_P(DmOpenByteOrder, WriterMissingValuesBecomeOurs) {
+  DmFileDesc d = small_file(GetParam());
   d.imiss = 72357;  // the first station's number
   d.rmiss = 999.0f;
   d.records[0].data = {dm_real(998.95f), dm_real(999.05f), dm_real(998.8f)};
@@ -248,8 +246,8 @@ TEST_F(DmTest, WriterMissingValuesBecomeOurs) {
   EXPECT_EQ(v, (std::array<float, 3>{999.2f, -9999.05f, 0.0f}));
 }
 
-TEST_F(DmTest, OwnMissingValuesReplaceNothing) {
-  DmFileDesc d = small_file(11);
+TEST_P(DmOpenByteOrder, OwnMissingValuesReplaceNothing) {
+  DmFileDesc d = small_file(GetParam());
   d.records[0].data = {dm_real(-9999.05f), dm_real(-9998.95f), dm_real(-9999.0f)};
   const DmImage img = dm_build(d);
   int iret = 0;
@@ -259,14 +257,16 @@ TEST_F(DmTest, OwnMissingValuesReplaceNothing) {
   EXPECT_EQ(v, (std::array<float, 3>{-9999.05f, -9998.95f, -9999.0f}));
 }
 
-TEST_F(DmTest, ColumnHeadersFollowTheRowsWhateverWord18Holds) {
-  DmImage img = dm_build(small_file(3));
+TEST_P(DmOpenByteOrder, ColumnHeadersFollowTheRowsWhateverWord18Holds) {
+  DmImage img = dm_build(small_file(GetParam()));
   img.set_int(18, 1);
   int iret = 0;
   ASSERT_EQ(open(save(img), iret), 1);
   EXPECT_EQ(dmhdrs[0].kheadr[3][2], 72357);
   EXPECT_EQ(text_of(dmhdrs[0].kheadr[4][1]), "ABQ ");
 }
+
+INSTANTIATE_TEST_SUITE_P(OwnAndBigEndian, DmOpenByteOrder, ::testing::Values(11, 3));
 
 TEST_F(DmTest, RefusedStationPackingEndsTheOpen) {
   DmFileDesc d = small_file(11);

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
@@ -67,11 +68,10 @@ TEST_P(DmRunByteOrder, RunCrossesRecords) {
   EXPECT_EQ(v[199], 1000 + 2 * 128 + 43);
 }
 
-INSTANTIATE_TEST_SUITE_P(OwnAndBigEndian, DmRunByteOrder, ::testing::Values(11, 3));
-
-TEST_F(DmTest, CacheReplacesItsSlotsInTurn) {
+TEST_P(DmRunByteOrder, CacheReplacesItsSlotsInTurn) {
   int iret = 0;
-  ASSERT_EQ(open(save(numbered_file(11, 10)), iret), 1);
+  const DmImage img = numbered_file(GetParam(), 10);
+  ASSERT_EQ(open(save(img), iret), 1);
   empty_cache();
   int slot = 0, iflerr = 0;
   for (int rec = 1; rec <= 8; ++rec) {
@@ -83,7 +83,11 @@ TEST_F(DmTest, CacheReplacesItsSlotsInTurn) {
   EXPECT_EQ(slot, 5);
   dm_rrec_(1, 9, slot, iflerr, iret);
   EXPECT_EQ(slot, 1);
-  EXPECT_EQ(dmcach.kcdata[0][0], 1000 + 8 * 128 + 1);
+  // Slots hold the record as stored; the word readers reverse it.
+  EXPECT_EQ(static_cast<std::uint32_t>(dmcach.kcdata[0][0]), img.words[8 * 128]);
+  std::array<int, 1> first{};
+  dm_rint_(1, 8 * 128 + 1, 1, first, iret);
+  EXPECT_EQ(first[0], 1000 + 8 * 128 + 1);
   dm_rrec_(1, 1, slot, iflerr, iret);
   EXPECT_EQ(slot, 2);
   EXPECT_EQ(iret, 0);
@@ -102,9 +106,9 @@ TEST_F(DmTest, ClosingEmptiesTheFilesSlots) {
   EXPECT_NE(std::find(zavbdta.kcflno.begin(), zavbdta.kcflno.end(), 2), zavbdta.kcflno.end());
 }
 
-TEST_F(DmTest, RecordBeyondTheEndFailsEveryTime) {
+TEST_P(DmRunByteOrder, RecordBeyondTheEndFailsEveryTime) {
   int iret = 0;
-  ASSERT_EQ(open(save(numbered_file(11, 2)), iret), 1);
+  ASSERT_EQ(open(save(numbered_file(GetParam(), 2)), iret), 1);
   std::array<int, 4> w{7, 7, 7, 7};
   for (int attempt = 0; attempt < 2; ++attempt) {
     const std::string out = test::capture_stdout([&] { dm_rint_(1, 3 * 128 + 1, 4, w, iret); });
@@ -121,6 +125,8 @@ TEST_F(DmTest, RecordBeyondTheEndFailsEveryTime) {
   test::capture_stdout([&] { dm_rint_(1, 100, 300, v, iret); });
   EXPECT_EQ(iret, DM_READ_FAILED);
 }
+
+INSTANTIATE_TEST_SUITE_P(OwnAndBigEndian, DmRunByteOrder, ::testing::Values(11, 3));
 
 TEST_F(DmTest, WordReadersRefuseOtherFileNumbers) {
   std::array<int, 2> i{};
