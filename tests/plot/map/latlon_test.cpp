@@ -191,8 +191,11 @@ TEST_F(LatLon, NearAPole) {
     ASSERT_EQ(grid(10, 30, 1, 0), 0);
     const auto lb = labels();
     ASSERT_FALSE(lb.empty());
-    for (const Label& x : lb)
-      if (x.lat < 89.9f) EXPECT_NEAR(x.lon, c.label_lon, 0.01) << x.text << " " << c.top;
+    for (const Label& x : lb) {
+      if (x.lat < 89.9f) {
+        EXPECT_NEAR(x.lon, c.label_lon, 0.01) << x.text << " " << c.top;
+      }
+    }
     if (!whole) continue;
     // Meridians stop at 80 north; parallels run to the pole.
     int checked = 0;

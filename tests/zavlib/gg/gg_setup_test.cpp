@@ -52,7 +52,9 @@ TEST(GgProj, FieldsInAnyOrder) {
     EXPECT_EQ(iret, 0) << c.proj;
     EXPECT_EQ(fsig(name), c.name) << c.proj;
     EXPECT_EQ(angflg, c.angflg) << c.proj;
-    if (c.angflg) EXPECT_EQ(a, c.angles) << c.proj;
+    if (c.angflg) {
+      EXPECT_EQ(a, c.angles) << c.proj;
+    }
     EXPECT_EQ(m, c.margins) << c.proj;
   }
 }
