@@ -26,12 +26,12 @@ inline std::string_view devname_view(const DevName& n) { return std::string_view
 // Table sizes of the device characteristics.
 inline constexpr int kLineTypes = 10;      // software dash patterns
 inline constexpr int kPatternLen = 8;      // values per dash pattern
-inline constexpr int kSpecialLines = 50;   // entries of "splpat.tbl"
-inline constexpr int kSpecialValues = 20;  // values per special-line row
+inline constexpr int kSplpatEntries = 50;  // entries of "splpat.tbl"
+inline constexpr int kSplpatRowLen = 20;   // values per row of a "splpat.tbl" entry
 inline constexpr int kComboSymbols = 50;   // entries of "combo.tbl"
 inline constexpr int kComboNameLen = 4;
 
-using SpecialRow = std::array<int, kSpecialValues>;
+using SplpatRow = std::array<int, kSplpatRowLen>;
 using ComboName = std::array<char, kComboNameLen>;
 
 struct DevChr {
@@ -66,10 +66,10 @@ struct DevChr {
   float bscall = 0;
   float bscals = 0;
   float bscali = 0;
-  std::array<int, kSpecialLines> isptyp{};
-  std::array<SpecialRow, kSpecialLines> isppat{};
-  std::array<SpecialRow, kSpecialLines> ispatt{};
-  std::array<SpecialRow, kSpecialLines> ispclr{};
+  std::array<int, kSplpatEntries> isptyp{};
+  std::array<SplpatRow, kSplpatEntries> isppat{};
+  std::array<SplpatRow, kSplpatEntries> ispatt{};
+  std::array<SplpatRow, kSplpatEntries> ispclr{};
   float txsize = 0;
   std::array<int, kComboSymbols> isycod{};
   std::array<std::array<float, 2>, kComboSymbols> rcmbsy{};

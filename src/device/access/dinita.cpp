@@ -96,10 +96,10 @@ float real_field(std::string_view f) {
   return v;
 }
 
-void read_row(std::string_view line, SpecialRow& row) {
+void read_row(std::string_view line, SplpatRow& row) {
   int num = 0;
   int ier = 0;
-  st_ilst_(line, " ", 0, kSpecialValues, row, num, ier);
+  st_ilst_(line, " ", 0, kSplpatRowLen, row, num, ier);
 }
 
 // One special line: the "TYPE" record and up to three rows after it.
@@ -116,12 +116,12 @@ void read_special_line(DrawTable& t, std::string_view type_line, int j) {
 void load_special_lines() {
   devchr.isptyp.fill(0);
   for (auto* rows : {&devchr.isppat, &devchr.ispatt, &devchr.ispclr})
-    for (SpecialRow& r : *rows) r.fill(0);
+    for (SplpatRow& r : *rows) r.fill(0);
   bool opened = false;
   DrawTable t("splpat.tbl", opened);
   if (!opened) return;
   std::string line;
-  for (int j = 0; j < kSpecialLines && t.next(line);) {
+  for (int j = 0; j < kSplpatEntries && t.next(line);) {
     if (!is_type_line(line)) continue;
     read_special_line(t, line, j++);
   }

@@ -308,6 +308,10 @@ extern SatDef satdef;
 extern DevWin devwin;
 extern GtBuff gtbuff;
 
+// The plotting mode in force (pxydef.igmode).
+inline bool map_mode() { return pxydef.igmode == kPlotModeMap; }
+inline bool graph_mode() { return pxydef.igmode == kPlotModeGraph; }
+
 // Puts every record above back to its initial values (the scratch arrays
 // need none).
 void reset_plot_state();

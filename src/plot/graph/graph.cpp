@@ -5,6 +5,7 @@
 #include "plot/access/records.h"
 #include "plot/access/status.h"
 #include "plot/coord/chain.h"
+#include "plot/coord/margins.h"
 #include "plot/map/map.h"
 #include "plot/transform/polar.h"
 #include "plot/transform/projections.h"
@@ -15,8 +16,6 @@ namespace {
 constexpr float kDtr = 0.017453292f;
 constexpr float kKappa = 0.2857143f;
 constexpr float kRoot2 = 1.4142135f;
-
-bool graph_mode() { return pxydef.igmode == kPlotModeGraph; }
 
 void store_bounds(float xl, float yb, float xr, float yt) {
   MxyDef& m = mxydef;
@@ -162,43 +161,13 @@ void updgrf(int& iret) {
 }
 
 void store_graph_margins(float xl, float yb, float xr, float yt) {
-  PxyDef& p = pxydef;
-  p.xlgmgn = xl;
-  p.ybgmgn = yb;
-  p.xrgmgn = xr;
-  p.ytgmgn = yt;
-  p.cszg = devreq.rtxsz;
-  updpxy();
-  if (DevWinEntry* w = current_window_state()) {
-    w->umarg = {xl, yb, xr, yt};
-    w->uszg = p.cszg;
-  }
+  store_margins(kGraphMargins, xl, yb, xr, yt);
 }
 
-void gsgmgn(float xl, float yb, float xr, float yt, int& iret) {
-  if (!graph_mode()) {
-    iret = kPlotBadMode;
-    return;
-  }
-  iret = kPlotOk;
-  if (!margins_accepted(xl, yb, xr, yt)) {
-    iret = kPlotBadValues;
-    return;
-  }
-  store_graph_margins(xl, yb, xr, yt);
-}
+void gsgmgn(float xl, float yb, float xr, float yt, int& iret) { set_margins(kGraphMargins, xl, yb, xr, yt, iret); }
 
 void gqgmgn(float& xl, float& yb, float& xr, float& yt, int& iret) {
-  if (!graph_mode()) {
-    iret = kPlotBadMode;
-    return;
-  }
-  iret = kPlotOk;
-  const PxyDef& p = pxydef;
-  xl = p.xlgmgn;
-  yb = p.ybgmgn;
-  xr = p.xrgmgn;
-  yt = p.ytgmgn;
+  query_margins(kGraphMargins, xl, yb, xr, yt, iret);
 }
 
 }  // namespace broma

@@ -21,8 +21,6 @@ constexpr float kTinyAngle = 0.001f;
 constexpr int kSimpleGrid = 1;
 constexpr int kGeneralGrid = 2;
 
-bool map_mode() { return pxydef.igmode == kPlotModeMap; }
-
 std::string upper_name(std::string_view proj) {
   std::string n = field(proj, 4);
   int ier = 0;

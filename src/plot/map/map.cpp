@@ -10,6 +10,7 @@
 #include "plot/access/records.h"
 #include "plot/access/status.h"
 #include "plot/coord/chain.h"
+#include "plot/coord/margins.h"
 #include "plot/coord/setup.h"
 #include "plot/transform/gtrans.h"
 #include "plot/transform/projections.h"
@@ -57,8 +58,6 @@ constexpr std::array<SimpleMap, 10> kSimpleMaps{{
     {"SOR", "ORT", -90, kC, 0},
 }};
 
-bool map_mode() { return pxydef.igmode == kPlotModeMap; }
-
 // The first four characters, upper-cased and blank-padded.
 std::string upper_name(std::string_view proj) {
   std::string n = field(proj, kNameLen);
@@ -72,7 +71,6 @@ float normalised(float lon) {
   prnlon(1, std::span<float>(&lon, 1), ier);
   return lon;
 }
-
 
 void invalidate_map() {
   mxydef.mset = false;
@@ -239,15 +237,6 @@ const MapProjection* map_projection(std::string_view name) {
   return nullptr;
 }
 
-bool margins_accepted(float xl, float yb, float xr, float yt) {
-  const std::array<float, 4> v{xl, yb, xr, yt};
-  const bool fractions =
-      std::all_of(v.begin(), v.end(), [](float m) { return m >= 0.0f && m < 1.0f; });
-  const bool characters =
-      std::all_of(v.begin(), v.end(), [](float m) { return m == 0.0f || m >= 1.0f; });
-  return fractions || characters;
-}
-
 void gsmprj(std::string_view proj, float angl1, float angl2, float angl3, float dlatll,
             float dlonll, float dlatur, float dlonur, int& iret) {
   if (!map_mode()) {
@@ -357,44 +346,12 @@ void gqmmap(std::span<char> proj, float& dlatll, float& dlonll, float& dlatur, f
   dlonur = m.clone;
 }
 
-void store_map_margins(float xl, float yb, float xr, float yt) {
-  PxyDef& p = pxydef;
-  p.xlmmgn = xl;
-  p.ybmmgn = yb;
-  p.xrmmgn = xr;
-  p.ytmmgn = yt;
-  p.cszm = devreq.rtxsz;
-  updpxy();
-  if (DevWinEntry* w = current_window_state()) {
-    w->umarg = {xl, yb, xr, yt};
-    w->uszm = p.cszm;
-  }
-}
+void store_map_margins(float xl, float yb, float xr, float yt) { store_margins(kMapMargins, xl, yb, xr, yt); }
 
-void gsmmgn(float xl, float yb, float xr, float yt, int& iret) {
-  if (!map_mode()) {
-    iret = kPlotBadMode;
-    return;
-  }
-  iret = kPlotOk;
-  if (!margins_accepted(xl, yb, xr, yt)) {
-    iret = kPlotBadValues;
-    return;
-  }
-  store_map_margins(xl, yb, xr, yt);
-}
+void gsmmgn(float xl, float yb, float xr, float yt, int& iret) { set_margins(kMapMargins, xl, yb, xr, yt, iret); }
 
 void gqmmgn(float& xl, float& yb, float& xr, float& yt, int& iret) {
-  if (!map_mode()) {
-    iret = kPlotBadMode;
-    return;
-  }
-  iret = kPlotOk;
-  const PxyDef& p = pxydef;
-  xl = p.xlmmgn;
-  yb = p.ybmmgn;
-  xr = p.xrmmgn;
-  yt = p.ytmmgn;
+  query_margins(kMapMargins, xl, yb, xr, yt, iret);
 }
 
 void updmap(int& iret) {

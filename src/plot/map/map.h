@@ -66,7 +66,4 @@ void updmer(int& iret);
 // starts with no margins in either mode.
 void store_map_margins(float xl, float yb, float xr, float yt);
 
-// Margins as both margin setters accept them.
-bool margins_accepted(float xl, float yb, float xr, float yt);
-
 }  // namespace broma

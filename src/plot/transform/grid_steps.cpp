@@ -16,9 +16,6 @@ struct Linear {
   float x1, x0, y1, y0;
 };
 
-bool map_mode() { return pxydef.igmode == kPlotModeMap; }
-bool graph_mode() { return pxydef.igmode == kPlotModeGraph; }
-
 // Grid index to plane coefficients of the grid of the current mode.
 bool grid_linear(Linear& c) {
   const GxyDef& g = gxydef;

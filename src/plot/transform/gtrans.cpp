@@ -30,9 +30,6 @@ struct Pts {
   std::size_t n;
 };
 
-bool map_mode() { return pxydef.igmode == kPlotModeMap; }
-bool graph_mode() { return pxydef.igmode == kPlotModeGraph; }
-
 void normalise_longitudes(const Pts& p) {
   int ier = 0;
   prnlon(static_cast<int>(p.n), p.y, ier);

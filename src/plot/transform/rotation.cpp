@@ -54,9 +54,6 @@ bool rotate_point(const RotMatrix& t, const PoleShift& p, float lat, float lon, 
   return true;
 }
 
-bool map_mode() { return pxydef.igmode == kPlotModeMap; }
-bool graph_mode() { return pxydef.igmode == kPlotModeGraph; }
-
 // The frame steps share one form: rotate in map mode, copy in graph mode.
 void frame_step(bool map_set, bool graph_set, const RotMatrix& m, int invers, float polnr, int np,
                 std::span<const float> xi, std::span<const float> yi, std::span<float> xo,

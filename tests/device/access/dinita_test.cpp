@@ -22,10 +22,10 @@ namespace {
 
 using Row = std::vector<int>;
 
-Row row(const SpecialRow& r) { return Row(r.begin(), r.end()); }
+Row row(const SplpatRow& r) { return Row(r.begin(), r.end()); }
 
 Row padded(Row head) {
-  head.resize(kSpecialValues, 0);
+  head.resize(kSplpatRowLen, 0);
   return head;
 }
 
