@@ -18,13 +18,7 @@ class FirePanel : public test::PanelTest {
 };
 
 TEST(FireColours, ThresholdsAtTheirBounds) {
-  struct Case {
-    const char* name;
-    short (*colour)(float);
-    float value;
-    short expect;
-  };
-  const Case cases[] = {
+  test::expect_colours({
       {"RH 10", [](float v) { return fire_rh_colour(v, 17); }, 10, 7},
       {"RH 15", [](float v) { return fire_rh_colour(v, 17); }, 15, 2},
       {"RH 20", [](float v) { return fire_rh_colour(v, 17); }, 20, 19},
@@ -43,8 +37,7 @@ TEST(FireColours, ThresholdsAtTheirBounds) {
       {"Fosberg 50", fosberg_colour, 50, 19},
       {"Fosberg 60", fosberg_colour, 60, 2},
       {"Fosberg 70", fosberg_colour, 70, 7},
-  };
-  for (const Case& c : cases) EXPECT_EQ(c.colour(c.value), c.expect) << c.name;
+  });
 }
 
 TEST(FireColours, DryThunderstorms) {

@@ -10,6 +10,7 @@
 #include "common/strformat.h"
 #include "common/workdir.h"
 #include "support/profiles.h"
+#include "app/pages/panel_test.h"
 #include "support/render_world.h"
 
 namespace broma {
@@ -66,13 +67,7 @@ TEST_F(PageOne, EachParcelTypeHighlightsItsRow) {
 }
 
 TEST(PageOneColours, ThresholdsAtTheirBounds) {
-  struct Case {
-    const char* name;
-    short (*colour)(float);
-    float value;
-    short expect;
-  };
-  const Case cases[] = {
+  test::expect_colours({
       {"CAPE 99", [](float v) { return cape_colour(v, 8); }, 99.9f, 8},
       {"CAPE 100", [](float v) { return cape_colour(v, 8); }, 100, 18},
       {"CAPE 500", [](float v) { return cape_colour(v, 8); }, 500, 10},
@@ -108,8 +103,7 @@ TEST(PageOneColours, ThresholdsAtTheirBounds) {
       {"SHIP 0.95", ship_colour, 0.95f, 19},
       {"SHIP 1.95", ship_colour, 1.95f, 2},
       {"SHIP 4.95", ship_colour, 4.95f, 7},
-  };
-  for (const Case& c : cases) EXPECT_EQ(c.colour(c.value), c.expect) << c.name;
+  });
 }
 
 // A saturated, warm layer at 700 mb above a cool lower troposphere: the

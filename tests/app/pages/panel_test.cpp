@@ -1,10 +1,16 @@
 #include "app/pages/panel_test.h"
 
+#include <gtest/gtest.h>
+
 #include "app/core/sounding.h"
 #include "app/render/draw.h"
 #include "common/strformat.h"
 
 namespace broma::test {
+
+void expect_colours(const std::vector<ColourCase>& cases) {
+  for (const ColourCase& c : cases) EXPECT_EQ(c.colour(c.value), c.expect) << c.name;
+}
 
 HailSearchInputs PanelTest::hail_in;
 SupercellSearchInputs PanelTest::supercell_in;

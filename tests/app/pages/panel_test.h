@@ -34,6 +34,15 @@ class PanelTest : public RenderTest {
   TempDir lists;
 };
 
+// One row of a colour-threshold table: the lookup, the value, the colour.
+struct ColourCase {
+  const char* name;
+  short (*colour)(float);
+  float value;
+  short expect;
+};
+void expect_colours(const std::vector<ColourCase>& cases);
+
 // Which search tiers a record passes: close records count in every tier.
 enum class Tier { kClose, kIntermediate, kBroad, kCloseOnly };
 std::string hail_record(const std::string& name, float size, const HailSearchInputs& in, Tier tier);
