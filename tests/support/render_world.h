@@ -57,15 +57,7 @@ class RenderTest : public ::testing::Test {
   void SetUp() override {
     reset_render_world();
     // The layout of a drawing area as wide as the pixmap.
-    const int s = (1230 - 50) / 2;
-    skv.left = 30;
-    skv.top = 25;
-    skv.right = static_cast<short>(30 + s);
-    skv.bottom = static_cast<short>(25 + s);
-    hov.left = static_cast<short>(s + 190);
-    hov.top = 25;
-    hov.right = static_cast<short>(2 * s + 40);
-    hov.bottom = static_cast<short>(s - 95);
+    layout_panels(1230);
     rec = &install_recording_canvas(1230, 1018);
   }
   void TearDown() override { reset_render_world(); }

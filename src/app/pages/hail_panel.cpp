@@ -10,6 +10,7 @@
 #include "app/core/profile.h"
 #include "app/core/sounding.h"
 #include "app/core/thermo.h"
+#include "app/hail/hail_driver.h"
 #include "app/pages/analog_search.h"
 #include "app/pages/panel_draw.h"
 #include "app/pages/paramarea.h"
@@ -251,6 +252,20 @@ short ensemble_colour(float size, float members, short colour) {
   if (size >= 1.95f) return 2;
   if (size >= 1.0f && members >= 1.0f) return 3;
   return colour;
+}
+
+std::array<float, kHailBlockSize> hail_model_block(float ebs, std::array<float, 30>& hvars) {
+  hvars.fill(0.0f);
+  const int s = sfc();
+  float to = sndg_value(s, getParmIndex("TEMP"));
+  float tdo = sndg_value(s, getParmIndex("DWPT"));
+  const float mixr = qc(lplvals.pres) && qc(lplvals.dwpt) ? mixratio(lplvals.pres, lplvals.dwpt) : -9999.0f;
+  // The model is given no missing value: without them it is not run.
+  if (qc(to) && qc(tdo) && qc(mixr)) hailcast1_(to, tdo, ebs, hvars, mixr);
+  std::array<float, kHailBlockSize> block{};
+  block[0] = 1.0f;
+  for (std::size_t i = 0; i < hvars.size(); ++i) block[2 + i] = hvars[i];
+  return block;
 }
 
 void show_hail_new(std::span<float> block) {

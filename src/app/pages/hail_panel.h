@@ -4,6 +4,7 @@
 // the size ranges of the analog method, and the 0, -20 and -30 C levels on
 // the skew-T. Also the older full-width hail page and the words of a
 // hail-size code, which nothing calls.
+#include <array>
 #include <span>
 
 namespace broma {
@@ -16,6 +17,11 @@ inline constexpr int kHailBlockSize = 100;
 // 15, the first ensemble's size estimate, when that ensemble had no
 // convecting member and the block holds it.
 void show_hail_new(std::span<float> block);
+
+// Runs the hail model from the surface and the current parcel with the
+// storm's shear term ebs (not at all when one of them is missing), leaves
+// its 30 results in hvars and returns them as the panel's block.
+std::array<float, kHailBlockSize> hail_model_block(float ebs, std::array<float, 30>& hvars);
 void show_hailpage(std::span<const float> block);
 const char* hailwords(float code);
 

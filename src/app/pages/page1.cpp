@@ -337,8 +337,6 @@ void composites(const Carried& c, const Kept& k, int x0, int y0) {
 // The hail run for a slot that shows the hail panel.
 void hail_run() {
   write_hail_file("HAIL");
-  std::array<float, kHailBlockSize> block{};
-  std::array<float, 30> hvars{};
   ParcelResult pcl;
   lift(pcl);
   const float el = hght_agl(pcl.el_pres);
@@ -354,18 +352,9 @@ void hail_run() {
   float ebs = middle > 0.0f && qc(mps) ? mps / middle : 0.0f;
   if (!std::isfinite(ebs)) ebs = 0.0f;
   std::printf("Shear = %.1f kt    %.1f mps\nEBS = %.6f\nDepth = %.1f m\n", shear, mps, ebs, middle);
-  const int s = sfc();
-  float to = sndg_value(s, getParmIndex("TEMP"));
-  float tdo = sndg_value(s, getParmIndex("DWPT"));
-  const float mixr = qc(lplvals.pres) && qc(lplvals.dwpt) ? mixratio(lplvals.pres, lplvals.dwpt) : -9999.0f;
-  // The model gets no missing value: without them it is not run.
-  if (qc(to) && qc(tdo) && qc(mixr)) hailcast1_(to, tdo, ebs, hvars, mixr);
-  block[0] = 1.0f;
-  block[1] = 0.0f;
-  for (int i = 0; i < 30; ++i) {
-    block[static_cast<std::size_t>(2 + i)] = hvars[static_cast<std::size_t>(i)];
-    std::printf("HVARS[%d] = %f\n", i, hvars[static_cast<std::size_t>(i)]);
-  }
+  std::array<float, 30> hvars{};
+  std::array<float, kHailBlockSize> block = hail_model_block(ebs, hvars);
+  for (std::size_t i = 0; i < hvars.size(); ++i) std::printf("HVARS[%zu] = %f\n", i, static_cast<double>(hvars[i]));
   show_hail_new(block);
 }
 

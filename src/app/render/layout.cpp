@@ -13,6 +13,18 @@ namespace broma {
 SkewTLayout skv = {40, 25, 500, 500, 100, 70, 60, 1};
 HodoLayout hov = {40, 675, 350, 1025, 0, 0, 120, 10};
 
+void layout_panels(unsigned short width) {
+  const int s = (static_cast<int>(width) - 50) / 2;
+  skv.left = 30;
+  skv.top = 25;
+  skv.right = static_cast<short>(30 + s);
+  skv.bottom = static_cast<short>(25 + s);
+  hov.left = static_cast<short>(s + 190);
+  hov.top = 25;
+  hov.right = static_cast<short>(2 * s + 40);
+  hov.bottom = static_cast<short>(s - 95);
+}
+
 void reset_layout_state() {
   skv = {40, 25, 500, 500, 100, 70, 60, 1};
   hov = {40, 675, 350, 1025, 0, 0, 120, 10};

@@ -28,6 +28,9 @@ struct HodoLayout {
 extern SkewTLayout skv;
 extern HodoLayout hov;
 
+// The skew-T and hodograph boxes of a drawing area that many pixels wide.
+void layout_panels(unsigned short width);
+
 // Restores the initial records.
 void reset_layout_state();
 

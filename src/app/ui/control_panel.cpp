@@ -182,18 +182,8 @@ void fire_process(Widget, XtPointer, XtPointer) { panel_action({kPanelFire, show
 void hail_process(Widget, XtPointer, XtPointer) {
   (inset_mode == 0 ? display_mode_left : display_mode_right) = kPanelHail;
   write_hail_file("HAIL");
-  std::array<float, kHailBlockSize> block{};
   std::array<float, 30> hvars{};
-  float ebs = hail_shear_input();
-  const int s = sfc();
-  float to = sndg_value(s, getParmIndex("TEMP"));
-  float tdo = sndg_value(s, getParmIndex("DWPT"));
-  const float mixr = qc(lplvals.pres) && qc(lplvals.dwpt) ? mixratio(lplvals.pres, lplvals.dwpt) : -9999.0f;
-  // The model is given no missing value: without them it is not run.
-  if (qc(to) && qc(tdo) && qc(mixr)) hailcast1_(to, tdo, ebs, hvars, mixr);
-  block[0] = 1.0f;
-  block[1] = 0.0f;
-  for (std::size_t i = 0; i < hvars.size(); ++i) block[2 + i] = hvars[i];
+  std::array<float, kHailBlockSize> block = hail_model_block(hail_shear_input(), hvars);
   show_hail_new(block);
   copytodisplay();
 }

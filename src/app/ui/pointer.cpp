@@ -39,15 +39,7 @@ void resize_callback(Widget w, XtPointer, XtPointer) {
 }
 
 void layout_display(unsigned short width, unsigned short height) {
-  const int s = (static_cast<int>(width) - 50) / 2;
-  skv.left = 30;
-  skv.top = 25;
-  skv.right = static_cast<short>(30 + s);
-  skv.bottom = static_cast<short>(25 + s);
-  hov.left = static_cast<short>(s + 190);
-  hov.top = 25;
-  hov.right = static_cast<short>(2 * s + 40);
-  hov.bottom = static_cast<short>(s - 95);
+  layout_panels(width);
   resize_canvas(width, height);
   setcliprgn(1, 1, static_cast<short>(xwdth), static_cast<short>(xhght));
   setcolor(0);
