@@ -9,7 +9,7 @@
 #include "plot/access/records.h"
 #include "plot/access/startup.h"
 #include "plot/coord/chain.h"
-#include "plot/satellite/satellite.h"
+#include "plot/transform/mcidas/nvx.h"
 #include "plot/transform/projections.h"
 
 namespace broma::test {
@@ -80,7 +80,7 @@ void base_graph(int ytype, float x1, float y1, float x2, float y2, float ratio) 
 
 void reset_plot_world() {
   reset_plot_state();
-  reset_plot_satellite_state();
+  reset_nvx_state();
   reset_device_state();  // a recorder keeps its own seam
 }
 
