@@ -154,12 +154,11 @@ void broma_load(Widget w, XtPointer, XtPointer call) {
   hodo_mode = kHodoMeanWind;
   const auto* cbs = static_cast<const XmFileSelectionBoxCallbackStruct*>(call);
   const std::optional<std::string> name = cbs ? text_of(cbs->value) : std::nullopt;
-  if (!name || name->empty()) {
-    errordialog(w, "No file specified!");
-    return;
-  }
-  if (name->back() == '/') {
-    errordialog(w ? XtParent(w) : nullptr, "No file specified!");
+  // The file dialog hides itself after OK: its errors go under the shell,
+  // which stays shown.
+  Widget shown = toplevel ? toplevel : w;
+  if (!name || name->empty() || name->back() == '/') {
+    errordialog(shown, "No file specified!");
     return;
   }
   const FixedText<256> old_path = config.sndgfile;
@@ -169,7 +168,7 @@ void broma_load(Widget w, XtPointer, XtPointer call) {
   const bool fits = name->size() < decltype(config.sndgfile)::capacity();
   if (fits) config.sndgfile = *name;
   if (!fits || get_sndg() != TEXT_OK) {
-    errordialog(w, strformat("Error reading file %s", name->c_str()));
+    errordialog(shown, strformat("Error reading file %s", name->c_str()));
     config.sndgfile = old_path;
     before.restore();
     return;

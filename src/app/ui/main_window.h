@@ -22,7 +22,7 @@ extern Widget modifybox;     // the boundary-motion entry field
 extern Widget sfctimelabel;  // the surface-observation time label
 extern Widget load_broma;    // the archive file dialog, once created
 
-// Window sizes: the shell's size and base-size hint, and its minimum.
+// Window sizes: the shell's size without a geometry request, and its minimum.
 inline constexpr int kShellWidth = 1230;
 inline constexpr int kShellHeight = 1018;
 inline constexpr int kShellMinWidth = 880;

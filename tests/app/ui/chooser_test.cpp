@@ -22,6 +22,7 @@
 #include "app/input/datatype.h"
 #include "app/input/history.h"
 #include "app/input/model_sounding.h"
+#include "app/input/bulletin.h"
 #include "app/input/text_sounding.h"
 #include "app/ui/chooser.h"
 #include "app/ui/display_state.h"
@@ -32,6 +33,7 @@
 #include "app/ui/station_map.h"
 #include "app/ui/xm_text.h"
 #include "common/field.h"
+#include "common/workdir.h"
 #include "diaglib/dg/dg.h"
 #include "driver/active/xw/xw.h"
 #include "plot/access/records.h"
@@ -173,6 +175,8 @@ class Chooser : public test::MainWindowTest {
     dialog_delete(box);
     return text;
   }
+  // The error box made directly under the main window, if any.
+  static Widget shell_error() { return XtNameToWidget(toplevel, "error_popup"); }
   std::string status_text() const { return label_of(find("status_text")); }
 
   std::vector<std::string> map_calls() const { return summary(rec, colour_at_clear); }
@@ -556,43 +560,45 @@ TEST_P(Chooser, ArchiveLoad) {
   display_mode_left = kPanelWinter;
   choose(archive.c_str());
   EXPECT_EQ(pagenum, 5);
-  EXPECT_EQ(take_error(load_broma), "");
+  EXPECT_EQ(take_error(shell_error()), "");
   EXPECT_EQ(hodo_mode, kHodoMeanWind);
   EXPECT_EQ(config.sndgfile.view(), archive);
   EXPECT_EQ(history_size(&hist), 2);
   EXPECT_EQ(globalsndg->stid.view(), "ARCH");
   EXPECT_EQ(numlvl, levels);
-  EXPECT_EQ(raobtitle.view(), " ARCHIVED SOUNDING\n");
+  EXPECT_EQ(raobtitle.view(), " ARCHIVED SOUNDING");
   EXPECT_EQ(raob_type.view(), "ARCH");
   EXPECT_EQ(raobtitle2.view(), title);
   EXPECT_EQ(raob_type2.view(), "Observed");
-  const std::string decoder = slurp(td.file("DECDDROB"));
+  // The decoder's file is a work file, not one in the user's directory.
+  EXPECT_FALSE(std::filesystem::exists(td.file("DECDDROB")));
+  const std::string decoder = slurp(work_path(kDecoderFile));
   EXPECT_NE(decoder.find("%RAW%"), std::string::npos);
   EXPECT_NE(decoder.find("ARCHIVED SOUNDING"), std::string::npos);
   const std::vector<unsigned long> drawn = pixels_of(main_canvas()->pixmap());
   EXPECT_TRUE(pixels_of(XtWindow(draw_reg)) == drawn) << "the drawing did not reach the window";
 
   // A file that cannot be read changes nothing but the hodograph mode.
-  std::filesystem::remove(td.file("DECDDROB"));
+  std::filesystem::remove(work_path(kDecoderFile));
   const Sounding* before = globalsndg;
   const std::string missing = td.file("nope.txt");
   choose(missing.c_str());
-  EXPECT_EQ(take_error(load_broma), "Error reading file " + missing);
+  EXPECT_EQ(take_error(shell_error()), "Error reading file " + missing);
   EXPECT_EQ(hodo_mode, kHodoMeanWind);
   EXPECT_EQ(config.sndgfile.view(), archive);
   EXPECT_EQ(globalsndg, before);
-  EXPECT_EQ(raobtitle.view(), " ARCHIVED SOUNDING\n");
+  EXPECT_EQ(raobtitle.view(), " ARCHIVED SOUNDING");
   EXPECT_EQ(raob_type.view(), "ARCH");
   EXPECT_EQ(raobtitle2.view(), title);
-  EXPECT_FALSE(std::filesystem::exists(td.file("DECDDROB")));
+  EXPECT_FALSE(std::filesystem::exists(work_path(kDecoderFile)));
   EXPECT_TRUE(pixels_of(main_canvas()->pixmap()) == drawn);
 
-  // No file: the message on the dialog; a directory: on its parent.
+  // No file, or a directory. The messages go under the main window: the
+  // file dialog hides itself after OK.
   choose(nullptr);
-  EXPECT_EQ(take_error(load_broma), "No file specified!");
+  EXPECT_EQ(take_error(shell_error()), "No file specified!");
   choose((td.path() + "/").c_str());
-  EXPECT_EQ(take_error(load_broma), "");
-  EXPECT_EQ(take_error(XtParent(load_broma)), "No file specified!");
+  EXPECT_EQ(take_error(shell_error()), "No file specified!");
   EXPECT_EQ(hodo_mode, kHodoMeanWind);
   EXPECT_EQ(config.sndgfile.view(), archive);
 }
