@@ -100,7 +100,9 @@ int load_sounding(int type) {
   const int st = load_sounding2(dt->datafile.c_str(), dt->seltime.c_str(), dt->station.c_str(), type);
   if (chooser_dialog && set_chooser_visible == 0) XtUnmanageChild(chooser_dialog);
   if (st != 0) {
-    set_status_text(status, strformat("Error loading %s at %s (%d)", dt->station.c_str(), dt->seltime.c_str(), st));
+    std::string says = strformat("Error loading %s at %s (%d)", dt->station.c_str(), dt->seltime.c_str(), st);
+    if (const std::string words = status_words(load_failure_group(), st); !words.empty()) says += ": " + words;
+    set_status_text(status, says);
     return st;
   }
   // The overlay's titles describe the sounding the new one replaced.

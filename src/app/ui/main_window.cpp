@@ -43,9 +43,11 @@
 #include "app/ui/surface_entry.h"
 #include "app/ui/startup.h"
 #include "app/ui/xm_text.h"
+#include "common/field.h"
 #include "common/stdio_file.h"
 #include "driver/active/xw/xw.h"
 #include "roqlib/help.h"
+#include "zavlib/er/er.h"
 #include "zavlib/gg/gg.h"
 #include "zavlib/in/in.h"
 
@@ -347,6 +349,20 @@ void set_status_text(Widget bar, std::string_view text) {
   if (!label) return;
   XmText s(text);
   XtVaSetValues(label, XmNlabelString, static_cast<XmString>(s), XmNalignment, XmALIGNMENT_BEGINNING, nullptr);
+}
+
+std::string status_words(std::string_view group, int status) {
+  if (group.empty()) return "";
+  std::string line(128, ' ');
+  int iret = 0;
+  er_mmsg_(group, status, " ", false, line, iret);
+  if (iret != 0) return "";
+  const std::string_view text = fsig(line);
+  const std::size_t head = text.find("] ");
+  if (head == std::string_view::npos) return "";
+  std::string_view words = fsig(text.substr(head + 2));
+  while (!words.empty() && words.front() == ' ') words.remove_prefix(1);
+  return std::string(words);
 }
 
 void errordialog(Widget parent, std::string_view message) {

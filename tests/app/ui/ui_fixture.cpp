@@ -148,15 +148,17 @@ void MainWindowTest::settle() const {
 }
 
 void MainWindowTest::pointer_to(Widget w, int x, int y) const {
-  if (!w || !XtWindow(w)) return;
-  Display* dpy = XtDisplay(w);
+  if (!w || !XtWindowOfObject(w)) return;
+  Display* dpy = XtDisplayOfObject(w);
   Dimension width = 0, height = 0;
+  Position gx = 0, gy = 0;  // a gadget lies in its parent's window
   XtVaGetValues(w, XmNwidth, &width, XmNheight, &height, nullptr);
+  if (!XtIsWidget(w)) XtVaGetValues(w, XmNx, &gx, XmNy, &gy, nullptr);
   if (x < 0) x = width / 2;
   if (y < 0) y = height / 2;
   int rx = 0, ry = 0;
   Window child = 0;
-  XTranslateCoordinates(dpy, XtWindow(w), DefaultRootWindow(dpy), x, y, &rx, &ry, &child);
+  XTranslateCoordinates(dpy, XtWindowOfObject(w), DefaultRootWindow(dpy), gx + x, gy + y, &rx, &ry, &child);
   XTestFakeMotionEvent(dpy, -1, rx, ry, CurrentTime);
   settle();
 }
@@ -164,8 +166,8 @@ void MainWindowTest::pointer_to(Widget w, int x, int y) const {
 void MainWindowTest::click(Widget w, int x, int y) const {
   if (!w) return;
   pointer_to(w, x, y);
-  XTestFakeButtonEvent(XtDisplay(w), 1, True, CurrentTime);
-  XTestFakeButtonEvent(XtDisplay(w), 1, False, CurrentTime);
+  XTestFakeButtonEvent(XtDisplayOfObject(w), 1, True, CurrentTime);
+  XTestFakeButtonEvent(XtDisplayOfObject(w), 1, False, CurrentTime);
   settle();
 }
 
