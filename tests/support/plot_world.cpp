@@ -5,6 +5,10 @@
 
 #include "common/field.h"
 #include "device/device.h"
+#include "driver/active/gn/colors.h"
+#include "driver/active/gn/text_state.h"
+#include "driver/active/ps/ps.h"
+#include "driver/active/xw/xw.h"
 #include "driver/active/xwp/hentry.h"
 #include "plot/access/records.h"
 #include "plot/access/startup.h"
@@ -82,6 +86,27 @@ void reset_plot_world() {
   reset_plot_state();
   reset_nvx_state();
   reset_device_state();  // a recorder keeps its own seam
+}
+
+namespace {
+
+void reset_drivers() {
+  reset_xw_state();
+  reset_ps_state();
+  reset_gn_state();
+  reset_text_state();
+}
+
+}  // namespace
+
+void PlotDriverTest::SetUp() {
+  PlotTest::SetUp();
+  reset_drivers();
+}
+
+void PlotDriverTest::TearDown() {
+  reset_drivers();
+  PlotTest::TearDown();
 }
 
 int start_plot_device(std::string_view name, DeviceTable table, int ileft, int ibot, int iright,

@@ -123,21 +123,25 @@ void store_bounds(const LatLonBounds& b) {
   m.mset = true;
 }
 
+// The restore hands in this window's own saved entries: copies first.
 void save_satellite_window(std::string_view imgnam, std::span<const int> area, std::span<const int> nav,
                            int ixlef, int iytop, int ixrit, int iybot) {
   DevWinEntry* w = current_window_state();
   if (w == nullptr) return;
+  const std::string name(imgnam);
+  std::array<int, kAreaWords> a{};
+  std::array<int, kNavWords> n{};
+  std::copy_n(area.begin(), std::min(area.size(), kAreaWords), a.begin());
+  std::copy_n(nav.begin(), std::min(nav.size(), kNavWords), n.begin());
   w->nmode = pxydef.igmode;
   fassign(w->wcproj, "SAT ");
-  fassign(w->wsatfl, imgnam);
+  fassign(w->wsatfl, name);
   w->nixlef = ixlef;
   w->niytop = iytop;
   w->nixrit = ixrit;
   w->niybot = iybot;
-  w->narea.fill(0);
-  w->nnav.fill(0);
-  std::copy_n(area.begin(), std::min(area.size(), kAreaWords), w->narea.begin());
-  std::copy_n(nav.begin(), std::min(nav.size(), kNavWords), w->nnav.begin());
+  w->narea = a;
+  w->nnav = n;
 }
 
 void store_names(std::string_view imgnam, std::span<const int> nav) {
