@@ -3,9 +3,6 @@
 
 namespace broma {
 
-NvxPointFn gossae_hook = nullptr;
-NvxPointFn goseas_hook = nullptr;
-NvxPointFn gvreas_hook = nullptr;
 NvxPointFn gmsxeas_hook = nullptr;
 
 namespace {
@@ -16,22 +13,6 @@ int through(NvxPointFn hook, float a, float b, float c, float& p, float& q, floa
 
 }  // namespace
 
-int gosini_(int, std::span<const int>) { return kNvxNotNavigated; }
-int gossae_(float xlin, float xele, float xdum, float& xlat, float& xlon, float& z) {
-  return through(gossae_hook, xlin, xele, xdum, xlat, xlon, z);
-}
-int goseas_(float xlat, float xlon, float z, float& xlin, float& xele, float& xdum) {
-  return through(goseas_hook, xlat, xlon, z, xlin, xele, xdum);
-}
-int gosopt_(int, std::span<const float>, std::span<float>) { return kNvxUnknownOption; }
-
-int gvrini_(int, std::span<const int>) { return kNvxNotNavigated; }
-int gvrsae_(float, float, float, float&, float&, float&) { return kNvxNotNavigated; }
-int gvreas_(float xlat, float xlon, float z, float& xlin, float& xele, float& xdum) {
-  return through(gvreas_hook, xlat, xlon, z, xlin, xele, xdum);
-}
-int gvropt_(int, std::span<const float>, std::span<float>) { return kNvxNotNavigated; }
-
 int gmsxini_(int, std::span<const int>) { return kNvxNotNavigated; }
 int gmsxsae_(float, float, float, float&, float&, float&) { return kNvxNotNavigated; }
 int gmsxeas_(float xlat, float xlon, float z, float& xlin, float& xele, float& xdum) {
@@ -40,9 +21,6 @@ int gmsxeas_(float xlat, float xlon, float z, float& xlin, float& xele, float& x
 int gmsxopt_(int, std::span<const float>, std::span<float>) { return kNvxUnknownOption; }
 
 void reset_nvx_standins() {
-  gossae_hook = nullptr;
-  goseas_hook = nullptr;
-  gvreas_hook = nullptr;
   gmsxeas_hook = nullptr;
 }
 

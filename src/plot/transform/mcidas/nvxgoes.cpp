@@ -6,6 +6,7 @@
 
 #include "plot/transform/mcidas/mcnav.h"
 #include "plot/transform/mcidas/nvx.h"
+#include "plot/transform/mcidas/nvx_detail.h"
 #include "zavlib/ti/ti.h"
 
 namespace broma {
@@ -19,6 +20,7 @@ namespace {
 
 constexpr int kGoesOk = 0;
 constexpr int kGoesRefused = -1;
+constexpr std::size_t kGoesWords = 40;  // the last word the block set-up reads
 constexpr int kSkewMissing = static_cast<int>(0x80808080u);
 
 // Module memory between calls.
@@ -196,7 +198,7 @@ int set_timing(std::span<const int> iarr) {
 }
 
 int initialise(std::span<const int> iarr) {
-  if (!is_type(word(iarr, 1), "GOES")) return kGoesRefused;
+  if (!nvx_detail::has_words(iarr, kGoesWords) || !is_type(word(iarr, 1), "GOES")) return kGoesRefused;
   if (word(iarr, 2) == mem.last_day && word(iarr, 3) == mem.last_time) return kGoesOk;
   // A new block: positions cached for the previous orbit are not this one's.
   mem.orbtim = -99999.0f;

@@ -51,10 +51,8 @@ extern GoesNavCom goes_navcom;
 extern GoesVasCom goes_vascom;
 extern GoesNavIni goes_navini;
 
-// ifunc 2: "LL" or "XY" in the first two characters of iarr[0] sets the
-// output form. Otherwise initialise from the 640-word block: 0, or -1 for a
-// block of another type or one that cannot describe a picture.
-int gosini_(int ifunc, std::span<const int> iarr);
+// The module's entries gosini_, gossae_, goseas_ and gosopt_ are declared
+// with the dispatch (nvx.h).
 
 // YYMMDD to YYDDD.
 int icon1_(int yymmdd);
@@ -71,22 +69,9 @@ float racrae_(int iyrdy, int ihms, float rac);
 // picture day.
 void satvec_(float samtim, float& x, float& y, float& z);
 
-// Image to earth: 0, or -1 when the line of sight misses the earth
-// (outputs untouched).
-int gossae_(float xlin, float xele, float xdum, float& xpar, float& ypar, float& zpar);
-
-// Earth to image (declared with the other modules in nvx.h): -1 for a
-// latitude beyond 90 (nothing written) or a point hidden behind the earth
-// (line and element still written).
-int goseas_(float xpar, float ypar, float zpar, float& xlin, float& xele, float& xdum);
-
 // Satellite position in the earth-fixed frame (km) at HHMMSS of the
 // picture day; inorb 0 asks for a new orbit set-up and is set to 1.
 void satpos_(int& inorb, int ntime, float& x, float& y, float& z);
-
-// "SPOS": sub-satellite latitude and west longitude at the picture start;
-// 0, or 1 for another keyword.
-int gosopt_(int ifunc, std::span<const float> xin, std::span<float> xout);
 
 void reset_goes_state();
 

@@ -6,6 +6,7 @@
 
 #include "plot/transform/mcidas/mcnav.h"
 #include "plot/transform/mcidas/nvx.h"
+#include "plot/transform/mcidas/nvx_detail.h"
 
 namespace broma {
 
@@ -168,7 +169,7 @@ void attitude_series(const GvarRealCopy& rv, std::span<const int> iparms, double
 }
 
 int initialise(std::span<const int> iparms) {
-  if (word(iparms, 1) != lit("GVAR")) return kGvarRefused;
+  if (!nvx_detail::has_words(iparms, kGvarBlockWords) || word(iparms, 1) != lit("GVAR")) return kGvarRefused;
   if (!block_usable(iparms)) return kGvarRefused;
   gvrcom.itype = 1;
   const GvarRealCopy rv = gvar_real_copy(iparms);

@@ -53,11 +53,10 @@ inline constexpr int kGvarBlockWords = 640;
 using GvarRealCopy = std::array<float, kGvarBlockWords + 1>;
 GvarRealCopy gvar_real_copy(std::span<const int> iparms);
 
-// ifunc 1: initialise from the block (-1 for another type, an instrument
-// other than imager or sounder, or attitude series reaching past the
-// block); 2: "LL"/"XY" in word 1 sets the output form; others nothing.
-// Every call first restores the standard earth.
-int gvrini_(int ifunc, std::span<const int> iparms);
+// The module's entries gvrini_, gvrsae_, gvreas_ and gvropt_ are declared
+// with the dispatch (nvx.h). gvrini_ refuses a block of another type, an
+// instrument other than imager or sounder, or attitude series reaching past
+// the block; every call first restores the standard earth.
 
 void setcon_(int instr, int nadnsc, int nadnsi, int nadewc, int nadewi);
 double timex_(int ny, int nd, int nh, int nm, double s);
@@ -71,11 +70,6 @@ void evsc2l_(int instr, double elev, double scan, double& rl, double& rp);
 void lpoint_(double alpha, double zeta, double& rlat, double& rlon, int& ierr);
 void gpoint_(double rlat, double rlon, double& alf, double& gam, int& ierr);
 
-int gvrsae_(float xlin, float xele, float xdum, float& xlat, float& xlon, float& z);
-int gvreas_(float zlat, float zlon, float z, float& xlin, float& xele, float& xdum);
-
-// "SPOS", "HGT ", "ANG ": 0, or -1 for another keyword.
-int gvropt_(int ifunc, std::span<const float> xin, std::span<float> xout);
 void gvrang_(int jday, int jtime, float xlat, float xlon, float gha, float dec, float& satang,
              float& sunang, float& relang);
 

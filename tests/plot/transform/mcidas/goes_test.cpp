@@ -7,38 +7,17 @@
 
 #include "plot/transform/mcidas/mcnav.h"
 #include "plot/transform/mcidas/nvx.h"
+#include "support/nav_blocks.h"
 
 namespace broma {
 namespace {
 
-// A geostationary GOES block: the satellite over 75 W at the epoch (1999
-// day 100, 0 h), circular orbit of 0.1 degree inclination, spin axis along
-// the earth's axis, 8 sensors of 1821 scans over 19.1 degrees both ways.
+// The shared geostationary block, words counted from 1.
 struct GoesBlock {
-  std::vector<int> w = std::vector<int>(640, 0);
+  test::NavBlock w;
+  explicit GoesBlock(int picture_time = 120000, float sub_lon_east = -75.0f)
+      : w(test::goes_block(picture_time, sub_lon_east)) {}
   int& operator()(int n) { return w[static_cast<size_t>(n - 1)]; }
-
-  explicit GoesBlock(int picture_time = 120000, float sub_lon_east = -75.0f) {
-    (*this)(1) = lit("GOES");
-    (*this)(2) = 7 * 100000 + 99100;
-    (*this)(3) = picture_time;
-    (*this)(5) = 990410;
-    (*this)(6) = 0;
-    (*this)(7) = 4216417;
-    (*this)(8) = 0;
-    (*this)(9) = 100;
-    // With node and perigee at 0, the mean anomaly at the epoch is the
-    // satellite's right ascension.
-    (*this)(10) = static_cast<int>(std::lround(raerac_(99100, 0, sub_lon_east) * 1000.0f));
-    (*this)(13) = 900000;
-    (*this)(14) = 0;
-    (*this)(15) = 72845000;
-    (*this)(16) = 600000;
-    (*this)(17) = 190600;
-    (*this)(18) = 801821;
-    (*this)(19) = 190600;
-    (*this)(20) = 15000;
-  }
 };
 
 class Goes : public ::testing::Test {

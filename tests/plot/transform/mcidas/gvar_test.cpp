@@ -8,56 +8,18 @@
 
 #include "plot/transform/mcidas/mcnav.h"
 #include "plot/transform/mcidas/nvx.h"
+#include "support/nav_blocks.h"
 
 namespace broma {
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-
-// A GVAR block of a satellite over 75 W: O&A epoch 1998 day 100 0 h, image
-// at 12 h of that day, reference orbit and attitude zero.
+// The shared GVAR block, words counted from 1.
 struct GvarBlock {
-  std::vector<int> w = std::vector<int>(640, 0);
+  test::NavBlock w;
+  explicit GvarBlock(int instr = 1, bool compensation = true) : w(test::gvar_block(instr, compensation)) {}
   int& operator()(int n) { return w[static_cast<size_t>(n - 1)]; }
-  void real(int n, double v) { (*this)(n) = static_cast<int>(std::lround(v * 1e7)); }
-
-  explicit GvarBlock(int instr = 1, bool compensation = true) {
-    (*this)(1) = lit("GVAR");
-    (*this)(3) = compensation ? 0 : 128;
-    (*this)(13) = 0x19981000;
-    (*this)(14) = 0;
-    (*this)(368) = 98100;
-    (*this)(369) = 120000000;
-    (*this)(370) = instr;
-    real(6, -75.0 * kPi / 180.0);
-  }
-  // A few series terms of each kind: reference longitude drift, an orbit
-  // latitude wobble and roll, pitch and yaw with exponential, harmonic and
-  // monomial terms.
-  void with_series() {
-    real(19, 1e-4);
-    real(44, 2e-4);
-    real(53, 1e-4);
-    real(61, 7.27e-5);
-    real(63, 3e-5);
-    (*this)(64) = 50000;  // decay in minutes, hundredths
-    real(65, 2e-5);
-    (*this)(66) = 2;
-    real(67, 1e-5);
-    real(68, 0.3);
-    real(69, -5e-6);
-    real(70, 1.1);
-    (*this)(97) = 1;
-    (*this)(98) = 1;
-    (*this)(99) = 2;
-    real(100, 1e-6);
-    real(101, 0.2);
-    real(102, 0.01);
-    real(132, -4e-5);
-    real(187, 6e-5);
-    real(260, 1e-6);
-    real(315, -2e-6);
-  }
+  void real(int n, double v) { test::gvar_real(w, n, v); }
+  void with_series() { test::add_gvar_series(w); }
 };
 
 class Gvar : public ::testing::Test {
