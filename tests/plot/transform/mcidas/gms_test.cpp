@@ -412,18 +412,25 @@ TEST_F(GmsModel, IterationWithoutEnd) {
 }
 
 TEST_F(GmsModel, ModuleEntriesAndOptions) {
-  int tried = 0;
-  for (float line = 1; line <= 10000; line += 197) {
-    for (float e = 1; e <= 10000; e += 197) {
-      float lat = 0, lon = 0, z = 0, l2 = 0, e2 = 0, d = 0;
-      if (gmsxsae_(line, e, 0, lat, lon, z) != 0 || test::arc(lat, lon, 0, -140) > 75) continue;
-      ASSERT_EQ(gmsxeas_(lat, lon, 0, l2, e2, d), 0) << line << " " << e;
-      EXPECT_NEAR(l2, line, 0.1) << line << " " << e;
-      EXPECT_NEAR(e2, e, 0.1) << line << " " << e;
-      ++tried;
+  for (const char* f : {"LL  ", "XY  "}) {
+    ASSERT_EQ(form(f), 0);
+    int tried = 0;
+    for (float line = 1; line <= 10000; line += 197) {
+      for (float e = 1; e <= 10000; e += 197) {
+        float a = 0, b = 0, z = 0, l2 = 0, e2 = 0, d = 0, lat = 0, lon = 0;
+        if (gmsxsae_(line, e, 0, a, b, z) != 0) continue;
+        lat = a, lon = b;
+        if (f[0] == 'X') cartll(a, b, z, lat, lon);
+        if (test::arc(lat, lon, 0, -140) > 75) continue;
+        ASSERT_EQ(gmsxeas_(a, b, z, l2, e2, d), 0) << f << line << " " << e;
+        EXPECT_NEAR(l2, line, 0.1) << f << line << " " << e;
+        EXPECT_NEAR(e2, e, 0.1) << f << line << " " << e;
+        ++tried;
+      }
     }
+    EXPECT_GT(tried, 500) << f;
   }
-  EXPECT_GT(tried, 500);
+  ASSERT_EQ(form("LL  "), 0);
   float l = 0, e = 0, d = 0;
   EXPECT_EQ(gmsxeas_(0, 40, 0, l, e, d), -1);   // the far side
   EXPECT_EQ(gmsxeas_(0, -235, 0, l, e, d), -1);  // beyond 180
