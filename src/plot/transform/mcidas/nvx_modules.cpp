@@ -6,7 +6,6 @@ namespace broma {
 NvxPointFn gossae_hook = nullptr;
 NvxPointFn goseas_hook = nullptr;
 NvxPointFn gvreas_hook = nullptr;
-NvxPointFn gmsxeas_hook = nullptr;
 
 namespace {
 
@@ -32,18 +31,10 @@ int gvreas_(float xlat, float xlon, float z, float& xlin, float& xele, float& xd
 }
 int gvropt_(int, std::span<const float>, std::span<float>) { return kNvxNotNavigated; }
 
-int gmsxini_(int, std::span<const int>) { return kNvxNotNavigated; }
-int gmsxsae_(float, float, float, float&, float&, float&) { return kNvxNotNavigated; }
-int gmsxeas_(float xlat, float xlon, float z, float& xlin, float& xele, float& xdum) {
-  return through(gmsxeas_hook, xlat, xlon, z, xlin, xele, xdum);
-}
-int gmsxopt_(int, std::span<const float>, std::span<float>) { return kNvxUnknownOption; }
-
 void reset_nvx_standins() {
   gossae_hook = nullptr;
   goseas_hook = nullptr;
   gvreas_hook = nullptr;
-  gmsxeas_hook = nullptr;
 }
 
 }  // namespace broma

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "plot/access/records.h"
+#include "plot/transform/mcidas/gms5_nav.h"
 #include "plot/transform/mcidas/mcnav.h"
 #include "plot/transform/mcidas/nvx.h"
 #include "plot/transform/mcidas/nvx_detail.h"
@@ -55,6 +56,7 @@ void reset_nvx_state() {
   reset_msg_state();
   reset_rdr_state();
   reset_moll_state();
+  reset_gms_state();
   reset_mcnav_state();
 }
 

@@ -20,7 +20,7 @@ int tagged(float, float, float, float& line, float& elem, float& z) {
   line = static_cast<float>(K);
   elem = 0.0f;
   z = 0.0f;
-  return K == 3 ? 3 : 0;  // the last one reports its own status
+  return K == 2 ? 3 : 0;  // the last one reports its own status
 }
 
 int not_a_number(float, float, float, float& line, float& elem, float&) {
@@ -32,12 +32,11 @@ int not_a_number(float, float, float, float& line, float& elem, float&) {
 TEST_F(Dispatch, TheTypeNameOnAllEightCharacters) {
   goseas_hook = tagged<1>;
   gvreas_hook = tagged<2>;
-  gmsxeas_hook = tagged<3>;
-  const std::vector<std::string> hooked = {"MCGOES  ", "MCGVAR  ", "MCGMSX  "};
+  const std::vector<std::string> hooked = {"MCGOES  ", "MCGVAR  "};
   for (std::size_t k = 0; k < hooked.size(); ++k) {
     satdef.nvtypa = hooked[k];
     float line = 0, elem = 0, z = 0;
-    EXPECT_EQ(nvxeas_(0, 0, 0, line, elem, z), k == 2 ? 3 : 0) << hooked[k];
+    EXPECT_EQ(nvxeas_(0, 0, 0, line, elem, z), k == 1 ? 3 : 0) << hooked[k];
     EXPECT_EQ(line, static_cast<float>(k + 1)) << hooked[k];
   }
   for (const char* other : {"MCGOESXX", "MCGOES", "mcgoes  ", "        ", "MCRADR X"}) {
@@ -51,7 +50,8 @@ TEST_F(Dispatch, TheTypeNameOnAllEightCharacters) {
 }
 
 // Each name reaches its own module: a block of that type starts it, any
-// other is refused; the modules this build lacks refuse every block.
+// other is refused; the modules this build lacks refuse every block (and
+// GMS one with nothing but its type).
 TEST_F(Dispatch, EachNameItsModule) {
   const std::vector<test::NavBlock> blocks = {test::radar_block(100, 100, 40, 100, 1000),
                                               test::msat_block(1, 1, 1250, 0), test::msg_block(),
