@@ -3,7 +3,8 @@
 // (one of the modules' or the block's own word 1), the second the output
 // form, the third the number of points; then four bytes per point (line
 // and element, or latitude and longitude) and the block's bytes in memory
-// order.
+// order. A GMS type also has its bytes decoded as an OA block of their own
+// length, in both record forms, and run through the model however unusable.
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -13,6 +14,7 @@
 
 #include "common/field.h"
 #include "plot/access/records.h"
+#include "plot/transform/mcidas/gms5_nav.h"
 #include "plot/transform/mcidas/mcnav.h"
 #include "plot/transform/mcidas/nvx.h"
 #include "support/fuzz_support.h"
@@ -36,6 +38,25 @@ void check_point(int status, float a, float b) {
   if (status == 0) FUZZ_PROMISE(std::isfinite(a) && std::isfinite(b));
 }
 
+// The model on whatever the bytes decode to: a status it documents, finite
+// results on 0, every round bounded.
+void gms_model(std::string_view rest, const std::vector<std::array<std::uint16_t, 2>>& pts, bool long_form) {
+  std::vector<std::byte> oa(rest.size());
+  if (!rest.empty()) std::memcpy(oa.data(), rest.data(), rest.size());
+  decode_oa_block(oa, long_form ? "long " : "short");
+  for (const auto& p : pts) {
+    for (int mode : {-1 - p[0] % 4, 1 + p[1] % 4}) {
+      float pix = scaled(p[1], -100, 12000), lin = scaled(p[0], -100, 12000);
+      float lon = scaled(p[1], -200, 200), lat = scaled(p[0], -95, 95);
+      std::array<float, 8> rinf{};
+      double dsct = 0;
+      int irtn = -1;
+      mgivsr(mode, pix, lin, lon, lat, 0.0f, rinf, dsct, irtn);
+      FUZZ_PROMISE(fuzz::one_of(irtn, {0, 1, 2, 4, 5, 6, 7, 8, 9}));
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -47,10 +68,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (auto& p : pts) p = {two(in), two(in)};
   std::vector<int> nav(640, 0);
   const std::string_view rest = in.rest();
-  std::memcpy(nav.data(), rest.data(), std::min(rest.size(), nav.size() * sizeof(int)));
+  if (!rest.empty()) std::memcpy(nav.data(), rest.data(), std::min(rest.size(), nav.size() * sizeof(int)));
   if (pick < 2 * kTypes.size()) nav[0] = lit(kTypes[pick % kTypes.size()]);
 
   reset_plot_state();
+  reset_nvx_state();
+  if (nav[0] == lit("GMSX")) gms_model(rest, pts, form & 2);
   reset_nvx_state();
   satdef.nvtypa = field("MC" + clit(nav[0]), 8);
   const int init = nvxini(1, nav);

@@ -15,6 +15,7 @@
 #include "plot/map/map.h"
 #include "plot/transform/gtrans.h"
 #include "plot/transform/mcidas/nvx.h"
+#include "support/gms_block.h"
 #include "support/nav_blocks.h"
 #include "support/plot_world.h"
 #include "support/xvfb.h"
@@ -93,6 +94,34 @@ TEST_F(SatelliteMap, FullDiscBoundedAtTheLimb) {
   EXPECT_EQ(w->nnav[0], test::nav_word("MSG "));
 }
 
+// GMS at 140 E, the frame at a tenth of its resolution: the disc's edge
+// bounds the latitudes, and its longitudes span the date line.
+TEST_F(SatelliteMap, GmsFullDisc) {
+  ASSERT_EQ(setup(test::stationary_gms().nav_block(), test::area_directory(1, 1, 10, 10), 1, 1, 1000, 1000), 0);
+  const std::array<float, 4> b = bounds();
+  // Rows ten lines apart meet the limb up to a degree inside it.
+  EXPECT_NEAR(b[0], -81.3f, 1.0f);
+  EXPECT_NEAR(b[2], 81.3f, 1.0f);
+  EXPECT_EQ(b[1], -180.0f);
+  EXPECT_EQ(b[3], 180.0f);
+  const std::vector<float> lat0{30.0f, -20.0f, 0.0f, 10.0f, -60.0f}, lon0{150.0f, 120.0f, 179.5f, -170.0f, 140.0f};
+  std::vector<float> x(5), y(5), lat(5), lon(5);
+  int ir = 99;
+  gtrans("M", "L", 5, lat0, lon0, x, y, ir);
+  EXPECT_EQ(ir, 0);
+  gtrans("L", "M", 5, x, y, lat, lon, ir);
+  EXPECT_EQ(ir, 0);
+  for (std::size_t i = 0; i < 5; ++i) {
+    EXPECT_NEAR(lat[i], lat0[i], 2e-3) << i;
+    EXPECT_NEAR(lon[i], lon0[i], 2e-3) << i;
+  }
+  // Refused: a block that cannot be used keeps this map.
+  test::GmsOaWriter w = test::stationary_gms();
+  w.put(241, 6, 8, 0);
+  EXPECT_EQ(setup(w.nav_block(), test::area_directory(1, 1, 10, 10), 1, 1, 1000, 1000), -32);
+  EXPECT_EQ(bounds(), b);
+}
+
 TEST_F(SatelliteMap, SubAreasAcrossTheDateLineAndOffTheEarth) {
   // A Mollweide composite centred on the 180th meridian.
   ASSERT_EQ(setup(test::moll_block(500, 1000, 450, 180), test::area_directory(1, 1, 1, 1), 900, 400, 1100, 600), 0);
@@ -133,7 +162,7 @@ TEST_F(SatelliteMap, RefusalsKeepTheMapInForce) {
   const MxyDef before = mxydef;
   const LxyDef lbefore = lxydef;
   int ir = 99;
-  for (const char* type : {"XXXX", "GOES", "GVAR", "GMSX"}) {
+  for (const char* type : {"XXXX", "GOES", "GVAR"}) {
     EXPECT_EQ(setup(test::nav_block(type), test::area_directory(1, 1, 1, 1), 1, 1, 10, 10, "next.area"), -32)
         << type;
     EXPECT_EQ(mxydef.blatn, before.blatn);

@@ -90,14 +90,8 @@ int mollsae_(float xlin, float xele, float xdum, float& xlat, float& xlon, float
 int molleas_(float xlat, float xlon, float z, float& xlin, float& xele, float& xdum);
 int mollopt_(int ifunc, std::span<const float> xin, std::span<float> xout);
 
-// The GMS module is not part of this build: its initialisation refuses
-// every block, its conversions answer -1 and its option 1, unless a test
-// sets the hook of its earth-to-image conversion, which then answers
-// instead.
-extern NvxPointFn gmsxeas_hook;
-
 // Every module's records back to their first values, the shared earth of
-// the Cartesian conversions too, and every hook cleared.
+// the Cartesian conversions too.
 void reset_nvx_state();
 
 }  // namespace broma

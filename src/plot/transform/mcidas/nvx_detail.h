@@ -20,7 +20,6 @@ inline bool has_words(std::span<const int> iparms, std::size_t n) { return iparm
 
 namespace broma {
 
-void reset_nvx_standins();
 void reset_goes_state();
 void reset_gvar_state();
 void reset_msat_state();

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "plot/access/records.h"
+#include "plot/transform/mcidas/gms5_nav.h"
 #include "plot/transform/mcidas/mcnav.h"
 #include "plot/transform/mcidas/nvx.h"
 #include "plot/transform/mcidas/nvx_detail.h"
@@ -50,13 +51,13 @@ int nvxsae_(float xlin, float xele, float xdum, float& xlat, float& xlon, float&
 }
 
 void reset_nvx_state() {
-  reset_nvx_standins();
   reset_goes_state();
   reset_gvar_state();
   reset_msat_state();
   reset_msg_state();
   reset_rdr_state();
   reset_moll_state();
+  reset_gms_state();
   reset_mcnav_state();
 }
 

@@ -29,7 +29,7 @@ TEST_F(Dispatch, TheTypeNameOnAllEightCharacters) {
 }
 
 // Each name reaches its own module: a block of that type starts it, any
-// other is refused; the modules this build lacks refuse every block.
+// other is refused; a GMS block with nothing but its type is refused too.
 TEST_F(Dispatch, EachNameItsModule) {
   const std::vector<test::NavBlock> blocks = {test::radar_block(100, 100, 40, 100, 1000),
                                               test::msat_block(1, 1, 1250, 0),
