@@ -1,6 +1,6 @@
 // gtrans between latitude/longitude and the image plane on the satellite
-// maps of the Meteosat, MSG, radar, Mollweide and GMS navigations, a
-// million points each way.
+// maps of the GOES, GVAR, Meteosat, MSG, radar, Mollweide and GMS
+// navigations, a million points each way.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
