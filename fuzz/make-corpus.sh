@@ -301,3 +301,19 @@ printf '\375lcc/25;-95;25/nm\nus\nm5/3/2/2/p\n1/1/1/y+2\n2//1/2/5;10/25;-100/2\n
 printf '\376log\n-40;1050;50;100;0\n0.1;0.1;0.9;0.9/1\n1\n1//1/1/10;100\nT\n\201' | seed plot_texts graph
 printf '\374sat|nd\n#40;-95;10;20\nul/2///v\n0\n1\n\n\200' | seed plot_texts image
 printf '\375def\nDSET\nh32\n\n1///0;0\nX\n\170' | seed plot_texts defaults
+
+# Image headers: a polar stereographic AREA directory (both byte orders)
+# and a GINI heading with its product definition block.
+area_header() {
+  # words 1-2, then zeros to the navigation block's "PS  "
+  printf '%b' "$1"
+  head -c 248 /dev/zero
+  printf 'PS  '
+  head -c 3200 /dev/zero
+}
+{ printf '\001'; area_header '\000\000\000\000\004\000\000\000'; } | seed image_headers area-le
+{ printf '\001'; area_header '\000\000\000\000\000\000\000\004'; } | seed image_headers area-be
+{ printf '\000'; area_header '\000\000\000\000\004\000\000\000'; } | seed image_headers area-id
+{ printf '\002TIGE01 KNES 031234  \n\000\014\000\004\000\000\000\000\005\005\003\014\042\070\000\005\000\050\000\036';
+  head -c 600 /dev/zero; } | seed image_headers gini
+{ printf '\000\000\023\000\000\000\000'; cat "$tables/sat/imgtyp.tbl"; } | seed image_types shipped

@@ -1,0 +1,82 @@
+#pragma once
+// Image-file tests: the plotting world put back and a device no driver
+// answers to in map mode, the image record cleared, the type table, the
+// readers' hooks, files and messages forgotten, and a private directory
+// for the fixtures (also the working directory).
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+#include "plot/access/startup.h"
+#include "plot/transform/mcidas/nvx.h"
+#include "support/image_writer.h"
+#include "support/plot_world.h"
+#include "support/test_util.h"
+#include "zavlib/er/er.h"
+#include "zavlib/fl/fl.h"
+#include "zavlib/im/image_files.h"
+#include "zavlib/im/image_headers.h"
+#include "zavlib/in/imgdef.h"
+
+namespace broma::test {
+
+// The image record and every image, file and message state back to the start.
+inline void clear_image_state() {
+  reset_er_state();
+  reset_fl_state();
+  reset_im_state();
+  reset_nvx_state();
+  imgdef = ImgDef{};
+  areafl = AreaFl{};
+}
+
+// Longitudes into -180..180, for the corners the tests work out.
+inline double wrap_lon(double lon) {
+  while (lon > 180) lon -= 360;
+  while (lon < -180) lon += 360;
+  return lon;
+}
+inline constexpr double kTestD2r = 0.017453292519943295;
+inline constexpr double kTestR2d = 57.29577951308232;
+
+// A north polar stereographic GINI image of nx x ny from (lat1, lon1),
+// oriented at orient, with pixel lengths dx and dy in 0.1 m (fields as
+// stored: degrees x 10000).
+inline GiniWriter polar_gini(int lat1, int lon1, int orient, int dx, int dy, int nx = 16,
+                             int ny = 12) {
+  GiniWriter g(5, nx, ny);
+  g.s24(20, lat1);
+  g.s24(23, lon1);
+  g.s24(27, orient);
+  g.s24(30, dx);
+  g.s24(33, dy);
+  return g;
+}
+
+class ImTest : public PlotTest {
+ protected:
+  void SetUp() override {
+    PlotTest::SetUp();
+    clear();
+    ASSERT_EQ(start_plot_device("IMTEST", DeviceTable::xw, 0, 599, 799, 0), 0);
+    int ier = 0;
+    gsmode(1, ier);
+  }
+  void TearDown() override {
+    clear();
+    PlotTest::TearDown();
+  }
+  static void clear() { clear_image_state(); }
+  // im_simg on a fixture of the directory; its status.
+  int identify(const std::string& name, std::string_view proj = "SAT") {
+    int iret = 99;
+    im_simg(proj, td.file(name), iret);
+    return iret;
+  }
+
+  TempDir td;
+  ScopedCwd cwd{td.path()};
+};
+
+}  // namespace broma::test
