@@ -317,3 +317,14 @@ area_header() {
 { printf '\002TIGE01 KNES 031234  \n\000\014\000\004\000\000\000\000\005\005\003\014\042\070\000\005\000\050\000\036';
   head -c 600 /dev/zero; } | seed image_headers gini
 { printf '\000\000\023\000\000\000\000'; cat "$tables/sat/imgtyp.tbl"; } | seed image_types shipped
+
+# Radar headers: a Level III and a mosaic header, framed and plain, and a
+# NOWrad header, as the tests write them.
+nids='\000\023\000\000\000\000\000\000\000\000\000\000\001\054\000\000\000\000\377\377\000\000\212\254\377\376\212\076\000\000\000\023\000\002'
+{ printf '\000'; printf "$nids"; head -c 130 /dev/zero; } | seed radar_headers nids
+{ printf '\001\000\036'; head -c 10 /dev/zero; printf '\047\020'; head -c 145 /dev/zero; } | seed radar_headers mosaic
+{ printf '\003SDUS54 KOUN 171200\r\r\nN0RTLX\r\r\n'; printf "$nids"; head -c 130 /dev/zero; } | seed radar_headers framed
+{ printf '\005\000\360\011NOWRAD\000\360\012480 640\000\360\013C -1.65 0.87 -0.52 0.0003 0.0006\000\360\014';
+  head -c 240 /dev/zero; } | seed radar_headers nowrad
+printf '\023\024\036\100\000\000\000Imager Visible\n' | seed netcdf_image visible
+{ printf 'Imager 11 micron IR\n'; cat "$tables/sat/channel.tbl"; } | seed channel_table shipped
