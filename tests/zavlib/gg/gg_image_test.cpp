@@ -89,6 +89,18 @@ TEST_F(GgImage, AGvarAreaFileSetsItsSatelliteMap) {
   EXPECT_GT(latlon_lines(), 4);
 }
 
+TEST_F(GgImage, ARadarAreaFileSetsItsSatelliteMap) {
+  test::AreaWriter a(200, 200, 7);
+  test::radr_nav(a, 100, 100, 353000, 973000, 10000);  // 2000 km across
+  a.save(td.file("radar"));
+  std::string out;
+  EXPECT_EQ(maps("rad", "radar", &out), 0) << out;
+  EXPECT_EQ(fsig(mxydef.prjnam), "SAT");
+  EXPECT_EQ(mxydef.mtype, 3);
+  EXPECT_EQ(imgdef.imbank, 2);
+  EXPECT_GT(latlon_lines(), 2);
+}
+
 TEST_F(GgImage, FilesThatAreNoImage) {
   td.write("text", std::string(64, 'x'));
   std::string out;
