@@ -12,6 +12,7 @@
 #include "plot/map/map.h"
 #include "gg_fixture.h"
 #include "support/image_writer.h"
+#include "support/nav_blocks.h"
 #include "zavlib/gg/gg.h"
 
 namespace broma {
@@ -91,7 +92,7 @@ TEST_F(GgImage, AGvarAreaFileSetsItsSatelliteMap) {
 
 TEST_F(GgImage, ARadarAreaFileSetsItsSatelliteMap) {
   test::AreaWriter a(200, 200, 7);
-  test::radr_nav(a, 100, 100, 353000, 973000, 10000);  // 2000 km across
+  test::set_nav(a, test::radar_block(100, 100, 35.5, 97.5, 10000));  // 2000 km across
   a.save(td.file("radar"));
   std::string out;
   EXPECT_EQ(maps("rad", "radar", &out), 0) << out;

@@ -238,14 +238,14 @@ TEST_F(Area, SizesThatLieAreRefused) {
 
 TEST_F(Area, UnknownOrRefusedNavigation) {
   test::AreaWriter a(10, 20);
-  test::bare_nav(a, "XXXX");
+  test::set_nav(a, test::nav_block("XXXX"));
   a.d(3) = 74;
   EXPECT_EQ(read(a), IM_BAD_PROJECTION);
   EXPECT_EQ(imgdef.imsorc, 74);
   EXPECT_EQ(imgdef.imrght, 20);
 
   // Satellite types go to the satellite set-up; its refusal is the reader's.
-  test::radr_nav(a, 5, 10, 353000, 973000, 1000);
+  test::set_nav(a, test::radar_block(5, 10, 35.5, 97.5, 1000));
   EXPECT_EQ(read(a), 0);
   int ier = 0;
   gsmode(2, ier);
@@ -269,7 +269,7 @@ TEST_F(Area, SatelliteTypesHandTheirBlocksOn) {
   for (const char* type : {"GOES", "GVAR", "RADR", "MSAT", "MSG ", "GMSX", "MOLL"}) {
     for (const bool other : {false, true}) {
       test::AreaWriter a(10, 20);
-      test::bare_nav(a, type);
+      test::set_nav(a, test::nav_block(type));
       a.n(2) = 0x01020304;
       a.n(640) = 77;
       // Whether the module takes the bare block is its own affair.
@@ -292,10 +292,12 @@ TEST_F(Area, SatelliteTypesHandTheirBlocksOn) {
 TEST_F(Area, AGmsxBlockStaysAsStoredInEitherOrder) {
   std::vector<unsigned char> oa(2536);
   for (std::size_t i = 0; i < oa.size(); ++i) oa[i] = static_cast<unsigned char>(i * 7 + 3);
+  test::GmsOaWriter w;
+  for (std::size_t i = 0; i < oa.size(); ++i) w.put_raw(i + 1, {oa[i]});
   std::vector<std::array<int, 640>> seen;
   for (const bool other : {false, true}) {
     test::AreaWriter a(10, 20);
-    test::gmsx_nav(a, oa);
+    test::set_nav(a, w.nav_block());
     read(a, other);
     EXPECT_EQ(imgdef.imbswp, other ? 1 : 0);
     seen.push_back(areafl.ianav);
@@ -323,7 +325,7 @@ TEST_F(Area, AGvarFileSetsItsSatelliteMap) {
 
 TEST_F(Area, ARadarFileSetsItsSatelliteMap) {
   test::AreaWriter r(200, 200, 7);
-  test::radr_nav(r, 100, 100, 353000, 973000, 1000);
+  test::set_nav(r, test::radar_block(100, 100, 35.5, 97.5, 1000));
   ASSERT_EQ(read(r), 0);
   ASSERT_TRUE(navigated());
   EXPECT_EQ(fsig(mxydef.prjnam), "SAT");
@@ -336,8 +338,7 @@ TEST_F(Area, AGmsxFileNavigatesAlikeInEitherOrder) {
   // A satellite at rest above 140 E; the image around the disk's centre.
   test::AreaWriter a(10, 20);
   a.d(6) = 4990, a.d(7) = 4980;
-  const test::NavBlock block = test::stationary_gms().nav_block();
-  std::copy(block.begin(), block.end(), a.nav.begin());
+  test::set_nav(a, test::stationary_gms().nav_block());
   std::vector<std::array<float, 4>> bounds;
   for (const bool other : {false, true}) {
     ASSERT_EQ(read(a, other), 0) << other;

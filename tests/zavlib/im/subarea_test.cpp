@@ -5,6 +5,7 @@
 
 #include "common/field.h"
 #include "im_fixture.h"
+#include "support/nav_blocks.h"
 #include "plot/access/records.h"
 #include "plot/map/map.h"
 
@@ -99,7 +100,7 @@ TEST_F(SubArea, ASatelliteSubAreaStartsTheNavigationAgain) {
   // second line and element of its grid.
   test::AreaWriter a(200, 200, 7);
   a.d(6) = 1, a.d(7) = 1, a.d(12) = 2, a.d(13) = 2;
-  test::radr_nav(a, 200, 200, 353000, 973000, 1000);
+  test::set_nav(a, test::radar_block(200, 200, 35.5, 97.5, 1000));
   a.save(td.file("radar"));
   ASSERT_GE(identify("radar"), 0);
   ASSERT_EQ(mxydef.mtype, 3);
