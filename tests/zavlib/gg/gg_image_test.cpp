@@ -75,16 +75,14 @@ TEST_F(GgImage, AGiniFileSetsItsMap) {
 }
 
 TEST_F(GgImage, AGvarAreaFileSetsItsSatelliteMap) {
+  // 4000 by 8000 image pixels, most of them on the earth's disc north-west
+  // of its centre.
   test::AreaWriter a(100, 200, 70);
-  a.d(6) = 2000, a.d(7) = 8000, a.d(12) = 4, a.d(13) = 4;
+  a.d(6) = 3000, a.d(7) = 8000, a.d(12) = 40, a.d(13) = 40;
   test::gvar_nav(a, -75);
   a.save(td.file("gvar"));
   std::string out;
-  const int st = maps("sat", "gvar", &out);
-  if (st == GG_NO_IMAGE && out.find("[IM -5]") != std::string::npos && !mxydef.mset) {
-    GTEST_SKIP() << "needs GVAR navigation";
-  }
-  EXPECT_EQ(st, 0) << out;
+  EXPECT_EQ(maps("sat", "gvar", &out), 0) << out;
   EXPECT_EQ(fsig(mxydef.prjnam), "SAT");
   EXPECT_EQ(mxydef.mtype, 3);
   EXPECT_GT(latlon_lines(), 4);

@@ -313,12 +313,12 @@ TEST_F(Area, AGmsxBlockStaysAsStoredInEitherOrder) {
 bool navigated() { return mxydef.mset && mxydef.mtype == 3; }
 
 TEST_F(Area, AGvarFileSetsItsSatelliteMap) {
+  // Lines and elements on the earth's disc, north-west of its centre.
   test::AreaWriter g(10, 20);
-  g.d(6) = 2000, g.d(7) = 8000;
+  g.d(6) = 6000, g.d(7) = 14000;
   test::gvar_nav(g, -75);
-  const int gvar = read(g);
-  if (gvar == IM_BAD_PROJECTION && !navigated()) GTEST_SKIP() << "needs GVAR navigation";
-  ASSERT_EQ(gvar, 0);
+  ASSERT_EQ(read(g), 0);
+  ASSERT_TRUE(navigated());
   EXPECT_EQ(fsig(mxydef.prjnam), "SAT");
   EXPECT_EQ(fsig(satdef.nvtypa), "MCGVAR");
 }
