@@ -92,7 +92,7 @@ void gd_glev_(int iacss, std::span<const std::string> gdattm, int ivcord, int ma
   for (;;) {
     int irow = 0, icol = 0;
     dm_next_(igdfln, irow, icol, ier);
-    if (ier != 0) break;
+    if (ier != 0 || irow != 1) break;
     dm_rclh_(igdfln, icol, hdr, ier);
     if (ier != 0 || nlev >= most || listed(levarr, nlev, hdr[4], hdr[5])) continue;
     levarr[2 * static_cast<std::size_t>(nlev)] = hdr[4];

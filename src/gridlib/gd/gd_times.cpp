@@ -86,6 +86,8 @@ void gd_srtt_(int iacss, int& iret) {
     int irow = 0, icol = 0;
     dm_next_(igdfln, irow, icol, ier);
     if (ier != 0) break;
+    // Grids live in row 1; any other row holds no grid of its own.
+    if (irow != 1) break;
     dm_rclh_(igdfln, icol, hdr, ier);
     if (ier != 0) continue;
     GridTime t{};

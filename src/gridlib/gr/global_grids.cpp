@@ -16,6 +16,7 @@
 namespace broma {
 
 using gr_detail::nint;
+using gr_detail::convert;
 using gr_detail::vudere;
 
 namespace {
@@ -30,17 +31,6 @@ struct Projection {
   int kx = 0, ky = 0;
   float lat1 = 0, lon1 = 0, lat2 = 0, lon2 = 0;
 };
-
-// One point through the chain; false after the message when it fails.
-bool convert(std::string_view from, std::string_view to, float x, float y, float& ox, float& oy) {
-  std::array<float, 1> xi{x}, yi{y}, xo{}, yo{};
-  int ier = 0;
-  gtrans(from, to, 1, xi, yi, xo, yo, ier);
-  ox = xo[0];
-  oy = yo[0];
-  if (ier != 0) vudere(ier);
-  return ier == 0;
-}
 
 // Whether column kx has a point inside the plot area.
 bool last_column_visible(int kx, int ky) {

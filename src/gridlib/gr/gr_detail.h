@@ -1,12 +1,16 @@
 #pragma once
 // What the grid utilities share: the plotting package's failure message,
 // block words as integers, and grid sizes that fit in an int.
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <span>
 #include <string>
+#include <string_view>
+
+#include "plot/transform/gtrans.h"
 
 #include "zavlib/er/er.h"
 
@@ -16,6 +20,18 @@ namespace broma::gr_detail {
 inline void vudere(int status) {
   int ier = 0;
   er_wmsg_("VUDERE", status, " ", ier);
+}
+
+// One point through the plotting package's chain; false after the
+// message when it fails.
+inline bool convert(std::string_view from, std::string_view to, float x, float y, float& ox, float& oy) {
+  std::array<float, 1> xi{x}, yi{y}, xo{}, yo{};
+  int ier = 0;
+  gtrans(from, to, 1, xi, yi, xo, yo, ier);
+  ox = xo[0];
+  oy = yo[0];
+  if (ier != 0) vudere(ier);
+  return ier == 0;
 }
 
 // A block word truncated to an integer; what does not fit (NaN included)

@@ -14,6 +14,7 @@
 
 namespace broma {
 
+using gr_detail::convert;
 using gr_detail::vudere;
 
 namespace {
@@ -39,16 +40,6 @@ bool level_number(std::string_view text, int& level) {
 }
 
 float snapped(float v, float edge) { return std::fabs(v - edge) < kSnap ? edge : v; }
-
-bool convert(std::string_view from, std::string_view to, float x, float y, float& ox, float& oy) {
-  std::array<float, 1> xi{x}, yi{y}, xo{}, yo{};
-  int ier = 0;
-  gtrans(from, to, 1, xi, yi, xo, yo, ier);
-  ox = xo[0];
-  oy = yo[0];
-  if (ier != 0) vudere(ier);
-  return ier == 0;
-}
 
 // "@i;j" or "@i/j": the grid indices; false without a separator.
 bool grid_indices(std::string_view rest, float& rgx, float& rgy) {

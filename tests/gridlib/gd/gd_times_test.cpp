@@ -1,3 +1,4 @@
+#include <array>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,21 @@ TEST_P(GdTimes, TableOrderAndCounts) {
   EXPECT_EQ(n, 2);
   EXPECT_EQ(two[1], field("991231/1200", 20));
   EXPECT_EQ(two[2], std::string(20, ' '));
+}
+
+TEST_P(GdTimes, OnlyTheFirstRowHoldsGrids) {
+  test::DmFileDesc d = test::grid_file_desc(desc({at("240101/0000"), at("240101/0600")}));
+  d.rows.push_back({0, {2}});
+  const std::string path = td.file("rows.grd");
+  ASSERT_TRUE(test::dm_build(d).save(path));
+  const int acc = open(path);
+  EXPECT_EQ(grdcmn.kgrid[0], 2);
+  EXPECT_EQ(grdcmn.ndattm[0][0], 1);
+  const std::array<std::string, 2> times = {field("240101/0000", 20), std::string(20, ' ')};
+  std::vector<int> lev(20, 0);
+  int nlev = 0, iret = 0;
+  gd_glev_(acc, times, 1, 10, lev, nlev, iret);
+  EXPECT_EQ(nlev, 1);
 }
 
 TEST_P(GdTimes, JoinedTimes) {
