@@ -1,12 +1,11 @@
 #pragma once
 // What the grid-file routines share: messages, trace lines and the slot
 // of a DM file number.
-#include <cstdio>
 #include <string>
 #include <string_view>
 
+#include "app/hail/free_format.h"
 #include "common/field.h"
-#include "common/strformat.h"
 #include "zavlib/er/er.h"
 
 namespace broma::gd_detail {
@@ -17,21 +16,12 @@ inline void message(std::string_view group, int num, std::string_view detail) {
   er_wmsg_(group, num, d.empty() ? std::string_view(" ") : d, ier);
 }
 
-// A free-format line: its items separated by one blank, none added after
-// a text that already ends in one or before one that begins with one.
-inline void trace_item(std::string& line, std::string_view text) {
-  if (text.empty()) return;
-  if (!line.empty() && line.back() != ' ' && text.front() != ' ') line += ' ';
-  line += text;
-}
-inline void trace_item(std::string& line, int value) { trace_item(line, strformat("%d", value)); }
-
+// A trace line in the library's free format.
 template <typename... Items>
 void trace(const Items&... items) {
-  std::string line;
-  (trace_item(line, items), ...);
-  line += '\n';
-  std::fputs(line.c_str(), stdout);
+  FreeLine line;
+  (line << ... << items);
+  line.print();
 }
 
 inline std::size_t slot(int igdfln) { return static_cast<std::size_t>(igdfln - 1); }

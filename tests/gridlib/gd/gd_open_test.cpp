@@ -220,27 +220,27 @@ TEST_P(GdOpen, AccessCheck) {
 TEST_P(GdOpen, TraceLines) {
   const std::string a = write(desc());
   open(a);
-  std::string want = "gdopen: entering ffnam = " + a + "\ngdopen: check 1 iacss = 0\n";
+  std::string want = " gdopen: entering ffnam = " + a + "\n gdopen: check 1 iacss = 0\n";
   for (int s = 1; s <= 3; ++s)
-    want += "gdopen: ffnam= \ngdopen: " + a + "\ngdopen: gdflnm( " + std::to_string(s) +
-            " )=\ngdopen: \ngdopen: iflacc( " + std::to_string(s) + " )= 0\n";
-  want += "gdopen: check 2 iacss = 0\ngdopen: check 3 iacss = 4\ngdopen: returning iacss = 4\n";
+    want += " gdopen: ffnam= \n gdopen: " + a + "\n gdopen: gdflnm( " + std::to_string(s) +
+            " )=\n gdopen: \n gdopen: iflacc( " + std::to_string(s) + " )= 0\n";
+  want += " gdopen: check 2 iacss = 0\n gdopen: check 3 iacss = 4\n gdopen: returning iacss = 4\n";
   EXPECT_EQ(said, want);
 
   open(a);
-  EXPECT_NE(said.find("gdopen: gdflnm( 1 )= " + a + "\ngdopen: " + a + "\ngdopen: iflacc( 1 )= 4\n"
-                      "gdopen: if true, iacss= 4 igdfln= 1\n"),
+  EXPECT_NE(said.find(" gdopen: gdflnm( 1 )=" + a + "\n gdopen: " + a + "\n gdopen: iflacc( 1 )= 4\n"
+                      " gdopen: if true, iacss= 4 igdfln= 1\n"),
             std::string::npos)
       << said;
 
   int slot = 0, iret = 0;
-  EXPECT_EQ(test::capture_stdout([&] { gd_fchk_(3, slot, iret); }), "gdfchk: igrdfn ( 3 ) = -1\n");
+  EXPECT_EQ(test::capture_stdout([&] { gd_fchk_(3, slot, iret); }), " gdfchk: igrdfn ( 3 ) = -1\n");
 
   int numgrd = 77;
   std::string first(20, '*'), last(20, '*');
   EXPECT_EQ(test::capture_stdout([&] { gd_ngrd_(4, numgrd, first, last, iret); }),
-            "gdngrd: entering\ngdngrd: iacss 4\ngdngrd: GD_FCHK iacss = 4\ngdngrd: GD_FCHK igdfln = 1\n"
-            "gdngrd: GD_FCHK iret = 0\ngdngrd: before kgrid numgrd = 77\ngdngrd: after kgrid numgrd = 1\n");
+            " gdngrd: entering\n gdngrd: iacss 4\n gdngrd: GD_FCHK iacss = 4\n gdngrd: GD_FCHK igdfln = 1\n"
+            " gdngrd: GD_FCHK iret = 0\n gdngrd: before kgrid numgrd = 77\n gdngrd: after kgrid numgrd = 1\n");
   EXPECT_EQ(first, field("240101/0000", 20));
 
   std::string f = "x", l = "y";
