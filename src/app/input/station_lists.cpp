@@ -23,11 +23,6 @@ constexpr std::string_view kParmsWithOmega = "PRES;TMPC;DWPC;DRCT;SPED;HGHT;OMEG
 constexpr std::string_view kParmsWithoutOmega = "PRES;TMPC;DWPC;DRCT;SPED;HGHT;HGHT";
 constexpr std::size_t kNumberLength = 6;
 
-void message(std::string_view group, int num, std::string_view detail) {
-  int ier = 0;
-  er_wmsg_(group, num, fsig(detail).empty() ? std::string_view(" ") : fsig(detail), ier);
-}
-
 // Opens snfile read-only; its file number, or 0 with the status in iret.
 int open_sounding(std::string_view snfile, int& iret) {
   int isnfln = 0, iflsrc = 0, nparm = 0, ivert = 0;
@@ -85,11 +80,11 @@ bool set_up_listing(Listing& l, std::string_view dattim, std::string_view area, 
   snlprm_(omega ? kParmsWithOmega : kParmsWithoutOmega, " ", l.voutc, l.prmdst, l.npmdst, l.nparms, l.prmlst,
           nstnp, stnprm, ier);
   if (l.nparms < 1) {
-    message("QORVAL", QORVAL_NO_PARMS, " ");
+    er_note("QORVAL", QORVAL_NO_PARMS, " ");
     return false;
   }
   if (l.nlev < 1) {
-    message("QORVAL", QORVAL_NO_LEVELS, " ");
+    er_note("QORVAL", QORVAL_NO_LEVELS, " ");
     return false;
   }
   return true;
@@ -124,7 +119,7 @@ void get_zav_snd_(std::string_view snfile, std::string_view dattim, std::string_
   int n = 0;
   sndata_(l.isnfln, l.ntime, l.times, l.nlev, l.rlevel, l.levtyp, l.lvert, l.nparms, rdata, n, ier);
   if (ier != 0) {
-    message("QORVAL", QORVAL_NO_SOUNDING, snfile);
+    er_note("QORVAL", QORVAL_NO_SOUNDING, snfile);
     return;
   }
   if (omega) scale_omega(l, rdata, n);
@@ -147,11 +142,11 @@ void get_zav_stns_(std::string_view snfile, std::string_view /*counin*/, std::st
   int iret = 0;
   const int isnfln = open_sounding(snfile, iret);
   if (iret != 0) {
-    message("SN_OPNF", iret, snfile);
+    er_note("SN_OPNF", iret, snfile);
     return;
   }
   sn_stim_(isnfln, time_dat, iret);
-  if (iret != 0) message("SN_STIM", iret, time_dat);
+  if (iret != 0) er_note("SN_STIM", iret, time_dat);
   std::string area = field("DSET", 72), arecur(72, ' '), first(8, ' ');
   lc_uare_(area, true, isnfln, arecur, first, iret);
 

@@ -8,6 +8,7 @@
 #include "common/field.h"
 #include "gridlib/gd/gd_detail.h"
 #include "zavlib/dm/dm.h"
+#include "zavlib/er/er.h"
 #include "zavlib/in/zavbdta.h"
 #include "zavlib/st/st.h"
 
@@ -15,7 +16,6 @@ namespace broma {
 
 GrdCmn grdcmn;
 
-using gd_detail::message;
 using gd_detail::slot;
 using gd_detail::trace;
 
@@ -52,17 +52,17 @@ int grid_part(int igdfln, std::string_view name, int& lenhdr) {
   int type = 0, np = 0, ier = 0;
   dm_part_(igdfln, "GRID", lenhdr, type, np, {}, {}, {}, {}, ier);
   if (ier != 0) {
-    message("DM", ier, name);
-    message("GD", GD_NOT_GRID, name);
+    er_note("DM", ier, name);
+    er_note("GD", GD_NOT_GRID, name);
     return GD_NOT_GRID;
   }
   if (lenhdr > kGdMaxHeader) {
-    message("GD", GD_HEADER_TOO_LONG, name);
+    er_note("GD", GD_HEADER_TOO_LONG, name);
     return GD_HEADER_TOO_LONG;
   }
   // Every grid record starts with its size.
   if (lenhdr < 2) {
-    message("GD", GD_NOT_GRID, name);
+    er_note("GD", GD_NOT_GRID, name);
     return GD_NOT_GRID;
   }
   return 0;
@@ -72,14 +72,14 @@ int grid_part(int igdfln, std::string_view name, int& lenhdr) {
 int read_grid_file(int igdfln, int iftype, std::string_view name) {
   const std::size_t s = slot(igdfln);
   if (iftype != 3) {
-    message("GD", GD_NOT_GRID, name);
+    er_note("GD", GD_NOT_GRID, name);
     return GD_NOT_GRID;
   }
   int lenhdr = 0;
   if (const int st = grid_part(igdfln, name, lenhdr); st != 0) return st;
   grdcmn.khdrln[s] = lenhdr - 2;
   if (!grid_keys(igdfln)) {
-    message("GD", GD_NOT_GRID, name);
+    er_note("GD", GD_NOT_GRID, name);
     return GD_NOT_GRID;
   }
   int n = 0, ier = 0;
@@ -87,7 +87,7 @@ int read_grid_file(int igdfln, int iftype, std::string_view name) {
   dm_rfhr_(igdfln, "NAVB", kNavWords, grdcmn.savnav[s], n, ier);
   if (ier != 0) {
     grdcmn.savnav[s].fill(0.0f);
-    message("GD", GD_NO_NAV, " ");
+    er_note("GD", GD_NO_NAV, " ");
     return GD_NO_NAV;
   }
   grdcmn.lnavbl[s] = n;
@@ -101,7 +101,7 @@ int read_grid_file(int igdfln, int iftype, std::string_view name) {
   grdcmn.kgrid[s] = 0;
   grdcmn.ktgrid[s] = 0;
   gd_srtt_(igdfln, ier);
-  if (ier != 0) message("GD", ier, name);
+  if (ier != 0) er_note("GD", ier, name);
   return ier;
 }
 
@@ -135,7 +135,7 @@ bool close_oldest() {
   for (int acc : grdcmn.iflacc)
     if (acc != 0 && (oldest == 0 || acc < oldest)) oldest = acc;
   if (oldest == 0) {
-    message("GD", GD_NO_ACCESS, " ");
+    er_note("GD", GD_NO_ACCESS, " ");
     return false;
   }
   int ier = 0;
@@ -150,14 +150,14 @@ int open_new(std::string_view name, bool wrtfg, int& iret) {
   gd_ofil_(name, wrtfg, false, igdfln, navsz, nav, ianlsz, anl, ihdrsz, maxgrd, ier);
   if (ier == GD_NO_SLOT && close_oldest())
     gd_ofil_(name, wrtfg, false, igdfln, navsz, nav, ianlsz, anl, ihdrsz, maxgrd, ier);
-  if (ier == GD_NO_SLOT) message("GD", GD_OPEN_FAILED, name);
+  if (ier == GD_NO_SLOT) er_note("GD", GD_OPEN_FAILED, name);
   if (ier != 0) {
     iret = GD_OPEN_FAILED;
     return 0;
   }
   if (grdcmn.nflnum >= kGdMaxAccess) {
     release(igdfln);
-    message("GD", GD_ACCESS_EXHAUSTED, name);
+    er_note("GD", GD_ACCESS_EXHAUSTED, name);
     iret = GD_ACCESS_EXHAUSTED;
     return 0;
   }
@@ -184,7 +184,7 @@ void gd_open_(std::string_view ffnam, bool wrtfg, int mxanl, int mxnav, int& iac
   iret = 0;
   trace("gdopen: entering ffnam = ", name);
   if (name.empty()) {
-    message("GD", GD_BLANK_NAME, " ");
+    er_note("GD", GD_BLANK_NAME, " ");
     iret = GD_BLANK_NAME;
     trace("gdopen: returning iacss = ", iacss);
     return;
@@ -218,8 +218,8 @@ void gd_ofil_(std::string_view filnam, bool wrtflg, bool shrflg, int& igdfln, in
     return;
   }
   if (ier != 0) {
-    message("DM", ier, name);
-    message("GD", GD_OPEN_FAILED, name);
+    er_note("DM", ier, name);
+    er_note("GD", GD_OPEN_FAILED, name);
     iret = GD_OPEN_FAILED;
     return;
   }
@@ -255,7 +255,7 @@ void gd_fchk_(int iacss, int& igdfln, int& iret) {
   for (int k = 1; iacss > 3 && k <= 3; ++k)
     if (grdcmn.iflacc[slot(k)] == iacss) s = k;
   if (s == 0) {
-    message("GD", GD_NO_ACCESS, " ");
+    er_note("GD", GD_NO_ACCESS, " ");
     iret = GD_NO_ACCESS;
     return;
   }

@@ -1,5 +1,5 @@
 #pragma once
-// What the grid-file routines share: messages, trace lines and the slot
+// What the grid-file routines share: trace lines and the slot
 // of a DM file number.
 #include <string>
 #include <string_view>
@@ -9,12 +9,6 @@
 #include "zavlib/er/er.h"
 
 namespace broma::gd_detail {
-
-inline void message(std::string_view group, int num, std::string_view detail) {
-  int ier = 0;
-  const std::string_view d = fsig(detail);
-  er_wmsg_(group, num, d.empty() ? std::string_view(" ") : d, ier);
-}
 
 // A trace line in the library's free format.
 template <typename... Items>

@@ -7,6 +7,7 @@
 #include "gridlib/gd/gd.h"
 #include "gridlib/gd/gd_detail.h"
 #include "zavlib/dm/dm.h"
+#include "zavlib/er/er.h"
 #include "zavlib/st/st.h"
 #include "zavlib/tg/tg.h"
 
@@ -82,7 +83,7 @@ void gd_glev_(int iacss, std::span<const std::string> gdattm, int ivcord, int ma
   int ier = 0;
   dm_psrc_(igdfln, 5, kLevelSearchKeys, key, key, ier);
   if (ier != 0) {
-    gd_detail::message("DM", ier, grdcmn.gdflnm[slot(igdfln)]);
+    er_note("DM", ier, grdcmn.gdflnm[slot(igdfln)]);
     iret = GD_READ_FAILED;
     return;
   }

@@ -6,14 +6,12 @@
 #include "common/field.h"
 #include "prmcnvlib/pc/pc.h"
 #include "programs/sn/qorval/qorval.h"
-#include "programs/sn/qorval/qorval_detail.h"
+#include "zavlib/er/er.h"
 #include "snlib/sn.h"
 #include "zavlib/lv/lv.h"
 #include "zavlib/ti/ti.h"
 
 namespace broma {
-
-using qorval_detail::message;
 
 namespace {
 
@@ -55,7 +53,7 @@ void snlfil_(std::string_view snfile, std::span<char> snfcur, int& isnfln, bool&
   newfil = true;
   pc_init_(ivert, npmdst, prmdst, ier);
   if (ier != 0) {
-    message("PC", ier, " ");
+    er_note("PC", ier, " ");
     close_file(isnfln, snfcur);
     iret = QORVAL_FAILED;
   }
@@ -76,9 +74,9 @@ void snllev_(int isnfln, std::string_view levels, std::string_view vcoord, int i
     iret = 0;
     nlev = 0;
   } else if (iret == LV_NOT_PRES) {
-    message("LV", iret, "MAN");
+    er_note("LV", iret, "MAN");
   } else if (iret < 0) {
-    message("LV", iret, levels);
+    er_note("LV", iret, levels);
   }
   sn_mand_(isnfln, mandat, ier);
   pc_mand_(mandat, ier);
@@ -96,7 +94,7 @@ void snldat_(int iflno, std::span<char> dattim, bool newfil, std::span<char> dat
   int n = 0, ier = 0;
   sn_gtim_(iflno, kSnlMaxTimes, n, list, ier);
   if (ier != 0) {
-    message("SN", ier, " ");
+    er_note("SN", ier, " ");
     iret = QORVAL_FAILED;
     return;
   }

@@ -6,12 +6,10 @@
 #include "common/field.h"
 #include "prmcnvlib/pc/pc.h"
 #include "programs/sn/qorval/qorval.h"
-#include "programs/sn/qorval/qorval_detail.h"
+#include "zavlib/er/er.h"
 #include "zavlib/in/user_input.h"
 
 namespace broma {
-
-using qorval_detail::message;
 
 namespace {
 
@@ -47,9 +45,9 @@ ParmList define_and_keep(Define define, const ParmList& list, int not_computable
   if (iret != 0) return kept;
   for (std::size_t i = 0; i < n; ++i) {
     if (!cmp[i])
-      message("QORVAL", not_computable, list.names[i]);
+      er_note("QORVAL", not_computable, list.names[i]);
     else if (chr[i])
-      message("QORVAL", character, list.names[i]);
+      er_note("QORVAL", character, list.names[i]);
     else
       kept.add(list.names[i], list.conds[i]);
   }
@@ -94,7 +92,7 @@ void level_parameters(std::string_view snparm, std::string_view vcoord, std::spa
   const ParmList kept = define_and_keep(pc_dflv_, list, QORVAL_NOT_COMPUTABLE, QORVAL_CHARACTER, iret);
   if (iret != 0) return;
   if (kept.size() < 1 || !fequal(kept.names[0], vc)) {
-    message("QORVAL", QORVAL_NO_COORD, vc);
+    er_note("QORVAL", QORVAL_NO_COORD, vc);
     return;
   }
   if (kept.size() == 1) return;

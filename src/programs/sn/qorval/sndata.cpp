@@ -7,12 +7,10 @@
 #include "common/missing.h"
 #include "prmcnvlib/pc/pc.h"
 #include "programs/sn/qorval/qorval.h"
-#include "programs/sn/qorval/qorval_detail.h"
+#include "zavlib/er/er.h"
 #include "snlib/sn.h"
 
 namespace broma {
-
-using qorval_detail::message;
 
 namespace {
 
@@ -64,13 +62,13 @@ void sndata_(int isnfln, int ntime, std::span<const std::string> times, int nlev
   int nrep = 0, ihhmm = IMISSD;
   sn_rdatwq_(isnfln, nrep, raw, ihhmm, ier);
   if (ier != 0) {
-    message("SN", ier, stid);
+    er_note("SN", ier, stid);
     iret = SNDATA_NO_REPORT;
     return;
   }
   pc_sstn_(stid, istnm, slat, slon, selv, 0, ihhmm, nrep, ier);
   if (ier != 0) {
-    message("PC", ier, stid);
+    er_note("PC", ier, stid);
     iret = SNDATA_NO_CONVERSION;
     return;
   }
