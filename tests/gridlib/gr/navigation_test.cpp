@@ -196,6 +196,24 @@ TEST_F(GlobalShift, AOneDegreeGridUnderAMapOnTheDateLine) {
   EXPECT_EQ(ishft, 0);
 }
 
+TEST_F(GlobalShift, AShiftOfColumnZeroIsTheLastColumn) {
+  // The map (0.2 to 360.15) starts 0.2 columns east of the grid: the
+  // centring asks for old column 0, the meridian of column 360, so the
+  // rotation and the new corners agree.
+  int iret = 0;
+  gsmprj("CED", 0, 180.175f, 0, -90, 0.2f, 90, 360.15f, iret);
+  ASSERT_EQ(iret, 0);
+  grid("CED", 0, 0, 0, 361, 91, 0, 0, 90, 360);
+  int ishft = 0;
+  gr_setr_(361, 91, ishft, iret);
+  EXPECT_EQ(iret, 0);
+  EXPECT_EQ(ishft, 360);
+  EXPECT_NEAR(test::grid_projection().lon1, -1.0f, 1e-3);
+  std::vector<float> g(361 * 91, 1.0f);
+  gr_dorg_(361, 91, ishft, g, iret);
+  EXPECT_EQ(iret, 0);
+}
+
 TEST_F(GlobalShift, AMapOfAnotherProjectionTakesTheOppositeMeridian) {
   int iret = 0;
   gsmprj("STR", 90, 180, 0, 10, 135, 10, -45, iret);
