@@ -296,6 +296,36 @@ if [ -x "$mk" ]; then
   rm -rf "$tmp"
 fi
 
+# Grid files and navigation blocks of the grid writer, in both byte orders:
+# opened, listed and read; the blocks read, compared and installed.
+mkg=$(dirname "$out")/tools/mkgrdfile
+if [ -x "$mkg" ]; then
+  tmp=$(mktemp -d)
+  "$mkg" "$tmp"
+  for f in "$tmp"/*.grd; do
+    prefixed grid_file "$(basename "$f" .grd)" '\200\377\100\040\377\010\200\001' "$f"
+  done
+  for f in "$tmp"/nav-*.blk; do
+    prefixed grid_navigation "$(basename "$f" .blk)" '\000' "$f"
+    prefixed grid_navigation "$(basename "$f" .blk)-map" '\004' "$f"
+  done
+  rm -rf "$tmp"
+fi
+printf '\001850:500' | seed grid_navigation level
+printf '\001:abc' | seed grid_navigation level-bad
+printf '\002240101/0000\n240102/1200F006\nFIRST:LAST' | seed grid_navigation times
+printf '\002991231/1200\n000101/0000\nF006' | seed grid_navigation times-partial
+printf '\003@10;5' | seed grid_navigation point-indices
+printf '\00335.18;-97.44' | seed grid_navigation point-position
+printf '\003OUN' | seed grid_navigation point-station
+
+# The inputs of a sounding listing: levels, coordinate, level and station
+# parameters, time, area.
+printf '\000all\npres\nDSET\nSTID;SLAT\nALL\n@OUN\n' | seed listing_inputs all
+printf '\0011000-500/MAN\nPRES\nTMPC>0;XXXX;HGHT\nSELV\nLAST\nDSET\n' | seed listing_inputs mandatory
+printf '\002MAN\nHGHT\nHGHT;DRCT\n\nLIST\n@ABQ;OUN\n' | seed listing_inputs heights
+printf '\003850;500\nDSET\nDSET;OMEG\n\n110522/1200\n#35;-97;5;5\n' | seed listing_inputs omega
+
 # Plot set-up texts: PROJ, GAREA, PANEL, MAP, LATLON, title, title line.
 printf '\375lcc/25;-95;25/nm\nus\nm5/3/2/2/p\n1/1/1/y+2\n2//1/2/5;10/25;-100/2\nTITLE\n\177' | seed plot_texts map
 printf '\376log\n-40;1050;50;100;0\n0.1;0.1;0.9;0.9/1\n1\n1//1/1/10;100\nT\n\201' | seed plot_texts graph
