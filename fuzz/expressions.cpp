@@ -1,6 +1,7 @@
 // Diagnostic expressions evaluated on a 4 x 3 internal grid whose file
-// read serves a few grids by name: the first byte picks the default level,
-// the rest is the expression.
+// read serves a few grids by name: the first byte picks the default level
+// and whether the rest is the expression itself or the choices of one
+// built from the language's own words (functions, operands, modifiers).
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -49,6 +50,20 @@ void set_up() {
   };
 }
 
+// An expression grown from the bytes: each byte picks a word or a
+// punctuation, so most inputs are near the grammar.
+std::string grammar_shaped(std::string_view bytes) {
+  static const char* const kWords[] = {"ADD(", "SUB(", "MIXR(", "MAG(", "ABS(", "FOO(", "VADD(", "TMPK",  "DWPC",
+                                       "PRES", "VEC",  "WND",   "OBS",  "GEO",  "MASS", "STAB", "MIXS", "PSYM",
+                                       "1E",   ",",    ")",     "@850", "@850:500", "@500:500", "%PRES", "%SGMA",
+                                       "%Q",   "^230101/0000", "^230101/0000:230101/0600", "^ZZZ", "+2", "+4",
+                                       "[",    "]",    ";",     "//SAV", "LYR_", "ENS_", "("};
+  constexpr std::size_t kCount = sizeof kWords / sizeof kWords[0];
+  std::string e;
+  for (unsigned char b : bytes) e += kWords[b % kCount];
+  return e;
+}
+
 bool known_status(int s) {
   static const int kStatuses[] = {0,   -1,  -3,  -4,  -6,  -7,  -8,  -10, -11, -12, -13, -17, -18, -19, -20,
                                   -21, -22, -23, -24, -25, -26, -27, -32, -36, -70, -71, -72, -74, -75, -76};
@@ -61,7 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::Input in(data, size);
   static const char* const kLevels[] = {"500", "850:500", "", "1000"};
   const char* glevel = kLevels[in.number(0, 3)];
-  const std::string expr(in.rest());
+  const bool shaped = in.number(0, 1) == 1;
+  const std::string expr = shaped ? grammar_shaped(in.rest()) : std::string(in.rest());
   reset_er_state();
   int iret = 0;
   er_stat_(0, -1, false, iret);
