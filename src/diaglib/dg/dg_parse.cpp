@@ -1,5 +1,7 @@
 // The expression parser, the error texts and the call defaults.
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "common/strformat.h"
 #include "diaglib/dg/dg.h"
@@ -22,10 +24,31 @@ bool is_delimiter(char c) {
 }
 bool is_modifier(char c) { return c == '%' || c == '^' || c == '@' || c == '+'; }
 
+// The argument count of every "(" of expr as cst_narg counts it (the
+// separators at its own depth plus one; 0 without a matching ")"), found in
+// one pass rather than one scan per call.
+std::vector<int> argument_counts(std::string_view expr) {
+  std::vector<int> counts(expr.size(), 0);
+  std::vector<std::pair<std::size_t, int>> open;
+  for (std::size_t i = 0; i < expr.size(); ++i) {
+    const char c = expr[i];
+    if (c == '(') {
+      open.emplace_back(i, 0);
+    } else if (c == ',' && !open.empty()) {
+      ++open.back().second;
+    } else if (c == ')' && !open.empty()) {
+      counts[open.back().first] = open.back().second + 1;
+      open.pop_back();
+    }
+  }
+  return counts;
+}
+
 // The parse of one expression: the token being read and the modifier that
 // waits for its text.
 struct Parse {
   std::string_view expr;
+  std::vector<int> nargs;
   std::string text;
   char pending = 0;
   int iret = 0;
@@ -50,9 +73,7 @@ struct Parse {
     if (!dg_fits(text, kFunctionChars, iret) || !new_entry()) return;
     const int k = _dgtabl.ltabl;
     _dgtabl.ctabl[k] = "*" + text;
-    int nargs = 0, ier = 0;
-    cst_narg(expr, static_cast<int>(open), ',', nargs, ier);
-    _dgtabl.nfargs[k] = nargs;
+    _dgtabl.nfargs[k] = nargs[open];
     pending = 0;
   }
 
@@ -111,7 +132,7 @@ void dg_pfun(std::string_view func, int& iret) {
   int len = 0, ier = 0;
   cst_lstr(func, len, ier);
   const std::string expr = bracketed(func.substr(0, static_cast<std::size_t>(len)));
-  Parse p{expr, {}, 0, 0};
+  Parse p{expr, argument_counts(expr), {}, 0, 0};
   for (std::size_t i = 0; i < expr.size() && p.iret == 0; ++i) {
     const char c = expr[i];
     if (c == ' ') continue;
