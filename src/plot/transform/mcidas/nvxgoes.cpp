@@ -1,5 +1,6 @@
 #include "plot/transform/mcidas/nvxgoes.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +22,8 @@ namespace {
 constexpr int kGoesOk = 0;
 constexpr int kGoesRefused = -1;
 constexpr std::size_t kGoesWords = 40;  // the last word the block set-up reads
+// Beyond this no picture has a line, and its scan number would not fit.
+constexpr float kFarLine = 1.0e9f;
 constexpr int kSkewMissing = static_cast<int>(0x80808080u);
 
 // Module memory between calls.
@@ -86,7 +89,9 @@ int read_orbit(std::span<const int> iarr) {
   if (!any_positive) return kGoesRefused;
   n.ietimy = icon1_(word(iarr, 5));
   const int w6 = word(iarr, 6);
-  n.ietimh = 100 * (w6 / 100) + iround(static_cast<float>(w6 % 100) * 0.6f);
+  const long long hms = 100LL * (w6 / 100) + iround(static_cast<float>(w6 % 100) * 0.6f);
+  if (hms > INT_MAX || hms < INT_MIN) return kGoesRefused;  // no time of day
+  n.ietimh = static_cast<int>(hms);
   n.semima = static_cast<float>(word(iarr, 7)) / 100.0f;
   n.oeccen = static_cast<float>(word(iarr, 8)) / 1000000.0f;
   n.orbinc = static_cast<float>(word(iarr, 9)) / 1000.0f;
@@ -396,6 +401,7 @@ void satvec_(float samtim, float& x, float& y, float& z) {
 int gossae_(float xlin, float xele, float /*xdum*/, float& xpar, float& ypar, float& zpar) {
   const GoesNavIni& v = goes_navini;
   if (v.numsen < 1) return kGoesRefused;  // no picture set up
+  if (!(std::fabs(xlin) < kFarLine)) return kGoesRefused;
   const int ilin = iround(xlin);
   const int scan = (ilin - 1) / v.numsen + 1;
   const float samtim = v.tmpscl * static_cast<float>(scan) + v.pictim;
@@ -469,7 +475,9 @@ int goseas_(float xpar, float ypar, float zpar, float& xlin, float& xele, float&
   }
   // The scan of the line, with the sensors' lines per scan (the scan
   // number of gossae).
-  const int t = static_cast<int>(line + mem.oldlin);
+  const float sum = line + mem.oldlin;
+  if (!(std::fabs(sum) < kFarLine)) return kGoesRefused;
+  const int t = static_cast<int>(sum);
   const float scnnum = (static_cast<float>(t) / 2.0f - 1.0f) / static_cast<float>(v.numsen);
   const float scnfrc = (scnnum - s.scan1) / (s.scan2 - s.scan1);
   xlin = mem.oldlin + scnfrc * (line - mem.oldlin);

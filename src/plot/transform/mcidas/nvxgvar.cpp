@@ -61,10 +61,10 @@ bool has_chars(int w, const char* two) {
 
 // The words a series block reads lie inside the block.
 bool series_fits(std::span<const int> iparms, int k0) {
-  const int harmonics = word(iparms, k0 + 3);
+  const long long harmonics = word(iparms, k0 + 3);
   if (harmonics > 0 && k0 + 2 * harmonics + 3 > kGvarBlockWords) return false;
   const int k = k0 + 34;
-  const int monomials = word(iparms, k);
+  const long long monomials = word(iparms, k);
   return monomials <= 0 || k + 5 * monomials <= kGvarBlockWords;
 }
 
