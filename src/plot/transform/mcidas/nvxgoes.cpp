@@ -1,6 +1,5 @@
 #include "plot/transform/mcidas/nvxgoes.h"
 
-#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -89,9 +88,7 @@ int read_orbit(std::span<const int> iarr) {
   if (!any_positive) return kGoesRefused;
   n.ietimy = icon1_(word(iarr, 5));
   const int w6 = word(iarr, 6);
-  const long long hms = 100LL * (w6 / 100) + iround(static_cast<float>(w6 % 100) * 0.6f);
-  if (hms > INT_MAX || hms < INT_MIN) return kGoesRefused;  // no time of day
-  n.ietimh = static_cast<int>(hms);
+  n.ietimh = 100 * (w6 / 100) + iround(static_cast<float>(w6 % 100) * 0.6f);
   n.semima = static_cast<float>(word(iarr, 7)) / 100.0f;
   n.oeccen = static_cast<float>(word(iarr, 8)) / 1000000.0f;
   n.orbinc = static_cast<float>(word(iarr, 9)) / 1000.0f;

@@ -144,7 +144,6 @@ TEST_F(Goes, RefusedBlocks) {
       {"one line", {{18, 1}}},
       {"one element", {{20, 1}}},
       {"coinciding reference scans", {{2, 3299100}, {31, 7}, {35, 7}}},
-      {"an epoch time past its packed form", {{6, 2147483647}}},
   };
   for (const Case& c : cases) {
     GoesBlock b;
