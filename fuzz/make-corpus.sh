@@ -302,7 +302,6 @@ printf '\376log\n-40;1050;50;100;0\n0.1;0.1;0.9;0.9/1\n1\n1//1/1/10;100\nT\n\201
 printf '\374sat|nd\n#40;-95;10;20\nul/2///v\n0\n1\n\n\200' | seed plot_texts image
 printf '\375def\nDSET\nh32\n\n1///0;0\nX\n\170' | seed plot_texts defaults
 
-<<<<<<< HEAD
 # Image headers: a polar stereographic AREA directory (both byte orders)
 # and a GINI heading with its product definition block.
 area_header() {
@@ -318,7 +317,6 @@ area_header() {
 { printf '\002TIGE01 KNES 031234  \n\000\014\000\004\000\000\000\000\005\005\003\014\042\070\000\005\000\050\000\036';
   head -c 600 /dev/zero; } | seed image_headers gini
 { printf '\000\000\023\000\000\000\000'; cat "$tables/sat/imgtyp.tbl"; } | seed image_types shipped
-=======
 # Navigation blocks: a type pick, the form, four points, then the block's
 # words (little-endian) of each module this build navigates.
 pts='\004\000\000\040\000\040\000\200\000\200\000\140\000\140\000\320\000\320\000'
@@ -329,4 +327,14 @@ printf "\003\001$pts"'MSAT\000\000\000\000\000\000\000\000\001\000\000\000\001\0
 printf "\004\003$pts"'MSG ' | seed nav_block msg
 printf "\006\000$pts"'MOLL\364\001\000\000\350\003\000\000\302\001\000\000\000\000\000\000\000\000\000\000\030\066\141\000' |
   seed nav_block mollweide
->>>>>>> main
+
+# Radar headers: a Level III and a mosaic header, framed and plain, and a
+# NOWrad header, as the tests write them.
+nids='\000\023\000\000\000\000\000\000\000\000\000\000\001\054\000\000\000\000\377\377\000\000\212\254\377\376\212\076\000\000\000\023\000\002'
+{ printf '\000'; printf "$nids"; head -c 130 /dev/zero; } | seed radar_headers nids
+{ printf '\001\000\036'; head -c 10 /dev/zero; printf '\047\020'; head -c 145 /dev/zero; } | seed radar_headers mosaic
+{ printf '\003SDUS54 KOUN 171200\r\r\nN0RTLX\r\r\n'; printf "$nids"; head -c 130 /dev/zero; } | seed radar_headers framed
+{ printf '\005\000\360\011NOWRAD\000\360\012480 640\000\360\013C -1.65 0.87 -0.52 0.0003 0.0006\000\360\014';
+  head -c 240 /dev/zero; } | seed radar_headers nowrad
+printf '\023\024\036\100\000\000\000Imager Visible\n' | seed netcdf_image visible
+{ printf 'Imager 11 micron IR\n'; cat "$tables/sat/channel.tbl"; } | seed channel_table shipped

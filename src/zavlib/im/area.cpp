@@ -281,13 +281,7 @@ void im_ar2gm(std::string_view imgfil, std::span<float> rnvblk, int& iret) {
   iret = IM_READ_FAILED;
   const std::string file(fsig(imgfil));
   Blocks b;
-  int lun = 0, ier = 0;
-  fl_dopn_(file, kAreaHeaderWords, false, lun, ier);
-  if (ier != 0) return;
-  fl_read_(lun, 1, kAreaHeaderWords, b.w, ier);
-  int ignore = 0;
-  fl_clos_(lun, ignore);
-  if (ier != 0) return;
+  if (!read_first_record(file, b.w)) return;
   iret = IM_OK;
 
   ImgDef& d = imgdef;

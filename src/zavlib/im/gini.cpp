@@ -155,14 +155,7 @@ void im_gi2gm(std::string_view imgfil, std::span<unsigned char> ignhdr, std::spa
   ImgDef& d = imgdef;
   d.imradf = 0;
   std::array<int, kGiniHeaderBytes / 4> words{};
-  int lun = 0, ier = 0;
-  fl_dopn_(std::string(fsig(imgfil)), kGiniHeaderBytes / 4, false, lun, ier);
-  if (ier == 0) {
-    fl_read_(lun, 1, kGiniHeaderBytes / 4, words, ier);
-    int ignore = 0;
-    fl_clos_(lun, ignore);
-  }
-  if (ier != 0) {
+  if (!read_first_record(imgfil, words)) {
     iret = IM_READ_FAILED;
     return;
   }

@@ -18,6 +18,7 @@
 #include "plot/transform/gtrans.h"
 #include "zavlib/er/er.h"
 #include "zavlib/fl/fl.h"
+#include "zavlib/im/im_detail.h"
 #include "zavlib/im/image_headers.h"
 #include "zavlib/in/imgdef.h"
 #include "zavlib/lc/lc.h"
@@ -95,14 +96,8 @@ bool read_lead(std::string_view imgfil, std::string& found, Lead& lead, int& ire
   fl_inqr_(imgfil, exist, name, ier);
   if (!exist || fsig(name).size() > kImFileLen) return false;
   found = std::string(fsig(name));
-  int lun = 0;
-  fl_dopn_(found, 8, false, lun, ier);
-  if (ier != 0) return false;
   std::array<int, 8> words{};
-  fl_read_(lun, 1, 8, words, ier);
-  int ignore = 0;
-  fl_clos_(lun, ignore);
-  if (ier != 0) return false;
+  if (!im_detail::read_first_record(found, words)) return false;
   std::memcpy(lead.b.data(), words.data(), lead.b.size());
   iret = IM_OK;
   return true;

@@ -14,7 +14,6 @@
 #include "zavlib/cst/cst.h"
 #include "zavlib/er/er.h"
 #include "zavlib/im/image_files.h"
-#include "zavlib/im/image_headers.h"
 
 namespace broma {
 namespace {
@@ -141,12 +140,6 @@ void im_rtbl(int& iret) {
 
 void reset_im_state() {
   table = TypeTable{};
-  im_nihd_hook = nullptr;
-  im_unhd_hook = nullptr;
-  im_nohd_hook = nullptr;
-  im_ncdf_hook = nullptr;
-  im_nexz_hook = nullptr;
-  im_nexbz_hook = nullptr;
 }
 
 }  // namespace broma

@@ -11,38 +11,14 @@
 #include "im_fixture.h"
 #include "plot/access/records.h"
 #include "plot/map/map.h"
+#include "support/radar_writer.h"
 
 namespace broma {
 namespace {
 
-// What the stand-in readers were asked for, in order.
-std::string calls;
-
-void answer(const char* who, int status, int& iret) {
-  calls += who;
-  calls += ' ';
-  iret = status;
-}
-
 void write_file(const std::string& path, const std::vector<unsigned char>& b) {
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()),
                                                static_cast<std::streamsize>(b.size()));
-}
-
-// The first bytes of a radar product: message code, source id, the block
-// divider and the product code, in big- or little-endian halfwords.
-std::vector<unsigned char> radar_lead(int code, int source, bool big) {
-  std::vector<unsigned char> b(200, 0);
-  auto half = [&](int k, int v) {
-    const auto hi = static_cast<unsigned char>((v >> 8) & 0xff), lo = static_cast<unsigned char>(v & 0xff);
-    b[static_cast<std::size_t>(2 * k - 2)] = big ? hi : lo;
-    b[static_cast<std::size_t>(2 * k - 1)] = big ? lo : hi;
-  };
-  half(1, code);
-  half(7, source);
-  half(10, -1);
-  half(16, code);
-  return b;
 }
 
 std::vector<unsigned char> bytes_of(std::string_view s, std::size_t size = 64) {
@@ -62,33 +38,23 @@ class Identify : public test::ImTest {
  protected:
   void SetUp() override {
     test::ImTest::SetUp();
-    calls.clear();
     td.write("tbl/sat/imgtyp.tbl",
              "! source             type      min  max  source type depth lut\n"
              "GOES-10 AREA         IR        0    255  70     1    1     ir.tbl\n"
-             "GOES-12 GINI         WV        0    255  72     8    1     wv.tbl\n");
-    im_nihd_hook = [](std::string_view, int& iret) { answer("nihd", 0, iret); };
-    im_unhd_hook = [](std::string_view, int& iret) { answer("unhd", 0, iret); };
-    im_nohd_hook = [](std::string_view, int& iret) { answer("nohd", 0, iret); };
-    im_ncdf_hook = [](std::string_view, int& iret) { answer("ncdf", -2, iret); };
-    im_nexbz_hook = [](std::string_view, int, int& itype, int& ioff, int& iret) {
-      itype = 12, ioff = 0;
-      answer("nexbz", 0, iret);
-    };
-    im_nexz_hook = [](std::string_view, int nline, int& itype, int& ioff, int& iret) {
-      itype = nline == 4 ? 3 : 6;
-      ioff = 30;
-      answer(nline == 4 ? "nexz4" : "nexz2", 0, iret);
-    };
+             "GOES-12 GINI         WV        0    255  72     8    1     wv.tbl\n"
+             "NEXRAD               BREF      0    15   7      19   1     ref.tbl\n");
+    test::write_radar_tables(td, "tbl");
+    test::accept_navigation();
   }
-  test::ScopedEnv root{"ZAVTBL", td.path() + "/tbl"};
+  // The tables of these tests before the shipped ones.
+  test::ScopedEnv root{"KZDESK", td.path() + "/tbl"};
 };
 
 struct IdCase {
   const char* file;
   int iret;
   int imftyp;
-  const char* readers;
+  int imdoff;  // -1: not looked at
 };
 
 TEST_F(Identify, TheFirstBytesChooseTheReader) {
@@ -100,47 +66,59 @@ TEST_F(Identify, TheFirstBytesChooseTheReader) {
   g24.heading = 25;
   g24.save(td.file("gini24"));
   write_file(td.file("short"), std::vector<unsigned char>(31, 0));
-  write_file(td.file("nids.be"), radar_lead(19, 300, true));
-  write_file(td.file("nids.le"), radar_lead(19, 300, false));
-  write_file(td.file("nids94"), radar_lead(94, 300, true));
-  write_file(td.file("nids9999"), radar_lead(19, 9999, true));
-  write_file(td.file("mosaic10000"), radar_lead(19, 10000, true));
-  write_file(td.file("mosaic.le"), radar_lead(500, 10001, false));
-  write_file(td.file("nowrad"), bytes_of(std::string("\x00\xf0\x09", 3)));
+  test::nids_message(19).save(td.file("nids.be"));
+  test::nids_message(19).save(td.file("nids.le"), true);
+  test::RadarMessage source9999 = test::nids_message(19);
+  source9999.h(7, 9999);
+  source9999.save(td.file("nids9999"));
+  test::save_bytes(td.file("nids94"), test::bzip_product(test::nids_message(94)));
+  test::RadarMessage section = test::nids_message(50, true);
+  section.h(47, 0), section.h(48, 100), section.h(49, 900), section.h(50, 100);
+  section.save(td.file("section"));
+  test::mosaic_message(10000).save(td.file("mosaic10000"));
+  test::mosaic_message(10001).save(td.file("mosaic.le"), true);
+  test::nowrad_lambert().save(td.file("nowrad"));
   write_file(td.file("netcdf"), bytes_of(std::string("CDF\x01", 4)));
   write_file(td.file("netcdf.swapped"), bytes_of(std::string("DC\x01" "F", 4)));
-  write_file(td.file("soh"), bytes_of(std::string("\x01\r\r\n000 \r\r\n", 10)));
-  write_file(td.file("sdus"), bytes_of("SDUS54 KOUN 271200\r\r\n"));
+  ASSERT_TRUE(test::NetcdfWriter{}.save(td.file("netcdf.real")));
+  const std::string soh = test::wmo_envelope(4), sdus = test::wmo_envelope(2);
+  test::save_bytes(td.file("soh"), test::joined(soh, test::nids_message(19).bytes()));
+  test::save_bytes(td.file("sdus"),
+                   test::joined(sdus, test::zlib_product(test::nids_message(19).bytes())));
+  test::save_bytes(td.file("soh94"), test::joined(soh, test::bzip_product(test::nids_message(94))));
   write_file(td.file("text"), bytes_of("just some text that is no image at all"));
 
+  const int radial = 2 * 60 + 28;
   const std::vector<IdCase> cases = {
-      {"short", IM_READ_FAILED, -1, ""},
-      {"missing", IM_READ_FAILED, -1, ""},
-      {"area", 0, kImArea, ""},
-      {"area.swapped", 0, kImArea, ""},
-      {"gini20", 0, kImGini, ""},
-      {"gini24", 0, kImGini, ""},
-      {"nids.be", 1, kImNids, "nihd "},
-      {"nids.le", 1, kImNids, "nihd "},
-      {"nids94", 1, kImBzipNids, "nexbz "},
-      {"nids9999", 1, kImNids, "nihd "},
-      {"mosaic10000", 1, kImNids, "unhd "},
-      {"mosaic.le", 1, kImNids, "unhd "},
-      {"nowrad", 1, kImNowrad, "nohd "},
-      {"netcdf", IM_NOT_IDENTIFIED, -1, "ncdf "},
-      {"netcdf.swapped", IM_NOT_IDENTIFIED, -1, "ncdf "},
-      {"soh", 1, kImNids, "nexz4 "},
-      {"sdus", 1, kImZlibNids, "nexz2 "},
-      {"text", IM_NOT_IDENTIFIED, -1, ""},
+      {"short", IM_READ_FAILED, -1, -1},
+      {"missing", IM_READ_FAILED, -1, -1},
+      {"area", 0, kImArea, 3328},
+      {"area.swapped", 0, kImArea, 3328},
+      {"gini20", 0, kImGini, 533},
+      {"gini24", 0, kImGini, 537},
+      {"nids.be", 0, kImNids, radial},
+      {"nids.le", 0, kImNids, radial},
+      {"nids9999", 0, kImNids, radial},
+      {"nids94", 1, kImBzipNids, radial},
+      {"section", 1, kImNids, 2 * 60 + 34},
+      {"mosaic10000", 1, kImNids, 154},
+      {"mosaic.le", 1, kImNids, 154},
+      {"nowrad", 1, kImNowrad, -1},
+      {"netcdf", IM_NOT_IDENTIFIED, -1, -1},
+      {"netcdf.swapped", IM_NOT_IDENTIFIED, -1, -1},
+      {"netcdf.real", 1, kImNetcdf, -1},
+      {"soh", 0, kImNids, radial + static_cast<int>(soh.size())},
+      {"sdus", 0, kImZlibNids, radial},
+      {"soh94", 1, kImBzipNids, radial + 120 + static_cast<int>(soh.size())},
+      {"text", IM_NOT_IDENTIFIED, -1, -1},
   };
   for (const IdCase& c : cases) {
-    calls.clear();
     reset_plot_state();
     int ier = 0;
     gsmode(1, ier);
     EXPECT_EQ(identify(c.file), c.iret) << c.file;
     EXPECT_EQ(imgdef.imftyp, c.imftyp) << c.file;
-    EXPECT_EQ(calls, c.readers) << c.file;
+    if (c.imdoff >= 0) EXPECT_EQ(imgdef.imdoff, c.imdoff) << c.file;
     EXPECT_EQ(imgdef.imbank, 1) << c.file;
     // The name found is kept once the first bytes were read.
     const bool read = c.iret != IM_READ_FAILED;
@@ -180,14 +158,12 @@ TEST_F(Identify, ProjectionBankAndName) {
 }
 
 TEST_F(Identify, AFailingReaderLeavesNoImage) {
-  im_nihd_hook = [](std::string_view, int& iret) {
-    imgdef.imnpix = 460;  // half read
-    answer("nihd", IM_BAD_HEADER, iret);
-  };
-  write_file(td.file("nids"), radar_lead(19, 300, true));
+  test::RadarMessage m = test::nids_message(19);
+  m.h(71, 461);  // bins out of range, after the mode was read
+  m.save(td.file("nids"));
   EXPECT_EQ(identify("nids"), IM_BAD_HEADER);
   EXPECT_EQ(imgdef.imftyp, -1);
-  EXPECT_EQ(calls, "nihd ");
+  EXPECT_EQ(imgdef.immode, 2);
   // The type table did not run.
   EXPECT_EQ(fsig(imgdef.cmlutf), "");
   int a = 0, b = 0, c = 0, d = 0, ier = 0;
@@ -195,40 +171,9 @@ TEST_F(Identify, AFailingReaderLeavesNoImage) {
   EXPECT_EQ(ier, IM_NO_IMAGE);
 
   // A framed product that does not read is no image either.
-  im_nexz_hook = [](std::string_view, int, int& itype, int& ioff, int& iret) {
-    itype = 3, ioff = 30;
-    answer("nexz", IM_READ_FAILED, iret);
-  };
-  write_file(td.file("sdus"), bytes_of("SDUS54 KOUN 271200\r\r\n"));
+  write_file(td.file("sdus"), bytes_of("SDUS54 KOUN 271200\r\r\nN0RTLX\r\r\nshort"));
   EXPECT_EQ(identify("sdus"), IM_READ_FAILED);
   EXPECT_EQ(imgdef.imftyp, -1);
-}
-
-TEST_F(Identify, TheFrameMovesTheOffsetOfPlainAndBzipProducts) {
-  struct Frame {
-    int itype, imdoff;
-  };
-  static int kind = 0;
-  for (const Frame f : {Frame{3, 130}, Frame{12, 130}, Frame{6, 100}}) {
-    kind = f.itype;
-    im_nexz_hook = [](std::string_view, int, int& itype, int& ioff, int& iret) {
-      imgdef.imdoff = 100;
-      itype = kind;
-      ioff = 30;
-      iret = 0;
-    };
-    write_file(td.file("sdus"), bytes_of("SDUS54 KOUN 271200\r\r\n"));
-    identify("sdus");
-    EXPECT_EQ(imgdef.imftyp, f.itype);
-    EXPECT_EQ(imgdef.imdoff, f.imdoff) << f.itype;
-  }
-}
-
-TEST_F(Identify, ANetcdfReaderThatWorksKeepsItsType) {
-  im_ncdf_hook = [](std::string_view, int& iret) { answer("ncdf", 0, iret); };
-  write_file(td.file("netcdf"), bytes_of(std::string("CDF\x01", 4)));
-  EXPECT_EQ(identify("netcdf"), IM_NOT_IN_TABLE);
-  EXPECT_EQ(imgdef.imftyp, kImNetcdf);
 }
 
 TEST_F(Identify, EachImageStartsFromAClearedRecord) {

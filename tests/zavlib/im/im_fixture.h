@@ -10,7 +10,9 @@
 
 #include "plot/access/startup.h"
 #include "plot/transform/mcidas/nvx.h"
+#include "plot/satellite/satellite.h"
 #include "support/image_writer.h"
+#include "support/radar_writer.h"
 #include "support/plot_world.h"
 #include "support/test_util.h"
 #include "zavlib/er/er.h"
@@ -18,6 +20,7 @@
 #include "zavlib/im/image_files.h"
 #include "zavlib/im/image_headers.h"
 #include "zavlib/in/imgdef.h"
+#include "zavlib/tb/tb.h"
 
 namespace broma::test {
 
@@ -27,6 +30,7 @@ inline void clear_image_state() {
   reset_fl_state();
   reset_im_state();
   reset_nvx_state();
+  reset_tb_state();
   imgdef = ImgDef{};
   areafl = AreaFl{};
 }
@@ -52,6 +56,33 @@ inline GiniWriter polar_gini(int lat1, int lon1, int orient, int dx, int dy, int
   g.s24(30, dx);
   g.s24(33, dy);
   return g;
+}
+
+// Every satellite navigation accepted, for readers whose navigation is not
+// what a test is about.
+inline void accept_navigation() {
+  gsatmg_hook = [](std::string_view, std::span<const int>, std::span<const int>, int, int, int,
+                   int, int& iret) { iret = 0; };
+}
+
+// The radar product and channel tables of the reader tests, under a table
+// root.
+inline void write_radar_tables(const TempDir& td, const std::string& root) {
+  td.write(root + "/rad/nidprd.tbl",
+           "LOCAL      BREF1    19   16   DBZ      1.0   BASE_REFLECTIVITY\n"
+           "LOCAL      XREF     50   16   DBZ      0.5   CROSS_SECT_REFL\n"
+           "LOCAL      DBREF    94   16   DBZ      1.0   DIGITAL_REFLECTIVITY\n"
+           "LOCAL      DVEL     99   16   KTS      0.25  DIGITAL_VELOCITY\n"
+           "LOCAL      DVIL     134  16   KGM2     1.0   DIGITAL_VIL\n"
+           "LOCAL      EETOPS   135  16   KFT      1.0   ENHANCED_ECHO_TOPS\n"
+           "LOCAL      LEVELS20 78   20   IN       2.0   TWENTY_LEVELS\n"
+           "NATIONAL   NREF     30   20   DBZ      2.0   NATIONAL_MOSAIC\n"
+           "REGIONAL   RREF     30   16   DBZ      1.0   REGIONAL_MOSAIC\n"
+           "ALASKA     AKREF    30   16   DBZ      2.0   ALASKA_MOSAIC\n"
+           "HAWAII     HIREF    30   16   DBZ      2.0   HAWAII_MOSAIC\n");
+  td.write(root + "/sat/channel.tbl",
+           "! name in 1-60, type in 62-64\n" + std::string("Imager 11 micron IR").append(41, ' ') + "   8\n" +
+               std::string("Imager Visible").append(46, ' ') + "   1\n");
 }
 
 class ImTest : public PlotTest {
