@@ -317,16 +317,6 @@ area_header() {
 { printf '\002TIGE01 KNES 031234  \n\000\014\000\004\000\000\000\000\005\005\003\014\042\070\000\005\000\050\000\036';
   head -c 600 /dev/zero; } | seed image_headers gini
 { printf '\000\000\023\000\000\000\000'; cat "$tables/sat/imgtyp.tbl"; } | seed image_types shipped
-# Navigation blocks: a type pick, the form, four points, then the block's
-# words (little-endian) of each module this build navigates.
-pts='\004\000\000\040\000\040\000\200\000\200\000\140\000\140\000\320\000\320\000'
-printf "\002\000$pts"'RADR\310\000\000\000\310\000\000\000\200\032\006\000\100\102\017\000\350\003\000\000\000\000\000\000\000\000\000\000' |
-  seed nav_block radar
-printf "\003\001$pts"'MSAT\000\000\000\000\000\000\000\000\001\000\000\000\001\000\000\000\342\004\000\000\000\000\000\000' |
-  seed nav_block meteosat
-printf "\004\003$pts"'MSG ' | seed nav_block msg
-printf "\006\000$pts"'MOLL\364\001\000\000\350\003\000\000\302\001\000\000\000\000\000\000\000\000\000\000\030\066\141\000' |
-  seed nav_block mollweide
 
 # Radar headers: a Level III and a mosaic header, framed and plain, and a
 # NOWrad header, as the tests write them.
@@ -338,3 +328,14 @@ nids='\000\023\000\000\000\000\000\000\000\000\000\000\001\054\000\000\000\000\3
   head -c 240 /dev/zero; } | seed radar_headers nowrad
 printf '\023\024\036\100\000\000\000Imager Visible\n' | seed netcdf_image visible
 { printf 'Imager 11 micron IR\n'; cat "$tables/sat/channel.tbl"; } | seed channel_table shipped
+
+# Navigation blocks: a type pick, the form, four points, then the block's
+# words (little-endian) of each module this build navigates.
+pts='\004\000\000\040\000\040\000\200\000\200\000\140\000\140\000\320\000\320\000'
+printf "\002\000$pts"'RADR\310\000\000\000\310\000\000\000\200\032\006\000\100\102\017\000\350\003\000\000\000\000\000\000\000\000\000\000' |
+  seed nav_block radar
+printf "\003\001$pts"'MSAT\000\000\000\000\000\000\000\000\001\000\000\000\001\000\000\000\342\004\000\000\000\000\000\000' |
+  seed nav_block meteosat
+printf "\004\003$pts"'MSG ' | seed nav_block msg
+printf "\006\000$pts"'MOLL\364\001\000\000\350\003\000\000\302\001\000\000\000\000\000\000\000\000\000\000\030\066\141\000' |
+  seed nav_block mollweide

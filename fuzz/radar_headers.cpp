@@ -8,7 +8,7 @@
 
 #include "plot/access/records.h"
 #include "plot/access/startup.h"
-#include "plot/satellite/satellite.h"
+#include "plot/transform/mcidas/nvx.h"
 #include "support/fuzz_support.h"
 #include "zavlib/fl/fl.h"
 #include "zavlib/im/image_files.h"
@@ -45,16 +45,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int kind = in.byte() % 6;
   tables();
   reset_plot_state();
-  reset_plot_satellite_state();
   reset_fl_state();
   reset_im_state();
   reset_tb_state();
+  reset_nvx_state();
   imgdef = ImgDef{};
   int iret = 99, itype = 0, ioff = 0;
   gsmode(1, iret);
-  // Navigation is accepted: the readers are fuzzed, not the modules.
-  gsatmg_hook = [](std::string_view, std::span<const int>, std::span<const int>, int, int, int,
-                   int, int& st) { st = 0; };
   const std::string file = fuzz::write_file("radar", in.rest());
   switch (kind) {
     case 0: im_nihd(file, iret); FUZZ_PROMISE(fuzz::one_of(iret, {0, -2, -4, -5})); break;

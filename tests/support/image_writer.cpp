@@ -146,35 +146,9 @@ void gvar_nav(AreaWriter& a, double lon_deg) {
   a.n(370) = 1;
 }
 
-void radr_nav(AreaWriter& a, int site_line, int site_elem, int lat_dddmmss, int lonw_dddmmss,
-              int metres) {
+void set_nav(AreaWriter& a, const std::vector<int>& block) {
   a.nav = {};
-  a.nav_text(1, "RADR");
-  a.n(2) = site_line;
-  a.n(3) = site_elem;
-  a.n(4) = lat_dddmmss;
-  a.n(5) = lonw_dddmmss;
-  a.n(6) = metres;
-}
-
-void gmsx_nav(AreaWriter& a, const std::vector<unsigned char>& oa) {
-  a.nav = {};
-  a.nav_text(1, "GMSX");
-  // The OA bytes fill words 2-127, 129-255, 257-383, 385-511 and 513-639.
-  std::size_t at = 0;
-  for (int k = 2; k <= 639 && at < oa.size(); ++k) {
-    if (k % 128 == 0) continue;
-    std::array<unsigned char, 4> four{};
-    const std::size_t n = std::min<std::size_t>(4, oa.size() - at);
-    std::copy_n(oa.begin() + static_cast<std::ptrdiff_t>(at), n, four.begin());
-    std::memcpy(&a.n(k), four.data(), 4);
-    at += 4;
-  }
-}
-
-void bare_nav(AreaWriter& a, std::string_view type) {
-  a.nav = {};
-  a.nav_text(1, type);
+  std::copy_n(block.begin(), std::min(block.size(), a.nav.size()), a.nav.begin());
 }
 
 GiniWriter::GiniWriter(int proj, int nx, int ny) {

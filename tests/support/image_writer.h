@@ -49,16 +49,10 @@ void tanc_nav(AreaWriter& a, int pole_line_e4, int pole_elem_e4, int km_e4, int 
 void rect_nav(AreaWriter& a, int ref_line, int lat_e4, int ref_elem, int lon_e4, int dlat,
               int dlon, int lon_convention, int dlat_exponent, int dlon_exponent);
 // Satellite blocks: a GVAR imager with motion compensation off at
-// reference longitude lon_deg (east positive), a radar site at line,
-// element (DDDMMSS latitude, west-positive longitude, metres per pixel),
-// and a GMSX block whose 2536 OA bytes are oa (packed as stored, both
-// orders alike).
+// reference longitude lon_deg (east positive); any other block of
+// support/nav_blocks.h or support/gms_block.h put in as it is.
 void gvar_nav(AreaWriter& a, double lon_deg);
-void radr_nav(AreaWriter& a, int site_line, int site_elem, int lat_dddmmss, int lonw_dddmmss,
-              int metres);
-void gmsx_nav(AreaWriter& a, const std::vector<unsigned char>& oa);
-// The other satellite types: word 1 only.
-void bare_nav(AreaWriter& a, std::string_view type);
+void set_nav(AreaWriter& a, const std::vector<int>& block);
 
 // A GINI file: a WMO heading of 21 or 25 bytes ending in a line feed, the
 // 512-byte product definition block (offsets from its start) and nx x ny

@@ -12,6 +12,7 @@
 #include "plot/map/map.h"
 #include "gg_fixture.h"
 #include "support/image_writer.h"
+#include "support/nav_blocks.h"
 #include "zavlib/gg/gg.h"
 
 namespace broma {
@@ -87,6 +88,18 @@ TEST_F(GgImage, AGvarAreaFileSetsItsSatelliteMap) {
   EXPECT_EQ(fsig(mxydef.prjnam), "SAT");
   EXPECT_EQ(mxydef.mtype, 3);
   EXPECT_GT(latlon_lines(), 4);
+}
+
+TEST_F(GgImage, ARadarAreaFileSetsItsSatelliteMap) {
+  test::AreaWriter a(200, 200, 7);
+  test::set_nav(a, test::radar_block(100, 100, 35.5, 97.5, 10000));  // 2000 km across
+  a.save(td.file("radar"));
+  std::string out;
+  EXPECT_EQ(maps("rad", "radar", &out), 0) << out;
+  EXPECT_EQ(fsig(mxydef.prjnam), "SAT");
+  EXPECT_EQ(mxydef.mtype, 3);
+  EXPECT_EQ(imgdef.imbank, 2);
+  EXPECT_GT(latlon_lines(), 2);
 }
 
 TEST_F(GgImage, FilesThatAreNoImage) {

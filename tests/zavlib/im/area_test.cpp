@@ -14,6 +14,7 @@
 #include "plot/access/records.h"
 #include "plot/map/map.h"
 #include "plot/satellite/satellite.h"
+#include "support/gms_block.h"
 
 namespace broma {
 namespace {
@@ -237,20 +238,19 @@ TEST_F(Area, SizesThatLieAreRefused) {
 
 TEST_F(Area, UnknownOrRefusedNavigation) {
   test::AreaWriter a(10, 20);
-  test::bare_nav(a, "XXXX");
+  test::set_nav(a, test::nav_block("XXXX"));
   a.d(3) = 74;
   EXPECT_EQ(read(a), IM_BAD_PROJECTION);
   EXPECT_EQ(imgdef.imsorc, 74);
   EXPECT_EQ(imgdef.imrght, 20);
 
   // Satellite types go to the satellite set-up; its refusal is the reader's.
-  test::bare_nav(a, "MSAT");
-  gsatmg_hook = [](std::string_view, std::span<const int>, std::span<const int>, int, int, int,
-                   int, int& iret) { iret = -32; };
-  EXPECT_EQ(read(a), IM_BAD_PROJECTION);
-  gsatmg_hook = [](std::string_view, std::span<const int>, std::span<const int>, int, int, int,
-                   int, int& iret) { iret = 0; };
+  test::set_nav(a, test::radar_block(5, 10, 35.5, 97.5, 1000));
   EXPECT_EQ(read(a), 0);
+  int ier = 0;
+  gsmode(2, ier);
+  EXPECT_EQ(read(a), IM_BAD_PROJECTION);
+  gsmode(1, ier);
 
   // Corners that do not work out are no map.
   test::merc_nav(a, 201, 10, 200000, 10000, 1000000, 0, 1);
@@ -265,38 +265,26 @@ TEST_F(Area, UnknownOrRefusedNavigation) {
   EXPECT_EQ(iret, IM_READ_FAILED);
 }
 
-// What the satellite set-up was given.
-struct SatCall {
-  std::string name;
-  std::vector<int> dir, nav;
-  std::array<int, 4> sub{};
-};
-SatCall sat_call;
-
-void capture(std::string_view imgnam, std::span<const int> area, std::span<const int> nav, int l,
-             int t, int r, int b, int& iret) {
-  sat_call = {std::string(imgnam), {area.begin(), area.end()}, {nav.begin(), nav.end()}, {l, t, r, b}};
-  iret = 0;
-}
-
 TEST_F(Area, SatelliteTypesHandTheirBlocksOn) {
   for (const char* type : {"GOES", "GVAR", "RADR", "MSAT", "MSG ", "GMSX", "MOLL"}) {
     for (const bool other : {false, true}) {
       test::AreaWriter a(10, 20);
-      test::bare_nav(a, type);
+      test::set_nav(a, test::nav_block(type));
       a.n(2) = 0x01020304;
       a.n(640) = 77;
-      gsatmg_hook = capture;
-      sat_call = {};
-      ASSERT_EQ(read(a, other), 0) << type;
-      EXPECT_EQ(sat_call.name, td.file("area")) << type;
-      EXPECT_EQ(sat_call.dir.size(), 64u);
-      ASSERT_EQ(sat_call.nav.size(), 640u);
-      EXPECT_EQ(std::memcmp(&sat_call.nav[0], type, 4), 0) << type;
-      EXPECT_EQ(sat_call.nav[1], 0x01020304) << type;
-      EXPECT_EQ(sat_call.nav[639], 77) << type;
-      EXPECT_EQ(sat_call.sub, (std::array<int, 4>{1, 1, 20, 10})) << type;
-      EXPECT_EQ(sat_call.dir[9], 20) << type;
+      // Whether the module takes the bare block is its own affair.
+      const int st = read(a, other);
+      EXPECT_TRUE(st == 0 || st == IM_BAD_PROJECTION) << type << " " << st;
+      // The set-up was given the image and its block in machine order.
+      EXPECT_EQ(satdef.nvtypa, "MC" + std::string(type) + std::string(6 - std::strlen(type), ' ')) << type;
+      EXPECT_EQ(fsig(satdef.kmgnam), td.file("area")) << type;
+      const auto& nav = areafl.ianav;
+      EXPECT_EQ(std::memcmp(&nav[0], type, 4), 0) << type;
+      if (std::string_view(type) != "GMSX" || !other) {
+        EXPECT_EQ(nav[1], 0x01020304) << type;
+        EXPECT_EQ(nav[639], 77) << type;
+      }
+      EXPECT_EQ(areafl.iadir[9], 20) << type;
     }
   }
 }
@@ -304,14 +292,15 @@ TEST_F(Area, SatelliteTypesHandTheirBlocksOn) {
 TEST_F(Area, AGmsxBlockStaysAsStoredInEitherOrder) {
   std::vector<unsigned char> oa(2536);
   for (std::size_t i = 0; i < oa.size(); ++i) oa[i] = static_cast<unsigned char>(i * 7 + 3);
-  std::vector<std::vector<int>> seen;
+  test::GmsOaWriter w;
+  for (std::size_t i = 0; i < oa.size(); ++i) w.put_raw(i + 1, {oa[i]});
+  std::vector<std::array<int, 640>> seen;
   for (const bool other : {false, true}) {
     test::AreaWriter a(10, 20);
-    test::gmsx_nav(a, oa);
-    gsatmg_hook = capture;
-    ASSERT_EQ(read(a, other), 0);
+    test::set_nav(a, w.nav_block());
+    read(a, other);
     EXPECT_EQ(imgdef.imbswp, other ? 1 : 0);
-    seen.push_back(sat_call.nav);
+    seen.push_back(areafl.ianav);
   }
   EXPECT_EQ(seen[0], seen[1]);
   // The OA bytes in order, word 128 passed over.
@@ -323,7 +312,7 @@ TEST_F(Area, AGmsxBlockStaysAsStoredInEitherOrder) {
 // up; false when the satellite module is not there to set one up.
 bool navigated() { return mxydef.mset && mxydef.mtype == 3; }
 
-TEST_F(Area, GvarAndRadarFilesSetTheirSatelliteMaps) {
+TEST_F(Area, AGvarFileSetsItsSatelliteMap) {
   test::AreaWriter g(10, 20);
   g.d(6) = 2000, g.d(7) = 8000;
   test::gvar_nav(g, -75);
@@ -332,29 +321,33 @@ TEST_F(Area, GvarAndRadarFilesSetTheirSatelliteMaps) {
   ASSERT_EQ(gvar, 0);
   EXPECT_EQ(fsig(mxydef.prjnam), "SAT");
   EXPECT_EQ(fsig(satdef.nvtypa), "MCGVAR");
+}
 
+TEST_F(Area, ARadarFileSetsItsSatelliteMap) {
   test::AreaWriter r(200, 200, 7);
-  test::radr_nav(r, 100, 100, 353000, 973000, 1000);
-  const int radr = read(r);
-  if (radr == IM_BAD_PROJECTION && !navigated()) GTEST_SKIP() << "needs RADR navigation";
-  ASSERT_EQ(radr, 0);
+  test::set_nav(r, test::radar_block(100, 100, 35.5, 97.5, 1000));
+  ASSERT_EQ(read(r), 0);
+  ASSERT_TRUE(navigated());
+  EXPECT_EQ(fsig(mxydef.prjnam), "SAT");
   EXPECT_EQ(fsig(satdef.nvtypa), "MCRADR");
+  // The top row lies 99 lines of 1 km north of the site.
   EXPECT_NEAR(mxydef.blatn, 35.5 + 99 * 0.008993, 0.002);
 }
 
 TEST_F(Area, AGmsxFileNavigatesAlikeInEitherOrder) {
-  // A minimal OA block: reference time and scan geometry only.
-  std::vector<unsigned char> oa(2536, 0);
+  // A satellite at rest above 140 E; the image around the disk's centre.
   test::AreaWriter a(10, 20);
-  test::gmsx_nav(a, oa);
+  a.d(6) = 4990, a.d(7) = 4980;
+  test::set_nav(a, test::stationary_gms().nav_block());
   std::vector<std::array<float, 4>> bounds;
   for (const bool other : {false, true}) {
-    const int st = read(a, other);
-    if (st == IM_BAD_PROJECTION && !navigated()) GTEST_SKIP() << "needs GMSX navigation";
-    ASSERT_EQ(st, 0);
+    ASSERT_EQ(read(a, other), 0) << other;
+    ASSERT_TRUE(navigated());
     bounds.push_back({mxydef.blats, mxydef.blonw, mxydef.blatn, mxydef.blone});
   }
   EXPECT_EQ(std::memcmp(bounds[0].data(), bounds[1].data(), sizeof bounds[0]), 0);
+  EXPECT_NEAR(bounds[0][1], 140, 1);  // near the sub-satellite point
+  EXPECT_NEAR(bounds[0][0], 0, 1);
 }
 
 }  // namespace

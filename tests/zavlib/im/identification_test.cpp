@@ -44,7 +44,6 @@ class Identify : public test::ImTest {
              "GOES-12 GINI         WV        0    255  72     8    1     wv.tbl\n"
              "NEXRAD               BREF      0    15   7      19   1     ref.tbl\n");
     test::write_radar_tables(td, "tbl");
-    test::accept_navigation();
   }
   // The tables of these tests before the shipped ones.
   test::ScopedEnv root{"KZDESK", td.path() + "/tbl"};

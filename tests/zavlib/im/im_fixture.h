@@ -58,13 +58,6 @@ inline GiniWriter polar_gini(int lat1, int lon1, int orient, int dx, int dy, int
   return g;
 }
 
-// Every satellite navigation accepted, for readers whose navigation is not
-// what a test is about.
-inline void accept_navigation() {
-  gsatmg_hook = [](std::string_view, std::span<const int>, std::span<const int>, int, int, int,
-                   int, int& iret) { iret = 0; };
-}
-
 // The radar product and channel tables of the reader tests, under a table
 // root.
 inline void write_radar_tables(const TempDir& td, const std::string& root) {

@@ -15,20 +15,11 @@
 namespace broma {
 namespace {
 
-// The satellite set-up's last block.
-std::vector<int> nav_seen;
-
 class Radar : public test::ImTest {
  protected:
   void SetUp() override {
     test::ImTest::SetUp();
     test::write_radar_tables(td, "tbl");
-    nav_seen.clear();
-    gsatmg_hook = [](std::string_view, std::span<const int>, std::span<const int> nav, int, int,
-                     int, int, int& iret) {
-      nav_seen.assign(nav.begin(), nav.end());
-      iret = 0;
-    };
   }
   int nids(const test::RadarMessage& m, bool little = false, std::string* out = nullptr) {
     m.save(td.file("nids"), little);
@@ -74,17 +65,19 @@ TEST_F(Radar, ARadialProductInEitherByteOrder) {
     EXPECT_EQ(d.imndlv, 16);
     EXPECT_EQ(labels(16), kReflectivity);
     EXPECT_EQ((std::array<int, 4>{d.imleft, d.imtop, d.imrght, d.imbot}), (std::array<int, 4>{1, 1, 460, 460}));
-    // The radar-centred navigation block.
-    ASSERT_EQ(nav_seen.size(), 640u);
-    EXPECT_EQ(std::memcmp(nav_seen.data(), "RADR", 4), 0);
-    EXPECT_EQ((std::vector<int>(nav_seen.begin() + 1, nav_seen.begin() + 8)),
+    // The radar-centred navigation block, and the radar's map.
+    const auto& nav = areafl.ianav;
+    EXPECT_EQ(std::memcmp(nav.data(), "RADR", 4), 0);
+    EXPECT_EQ((std::vector<int>(nav.begin() + 1, nav.begin() + 8)),
               (std::vector<int>{230, 230, 353000, 971500, 1000, 0, 0}));
+    EXPECT_EQ(fsig(satdef.nvtypa), "MCRADR");
+    EXPECT_EQ(mxydef.mtype, 3);
     EXPECT_EQ((std::array<int, 4>{areafl.iadir[5], areafl.iadir[6], areafl.iadir[11], areafl.iadir[12]}),
               (std::array<int, 4>{1, 1, 1, 1}));
   }
-  // A refused navigation.
-  gsatmg_hook = [](std::string_view, std::span<const int>, std::span<const int>, int, int, int,
-                   int, int& iret) { iret = -32; };
+  // A navigation that cannot be set up (no map mode).
+  int ier = 0;
+  gsmode(2, ier);
   EXPECT_EQ(nids(test::nids_message(19)), IM_BAD_PROJECTION);
 }
 
@@ -209,7 +202,7 @@ TEST_F(Radar, ACrossSectionIsAGraph) {
   const std::vector<std::string> all = labels(20);
   EXPECT_EQ((std::vector<std::string>{all.begin() + 16, all.end()}),
             (std::vector<std::string>{"0", "10", "90", "10"}));
-  EXPECT_TRUE(nav_seen.empty());
+  EXPECT_FALSE(mxydef.mset);  // no navigation
 
   // No y scale, no columns, or no room for the four labels.
   m.h(76, 0);
@@ -225,10 +218,7 @@ TEST_F(Radar, ACrossSectionIsAGraph) {
 }
 
 TEST_F(Radar, TheSitePixelLandsOnTheRadar) {
-  gsatmg_hook = nullptr;
-  const int st = nids(test::nids_message(19));
-  if (st == IM_BAD_PROJECTION && !mxydef.mset) GTEST_SKIP() << "needs RADR navigation";
-  ASSERT_EQ(st, 0);
+  ASSERT_EQ(nids(test::nids_message(19)), 0);
   float lat = 0, lon = 0, z = 0;
   ASSERT_EQ(nvxsae_(230, 230, 0, lat, lon, z), 0);
   EXPECT_NEAR(lat, 35.5, 1e-4);

@@ -5,6 +5,7 @@
 
 #include "common/field.h"
 #include "im_fixture.h"
+#include "support/nav_blocks.h"
 #include "plot/access/records.h"
 #include "plot/map/map.h"
 
@@ -95,21 +96,24 @@ TEST_F(SubArea, AreasThatCannotBeUsed) {
 }
 
 TEST_F(SubArea, ASatelliteSubAreaStartsTheNavigationAgain) {
-  test::AreaWriter a(100, 200);
-  a.d(6) = 2000, a.d(7) = 8000, a.d(12) = 2, a.d(13) = 2;
-  test::gvar_nav(a, -75);
-  a.save(td.file("gvar"));
-  const int st = identify("gvar");
-  if (st == IM_BAD_PROJECTION && !mxydef.mset) GTEST_SKIP() << "needs GVAR navigation";
-  ASSERT_GE(st, 0);
-  const float left = lxydef.xmbndl;
-  EXPECT_EQ(left, 8000.0f);
-  EXPECT_EQ(isub("20;-90;40;-60"), 0);
+  // A 200 x 200 radar image of 1 km pixels around 35.5 N 97.5 W, every
+  // second line and element of its grid.
+  test::AreaWriter a(200, 200, 7);
+  a.d(6) = 1, a.d(7) = 1, a.d(12) = 2, a.d(13) = 2;
+  test::set_nav(a, test::radar_block(200, 200, 35.5, 97.5, 1000));
+  a.save(td.file("radar"));
+  ASSERT_GE(identify("radar"), 0);
+  ASSERT_EQ(mxydef.mtype, 3);
+  EXPECT_EQ(lxydef.xmbndl, 1.0f);
+  EXPECT_EQ(isub("34.5;-98.5;36.5;-96.5"), 0);
   const std::array<int, 4> p = part();
-  EXPECT_EQ(satdef.kmgnam.substr(0, td.file("gvar").size()), td.file("gvar"));
+  EXPECT_GT(p[0], 1);
+  EXPECT_LT(p[2], 200);
+  EXPECT_EQ(fsig(satdef.kmgnam), td.file("radar"));
+  EXPECT_EQ(mxydef.mtype, 3);
   // The plane now starts at the sub-area's first element and line.
-  EXPECT_EQ(lxydef.xmbndl, 8000.0f + static_cast<float>(p[0] - 1) * 2);
-  EXPECT_EQ(lxydef.ymbndt, 2000.0f + static_cast<float>(p[1] - 1) * 2);
+  EXPECT_EQ(lxydef.xmbndl, 1.0f + static_cast<float>(p[0] - 1) * 2);
+  EXPECT_EQ(lxydef.ymbndt, 1.0f + static_cast<float>(p[1] - 1) * 2);
 }
 
 }  // namespace

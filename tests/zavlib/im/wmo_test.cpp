@@ -16,7 +16,6 @@ class Wmo : public test::ImTest {
   void SetUp() override {
     test::ImTest::SetUp();
     test::write_radar_tables(td, "tbl");
-    test::accept_navigation();
   }
   // im_nexz on bytes; its status, with itype, ioff and what it printed.
   int framed(const std::vector<unsigned char>& bytes, int nline) {
