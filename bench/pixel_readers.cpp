@@ -3,6 +3,7 @@
 // compressed through crnexbz.
 #include <benchmark/benchmark.h>
 
+#include <bit>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -51,6 +52,7 @@ void BM_crnids(benchmark::State& state) {
   test::save_bytes(path, msg);
   radar_record(3);
   imgdef.imdoff = 148;
+  imgdef.imbswp = std::endian::native == std::endian::little ? 1 : 0;  // a big-endian product
   imgdef.imldat = static_cast<int>(msg.size()) - 150;
   int iret = 0;
   for (auto _ : state) {
