@@ -62,6 +62,7 @@ void strip_prefixes(const Block& raw) {
   }
 }
 
+// The machine's byte order, tested when the program runs.
 bool host_little_endian() {
   const std::uint16_t one = 1;
   unsigned char first = 0;

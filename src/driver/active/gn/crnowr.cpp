@@ -1,12 +1,12 @@
 // NOWrad mosaics (run-length coded lines) and netCDF images (plain bytes).
-#include <netcdf.h>
-
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <string>
 
 #include "common/missing.h"
+#include "common/netcdf_file.h"
 #include "driver/active/gn/pixel_detail.h"
 #include "driver/active/gn/pixels.h"
 #include "zavlib/in/imgdef.h"
@@ -88,23 +88,6 @@ class NowradCodes {
   std::int64_t element_ = 0;
 };
 
-// A netCDF file open for reading, closed when dropped.
-class NcFile {
- public:
-  explicit NcFile(const std::string& path) {
-    if (nc_open(path.c_str(), NC_NOWRITE, &id_) != NC_NOERR) id_ = -1;
-  }
-  ~NcFile() {
-    if (id_ >= 0) nc_close(id_);
-  }
-  NcFile(const NcFile&) = delete;
-  NcFile& operator=(const NcFile&) = delete;
-  int id() const { return id_; }
-
- private:
-  int id_ = -1;
-};
-
 // Variable 0 is a byte array of imnlin x imnpix.
 bool image_variable(int nc) {
   const ImgDef& d = imgdef;
@@ -132,7 +115,7 @@ void crnowr(std::string_view imgnam, int& iret) {
     iret = CR_NO_FILE;
     return;
   }
-  if (d.imldat == IMISSD) d.imldat = static_cast<int>(f.size - d.imdoff);
+  if (d.imldat == IMISSD) d.imldat = static_cast<int>(std::min<std::int64_t>(f.size - d.imdoff, INT_MAX));
   if (!seek_to(f, d.imdoff)) {
     iret = CR_NO_FILE;
     return;
@@ -149,8 +132,8 @@ void crnowr(std::string_view imgnam, int& iret) {
 void crncdf(std::string_view imgnam, int& iret) {
   const ImgDef& d = imgdef;
   iret = CR_NO_FILE;
-  const NcFile nc{std::string(imgnam)};
-  if (nc.id() < 0 || !image_variable(nc.id())) return;
+  const NcReadFile nc{std::string(imgnam)};
+  if (!nc.open() || !image_variable(nc.id())) return;
   const std::array<std::size_t, 2> start{0, 0};
   const std::array<std::size_t, 2> count{static_cast<std::size_t>(d.imnlin), static_cast<std::size_t>(d.imnpix)};
   if (nc_get_vara_uchar(nc.id(), 0, start.data(), count.data(), imgData.data()) != NC_NOERR) return;

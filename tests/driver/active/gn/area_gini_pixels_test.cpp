@@ -1,7 +1,5 @@
 // AREA and GINI pixels: line prefixes, bands, byte order, short files and
 // the raw buffer's reuse.
-#include <cstring>
-
 #include "driver/active/gn/pixel_fixture.h"
 
 namespace broma::test {
@@ -28,20 +26,8 @@ class AreaPixels : public PixelTest {
     b.insert(b.end(), block.begin(), block.end());
     return save("img.area", b);
   }
-  int read(const std::string& path) {
-    allocate_image();
-    int iret = 99;
-    crarea(path, iret);
-    return iret;
-  }
+  int read(const std::string& path) { return read_with(crarea, path); }
 };
-
-bool little_endian_host() {
-  const std::uint16_t one = 1;
-  unsigned char b = 0;
-  std::memcpy(&b, &one, 1);
-  return b == 1;
-}
 
 TEST_F(AreaPixels, TwoBytePixelsComeOutHighByteFirstFromEitherOrder) {
   // Pixels 0x0102, 0x0304 as the writing machine stores them; imbswp says
@@ -51,7 +37,7 @@ TEST_F(AreaPixels, TwoBytePixelsComeOutHighByteFirstFromEitherOrder) {
     area(1, 2);
     imgdef.imdpth = 2;
     imgdef.imldat = 4;
-    imgdef.imbswp = written_little == little_endian_host() ? 0 : 1;
+    imgdef.imbswp = swap_for(written_little);
     const std::vector<unsigned char> block =
         written_little ? std::vector<unsigned char>{0x02, 0x01, 0x04, 0x03} : std::vector<unsigned char>{1, 2, 3, 4};
     ASSERT_EQ(read(file(block)), CR_OK);

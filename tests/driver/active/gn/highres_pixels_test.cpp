@@ -115,12 +115,7 @@ class HighResProduct : public HighResPixels {
     d.imnpix = d.imnlin = 2 * bins;
     d.imdpth = 1;
   }
-  int read(const std::string& path) {
-    allocate_image();
-    int iret = 99;
-    crnexbz(path, iret);
-    return iret;
-  }
+  int read(const std::string& path) { return read_with(crnexbz, path); }
   long count(int v) const { return std::count(imgData.begin(), imgData.end(), v); }
 };
 

@@ -21,7 +21,7 @@ class NidsPixels : public PixelTest {
     d.imrdfl = 1;
     d.imdoff = 148;
     d.imldat = static_cast<int>(b.size()) - 150;
-    d.imbswp = little == little_host() ? 0 : 1;
+    d.imbswp = swap_for(little);
     d.imtype = 19;
   }
   void raster_record(int rows, const std::vector<unsigned char>& b, bool little = false) {
@@ -30,18 +30,7 @@ class NidsPixels : public PixelTest {
     imgdef.imdoff = 154;
     imgdef.imldat = static_cast<int>(b.size()) - 156;
   }
-  static bool little_host() {
-    const std::uint16_t one = 1;
-    unsigned char c = 0;
-    std::memcpy(&c, &one, 1);
-    return c == 1;
-  }
-  int read(const std::string& path) {
-    allocate_image();
-    int iret = 99;
-    crnids(path, iret);
-    return iret;
-  }
+  int read(const std::string& path) { return read_with(crnids, path); }
 };
 
 TEST_F(NidsPixels, EveryDirectionShowsTheBinAtItsDistance) {
@@ -192,12 +181,7 @@ class NexzPixels : public NidsPixels {
     imgdef.imftyp = 6;
     return save("nexz.prod", joined(env, zdata));
   }
-  int read_z(const std::string& path) {
-    allocate_image();
-    int iret = 99;
-    crnexz(path, iret);
-    return iret;
-  }
+  int read_z(const std::string& path) { return read_with(crnexz, path); }
 };
 
 TEST_F(NexzPixels, StreamsAndAnUncompressedTailPaintAsThePlainProduct) {

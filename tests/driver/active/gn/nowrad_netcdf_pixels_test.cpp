@@ -128,10 +128,7 @@ class NetcdfPixels : public PixelTest {
     imgdef.imnlin = lines;
     imgdef.imnpix = elements;
     imgdef.imdpth = 1;
-    allocate_image();
-    int iret = 99;
-    crncdf(path, iret);
-    return iret;
+    return read_with(crncdf, path);
   }
 };
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,18 @@ class PixelTest : public ::testing::Test {
     clear_pixel_state();
   }
   void TearDown() override { clear_pixel_state(); }
+
+  // imgData allocated, then reader on path; its status.
+  static int read_with(void (*reader)(std::string_view, int&), const std::string& path) {
+    allocate_image();
+    int iret = 99;
+    reader(path, iret);
+    return iret;
+  }
+  // The imbswp of a file written little-endian or not, on this machine.
+  static int swap_for(bool written_little) {
+    return written_little == (std::endian::native == std::endian::little) ? 0 : 1;
+  }
 
   std::string save(const std::string& name, const std::vector<unsigned char>& bytes) const {
     const std::string path = td.file(name);
