@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "driver/active/gn/pixel_detail.h"
@@ -38,6 +39,17 @@ int paint_product(Halves& h, int count, bool pairs, RunRules rules) {
 }
 
 // ---- crnexz's inflation ----
+
+// The decompression buffer cleared when it holds need bytes, else made
+// anew at that size; false when the memory cannot be had.
+bool prepare_buffer(std::size_t need) {
+  if (nexz_buffer.size() >= need) {
+    std::fill(nexz_buffer.begin(), nexz_buffer.end(), 0);
+    return true;
+  }
+  std::vector<unsigned char>().swap(nexz_buffer);
+  return sized(nexz_buffer, need);
+}
 
 bool zlib_header(unsigned char a, unsigned char b) { return (a & 0x0F) == 8 && (a * 256 + b) % 31 == 0; }
 
@@ -212,10 +224,7 @@ void crnexz(std::string_view imgnam, int& iret) {
     iret = CR_NO_FILE;
     return;
   }
-  const std::size_t need = static_cast<std::size_t>(d.imldat) + static_cast<std::size_t>(d.imdoff) + kInflateSlack;
-  if (nexz_buffer.size() >= need) {
-    std::fill(nexz_buffer.begin(), nexz_buffer.end(), 0);
-  } else if (std::vector<unsigned char>().swap(nexz_buffer), !sized(nexz_buffer, need)) {
+  if (!prepare_buffer(static_cast<std::size_t>(d.imldat) + static_cast<std::size_t>(d.imdoff) + kInflateSlack)) {
     iret = CR_NO_MEMORY;
     return;
   }
