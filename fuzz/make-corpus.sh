@@ -380,3 +380,29 @@ for e in 'SUB(TMPK@850,TMPK@500)' 'ADD[TMPK;DWPC]' 'MIXR(DWPC,PRES)//MSAV' 'MAG(
   printf '\000\000%s' "$e" | seed expressions "$(printf '%s' "$e" | tr -c 'A-Za-z0-9' '_')"
 done
 printf '\000\001\000\007\023\010\025\024\007\024' | seed expressions grammar-sub
+
+# Pixel readers: the record's members as the targets read them, then the
+# file's bytes.
+{ printf '\000\000\000\000\012\000\022\004\004\001\001\000\001\000\000\000\000'; head -c 8 /dev/zero;
+  printf '\001\002\003\004\005\006\007\010\011\012\013\014\015\016\017\020'; } | seed area_pixels area
+{ printf '\000\000\000\000\012\000\022\004\002\001\001\004\001\000\000\001\000'; head -c 8 /dev/zero;
+  printf '\377\377\377\377\001\002\003\004\377\377\377\377\005\006\007\010'; } | seed area_pixels area-prefix
+{ printf '\001\000\000\000\012\000\022\004\004\001\001\000\001\000\000\000\000'; head -c 8 /dev/zero;
+  printf '\001\002\003\004\005\006\007\010\011\012\013\014'; } | seed area_pixels gini-short
+{ printf '\000\000\000\000\024\001\001\001\000\002\000\034\002\000\023';
+  printf '\000\001\000\005\000\000\001\054\032\033\034\035\036\037\030\031\032\033'; } | seed nids_pixels radial
+{ printf '\000\000\000\000\010\001\000\001\000\002\000\034\002\000\023';
+  printf '\000\002\000\002\000\002\043\041\000\001\210'; } | seed nids_pixels raster
+{ printf '\002\000\000\000\050\001\001\000\000\002\000\034\002\000\023\000\024\000\000\003\204';
+  printf '\001\002\003\004\005\006\007\010\011\012\013\014\015\016\017\001\002\003\004\005\006\007'; } | seed nids_pixels wedge
+{ printf '\000\000\000\002\012'; head -c 60 /dev/zero; printf '\376\300\000\005'; head -c 56 /dev/zero;
+  head -c 16 /dev/zero; printf '\000\020'; head -c 10 /dev/zero;
+  printf '\000\001\000\004\000\000\000\144\102\126\142\300'; } | seed highres_pixels reflectivity
+{ printf '\000\000\003\000\012\000\002\001';
+  printf '\000\360\014\000\001\045\347\011\000\360\014\000\002\323\001\000\000\360\002'; } | seed nowrad_pixels lines
+{ printf '\000\000\000\000\110\000\005\013\101'; printf '\377\377\377\001\034\035\036\037'; head -c 40 /dev/zero;
+  printf '\041\054\063'; head -c 1389 /dev/zero;
+  printf '\377\377\375'; head -c 13 /dev/zero; printf '\004\322\000\001'; head -c 1420 /dev/zero; } | seed fax_product chart
+printf '\024\036\001\000\005\014' | seed netcdf_pixels exact
+{ printf '\116\003\002\002\130\002\274'; printf 'GOES 78 4 1 5.2285 15.6854 0 937.23 -0.386 1.001 0\n';
+  cat "$tables/sat/imgcoeffs.tbl"; } | seed imgcoeffs_table goes

@@ -1,0 +1,93 @@
+// The NIDS readers on a 460 x 460 product of 360 radials: plain run-length
+// radials through crnids, and the same bins as digital radials bzip2-
+// compressed through crnexbz.
+#include <benchmark/benchmark.h>
+
+#include <bit>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#include "driver/active/gn/pixels.h"
+#include "support/pixel_writer.h"
+#include "zavlib/in/imgdef.h"
+
+namespace {
+
+using namespace broma;
+
+// A private directory for the products, removed at exit.
+struct BenchDir {
+  std::string path;
+  BenchDir() {
+    char tmpl[] = "/tmp/broma-bench-XXXXXX";
+    const char* d = mkdtemp(tmpl);
+    path = d != nullptr ? d : ".";
+  }
+  ~BenchDir() {
+    if (path != ".") std::filesystem::remove_all(path);
+  }
+};
+
+std::string bench_file(const std::string& name) {
+  static const BenchDir dir;
+  return dir.path + "/" + name;
+}
+
+void radar_record(int imftyp) {
+  imgdef = ImgDef{};
+  imgdef.imftyp = imftyp;
+  imgdef.imnpix = imgdef.imnlin = 460;
+  imgdef.imdpth = 1;
+  imgdef.imrdfl = 1;
+  imgdef.imtype = imftyp == 12 ? 94 : 19;
+  imgdef.immode = 2;
+  imgData.assign(460 * 460, 0);
+}
+
+void BM_crnids(benchmark::State& state) {
+  const auto msg = test::radial_message(test::nids_message(19), test::ring_radials(230));
+  const std::string path = bench_file("ring.nids");
+  test::save_bytes(path, msg);
+  radar_record(3);
+  imgdef.imdoff = 148;
+  imgdef.imbswp = std::endian::native == std::endian::little ? 1 : 0;  // a big-endian product
+  imgdef.imldat = static_cast<int>(msg.size()) - 150;
+  int iret = 0;
+  for (auto _ : state) {
+    std::fill(imgData.begin(), imgData.end(), 0);
+    crnids(path, iret);
+    benchmark::DoNotOptimize(imgData.data());
+  }
+  if (iret != 0) state.SkipWithError("crnids failed");
+}
+BENCHMARK(BM_crnids)->Unit(benchmark::kMillisecond);
+
+void BM_crnexbz(benchmark::State& state) {
+  test::RadarMessage m = test::nids_message(94);
+  m.h(31, -320);
+  m.h(32, 5);
+  auto radials = test::ring_radials(230);
+  for (auto& r : radials) {
+    r.bytes.resize(230);
+    for (int k = 0; k < 230; ++k) r.bytes[static_cast<std::size_t>(k)] = static_cast<unsigned char>(66 + 10 * (k % 15));
+  }
+  const auto msg = test::radial_message(m, radials);
+  test::RadarMessage whole;
+  for (std::size_t k = 0; k < whole.half.size(); ++k) whole.half[k] = (msg[2 * k] << 8) | msg[2 * k + 1];
+  whole.tail.assign(msg.begin() + 160, msg.end());
+  const std::string path = bench_file("ring.hr");
+  test::save_bytes(path, test::bzip_product(whole));
+  radar_record(12);
+  int iret = 0;
+  for (auto _ : state) {
+    std::fill(imgData.begin(), imgData.end(), 0);
+    crnexbz(path, iret);
+    benchmark::DoNotOptimize(imgData.data());
+  }
+  if (iret != 0) state.SkipWithError("crnexbz failed");
+}
+BENCHMARK(BM_crnexbz)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,37 @@
+// netCDF pixels: a valid classic file of sizes from the input (so the
+// reader, not the library's parser, is fuzzed) read with record sizes from
+// the input. Promises: 0 exactly when the sizes agree, imgData unchanged
+// in size.
+#include <cstdint>
+#include <string>
+
+#include "support/pixel_fuzz.h"
+#include "support/radar_writer.h"
+
+using namespace broma;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzz::Input in(data, size);
+  fuzz::clear_pixels(in);
+  test::NetcdfWriter w;
+  w.lines = in.number(1, 40);
+  w.elements = in.number(1, 40);
+  ImgDef& d = imgdef;
+  d.imnlin = in.number(-1, 41);
+  d.imnpix = in.number(-1, 41);
+  d.imdpth = in.number(0, 1);
+  const bool exact = (in.byte() & 1) != 0;
+  const std::string path = fuzz::scratch() + "/image.nc";
+  FUZZ_PROMISE(w.save(path));
+  if (exact) fuzz::allocate_pixels();
+  else imgData.assign(in.number(0, 2000), 0);
+  const std::size_t image = imgData.size();
+  int iret = 99;
+  crncdf(path, iret);
+  FUZZ_PROMISE(fuzz::one_of(iret, {CR_OK, CR_NO_FILE}));
+  const bool fits = d.imnlin == w.lines && d.imnpix == w.elements &&
+                    image >= static_cast<std::size_t>(w.lines * w.elements);
+  FUZZ_PROMISE((iret == CR_OK) == fits);
+  FUZZ_PROMISE(imgData.size() == image);
+  return 0;
+}
