@@ -11,6 +11,7 @@
 
 #include "common/field.h"
 #include "common/fmath.h"
+#include "common/netcdf_file.h"
 #include "plot/map/map.h"
 #include "zavlib/er/er.h"
 #include "zavlib/fl/fl.h"
@@ -28,54 +29,42 @@ using namespace im_detail;
 constexpr std::size_t kChannelLen = 80;
 constexpr std::size_t kNameLen = 159;
 
-// An open netCDF file, closed when it goes.
-class NcFile {
+// An open netCDF file with the header's look-ups.
+class NcFile : public NcReadFile {
  public:
-  explicit NcFile(const std::string& path) {
-    if (nc_open(path.c_str(), NC_NOWRITE, &id_) != NC_NOERR) id_ = -1;
-  }
-  ~NcFile() {
-    if (id_ >= 0) nc_close(id_);
-  }
-  NcFile(const NcFile&) = delete;
-  NcFile& operator=(const NcFile&) = delete;
-  bool open() const { return id_ >= 0; }
-  int id() const { return id_; }
+  using NcReadFile::NcReadFile;
 
   std::optional<int> dimension(int dim) const {
     std::size_t n = 0;
-    if (nc_inq_dimlen(id_, dim, &n) != NC_NOERR || n < 1 || n > INT_MAX) return std::nullopt;
+    if (nc_inq_dimlen(id(), dim, &n) != NC_NOERR || n < 1 || n > INT_MAX) return std::nullopt;
     return static_cast<int>(n);
   }
   std::optional<float> real(const char* name) const {
     float v = 0;
     std::size_t len = 0;
-    if (nc_inq_attlen(id_, NC_GLOBAL, name, &len) != NC_NOERR || len != 1) return std::nullopt;
-    if (nc_get_att_float(id_, NC_GLOBAL, name, &v) != NC_NOERR || !std::isfinite(v)) return std::nullopt;
+    if (nc_inq_attlen(id(), NC_GLOBAL, name, &len) != NC_NOERR || len != 1) return std::nullopt;
+    if (nc_get_att_float(id(), NC_GLOBAL, name, &v) != NC_NOERR || !std::isfinite(v)) return std::nullopt;
     return v;
   }
   std::optional<int> integer(const char* name) const {
     int v = 0;
     std::size_t len = 0;
-    if (nc_inq_attlen(id_, NC_GLOBAL, name, &len) != NC_NOERR || len != 1) return std::nullopt;
-    if (nc_get_att_int(id_, NC_GLOBAL, name, &v) != NC_NOERR) return std::nullopt;
+    if (nc_inq_attlen(id(), NC_GLOBAL, name, &len) != NC_NOERR || len != 1) return std::nullopt;
+    if (nc_get_att_int(id(), NC_GLOBAL, name, &v) != NC_NOERR) return std::nullopt;
     return v;
   }
   // A text attribute by its length, cut at cut characters.
   std::optional<std::string> text(const char* name, std::size_t cut) const {
     std::size_t len = 0;
     nc_type type = NC_NAT;
-    if (nc_inq_atttype(id_, NC_GLOBAL, name, &type) != NC_NOERR || type != NC_CHAR) return std::nullopt;
-    if (nc_inq_attlen(id_, NC_GLOBAL, name, &len) != NC_NOERR) return std::nullopt;
+    if (nc_inq_atttype(id(), NC_GLOBAL, name, &type) != NC_NOERR || type != NC_CHAR) return std::nullopt;
+    if (nc_inq_attlen(id(), NC_GLOBAL, name, &len) != NC_NOERR) return std::nullopt;
     std::string t(len, '\0');
-    if (len > 0 && nc_get_att_text(id_, NC_GLOBAL, name, t.data()) != NC_NOERR) return std::nullopt;
+    if (len > 0 && nc_get_att_text(id(), NC_GLOBAL, name, t.data()) != NC_NOERR) return std::nullopt;
     t = t.substr(0, t.find('\0'));
     if (t.size() > cut) t.resize(cut);
     return t;
   }
-
- private:
-  int id_ = -1;
 };
 
 // Date and time of whole seconds since 1970; false for no number.
