@@ -1,0 +1,21 @@
+#pragma once
+// Helpers shared by the back end's sources and the DM layer's database
+// branches.
+#include <span>
+#include <string_view>
+
+namespace broma::db_detail {
+
+// Writes the "DB" message number (a blank errstr when empty).
+void message(int number, std::string_view errstr);
+
+// A value may go into a query script: no quote of either kind, backslash,
+// semicolon or control character.
+bool script_safe(std::string_view v);
+
+// The ";"-separated numbers of a grid-data reply: at most n items of at
+// most 18 characters (a longer one ends the list), each as a real (-9999
+// when it is no number) into out, never beyond it. Returns the count.
+int read_numbers(std::string_view text, int n, std::span<float> out);
+
+}  // namespace broma::db_detail
