@@ -2,7 +2,11 @@
 // Helpers shared by the back end's sources and the DM layer's database
 // branches.
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
+
+#include "zavlib/cfl/cfl.h"
 
 namespace broma::db_detail {
 
@@ -17,5 +21,10 @@ bool script_safe(std::string_view v);
 // most 18 characters (a longer one ends the list), each as a real (-9999
 // when it is no number) into out, never beyond it. Returns the count.
 int read_numbers(std::string_view text, int n, std::span<float> out);
+
+// The directory entries of a listing's text: blanks made "_", answers
+// "A/B" separated by "|" (at most 1000 of 198 characters), each named
+// prefix + "-" + century + A + "_" + B.
+std::vector<CflDirent> listing_entries(std::string text, const std::string& prefix);
 
 }  // namespace broma::db_detail

@@ -24,8 +24,9 @@ std::string century(std::string_view a) {
   return std::to_string(ti_cyear((a[0] - '0') * 10 + (a[1] - '0')) / 100);
 }
 
-// One entry per answer "A/B": prefix-CCA_B.
-std::vector<CflDirent> entries(std::string text, const std::string& prefix) {
+}  // namespace
+
+std::vector<CflDirent> db_detail::listing_entries(std::string text, const std::string& prefix) {
   for (char& c : text)
     if (c == ' ') c = '_';
   std::vector<CflDirent> out;
@@ -40,6 +41,8 @@ std::vector<CflDirent> entries(std::string text, const std::string& prefix) {
   }
   return out;
 }
+
+namespace {
 
 // The server's answer to the listing query; -1 after its message.
 int list_query(const std::string& parameters, const std::string& cycle, std::string& text) {
@@ -89,7 +92,7 @@ int db_gFileNames(std::string_view name, std::vector<CflDirent>& namelist) {
   std::string text;
   if (list_query(item1 + "|" + cycle, cycle, text) != 0) return DB_FAILED;
   try {
-    namelist = entries(std::move(text), item1 + "_" + std::string(items[1]));
+    namelist = db_detail::listing_entries(std::move(text), item1 + "_" + std::string(items[1]));
   } catch (const std::bad_alloc&) {
     namelist.clear();
     db_detail::message(DB_NO_MEMORY, " ");

@@ -58,6 +58,9 @@ void db_srch(std::string_view type, int nkey, std::span<const int> keyval, int& 
 void db_rclh(std::span<int> iheadr, int& iret);
 void db_part(std::string_view prtnam, int& lenhdr, int& ityprt, int& nparms, std::span<std::string> prmnam,
              std::span<int> iscale, std::span<int> ioffst, std::span<int> nbits, int& iret);
+// The navigation block (256 words) of the server's navigation text, and
+// the grid size; false for a text that gives none.
+bool db_navigation(std::string_view text, std::span<float> block, int& kx, int& ky);
 void db_rdtr(std::string_view part, std::span<int> idthdr, std::span<float> rdata, int& nword, int& iret);
 
 }  // namespace broma::dm_detail

@@ -13,6 +13,7 @@
 #include "zavlib/cst/cst.h"
 #include "zavlib/db/db.h"
 #include "zavlib/dm/dm.h"
+#include "zavlib/dm/dm_detail.h"
 #include "zavlib/im/longitude.h"
 
 namespace broma {
@@ -166,6 +167,15 @@ void fill_block(const Navigation& nav, std::span<float> b) {
 
 }  // namespace
 
+bool dm_detail::db_navigation(std::string_view text, std::span<float> block, int& kx, int& ky) {
+  Navigation nav;
+  if (block.size() < static_cast<std::size_t>(kNavWords) || !navigation(text, nav)) return false;
+  kx = nav.kx;
+  ky = nav.ky;
+  fill_block(nav, block.first(kNavWords));
+  return true;
+}
+
 void dm_getgnav_(int iflno, std::string_view fhdnam, int mxword, std::span<float> rheadr, int& nword,
                  int& iret) {
   nword = 0;
@@ -189,14 +199,13 @@ void dm_getgnav_(int iflno, std::string_view fhdnam, int mxword, std::span<float
   std::string text;
   int len = 0, ier = 0;
   db_getgnav_("gridNav", to_upper(fsig(dbset.dbdatasrc)).substr(0, 10), fsig(dbset.dbmodel), text, len, ier);
-  Navigation nav;
-  if (ier != 0 || !navigation(text, nav)) {
+  int kx = 0, ky = 0;
+  if (ier != 0 || !dm_detail::db_navigation(text, block, kx, ky)) {
     iret = DM_READ_FAILED;
     return;
   }
-  dbset.dimx = nav.kx;
-  dbset.dimy = nav.ky;
-  fill_block(nav, block);
+  dbset.dimx = kx;
+  dbset.dimy = ky;
   nword = words;
 }
 
