@@ -11,6 +11,8 @@ namespace broma {
 DbSet::DbSet()
     : dburi(255, ' '),
       dbtime(20, ' '),
+      navtime(20, ' '),
+      evtname(20, ' '),
       dbdttm(20, ' '),
       dbmodel(20, ' '),
       dbstid(6, ' '),
@@ -18,6 +20,7 @@ DbSet::DbSet()
       dbparms(128, ' '),
       dbprmfile(20, ' ') {
   dbtimes.fill(std::string(20, ' '));
+  enstimes.fill(std::string(20, ' '));
 }
 
 DbSet dbset;

@@ -64,12 +64,16 @@ struct DbSet {
   int idbstns = 0;                         // entries of the last station reply
   int igdtim = 0;                          // next grid time to hand out (from 1)
   int dimx = 0, dimy = 0;                  // grid size from the navigation text
+  int ienstim = 0, nenstim = 0;            // not used
   bool dbread = false;                     // a pseudo-file label was read (never cleared)
   bool firstdb = false;                    // first station step pending
   bool gridtmdb = false;                   // the grid-time list is fetched at the next step
-  std::array<std::string, kDbMaxTimes> dbtimes;  // grid times of the pseudo-file (20)
+  bool isnavtime = false, isenstime = false, isevtname = false;  // not used
+  std::array<std::string, kDbMaxTimes> dbtimes;   // grid times of the pseudo-file (20)
+  std::array<std::string, kDbMaxTimes> enstimes;  // not used (20)
   std::string dburi;      // data identifier of the grid the last column search found (255)
   std::string dbtime;     // grid time of the current iteration step (20)
+  std::string navtime, evtname;  // not used (20)
   std::string dbdttm;     // date/time of the last row search; the grid size into a data read (20)
   std::string dbmodel;    // model name from the pseudo-file's name (20)
   std::string dbstid;     // current station (6)
@@ -89,6 +93,7 @@ struct DbQuery {
   std::string eLibClass, ePlugIn, eSrc, eParameters, eGrid, eMdl;
   std::string gDattim, gCord, gLevel, gParm, eDistnctField, gCycle, gArea;
   int eCount = 0;
+  std::string gNavDattim;  // nothing sets it
 };
 
 extern DbQuery dbquery;
