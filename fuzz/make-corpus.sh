@@ -316,3 +316,14 @@ printf '\001\010\010201;202;abc;1e3;;+4' | seed server_texts numbers
 printf '\002GFS_x\n100512/1200|100512/1800|991231/0000 x' | seed server_texts listing
 printf 'TIRVEX V2 DATABASE INTERFACE|SOURCE:grid|PARMS:kzgrib|FILE:pack.tbl' | seed db_information grid
 printf 'TIRVEX V2 DATABASE INTERFACE|FILE:f|SOURCE:metar|PARMS:obs' | seed db_information metar
+
+# Navigation blocks: a type pick, the form, four points, then the block's
+# words (little-endian) of each module this build navigates.
+pts='\004\000\000\040\000\040\000\200\000\200\000\140\000\140\000\320\000\320\000'
+printf "\002\000$pts"'RADR\310\000\000\000\310\000\000\000\200\032\006\000\100\102\017\000\350\003\000\000\000\000\000\000\000\000\000\000' |
+  seed nav_block radar
+printf "\003\001$pts"'MSAT\000\000\000\000\000\000\000\000\001\000\000\000\001\000\000\000\342\004\000\000\000\000\000\000' |
+  seed nav_block meteosat
+printf "\004\003$pts"'MSG ' | seed nav_block msg
+printf "\006\000$pts"'MOLL\364\001\000\000\350\003\000\000\302\001\000\000\000\000\000\000\000\000\000\000\030\066\141\000' |
+  seed nav_block mollweide
