@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "common/chars.h"
 #include "common/field.h"
 #include "common/fmath.h"
+#include "gridlib/gr/gr_nav.h"
 #include "zavlib/cst/cst.h"
 #include "zavlib/db/db.h"
 #include "zavlib/dm/dm.h"
@@ -20,7 +20,7 @@ namespace broma {
 
 namespace {
 
-constexpr int kNavWords = 256;
+constexpr int kNavWords = kGridNavWords;
 constexpr int kAnalysisWords = 128;
 constexpr std::size_t kNavFields = 10;
 constexpr std::size_t kNavFieldRoom = 60;
@@ -147,24 +147,6 @@ bool navigation(std::string_view text, Navigation& nav) {
   return false;
 }
 
-// The block of a map projection with explicit angles (grid type 2).
-void fill_block(const Navigation& nav, std::span<float> b) {
-  std::fill(b.begin(), b.end(), 0.0f);
-  const std::string name = field(nav.proj, 4);
-  b[0] = 2.0f;
-  std::memcpy(&b[1], name.data(), 4);
-  b[2] = b[3] = 1.0f;
-  b[4] = static_cast<float>(nav.kx);
-  b[5] = static_cast<float>(nav.ky);
-  b[6] = nav.lat1;
-  b[7] = nav.lon1;
-  b[8] = nav.lat2;
-  b[9] = nav.lon2;
-  b[10] = nav.a1;
-  b[11] = nav.a2;
-  b[12] = nav.a3;
-}
-
 }  // namespace
 
 bool dm_detail::db_navigation(std::string_view text, std::span<float> block, int& kx, int& ky) {
@@ -172,7 +154,9 @@ bool dm_detail::db_navigation(std::string_view text, std::span<float> block, int
   if (block.size() < static_cast<std::size_t>(kNavWords) || !navigation(text, nav)) return false;
   kx = nav.kx;
   ky = nav.ky;
-  fill_block(nav, block.first(kNavWords));
+  int ier = 0;
+  gr_mnav_(nav.proj, nav.kx, nav.ky, nav.lat1, nav.lon1, nav.lat2, nav.lon2, nav.a1, nav.a2, nav.a3, true,
+           block.first(kNavWords), ier);
   return true;
 }
 
