@@ -17,6 +17,10 @@ void message(int number, std::string_view errstr);
 // semicolon or control character.
 bool script_safe(std::string_view v);
 
+// The client's reply to the script of queryType from the settings, at most
+// room bytes; 0, or -1 after "DB" -3 (no script) or -4 (the run failed).
+int ask_client(std::string_view queryType, int room, std::string& reply);
+
 // The ";"-separated numbers of a grid-data reply: at most n items of at
 // most 18 characters (a longer one ends the list), each as a real (-9999
 // when it is no number) into out, never beyond it. Returns the count.

@@ -53,18 +53,13 @@ int list_query(const std::string& parameters, const std::string& cycle, std::str
   q.eParameters = parameters;
   q.gDattim = cycle;
   q.gCycle = cycle;
-  std::string script, reply;
-  int ier = 0;
-  db_getQueryText("flName", script, ier);
-  if (ier != 0 || !db_detail::script_safe(cycle)) {
+  if (!db_detail::script_safe(cycle)) {
     db_detail::message(DB_NO_SCRIPT, " ");
     return DB_FAILED;
   }
-  db_runQuery(script, kDbListingRoom, reply, ier);
-  if (ier != 0) {
-    db_detail::message(DB_QUERY_FAILED, " ");
-    return DB_FAILED;
-  }
+  std::string reply;
+  if (db_detail::ask_client("flName", kDbListingRoom, reply) != 0) return DB_FAILED;
+  int ier = 0;
   xml_transform(reply.data(), static_cast<int>(reply.size()), "response.xlt", text, ier);
   if (ier != 0 || text.empty() || text.size() > static_cast<std::size_t>(kDbListingRoom)) {
     db_detail::message(DB_NO_STYLESHEET, "response.xlt");

@@ -52,18 +52,9 @@ int ask(const GridQuery& q, std::string& out) {
   dbquery.eLibClass = std::string(q.lib_class);
   dbquery.eSrc = src;
   q.settings(dbquery);
-  std::string script, reply, text;
+  std::string reply, text;
+  if (db_detail::ask_client(q.type, kDbReplyRoom, reply) != 0) return DB_FAILED;
   int ier = 0;
-  db_getQueryText(q.type, script, ier);
-  if (ier != 0) {
-    db_detail::message(DB_NO_SCRIPT, " ");
-    return DB_FAILED;
-  }
-  db_runQuery(script, kDbReplyRoom, reply, ier);
-  if (ier != 0) {
-    db_detail::message(DB_QUERY_FAILED, " ");
-    return DB_FAILED;
-  }
   xml_transform(reply.data(), static_cast<int>(reply.size()), kStylesheet, text, ier);
   if (ier == XML_NO_STYLESHEET) {
     db_detail::message(DB_NO_STYLESHEET, kStylesheet);

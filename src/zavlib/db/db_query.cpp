@@ -95,4 +95,20 @@ void db_runQuery(std::string_view queryText, int room, std::string& queryResult,
   iret = 0;
 }
 
+int db_detail::ask_client(std::string_view queryType, int room, std::string& reply) {
+  std::string script;
+  int ier = 0;
+  db_getQueryText(queryType, script, ier);
+  if (ier != 0) {
+    message(DB_NO_SCRIPT, " ");
+    return DB_FAILED;
+  }
+  db_runQuery(script, room, reply, ier);
+  if (ier != 0) {
+    message(DB_QUERY_FAILED, " ");
+    return DB_FAILED;
+  }
+  return 0;
+}
+
 }  // namespace broma

@@ -78,6 +78,20 @@ class DmDatabase : public DmTest {
   test::FakeDataServer server;
 };
 
+// What dm_part_ says of a part.
+struct Part {
+  int lenhdr = 0, ityprt = 0, nparms = 0, iret = 99;
+  std::vector<std::string> names = fields(44, 4);
+  std::vector<int> sc = std::vector<int>(44, 9), of = sc, nb = sc;
+  std::vector<std::string> parms() const { return {names.begin(), names.begin() + std::clamp(nparms, 0, 44)}; }
+};
+
+Part part_of(int iflno, std::string_view name) {
+  Part p;
+  dm_part_(iflno, name, p.lenhdr, p.ityprt, p.nparms, p.names, p.sc, p.of, p.nb, p.iret);
+  return p;
+}
+
 std::string text_of(float word) {
   char c[4];
   std::memcpy(c, &word, 4);
@@ -97,12 +111,9 @@ TEST_F(DmDatabase, AGridPseudoFileLooksLikeAGridFile) {
   ASSERT_EQ(nc, 10);
   EXPECT_EQ(std::vector<std::string>(cols.begin(), cols.begin() + 10),
             (std::vector<std::string>{"GDT1", "GTM1", "GDT2", "GTM2", "GLV1", "GLV2", "GVCD", "GPM1", "GPM2", "GPM3"}));
-  int lenhdr = 0, ityprt = 0, nparms = 0;
-  std::vector<std::string> names = fields(44, 4);
-  std::vector<int> sc(44), of(44), nb(44);
-  dm_part_(f, "GRID", lenhdr, ityprt, nparms, names, sc, of, nb, iret);
-  EXPECT_EQ(std::vector<int>({lenhdr, ityprt, nparms, iret}), std::vector<int>({128, 5, 1, 0}));
-  EXPECT_EQ(names[0], "GRID");
+  const Part p = part_of(f, "GRID");
+  EXPECT_EQ(std::vector<int>({p.lenhdr, p.ityprt, p.nparms, p.iret}), std::vector<int>({128, 5, 1, 0}));
+  EXPECT_EQ(p.names[0], "GRID");
   EXPECT_TRUE(dbset.gridtmdb);
   EXPECT_TRUE(server.calls("qturbo").empty());
 }
@@ -111,10 +122,8 @@ TEST_F(DmDatabase, GridTimesAreTheLatestTwentyFiveFetchedOnce) {
   server.items(kTimes, thirty_times());
   int ift = 0;
   const int f = open_pseudo("grid", "ETA_2010.dat", ift);
-  int lenhdr = 0, ityprt = 0, nparms = 0, iret = 0;
-  std::vector<std::string> names = fields(44, 4);
-  std::vector<int> sc(44), of(44), nb(44);
-  dm_part_(f, "GRID", lenhdr, ityprt, nparms, names, sc, of, nb, iret);
+  part_of(f, "GRID");
+  int iret = 0;
   std::vector<std::vector<int>> headers;
   for (;;) {
     int irow = 0, icol = 0;
@@ -387,15 +396,12 @@ TEST_F(DmDatabase, StationSourcesKeysPartsAndHeaders) {
       {"SNDT", DM_NO_MERGED_PART, {}},
   };
   for (const Case& c : cases) {
-    int lenhdr = 0, ityprt = 0, nparms = 0;
-    std::vector<std::string> names = fields(44, 4);
-    std::vector<int> sc(44, 9), of(44, 9), nb(44, 9);
-    dm_part_(f, c.part, lenhdr, ityprt, nparms, names, sc, of, nb, iret);
-    EXPECT_EQ(iret, c.status) << c.part;
+    const Part p = part_of(f, c.part);
+    EXPECT_EQ(p.iret, c.status) << c.part;
     if (c.status != 0) continue;
-    EXPECT_EQ(lenhdr, 1);
-    EXPECT_EQ(ityprt, 4);
-    EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + nparms), c.parms) << c.part;
+    EXPECT_EQ(p.lenhdr, 1);
+    EXPECT_EQ(p.ityprt, 4);
+    EXPECT_EQ(p.parms(), c.parms) << c.part;
   }
 
   // A row search keeps the date/time; a station source's record is its hour.
@@ -461,24 +467,17 @@ TEST_F(DmDatabase, StationSearchesAndSteps) {
   EXPECT_EQ(dbset.stnindx, 0);
 
   // Metar parts come from the packing input.
-  int lenhdr = 0, ityprt = 0, nparms = 0;
-  std::vector<std::string> names = fields(44, 4);
-  std::vector<int> sc(44), of(44), nb(44);
-  dm_part_(f, "SFDT", lenhdr, ityprt, nparms, names, sc, of, nb, iret);
-  EXPECT_EQ(iret, 0);
-  EXPECT_EQ(std::vector<int>({lenhdr, ityprt, nparms}), std::vector<int>({1, 4, 2}));
-  EXPECT_EQ(names[1], "DWPC");
+  const Part p = part_of(f, "SFDT");
+  EXPECT_EQ(p.iret, 0);
+  EXPECT_EQ(std::vector<int>({p.lenhdr, p.ityprt}), std::vector<int>({1, 4}));
+  EXPECT_EQ(p.parms(), (std::vector<std::string>{"TMPC", "DWPC"}));
 }
 
 TEST_F(DmDatabase, ASourceOfNoKindOffersNoParts) {
   int ift = 9;
   const int f = open_pseudo("radar", "r.dat", ift);
   EXPECT_EQ(ift, 0);
-  int lenhdr = 0, ityprt = 0, nparms = 0, iret = 0;
-  std::vector<std::string> names = fields(44, 4);
-  std::vector<int> sc(44), of(44), nb(44);
-  dm_part_(f, "GRID", lenhdr, ityprt, nparms, names, sc, of, nb, iret);
-  EXPECT_EQ(iret, DM_NO_PART);
+  EXPECT_EQ(part_of(f, "GRID").iret, DM_NO_PART);
 }
 
 }  // namespace
