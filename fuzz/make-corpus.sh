@@ -388,3 +388,10 @@ printf "\000\000$pts"'GOES\174\061\014\000\300\324\001\000\000\000\000\000\312\0
 { printf "\001\000$pts"'GVAR\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\117\103\070\377\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\020\230\031'; head -c 1416 /dev/zero; printf '\064\177\001\000\000\016\047\007\001\000\000\000'; } | seed nav_block gvar
 printf "\006\000$pts"'MOLL\364\001\000\000\350\003\000\000\302\001\000\000\000\000\000\000\000\000\000\000\030\066\141\000' |
   seed nav_block mollweide
+
+# Diagnostic expressions: a level byte, a mode byte (0 the text itself, 1 word choices), then the text.
+for e in 'SUB(TMPK@850,TMPK@500)' 'ADD[TMPK;DWPC]' 'MIXR(DWPC,PRES)//MSAV' 'MAG(VEC)' 'MAG(WND)' \
+         'TMPK^230101/0000:230101/0600@500%PRES+2' 'SUB(TMPK,ADD(TMPK,MIXS))' 'LYR_SWTM(TMPK|MAN)' 'PSYM'; do
+  printf '\000\000%s' "$e" | seed expressions "$(printf '%s' "$e" | tr -c 'A-Za-z0-9' '_')"
+done
+printf '\000\001\000\007\023\010\025\024\007\024' | seed expressions grammar-sub
