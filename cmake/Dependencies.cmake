@@ -11,3 +11,8 @@ find_path(BROMA_NETCDF_INCLUDE netcdf.h REQUIRED)
 find_library(BROMA_NETCDF_LIB netcdf REQUIRED)
 list(APPEND BROMA_DEPENDENCY_LIBS ZLIB::ZLIB BZip2::BZip2 ${BROMA_NETCDF_LIB})
 include_directories(SYSTEM ${BROMA_NETCDF_INCLUDE})
+
+# The data server's XML replies: parsed by libxml2, reduced by libxslt.
+find_package(LibXml2 REQUIRED)
+find_package(LibXslt REQUIRED)
+list(APPEND BROMA_DEPENDENCY_LIBS LibXslt::LibXslt LibXml2::LibXml2)

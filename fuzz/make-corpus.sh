@@ -332,6 +332,21 @@ printf '\376log\n-40;1050;50;100;0\n0.1;0.1;0.9;0.9/1\n1\n1//1/1/10;100\nT\n\201
 printf '\374sat|nd\n#40;-95;10;20\nul/2///v\n0\n1\n\n\200' | seed plot_texts image
 printf '\375def\nDSET\nh32\n\n1///0;0\nX\n\170' | seed plot_texts defaults
 
+# Data-server replies and their texts, and pseudo-file descriptions.
+printf '\000<?xml version="1.0"?>\n<response>\n  <item>100512/1200</item>\n  <item>100512/1800</item>\n</response>\n' |
+  seed xml_reply times
+printf '\000<!DOCTYPE response [<!ENTITY a "aaaa"><!ENTITY b "&a;&a;&a;">]><response><item>&b;</item></response>' |
+  seed xml_reply entities
+{ printf '\001'; cat "$data/tables/xslt/response.xlt"; printf '\000<response><item>x</item></response>'; } |
+  seed xml_reply own-sheet
+printf '\000LCC;93;65;121900;-1334590;250000;0;-950000;812705;812705' | seed server_texts lcc
+printf '\000STR;30;40;500000;-1200000;600000;0;-1050000;500000;500000' | seed server_texts str
+printf '\000MER;100;50;600000;2000000;0;-300000;-1000000' | seed server_texts mer
+printf '\001\010\010201;202;abc;1e3;;+4' | seed server_texts numbers
+printf '\002GFS_x\n100512/1200|100512/1800|991231/0000 x' | seed server_texts listing
+printf 'TIRVEX V2 DATABASE INTERFACE|SOURCE:grid|PARMS:kzgrib|FILE:pack.tbl' | seed db_information grid
+printf 'TIRVEX V2 DATABASE INTERFACE|FILE:f|SOURCE:metar|PARMS:obs' | seed db_information metar
+
 # Image headers: a polar stereographic AREA directory (both byte orders)
 # and a GINI heading with its product definition block.
 area_header() {

@@ -30,6 +30,19 @@ inline std::vector<std::string_view> words(std::string_view line, std::string_vi
   return out;
 }
 
+// The pieces of a text between separators, empty ones kept: "a||b" gives
+// "a", "", "b". An empty text has no pieces.
+inline std::vector<std::string_view> pieces(std::string_view s, char sep) {
+  std::vector<std::string_view> out;
+  if (s.empty()) return out;
+  for (std::size_t b = 0;;) {
+    const std::size_t e = s.find(sep, b);
+    out.push_back(s.substr(b, e == std::string_view::npos ? std::string_view::npos : e - b));
+    if (e == std::string_view::npos) return out;
+    b = e + 1;
+  }
+}
+
 // The first n characters of a text handed with its length: none for n
 // below 1, never beyond the text.
 inline std::string_view first_chars(std::string_view s, int n) { return s.substr(0, n > 0 ? static_cast<std::size_t>(n) : 0); }

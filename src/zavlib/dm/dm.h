@@ -43,6 +43,7 @@ inline constexpr int DM_BAD_MODEL = -1;         // pseudo-file name gives no mod
 inline constexpr int DM_OPEN_FAILED = -2;       // the file did not open
 inline constexpr int DM_NO_FREE_FILE = -3;      // three files are open
 inline constexpr int DM_NOT_OPEN = -4;          // file number not 1..3 or not open
+inline constexpr int DM_NO_MERGED_PART = -4;    // database: no merged sounding part "SNDT"
 inline constexpr int DM_READ_FAILED = -7;       // a record read failed; pseudo-file refused
 inline constexpr int DM_EMPTY_FILE_HEADER = -8; // the file header holds no words
 inline constexpr int DM_PACKING_REFUSED = -16;  // station packing of a part refused
@@ -289,6 +290,13 @@ void dm_rdtr_(int iflno, int irow, int icol, std::string_view part, std::span<in
 // mxword or rheadr, -8 empty.
 void dm_rfhr_(int iflno, std::string_view fhdnam, int mxword, std::span<float> rheadr, int& nword,
               int& iret);
+
+// The file header of a grid the data server serves: "ANLB" 128 zeros,
+// "NAVB" the navigation block made from the server's navigation text
+// (which also gives the grid size dimx, dimy). -18 longer than mxword or
+// rheadr, -29 another name, -7 when the navigation cannot be had.
+void dm_getgnav_(int iflno, std::string_view fhdnam, int mxword, std::span<float> rheadr, int& nword,
+                 int& iret);
 
 // A grid data area of nword words from word isword: packing type, terms
 // and packed words; mword values into rdata. -34 more points than rdata.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/field.h"
+#include "zavlib/db/db.h"
 #include "zavlib/dm/dm.h"
 #include "zavlib/dm/dm_detail.h"
 #include "zavlib/dp/dp.h"
@@ -86,6 +87,7 @@ void dm_part_(int iflno, std::string_view prtnam, int& lenhdr, int& ityprt, int&
               std::span<std::string> prmnam, std::span<int> iscale, std::span<int> ioffst,
               std::span<int> nbits, int& iret) {
   lenhdr = ityprt = nparms = 0;
+  if (db_file(iflno)) return dm_detail::db_part(prtnam, lenhdr, ityprt, nparms, prmnam, iscale, ioffst, nbits, iret);
   dm_chkf_(iflno, iret);
   if (iret != 0) return;
   const int p = find_part(iflno, prtnam);
@@ -119,6 +121,7 @@ void dm_qdat_(int iflno, int irow, int icol, std::string_view part, bool& datflg
 void dm_rdtr_(int iflno, int irow, int icol, std::string_view part, std::span<int> idthdr,
               std::span<float> rdata, int& nword, int& iret) {
   nword = 0;
+  if (db_file(iflno)) return dm_detail::db_rdtr(part, idthdr, rdata, nword, iret);
   int p = 0;
   iret = cell_part(iflno, irow, icol, part, p);
   if (iret != 0) return;
@@ -307,6 +310,8 @@ void dm_unpk_(int iflno, int ipart, int niword, std::span<const int> idata, int&
 void dm_rfhr_(int iflno, std::string_view fhdnam, int mxword, std::span<float> rheadr, int& nword,
               int& iret) {
   nword = 0;
+  if (db_file(iflno) && fsig(dbset.dbdatasrc).find("grid") != std::string_view::npos)
+    return dm_getgnav_(iflno, fhdnam, mxword, rheadr, nword, iret);
   dm_chkf_(iflno, iret);
   if (iret != 0) return;
   const DmLabl& l = dmlabl[iflno - 1];

@@ -2,6 +2,7 @@
 // Helpers shared by the DM sources.
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "zavlib/dm/dm.h"
@@ -38,5 +39,28 @@ int read_packed(int iflno, std::int64_t isword, std::span<int> out);
 // Empties the search state of a file (no primary search, no conditional
 // searches, iteration at the start).
 void clear_search(int iflno);
+
+// ---- Database branches: the operations on a pseudo-file's number ----
+
+// File type and source from the data source; a grid source takes its
+// model from the file name ("dir/MODEL_rest", else -1) and shows the keys
+// of a grid file.
+int db_open(std::string_view filnam, int iflno, int& iftype, int& ifsrce);
+void db_ltim(std::span<char> dttype, int& ildate, int& iltime, int& iret);
+// Station key words in the order STID, STNM, SLAT, SLON, SELV, STAT, COUN,
+// STD2, SPRI, SWFO, WFO2 (words 1 to 9, the last two 0).
+void db_lstn(std::span<char> sttype, std::span<int* const> locs, int& iret);
+void db_gtim(int maxtim, int& ntime, std::span<std::string> timlst, int& iret);
+void db_csrc(int nkeys, std::span<const std::string> keynam, std::span<const int> iloval,
+             std::span<const int> ihival, int& iret);
+void db_next(int& irow, int& icol, int& iret);
+void db_srch(std::string_view type, int nkey, std::span<const int> keyval, int& irwcl, int& iret);
+void db_rclh(std::span<int> iheadr, int& iret);
+void db_part(std::string_view prtnam, int& lenhdr, int& ityprt, int& nparms, std::span<std::string> prmnam,
+             std::span<int> iscale, std::span<int> ioffst, std::span<int> nbits, int& iret);
+// The navigation block (256 words) of the server's navigation text, and
+// the grid size; false for a text that gives none.
+bool db_navigation(std::string_view text, std::span<float> block, int& kx, int& ky);
+void db_rdtr(std::string_view part, std::span<int> idthdr, std::span<float> rdata, int& nword, int& iret);
 
 }  // namespace broma::dm_detail

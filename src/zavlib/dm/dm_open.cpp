@@ -90,6 +90,7 @@ int read_label(int iflno, bool& pseudo) {
   dm_rstr_(iflno, 1, 28, text, iret);
   if (iret != 0) return iret;
   if (text == dm_detail::kDbLabel) {
+    dbset.dbread = true;
     std::string info(128, ' ');
     dm_rstr_(iflno, 1, 128, info, iret);
     if (iret != 0) return iret;
@@ -107,33 +108,6 @@ bool counts_fit(const DmLabl& l) {
          l.kcol >= 0 && static_cast<std::int64_t>(l.krow) + l.kcol <= kDmMaxHeaders &&
          within(l.kprt, 0, kDmMaxParts) && within(l.kfhdrs, 0, kDmMaxFileHeaders) &&
          within(l.kldmgt, 0, kDmMaxMgmtWords);
-}
-
-// File type and source of a pseudo-file from its data source, and for a
-// grid source the model name from the file name ("dir/MODEL_rest").
-int open_database(std::string_view filnam, int& iftype, int& ifsrce) {
-  const std::string_view src = dbset.dbdatasrc;
-  iftype = 0;
-  ifsrce = 0;
-  if (src.find("metar") != std::string_view::npos) {
-    iftype = 1;
-    ifsrce = 102;
-  } else if (src.find("bufrua") != std::string_view::npos) {
-    iftype = 2;
-    ifsrce = 102;
-  } else if (src.find("grid") != std::string_view::npos) {
-    std::string name;
-    for (char c : filnam.substr(0, 160))
-      if (c != ' ' && c != '\t') name += c;
-    if (std::count(name.begin(), name.end(), '/') + 1 > 25) return DM_BAD_MODEL;
-    const std::string last = name.substr(name.rfind('/') == std::string::npos ? 0 : name.rfind('/') + 1);
-    const std::size_t us = last.find('_');
-    if (us == std::string::npos) return DM_BAD_MODEL;
-    dbset.dbmodel = field(last.substr(0, us), 20);
-    iftype = 3;
-    ifsrce = 6;
-  }
-  return 0;
 }
 
 // Reads the header run record by record in blocks of 128 words.
@@ -272,6 +246,7 @@ void dm_open_(std::string_view filnam, bool wrtflg, bool shrflg, int& iflno, int
   if (iret != 0) return;
   const int f = iflno - 1;
   clear_file_records(f);
+  dbset.dbfile[f] = false;
   iret = open_unit(filnam, wrtflg, shrflg, f);
   if (iret != 0) {
     iflno = 0;
@@ -280,9 +255,9 @@ void dm_open_(std::string_view filnam, bool wrtflg, bool shrflg, int& iflno, int
   bool pseudo = false;
   iret = read_label(iflno, pseudo);
   if (iret == 0 && pseudo) {
-    iret = open_database(filnam, iftype, ifsrce);
+    iret = dm_detail::db_open(filnam, iflno, iftype, ifsrce);
     if (iret == 0) {
-      dbset.dbread = true;
+      dbset.dbfile[f] = true;
       dmlabl[f].kftype = iftype;
       dmlabl[f].kfsrce = ifsrce;
       nrow = 100;
@@ -317,6 +292,7 @@ void dm_clos_(int iflno, int& iret) {
   const int f = iflno - 1;
   fl_clos_(zavbdta.lundm[f], iret);
   zavbdta.lundm[f] = -1;
+  dbset.dbfile[f] = false;
   for (int s = 0; s < kDmCacheSlots; ++s) {
     if (zavbdta.kcflno[s] == iflno) {
       zavbdta.kcflno[s] = 0;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "common/field.h"
+#include "zavlib/db/db.h"
 #include "zavlib/dm/dm.h"
 #include "zavlib/dm/dm_detail.h"
 #include "zavlib/ti/ti.h"
@@ -175,6 +176,7 @@ void dm_keys_(int iflno, int& nrkeys, std::span<std::string> keyrow, int& nckeys
 }
 
 void dm_ltim_(int iflno, std::span<char> dttype, int& ildate, int& iltime, int& iret) {
+  if (db_file(iflno)) return dm_detail::db_ltim(dttype, ildate, iltime, iret);
   fassign(dttype, "");
   ildate = 0;
   iltime = 0;
@@ -194,6 +196,10 @@ void dm_lstn_(int iflno, std::span<char> sttype, int& ilstid, int& ilstnm, int& 
               int& ilslon, int& ilselv, int& ilstat, int& ilcoun, int& ilstd2, int& iret) {
   constexpr std::string_view names[] = {"SLAT", "SLON", "STID", "STNM", "SELV", "STAT", "COUN", "STD2"};
   int* locs[] = {&ilslat, &ilslon, &ilstid, &ilstnm, &ilselv, &ilstat, &ilcoun, &ilstd2};
+  if (db_file(iflno)) {
+    int* const by_word[] = {&ilstid, &ilstnm, &ilslat, &ilslon, &ilselv, &ilstat, &ilcoun, &ilstd2};
+    return dm_detail::db_lstn(sttype, by_word, iret);
+  }
   for (int* l : locs) *l = 0;
   fassign(sttype, "");
   dm_chkf_(iflno, iret);
@@ -207,6 +213,11 @@ void dm_lssf_(int iflno, std::span<char> sttype, int& ilstid, int& ilstnm, int& 
                                         "COUN", "STD2", "SPRI", "SWFO", "WFO2"};
   int* locs[] = {&ilslat, &ilslon, &ilstid, &ilstnm, &ilselv, &ilstat,
                  &ilcoun, &ilstd2, &ilspri, &ilswfo, &ilwfo2};
+  if (db_file(iflno)) {
+    int* const by_word[] = {&ilstid, &ilstnm, &ilslat, &ilslon, &ilselv, &ilstat,
+                            &ilcoun, &ilstd2, &ilspri, &ilswfo, &ilwfo2};
+    return dm_detail::db_lstn(sttype, by_word, iret);
+  }
   for (int* l : locs) *l = 0;
   fassign(sttype, "");
   dm_chkf_(iflno, iret);
@@ -214,6 +225,7 @@ void dm_lssf_(int iflno, std::span<char> sttype, int& ilstid, int& ilstnm, int& 
 }
 
 void dm_gtim_(int iflno, int maxtim, int& ntime, std::span<std::string> timlst, int& iret) {
+  if (db_file(iflno)) return dm_detail::db_gtim(maxtim, ntime, timlst, iret);
   ntime = 0;
   std::string side(3, ' ');
   int idate = 0, itime = 0;
@@ -246,6 +258,8 @@ void dm_gtim_(int iflno, int maxtim, int& ntime, std::span<std::string> timlst, 
 
 void dm_psrc_(int iflno, int nkeys, std::span<const std::string> keynam,
               std::span<const int> iloval, std::span<const int> ihival, int& iret) {
+  iret = 0;
+  if (db_file(iflno)) return;
   dm_chkf_(iflno, iret);
   if (iret != 0) return;
   if (!keys_ok(nkeys, keynam, iloval, ihival)) {
@@ -261,6 +275,7 @@ void dm_psrc_(int iflno, int nkeys, std::span<const std::string> keynam,
 
 void dm_csrc_(int iflno, bool addsrc, int nkeys, std::span<const std::string> keynam,
               std::span<const int> iloval, std::span<const int> ihival, int& iret) {
+  if (db_file(iflno)) return dm_detail::db_csrc(nkeys, keynam, iloval, ihival, iret);
   dm_chkf_(iflno, iret);
   if (iret != 0) return;
   if (!keys_ok(nkeys, keynam, iloval, ihival)) {
@@ -314,6 +329,7 @@ void dm_begs_(int iflno, int& iret) {
 }
 
 void dm_next_(int iflno, int& irow, int& icol, int& iret) {
+  if (db_file(iflno)) return dm_detail::db_next(irow, icol, iret);
   irow = 0;
   icol = 0;
   dm_chkf_(iflno, iret);
@@ -358,6 +374,7 @@ void dm_next_(int iflno, int& irow, int& icol, int& iret) {
 
 void dm_srch_(int iflno, std::string_view type, int nkey, std::span<const int> keyloc,
               std::span<const int> keyval, int& irwcl, int& iret) {
+  if (db_file(iflno)) return dm_detail::db_srch(type, nkey, keyval, irwcl, iret);
   irwcl = 0;
   dm_chkf_(iflno, iret);
   if (iret != 0) return;
@@ -401,6 +418,7 @@ void dm_rrwh_(int iflno, int ipos, std::span<int> iheadr, int& iret) {
 }
 
 void dm_rclh_(int iflno, int ipos, std::span<int> iheadr, int& iret) {
+  if (db_file(iflno)) return dm_detail::db_rclh(iheadr, iret);
   read_header(iflno, ipos, false, iheadr, iret);
 }
 

@@ -209,35 +209,15 @@ TEST_F(CflScan, DateOrders) {
   EXPECT_EQ(cfl_scandir(dir_.path(), "", _selectdirExcd, _alphasort, l), 3);
 }
 
-// Stands in for the data server: records the name and lists two runs.
-std::string asked;
-int two_runs(std::string_view name, std::vector<CflDirent>& namelist) {
-  asked = std::string(name);
-  namelist = {{"gfs_2024030600f000"}, {"gfs_2024030512f000"}};
-  return 2;
-}
-int no_answer(std::string_view, std::vector<CflDirent>& namelist) {
-  namelist.clear();
-  return -1;
-}
-
-TEST_F(CflScan, VirtualDirectoryListedByTheDataServer) {
-  db_gFileNames_hook = two_runs;
-  std::vector<CflDirent> l;
-  EXPECT_EQ(cfl_scandir("/any/V2DB_CONF/x", "gfs", _selectdir, _alphasort, l), 2);
-  EXPECT_EQ(asked, "gfs");
-  // The listing is the server's, unsorted and unfiltered.
-  EXPECT_EQ(names(l), (std::vector<std::string>{"gfs_2024030600f000", "gfs_2024030512f000"}));
-
-  int nfile = 0, iret = 99;
-  cfl_scnt("V2DB_CONF", "gfs_YYYY", 0, l, nfile, iret);
-  EXPECT_EQ(nfile, 2);
-  EXPECT_EQ(asked, "gfs_[0-9][0-9][0-9][0-9]");
-
-  db_gFileNames_hook = no_answer;
-  cfl_scnt("V2DB_CONF", "gfs", 0, l, nfile, iret);
-  EXPECT_EQ(nfile, -1);
-  EXPECT_EQ(iret, 0);
+// The server's listing itself is the back end's (its tests run it against
+// a fake server); what the scan decides is which directories go there.
+TEST_F(CflScan, VirtualDirectoriesGoToTheDataServer) {
+  std::vector<CflDirent> l = {{"stale"}};
+  // A name of two layers is refused before any query.
+  EXPECT_EQ(cfl_scandir("/any/V2DB_CONF/x", "gfs/x", _selectdir, _alphasort, l), -1);
+  EXPECT_TRUE(l.empty());
+  // Another V2DB directory lists nothing.
+  EXPECT_EQ(cfl_scandir("/any/V2DB_OTHER", "gfs", _selectdir, _alphasort, l), 0);
 }
 
 }  // namespace

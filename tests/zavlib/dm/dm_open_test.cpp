@@ -306,25 +306,24 @@ TEST_F(DmTest, KeysAreFoundOnTheirSide) {
 
 // ---- Database pseudo-files ------------------------------------------
 
-std::string g_source;
-
-void accept_description(std::string_view, int& iret) {
-  dbset.dbdatasrc = field(g_source, 20);
-  iret = 0;
+std::string pseudo_text(const std::string& source) {
+  return "TIRVEX V2 DATABASE INTERFACE|SOURCE:" + source + "|PARMS:kzgrib|FILE:pack.tbl";
 }
 
-TEST_F(DmTest, PseudoFileWithoutBackEndStaysInFileMode) {
-  const std::string path = save(test::dm_pseudo_file("TIRVEX V2 DATABASE INTERFACE|SOURCE:grid|PARMS:x|FILE:y"));
+TEST_F(DmTest, PseudoFileWithoutAllItemsIsRefused) {
+  const std::string path = save(test::dm_pseudo_file("TIRVEX V2 DATABASE INTERFACE|SOURCE:grid|PARMS:x"));
   int iret = 0;
   const std::string out = test::capture_stdout([&] { open(path, iret); });
   EXPECT_EQ(iret, DM_READ_FAILED);
-  EXPECT_NE(out.find("[DB -4] no back end for TIRVEX V2 DATABASE INTERFACE|SOURCE:grid"), std::string::npos);
-  EXPECT_FALSE(dbset.dbread);
+  EXPECT_NE(out.find("[DB -14]"), std::string::npos) << out;
+  // The label was read: the process knows of the server, but the file
+  // number is free again and holds no pseudo-file.
+  EXPECT_TRUE(dbset.dbread);
+  EXPECT_FALSE(db_file(1));
   EXPECT_TRUE(all_closed());
 }
 
-TEST_F(DmTest, PseudoFileTakesTypeAndModelFromTheBackEnd) {
-  db_info_hook = accept_description;
+TEST_F(DmTest, PseudoFileTakesTypeAndModelFromItsDescription) {
   // The model is the part before "_" of the last of at most 25 path parts.
   std::string deep24, deep25;
   for (int i = 0; i < 24; ++i) deep24 += "d/";
@@ -350,18 +349,22 @@ TEST_F(DmTest, PseudoFileTakesTypeAndModelFromTheBackEnd) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source + std::string(" ") + c.name);
     reset_dm_state();
-    dbset.dbmodel = field("", 20);
-    g_source = c.source;
-    save(test::dm_pseudo_file("TIRVEX V2 DATABASE INTERFACE"), c.name);
+    reset_db_state();
+    save(test::dm_pseudo_file(pseudo_text(c.source)), c.name);
     int iflno = 0, ift = 0, ifs = 0, nr = 0, nc = 0, np = 0, nf = 0, iret = 0;
     dm_open_(c.name, false, false, iflno, ift, ifs, nr, nc, np, nf, iret);
     EXPECT_EQ(iret, c.status);
-    EXPECT_EQ(dbset.dbread, c.status == 0);
+    EXPECT_TRUE(dbset.dbread);
+    EXPECT_EQ(db_file(1), c.status == 0);
     if (c.status == 0) {
       EXPECT_EQ(iflno, 1);
       EXPECT_EQ(std::vector<int>({ift, ifs, nr, nc, np, nf}),
                 std::vector<int>({c.type, c.src, 100, 25, 10, 3}));
       EXPECT_EQ(fsig(dbset.dbmodel), c.model);
+      EXPECT_EQ(fsig(dbset.dbdatasrc), c.source);
+      // Closed, the number reads records again.
+      dm_clos_(1, iret);
+      EXPECT_FALSE(db_file(1));
     } else {
       EXPECT_TRUE(all_closed());
     }
