@@ -14,7 +14,7 @@
 #include "app/hail/hail_profile.h"
 #include "app/hail/hailstone.h"
 #include "common/workdir.h"
-#include "app/ui/raob_title.h"
+#include "app/state/raob_title.h"
 #include "common/missing.h"
 #include "common/stdio_file.h"
 

@@ -12,7 +12,7 @@
 #include "app/input/bulletin.h"
 #include "app/input/history.h"
 #include "app/input/text_lines.h"
-#include "app/ui/raob_title.h"
+#include "app/state/raob_title.h"
 #include "common/missing.h"
 #include "common/strformat.h"
 #include "common/workdir.h"

@@ -11,7 +11,7 @@
 #include "app/core/thermo.h"
 #include "app/core/winds.h"
 #include "app/pages/paramarea.h"
-#include "app/pages/parcel_restore.h"
+#include "app/state/parcel_restore.h"
 #include "app/render/draw.h"
 #include "app/render/layout.h"
 #include "app/render/skewt.h"

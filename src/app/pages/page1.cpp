@@ -20,7 +20,7 @@
 #include "app/pages/hail_panel.h"
 #include "app/pages/kinematic.h"
 #include "app/pages/paramarea.h"
-#include "app/pages/parcel_restore.h"
+#include "app/state/parcel_restore.h"
 #include "app/pages/ship_stats.h"
 #include "app/pages/stp_stats.h"
 #include "app/pages/watch_type.h"
@@ -30,7 +30,7 @@
 #include "app/render/layout.h"
 #include "app/render/side_graphs.h"
 #include "app/render/slinky.h"
-#include "app/ui/display_state.h"
+#include "app/state/display_state.h"
 #include "common/strformat.h"
 
 namespace broma {

@@ -11,8 +11,8 @@
 #include "app/render/draw.h"
 #include "app/render/layout.h"
 #include "app/render/overlay.h"
-#include "app/ui/display_state.h"
-#include "app/ui/raob_title.h"
+#include "app/state/display_state.h"
+#include "app/state/raob_title.h"
 #include "common/strformat.h"
 
 namespace broma {

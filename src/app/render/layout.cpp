@@ -6,7 +6,7 @@
 #include "app/core/profile.h"
 #include "app/core/thermo.h"
 #include "app/core/winds.h"
-#include "app/ui/display_state.h"
+#include "app/state/display_state.h"
 
 namespace broma {
 

@@ -14,7 +14,7 @@
 #include "app/core/winds.h"
 #include "app/render/draw.h"
 #include "app/render/layout.h"
-#include "app/render/redraw.h"
+#include "app/ui/redraw.h"
 #include "app/render/slinky.h"
 #include "common/strformat.h"
 

@@ -19,11 +19,11 @@
 #include "app/render/hodo.h"
 #include "app/render/layout.h"
 #include "app/render/skewt.h"
-#include "app/ui/display_state.h"
+#include "app/state/display_state.h"
 #include "app/ui/loading.h"
 #include "app/ui/main_window.h"
 #include "app/ui/program.h"
-#include "app/ui/program_info.h"
+#include "app/state/program_info.h"
 
 namespace broma {
 

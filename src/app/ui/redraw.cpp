@@ -1,4 +1,4 @@
-#include "app/render/redraw.h"
+#include "app/ui/redraw.h"
 
 #include "app/core/parcel.h"
 #include "app/pages/paramarea.h"
@@ -7,7 +7,7 @@
 #include "app/render/hodo.h"
 #include "app/render/layout.h"
 #include "app/render/skewt.h"
-#include "app/ui/display_state.h"
+#include "app/state/display_state.h"
 
 namespace broma {
 
