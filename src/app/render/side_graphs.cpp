@@ -14,7 +14,6 @@
 #include "app/core/winds.h"
 #include "app/render/draw.h"
 #include "app/render/layout.h"
-#include "app/ui/redraw.h"
 #include "app/render/slinky.h"
 #include "common/strformat.h"
 
@@ -360,14 +359,6 @@ void plot_storminflow() {
     line(cx, cy, x, y);
     draw_text(l.letter, x + 1, y + 1);
   }
-}
-
-void inset_options(short which) {
-  if (which == 0)
-    sk_mode = sk_mode == 0 ? 1 : 0;
-  else
-    ho_mode = (ho_mode >= 0 && ho_mode < 3) ? static_cast<short>(ho_mode + 1) : 0;
-  redraw_graph();
 }
 
 void draw_skinset() {

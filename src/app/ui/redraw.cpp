@@ -6,6 +6,7 @@
 #include "app/render/draw.h"
 #include "app/render/hodo.h"
 #include "app/render/layout.h"
+#include "app/render/side_graphs.h"
 #include "app/render/skewt.h"
 #include "app/state/display_state.h"
 
@@ -40,6 +41,14 @@ short switch_modes(short view) {
   }
   copytodisplay();
   return drawing_mode;
+}
+
+void inset_options(short which) {
+  if (which == 0)
+    sk_mode = sk_mode == 0 ? 1 : 0;
+  else
+    ho_mode = (ho_mode >= 0 && ho_mode < 3) ? static_cast<short>(ho_mode + 1) : 0;
+  redraw_graph();
 }
 
 }  // namespace broma
