@@ -72,8 +72,6 @@ float shear(float bottom, float top) {
   return s;
 }
 
-float pres_agl(float h) { return i_pres(msl(h)); }
-
 // One redraw's worth; returns a sum so that nothing is left out.
 float page_one_set() {
   const short user = lplvals.type;
@@ -109,7 +107,7 @@ float page_one_set() {
   float lr75, t500, fzl;
   lapse_rate(lr75, 700.0f, 500.0f);
   t500 = i_temp(500.0f, 0);
-  fzl = agl(i_hght(temp_lvl(o, 0.0f), 0));
+  fzl = hght_agl(temp_lvl(o, 0.0f));
   sum += sig_hail(mu.cape, mumixr, lr75, t500, kt_to_mps(shear(psfc, pres_agl(6000.0f))), fzl, mu.cin, 0.0f,
                   0.0f, 25.0f, mlcape);
   return sum;

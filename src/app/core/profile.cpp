@@ -412,6 +412,10 @@ float msl(float hght) {
   return hght + zs;
 }
 
+float hght_agl(float pres) { return qc(pres) ? agl(i_hght(pres, 0)) : RMISSD; }
+
+float pres_agl(float hght) { return qc(hght) ? i_pres(msl(hght)) : RMISSD; }
+
 float relh(float& result, float pres) {
   result = RMISSD;
   float p = RMISSD, t = RMISSD, td = RMISSD;

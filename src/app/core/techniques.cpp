@@ -41,7 +41,6 @@ bool all_valid(std::initializer_list<float> values) {
 float surface_pressure() { return sndg_value(sfc(), getParmIndex("PRES")); }
 
 // The pressure h metres above ground.
-float pres_agl(float h) { return i_pres(msl(h)); }
 
 // A factor that applies above a threshold; the last one that applies wins.
 struct Step {
@@ -312,7 +311,7 @@ void blep_technique(float& gust1, float& gust2) {
   const float de = thetae(ps, ts, tds) - thetae(pl, tl, tdl);
   float lr;
   lapse_rate(lr, pl, 500.0f);
-  const float h = mtof(agl(i_hght(pl, 0)));
+  const float h = mtof(hght_agl(pl));
   const float shear = shear_speed(ps, pl);
   if (!all_valid({tl, tdl, t7, td7, spd_l, spd7, dir_l, dir7, de, lr, h, shear})) return;
 

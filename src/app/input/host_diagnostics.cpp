@@ -23,12 +23,6 @@ float surface_pressure() {
   return pc < 0 || s < 0 ? RMISSD : sndg_value(s, pc);
 }
 
-// Pressure at a height above ground (m).
-float pres_agl(float h) { return qc(h) ? i_pres(msl(h)) : RMISSD; }
-
-// Height above ground (m) of a pressure.
-float agl_of(float p) { return qc(p) ? agl(i_hght(p, 0)) : RMISSD; }
-
 float shear_speed(float bottom, float top) {
   if (!qc(bottom) || !qc(top)) return RMISSD;
   float u, v, d, s;
@@ -43,7 +37,7 @@ float lift_cape(ParcelResult& r) { return parcel(r, -1.0f, -1.0f, lplvals.pres, 
 float ship_shear(float el_agl) {
   float shear = shear_speed(surface_pressure(), pres_agl(6000.0f));
   effective_inflow_layer_thermo(p_bot, p_top, 100.0f, -250.0f);
-  const float bottom_agl = agl_of(p_bot);
+  const float bottom_agl = hght_agl(p_bot);
   if (qc(bottom_agl) && bottom_agl > 0.0f)
     shear = qc(el_agl) ? shear_speed(p_bot, pres_agl(0.5f * (el_agl - bottom_agl))) : RMISSD;
   return shear;
@@ -93,14 +87,14 @@ float molk_ship(void) {
   broma::define_parcel(3, 400.0f);
   const float mucape = lift_cape(mu);
   const float mucin = mu.cin;
-  const float el_agl = agl_of(mu.el_pres);
+  const float el_agl = hght_agl(mu.el_pres);
   const float mixr = mixratio(lplvals.pres, lplvals.dwpt);
 
   const float shear = ship_shear(el_agl);
   float t500 = i_temp(500.0f, 0), lr75, pfz;
   lapse_rate(lr75, 700.0f, 500.0f);
   temp_lvl(pfz, 0.0f);
-  const float fzl = agl_of(pfz);
+  const float fzl = hght_agl(pfz);
   const float ship = sig_hail(mucape, mixr, lr75, t500, kt_to_mps(shear), fzl, mucin, 0.0f, 0.0f, 25.0f, mlcape);
   keep.restore();
   return ship;
@@ -192,7 +186,7 @@ void mix_height(float* pres, float* drct, float* sped, float* dtemp, float* laps
 float molk_criticalAngel(void) {
   using namespace broma;
   if (!(p_bot >= 1.0f)) return RMISSD;
-  const float bottom_agl = agl_of(p_bot);
+  const float bottom_agl = hght_agl(p_bot);
   if (!qc(bottom_agl) || bottom_agl > 1.0f) return RMISSD;
   float u, v, a, s, b;
   sr_wind(u, v, a, s, p_bot, p_bot, st_dir, st_spd);

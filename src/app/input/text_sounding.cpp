@@ -74,7 +74,7 @@ void write_levels(std::FILE* f) {
 }
 
 void write_level_line(std::FILE* f, const char* label, float p) {
-  out(strformat("%s%6.0fmb     %6.0fm\n", label, p, agl(i_hght(p, 0))), f);
+  out(strformat("%s%6.0fmb     %6.0fm\n", label, p, hght_agl(p)), f);
 }
 
 void write_derived(std::FILE* f, const ArchiveLines& s) {

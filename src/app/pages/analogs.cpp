@@ -35,7 +35,7 @@ Parcels lift_parcels() {
   define_parcel(4, 100.0f);
   ParcelResult ml;
   p.mlcape = lift_current(ml);
-  p.mllcl = height_agl(ml.lcl_pres);
+  p.mllcl = hght_agl(ml.lcl_pres);
   define_parcel(3, mu_layer);
   ParcelResult mu;
   p.mucape = lift_current(mu);
@@ -108,9 +108,9 @@ SupercellSearchInputs supercell_inputs(const Parcels& p, const HailSearchInputs&
   in.mllcl = p.mllcl;
   in.t500 = hail.t500;
   in.lr = hail.lr;
-  in.shr6 = shear_kt(psfc, pressure_agl(6000.0f));
-  in.shr9 = shear_kt(psfc, pressure_agl(9000.0f));
-  in.shr3 = shear_kt(psfc, pressure_agl(3000.0f));
+  in.shr6 = shear_kt(psfc, pres_agl(6000.0f));
+  in.shr9 = shear_kt(psfc, pres_agl(9000.0f));
+  in.shr3 = shear_kt(psfc, pres_agl(3000.0f));
   in.srh1 = analog_helicity(1000.0f);
   in.srh3 = hail.srh;
   return in;

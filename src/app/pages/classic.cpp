@@ -1,5 +1,6 @@
 #include "app/pages/classic.h"
 
+#include "app/core/profile.h"
 #include "app/core/thermo.h"
 #include "app/pages/panel_draw.h"
 #include "app/render/draw.h"
@@ -35,7 +36,7 @@ void classic_box(int x1, int y1, int x2, int y2) {
 std::string level_text(float p) {
   std::string s = qc2(" mb", 0, p);
   s += " / ";
-  s += qc2(" ft", 0, mtof(height_agl(p)));
+  s += qc2(" ft", 0, mtof(hght_agl(p)));
   return s;
 }
 

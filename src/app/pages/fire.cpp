@@ -92,7 +92,7 @@ void show_fire() {
   define_parcel(1, 0.0f);
   lift_current();
   const float psfc = surface_pressure();
-  const float p1km = pressure_agl(1000.0f);
+  const float p1km = pres_agl(1000.0f);
   float pbl = -9999.0f;
   pbl_top(pbl);
 

@@ -213,7 +213,7 @@ void hail_page_environment(int xr) {
   float lr = -9999.0f, fzl = -9999.0f;
   lapse_rate(lr, 700.0f, 500.0f);
   temp_lvl(fzl, 0.0f);
-  const float shear = shear_kt(surface_pressure(), pressure_agl(6000.0f));
+  const float shear = shear_kt(surface_pressure(), pres_agl(6000.0f));
   const float mps = kt_to_mps(shear);
   const float t500 = i_temp(500.0f, 0);
   const float tdsfc = sndg_value(sfc(), getParmIndex("DWPT"));
@@ -222,7 +222,7 @@ void hail_page_environment(int xr) {
       {"700-500 LR:", lr, " C/km", 1},
       {"0-6km Shear:", shear, " kt", 0},
       {"MU MixRatio:", parcel_mixratio(), " g/kg", 1},
-      {"FRZ LVL:", mtof(height_agl(fzl)), " ft", 0},
+      {"FRZ LVL:", mtof(hght_agl(fzl)), " ft", 0},
       {"Supercell:", scp(st_dir, st_spd), "", 1},
       {"CapeShear/6km:", qc(mps) && qc(cape) ? mps * cape / 6000.0f : -9999.0f, "", 1},
       {"500mb Temp:", t500, " C", 1},

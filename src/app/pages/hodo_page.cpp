@@ -45,7 +45,7 @@ void helicity_row(const Layer& l, int y) {
 void sr_wind_row(const Layer& l, int y) {
   const int x0 = column_x();
   float u, v, dir, spd;
-  sr_wind(u, v, dir, spd, pressure_agl(l.lower), pressure_agl(l.upper), st_dir, st_spd);
+  sr_wind(u, v, dir, spd, pres_agl(l.lower), pres_agl(l.upper), st_dir, st_spd);
   draw_text(l.label, x0 + 10, y);
   if (qc(dir)) {
     draw_right(strformat("%.0f / %3.0f kt", dir, spd), x0 + 255, y);
@@ -100,7 +100,7 @@ void show_meanwind() {
     float bottom, top;  // mb; -1 the current parcel's LFC and EL
   };
   const Row rows[] = {
-      {"BL - 6 km", -1.0f, pressure_agl(6000.0f)}, {"LFC - EL", -1.0f, -1.0f}, {"850 - 200 mb", 850.0f, 200.0f}};
+      {"BL - 6 km", -1.0f, pres_agl(6000.0f)}, {"LFC - EL", -1.0f, -1.0f}, {"850 - 200 mb", 850.0f, 200.0f}};
   int y = y0 + 25;
   for (const Row& r : rows) {
     float u, v, dir, spd;
@@ -131,7 +131,7 @@ void show_shear() {
                       {"Low - 6 km", 6000, 1.2f, true}};
   int y = y0 + 44;
   for (const Row& r : rows) {
-    const float mag = qc(psfc) ? shear_kt(r.low ? -1.0f : psfc, pressure_agl(r.top)) : RMISSD;
+    const float mag = qc(psfc) ? shear_kt(r.low ? -1.0f : psfc, pres_agl(r.top)) : RMISSD;
     const float mps = kt_to_mps(mag);
     draw_text(r.label, x0 + 10, y);
     draw_right(qc2(" kt", 0, mag), x0 + 175, y);

@@ -23,8 +23,6 @@ namespace {
 
 using T = Threshold::Test;
 
-float hght_agl(float p) { return qc(p) ? agl(i_hght(p, 0)) : -9999.0f; }
-float pres_agl(float h) { return qc(h) ? i_pres(msl(h)) : -9999.0f; }
 void right(const std::string& s, int x, int y) { disp_param(s, static_cast<short>(x), static_cast<short>(y)); }
 
 // "%4.0f/%.0f" of a wind, "M" when its direction is below 0.

@@ -39,8 +39,6 @@ namespace {
 
 using T = Threshold::Test;
 
-float hght_agl(float p) { return qc(p) ? agl(i_hght(p, 0)) : -9999.0f; }
-float pres_agl(float h) { return qc(h) ? i_pres(msl(h)) : -9999.0f; }
 float surface_pressure() { return sndg_value(sfc(), getParmIndex("PRES")); }
 // A difference of two values, missing when either is.
 float diff(float a, float b) { return qc(a) && qc(b) ? a - b : -9999.0f; }

@@ -60,8 +60,6 @@ int slot_left(short code) {
 
 int slot_top() { return skv.bottom + 20; }
 
-float height_agl(float p) { return qc(p) ? agl(i_hght(p, 0)) : -9999.0f; }
-float pressure_agl(float h) { return qc(h) ? i_pres(msl(h)) : -9999.0f; }
 float surface_pressure() { return sndg_value(sfc(), getParmIndex("PRES")); }
 float difference(float a, float b) { return qc(a) && qc(b) ? a - b : -9999.0f; }
 
@@ -91,7 +89,7 @@ void temperature_level_marks() {
     fill_box(xm, y - 13, xm + 72, y - 1);
     setcolor(26);
     draw_line(xm, y, xm + 25, y);
-    draw_text(strformat(m.format, qc2("'", 0, mtof(height_agl(p)))), xm, y - 12);
+    draw_text(strformat(m.format, qc2("'", 0, mtof(hght_agl(p)))), xm, y - 12);
   }
 }
 

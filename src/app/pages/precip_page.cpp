@@ -66,7 +66,7 @@ void show_preciptype() {
   float wbz = RMISSD;
   wb_lvl(wbz, 0.0f);
   draw_text("Wet-Bulb Zero Level =", x, 135);
-  std::string s = qc2("ft /", 0, mtof(height_agl(wbz)));
+  std::string s = qc2("ft /", 0, mtof(hght_agl(wbz)));
   s += qc2(" mb", 0, wbz);
   draw_right(s, x + 360, 135);
   float t = RMISSD;

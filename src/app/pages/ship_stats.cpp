@@ -40,7 +40,7 @@ const Whisker kHailClasses[] = {
 };
 
 float ship_now() {
-  const float shear = shear_kt(surface_pressure(), pressure_agl(6000.0f));
+  const float shear = shear_kt(surface_pressure(), pres_agl(6000.0f));
   define_parcel(4, 100.0f);
   ParcelResult ml;
   const float mlcape = lift_current(ml);
@@ -53,7 +53,7 @@ float ship_now() {
   float lr = -9999.0f;
   lapse_rate(lr, 700.0f, 500.0f);
   // The freezing level goes in metres above ground, as sig_hail weighs it.
-  return sig_hail(mucape, mumr, lr, i_temp(500.0f, 0), kt_to_mps(shear), height_agl(fzl), mu.cin, 0.0f, 0.0f, 25.0f,
+  return sig_hail(mucape, mumr, lr, i_temp(500.0f, 0), kt_to_mps(shear), hght_agl(fzl), mu.cin, 0.0f, 0.0f, 25.0f,
                   mlcape);
 }
 
@@ -86,7 +86,7 @@ std::array<float, 10> current_shears(float hb, float he) {
   const float d = he - hb;
   for (int k = 1; k <= 10; ++k) {
     const float top = k < 10 ? static_cast<float>(hb + d * k / 10.0) : hb + d;
-    float v = shear_kt(p_bot, pressure_agl(top));
+    float v = shear_kt(p_bot, pres_agl(top));
     if (qc(v) && v > kShearCap) v = kShearCap;
     s[static_cast<std::size_t>(k - 1)] = v;
   }
@@ -163,7 +163,7 @@ void show_ebs_stats() {
     draw_text(n, X + ebs_fraction_centre(j) - getgtextextent(n) / 2, Y + 240);
   }
   climatology(X, Y);
-  const float hb = height_agl(p_bot);
+  const float hb = hght_agl(p_bot);
   const bool layer = p_bot >= 0.0f && qc(hb);
   if (!layer) {
     setcolor(5);
@@ -173,7 +173,7 @@ void show_ebs_stats() {
   define_parcel(3, 400.0f);
   ParcelResult mu;
   const float cape = lift_current(mu);
-  const float he = height_agl(mu.el_pres);
+  const float he = hght_agl(mu.el_pres);
   if (layer && cape >= 100.0f && qc(he)) ebs_curve(X, Y, current_shears(hb, he));
   keep.restore();
 }

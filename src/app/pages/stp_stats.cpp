@@ -208,7 +208,7 @@ void prob_sigt_mllcl() {
   ParcelResult pcl;
   lift_current(pcl);
   keep.restore();
-  row("based on LCL: ", prob_by_mllcl(height_agl(pcl.lcl_pres)), X, Y + 55);
+  row("based on LCL: ", prob_by_mllcl(hght_agl(pcl.lcl_pres)), X, Y + 55);
 }
 
 void prob_sigt_eshear() {
@@ -219,15 +219,15 @@ void prob_sigt_eshear() {
   ParcelResult pcl;
   lift_current(pcl);
   keep.restore();
-  const float el = height_agl(pcl.el_pres);
+  const float el = hght_agl(pcl.el_pres);
   float ebs = 0.0f;
   if (!(el >= 0.0f)) {
-    ebs = shear_kt(pressure_agl(0.0f), pressure_agl(6000.0f));
-  } else if (qc(height_agl(p_bot))) {
+    ebs = shear_kt(pres_agl(0.0f), pres_agl(6000.0f));
+  } else if (qc(hght_agl(p_bot))) {
     // Without an effective layer there is no shear to measure: 0 stands.
-    const float bottom = height_agl(p_bot);
+    const float bottom = hght_agl(p_bot);
     const float top = static_cast<float>(bottom + 0.5 * (el - bottom));
-    ebs = shear_kt(p_bot, pressure_agl(top));
+    ebs = shear_kt(p_bot, pres_agl(top));
   }
   if (ebs < -99.0f) ebs = 0.0f;
   row("based on EBS: ", prob_by_ebs(ebs), X, Y + 75);
@@ -239,7 +239,7 @@ void prob_sigt_esrh() {
   float esrh = 0.0f;
   if (p_bot > 0.0f) {
     float pos, neg;
-    const float bottom = height_agl(p_bot), top = height_agl(p_top);
+    const float bottom = hght_agl(p_bot), top = hght_agl(p_top);
     esrh = qc(bottom) && qc(top) ? helicity(pos, neg, bottom, top, st_dir, st_spd) : -9999.0f;
   }
   row("based on ESRH:", prob_by_esrh(esrh), X, Y + 65);

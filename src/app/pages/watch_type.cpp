@@ -20,9 +20,6 @@ void (*watch_inputs_hook)(WatchInputs&) = nullptr;
 
 namespace {
 
-float hght_agl(float p) { return qc(p) ? agl(i_hght(p, 0)) : -9999.0f; }
-float pres_agl(float h) { return qc(h) ? i_pres(msl(h)) : -9999.0f; }
-
 float lift(ParcelResult& pcl) { return parcel(pcl, -1.0f, -1.0f, lplvals.pres, lplvals.temp, lplvals.dwpt); }
 
 // Comparisons in which a missing value never passes.
@@ -89,7 +86,7 @@ WatchInputs watch_inputs() {
   in.ebot = layer ? hght_agl(bot) : -9999.0f;
   const float etop = layer ? hght_agl(top) : -9999.0f;
   in.esrh = layer && qc(in.ebot) && qc(etop) ? helicity(pos, neg, in.ebot, etop, st_dir, st_spd) : -9999.0f;
-  const float p1 = qc(psfc) ? i_pres(msl(1000.0f)) : -9999.0f;
+  const float p1 = qc(psfc) ? pres_agl(1000.0f) : -9999.0f;
   float lr01 = -9999.0f;
   if (qc(psfc) && qc(p1)) lapse_rate(lr01, psfc, p1);
   in.lr01 = lr01;

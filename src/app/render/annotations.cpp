@@ -43,7 +43,6 @@ void parcel_path(float p, float t, float td, Point&& point) {
 }
 
 // The pressure where a height above ground lies; -9999 outside.
-float pres_agl(float h) { return i_pres(msl(h)); }
 
 // Highest-index level whose pressure is at least p, one lower when it is
 // exactly p; -1 when none.
@@ -212,8 +211,8 @@ void display_effective_layer(short colour) {
   set_font(4);
   effective_inflow_layer(p_bot, p_top, 100.0f, -250.0f);
   if (p_bot < 1.0f || !qc(p_top)) return;
-  const float hb = agl(i_hght(p_bot, 0));
-  const float ht = agl(i_hght(p_top, 0));
+  const float hb = hght_agl(p_bot);
+  const float ht = hght_agl(p_top);
   const short yb = pres_to_pix(p_bot);
   const short yt = pres_to_pix(p_top);
   draw_line(r - a, yb, r - b, yb);

@@ -51,8 +51,6 @@ void cross_circle(Pixel c, int n) {
 
 bool valid_wind(float d, float s) { return qc(d) && qc(s); }
 
-float pres_agl(float h) { return i_pres(msl(h)); }
-
 float surface_pressure() { return sndg_value(sfc(), getParmIndex("PRES")); }
 
 // Colour of a trace segment by the height band of its upper end.
@@ -310,7 +308,7 @@ void trace_esrh() {
     setlinestyle(1, 1);
     if (have_bot && valid_wind(st_dir, st_spd)) line(storm, bot);
     if (have_top && valid_wind(st_dir, st_spd)) line(storm, top);
-    if (agl(i_hght(p_bot, 0)) > 1.0f) return;
+    if (hght_agl(p_bot) > 1.0f) return;
     Pixel low;
     setcolor(7);
     if (have_bot && ground_relative_at(pres_agl(500.0f), low)) line(low, bot);

@@ -567,7 +567,7 @@ void hplvldata(std::FILE* fp, std::string_view label, int x, int y, float p) {
   hpdisp_param(fp, label, x + 400, y, 9, 0);
   if (qc(p)) {
     hpdisp_param(fp, qc2("mb", 0, p), x + 1100, y, 9, 0);
-    hpdisp_param(fp, qc2("ft", 0, mtof(agl_of(p))), x + 2100, y, 9, 0);
+    hpdisp_param(fp, qc2("ft", 0, mtof(hght_agl(p))), x + 2100, y, 9, 0);
   } else {
     hpdisp_param(fp, "M", x + 1100, y, 9, 0);
     hpdisp_param(fp, "M", x + 2100, y, 9, 0);

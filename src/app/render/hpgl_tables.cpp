@@ -63,8 +63,8 @@ void parcel_cells(std::FILE* fp, const ParcelResult& r, int x0, int y) {
     int dx;
     float v;
   } cells[] = {
-      {1300, r.cape}, {1850, r.cin}, {2375, agl_of(r.lcl_pres)}, {2725, r.li_500}, {3300, agl_of(r.lfc_pres)},
-      {3900, agl_of(r.el_pres)},
+      {1300, r.cape}, {1850, r.cin}, {2375, hght_agl(r.lcl_pres)}, {2725, r.li_500}, {3300, hght_agl(r.lfc_pres)},
+      {3900, hght_agl(r.el_pres)},
   };
   for (const auto& c : cells) hpdisp_param(fp, value(c.v, 0), x0 + c.dx, y, 9, 0);
 }
@@ -106,16 +106,16 @@ void thermo_upper(std::FILE* fp, int x0, int y0) {
   mean_mixratio(mw, -1.0f, -1.0f);
   max_temp(mx, -1.0f);
   const ParcelResult mu = lift(3, 400.0f);
-  const float ncape = normalized_cape(mu.cape, agl_of(mu.lfc_pres), agl_of(mu.el_pres));
+  const float ncape = normalized_cape(mu.cape, hght_agl(mu.lfc_pres), hght_agl(mu.el_pres));
 
   const Cell rows[4][4] = {
       {{"PW = ", pw, " in", 2},
        {"3CAPE = ", cape3, " J/kg", 0},
-       {"WBZ = ", mtof(agl_of(wbz)), " ft", 0},
+       {"WBZ = ", mtof(hght_agl(wbz)), " ft", 0},
        {"WNDG = ", wndg, "", 1}},
       {{"K Index = ", kx, "", 0},
        {"DCAPE = ", dcp, " J/kg", 0},
-       {"FZL = ", mtof(agl_of(fzl)), " ft", 0},
+       {"FZL = ", mtof(hght_agl(fzl)), " ft", 0},
        {"ESP = ", espv, "", 1}},
       {{"mid RH = ", rh_mid, "%", 0},
        {"DownT = ", ctof(down_t), " F", 0},
@@ -145,11 +145,11 @@ float ship() {
   float lr75, pfz;
   lapse_rate(lr75, 700.0f, 500.0f);
   temp_lvl(pfz, 0.0f);
-  const float fzl = agl_of(pfz);
-  const float el = agl_of(mu.el_pres);
+  const float fzl = hght_agl(pfz);
+  const float el = hght_agl(mu.el_pres);
   float bot, top;
   effective_inflow_layer(bot, top, 100.0f, -250.0f);
-  const float hb = agl_of(bot);
+  const float hb = hght_agl(bot);
   if (qc(hb) && hb > 0.0f) {
     const float depth = difference(el, hb);
     if (qc(depth)) {
@@ -249,7 +249,7 @@ ParcelResult winds_layers(std::FILE* fp, int x0, int y0, LastWind& last) {
       effective_inflow_layer(bot, top, 100.0f, -250.0f);
       hpouttext(fp, "Eff Inflow Layer", x0, y0 + 820, 9, 0);
       if (qc(bot) && bot > 0.0f)
-        layer_cells(fp, x0, y0 + 820, {agl_of(bot), agl_of(top), pres_agl(agl_of(bot))}, true, last);
+        layer_cells(fp, x0, y0 + 820, {hght_agl(bot), hght_agl(top), pres_agl(hght_agl(bot))}, true, last);
     }
     hpouttext(fp, r.label, x0, y0 + r.dy, 9, 0);
     layer_cells(fp, x0, y0 + r.dy, {0.0f, r.h, ps}, r.srh, last);
@@ -257,14 +257,14 @@ ParcelResult winds_layers(std::FILE* fp, int x0, int y0, LastWind& last) {
   const ParcelResult cloud = lift(3, 400.0f);
   hpouttext(fp, "LCL - EL (Cloud Layer)", x0, y0 + 1420, 9, 0);
   if (cloud.cape > 0.0f) {
-    const float h1 = agl_of(cloud.lcl_pres);
-    layer_cells(fp, x0, y0 + 1420, {h1, agl_of(cloud.el_pres), pres_agl(h1)}, false, last);
+    const float h1 = hght_agl(cloud.lcl_pres);
+    layer_cells(fp, x0, y0 + 1420, {h1, hght_agl(cloud.el_pres), pres_agl(h1)}, false, last);
   }
   const ParcelResult storm = lift(3, 400.0f);
   hpouttext(fp, "Lower Half Storm Depth", x0, y0 + 1570, 9, 0);
   // Measured from the effective layer's bottom, so it needs one.
-  const float hb = qc(bot) && bot > 0.0f ? agl_of(bot) : RMISSD;
-  const float depth = difference(agl_of(storm.el_pres), hb);
+  const float hb = qc(bot) && bot > 0.0f ? hght_agl(bot) : RMISSD;
+  const float depth = difference(hght_agl(storm.el_pres), hb);
   if (storm.cape >= 100.0f && qc(hb) && qc(depth))
     layer_cells(fp, x0, y0 + 1570, {hb, hb + depth / 2.0f, bot}, false, last);
   return storm;

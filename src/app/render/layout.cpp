@@ -99,7 +99,7 @@ void hodo_origin_shift(float& su, float& sv) {
 
 void hodo_mean_wind_shift(float& su, float& sv, float missing) {
   float u, v, d, s;
-  mean_wind(u, v, d, s, i_pres(msl(1500.0f)), i_pres(msl(8000.0f)));
+  mean_wind(u, v, d, s, pres_agl(1500.0f), pres_agl(8000.0f));
   auto limit = [missing](float c) {
     if (c > 40.0f) c = 40.0f;
     return c <= missing ? 0.0f : c;

@@ -47,7 +47,7 @@ std::string nearest_level_line(float p) {
 std::vector<Placed> profile_texts(float p, int y) {
   const float wdir = i_wdir(p, 0), wspd = i_wspd(p, 0);
   const float t = i_temp(p, 0), td = i_dwpt(p, 0);
-  const float z = agl(i_hght(p, 0));
+  const float z = hght_agl(p);
   std::vector<Placed> out = {
       {strformat("%4.0f/%.0f kt", wdir, wspd), skv.right - 35, y, 5},
       {strformat("%4.0fmb", p), skv.left + 2, y, 5},

@@ -78,8 +78,6 @@ class Polyline {
 
 float surface_pressure() { return sndg_value(sfc(), getParmIndex("PRES")); }
 
-float pres_agl(float z) { return i_pres(msl(z)); }
-
 Box column_box(int left, int w) { return {left, skv.top, w, skv.bottom - skv.top}; }
 
 // Colour of a speed bar by the height band of its level.
@@ -177,7 +175,7 @@ void pressure_ticks(int x0, int y0, float full) {
   setcolor(1);
   set_font(5);
   for (int p = 1000; p >= 600; p -= 100) {
-    const float z = agl(i_hght(static_cast<float>(p), 0));
+    const float z = hght_agl(static_cast<float>(p));
     if (!qc(z)) continue;
     const int y = vert_coords(px(y0), z, full);
     line(x0, y, x0 + 5, y);
@@ -288,7 +286,7 @@ void plot_thetae() {
   clear_box(b);
   // The height scale ends at 500 mb; a sounding that does not reach it
   // has none.
-  const float full = agl(i_hght(500.0f, 0));
+  const float full = hght_agl(500.0f);
   const bool scaled = qc(full) && full > 0.0f;
   setcolor(1);
   set_font(4);

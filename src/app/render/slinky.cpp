@@ -229,7 +229,7 @@ float bndry_ci(float rate, float) {
   define_parcel(4, 100.0f);
   ParcelResult pcl;
   parcel(pcl, -1.0f, -1.0f, lplvals.pres, lplvals.temp, lplvals.dwpt);
-  const float lfc = qc(pcl.lfc_pres) ? agl(i_hght(pcl.lfc_pres, 0)) : -9999.0f;
+  const float lfc = hght_agl(pcl.lfc_pres);
   // No LFC, or no lift, gives no time.
   const int minutes = (qc(lfc) && rate > 0.0f) ? static_cast<int>(lfc / rate) : -9999;
   std::printf("\nminutes of lift to LFC = %d\n", minutes);

@@ -80,12 +80,12 @@ void panel_action(const PanelButton& b) {
 float hail_shear_input() {
   ParcelResult pcl;
   parcel(pcl, -1.0f, -1.0f, lplvals.pres, lplvals.temp, lplvals.dwpt);
-  const float el = height_agl(pcl.el_pres);
+  const float el = hght_agl(pcl.el_pres);
   const float top = pcl.cape > 100.0f && qc(el) ? el : 12000.0f;
-  const float base = p_bot >= 1.0f && qc(height_agl(p_bot)) ? height_agl(p_bot) : 0.0f;
+  const float base = p_bot >= 1.0f && qc(hght_agl(p_bot)) ? hght_agl(p_bot) : 0.0f;
   const float middle = base + 0.5f * (top - base);
   if (middle <= 0.0f) return 0.0f;
-  const float mps = kt_to_mps(shear_kt(surface_pressure(), pressure_agl(middle)));
+  const float mps = kt_to_mps(shear_kt(surface_pressure(), pres_agl(middle)));
   const float ebs = qc(mps) ? mps / middle : 0.0f;
   return std::isfinite(ebs) ? ebs : 0.0f;
 }
