@@ -312,8 +312,9 @@ void write_page(std::FILE* fp) {
   hpselect_pen(fp, 1, kLineSolid, 100, 1.0f);
   hpdraw_skewt(fp);
   hpdraw_hodo(fp);
-  hpwrite_parcel(fp);
-  hpwrite_thermo(fp);
+  const PageOneValues values = page_one_values(PageForm::kPrint);
+  hpwrite_parcel(fp, values);
+  hpwrite_thermo(fp, values);
   hpwrite_winds(fp);
   hpwrite_storm(fp);
   hpplot_uvvs(fp);
