@@ -14,6 +14,7 @@
 #include "app/render/layout.h"
 #include "app/render/overlay.h"
 #include "app/render/side_graphs.h"
+#include "app/render/skewt_background.h"
 #include "app/state/display_state.h"
 #include "app/state/raob_title.h"
 #include "common/strformat.h"
@@ -70,23 +71,57 @@ void profile_trace(int col, short width, short colour) {
     if (sndg_value(i, col) > -200.0f) pl.to(level_pix(i, col, pcol));
 }
 
+void isotherm_from(short colour, float t, float bottom_p) {
+  const Pixel bottom = skewt_pixel(t, bottom_p);
+  const Pixel top = skewt_pixel(t, 100.0f);
+  if (t >= -30.0f && t <= 50.0f) {
+    setcolor(1);
+    clip_whole();
+    const std::string label = strformat("%d", static_cast<int>(t));
+    outgtext(label, bottom.x - getgtextextent(label) / 2, skv.bottom + 2);
+  }
+  setcolor(colour);
+  setcliprgn(static_cast<short>(skv.left + 3), static_cast<short>(skv.top + 3), static_cast<short>(skv.right - 55),
+             static_cast<short>(skv.bottom - 5));
+  line(bottom, top);
+}
+
+void mixratline_from(float w, float bottom) {
+  line(skewt_pixel(temp_at_mixrat(w, bottom), bottom), skewt_pixel(temp_at_mixrat(w, 600.0f), 600.0f));
+}
+
 void background() {
-  set_font(3);
-  setlinestyle(2, 1);
-  for (int t = -160; t <= 50; t += 10) isotherm(24, static_cast<float>(t));
-  isotherm(26, 0.0f);
-  setcolor(24);
-  setlinestyle(1, 1);
-  for (int th = -70; th <= 350; th += 20) dry_adiabat(static_cast<float>(th));
-  setcolor(23);
-  setlinestyle(3, 1);
-  for (int w = 1; w <= 29; w += 4) mixratline(static_cast<float>(w));
-  setcolor(1);
-  setlinestyle(1, 1);
-  set_font(3);
-  for (float p : {1000.0f, 850.0f, 700.0f, 500.0f, 300.0f, 200.0f, 100.0f}) isobar(0, p);
-  clip_whole();
-  for (int p = 100; p <= 1050; p += 50) isobar(1, static_cast<float>(p));
+  using F = BackgroundFamily;
+  short isotherm_colour = 24;
+  BackgroundPen pen;
+  pen.start = [&](F f) {
+    switch (f) {
+      case F::kIsotherms:
+        set_font(3);
+        setlinestyle(2, 1);
+        break;
+      case F::kZeroIsotherm: isotherm_colour = 26; break;
+      case F::kDryAdiabats:
+        setcolor(24);
+        setlinestyle(1, 1);
+        break;
+      case F::kMixingRatios:
+        setcolor(23);
+        setlinestyle(3, 1);
+        break;
+      case F::kIsobars:
+        setcolor(1);
+        setlinestyle(1, 1);
+        set_font(3);
+        break;
+      case F::kIsobarTicks: clip_whole(); break;
+    }
+  };
+  pen.isobar = [](int kind, float p) { isobar(static_cast<short>(kind), p); };
+  pen.isotherm = [&](float t, float bottom) { isotherm_from(isotherm_colour, t, bottom); };
+  pen.dry_adiabat = [](float theta) { dry_adiabat(theta); };
+  pen.mixing_ratio = [](float w, float bottom) { mixratline_from(w, bottom); };
+  skewt_background(kScreenBackground, pen);
 }
 
 void overlay() {
@@ -177,38 +212,20 @@ void draw_skewt() {
   copytodisplay();
 }
 
-void isotherm(short colour, float t) {
-  const Pixel bottom = skewt_pixel(t, 1045.0f);
-  const Pixel top = skewt_pixel(t, 100.0f);
-  if (t >= -30.0f && t <= 50.0f) {
-    setcolor(1);
-    clip_whole();
-    const std::string label = strformat("%d", static_cast<int>(t));
-    outgtext(label, bottom.x - getgtextextent(label) / 2, skv.bottom + 2);
-  }
-  setcolor(colour);
-  setcliprgn(static_cast<short>(skv.left + 3), static_cast<short>(skv.top + 3), static_cast<short>(skv.right - 55),
-             static_cast<short>(skv.bottom - 5));
-  line(bottom, top);
-}
+void isotherm(short colour, float t) { isotherm_from(colour, t, kScreenBackground.isotherm_bottom); }
 
 void dry_adiabat(float theta) {
   setcliprgn(static_cast<short>(skv.left + 2), static_cast<short>(skv.top + 2), static_cast<short>(skv.right - 55),
              static_cast<short>(skv.bottom - 2));
   Polyline pl;
-  for (int p = 1050; p >= 100; p -= 50) {
-    const double t = dry_adiabat_temp(theta, static_cast<float>(p));
-    pl.to(skewt_pixel(static_cast<float>(t), static_cast<float>(p)));
-  }
+  dry_adiabat_points(theta, kScreenBackground.adiabat_bottom, [&](float t, float p) { pl.to(skewt_pixel(t, p)); });
 }
 
 double dry_adiabat_temp(float theta, float p) {
   return (theta + 273.15) / std::pow(1000.0 / p, 0.28571428) - 273.15;
 }
 
-void mixratline(float w) {
-  line(skewt_pixel(temp_at_mixrat(w, 1045.0f), 1045.0f), skewt_pixel(temp_at_mixrat(w, 600.0f), 600.0f));
-}
+void mixratline(float w) { mixratline_from(w, kScreenBackground.isotherm_bottom); }
 
 void isobar(short kind, float p) {
   const short y = pres_to_pix(p);
