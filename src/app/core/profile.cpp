@@ -366,7 +366,7 @@ float i_wndv(float pres, int /*mode*/) { return vcomp(i_wdir(pres, 0), i_wspd(pr
 float i_vtmp(float level, int mode) { return virtemp(level, i_temp(level, mode), i_dwpt(level, mode)); }
 
 int sfc() {
-  if (!have_sounding()) return -9999;
+  if (!have_sounding()) return IMISSD;
   const int tc = getParmIndex("TEMP");
   if (tc < 0) return 0;
   const int n = sndg_levels();

@@ -187,19 +187,19 @@ float advection_layer(float& out, float bottom, float top) {
   if (!have_sounding() || !have_columns({"PRES", "TEMP", "SPED", "DRCT"})) return out;
   float u, v, wdir, wspd;
   mean_wind(u, v, wdir, wspd, bottom, top);
-  if (wdir < -999.0f) return out;
+  if (!qc(wdir)) return out;
   float tmean;
   mean_temp(tmean, bottom, top);
   const float tm = tmean + 273.15f;
-  if (tm < -999.0f) return out;
+  if (!qc(tm)) return out;
   float su, sv, sdir, sspd;
   wind_shear(su, sv, sdir, sspd, bottom, top);
-  if (sdir < -999.0f) return out;
+  if (!qc(sdir)) return out;
   const float ztop = i_hght(top, 0), zbot = i_hght(bottom, 0);
   // Both heights must be known, and a layer of no depth has no thermal wind.
   if (!qc(ztop) || !qc(zbot)) return out;
   const float dz = ztop - zbot;
-  if (dz < -999.0f || dz == 0.0f) return out;
+  if (!qc(dz) || dz == 0.0f) return out;
   const double um = kt_to_mps(u), vm = kt_to_mps(v);
   const double ush = kt_to_mps(su), vsh = kt_to_mps(sv);
   out = static_cast<float>(tm * 4.077472e-05 * (vm * ush / dz - um * vsh / dz) * 3600.0);

@@ -47,9 +47,9 @@ void hail_search_shears(float& shr3, float& shr6, float& shr9) {
   if (elevated_effective_layer()) {
     const float top = hght_agl(p_top);
     bottom = p_bot;
-    h3 = qc(top) ? 0.25f * top : -9999.0f;
-    h6 = qc(top) ? 0.5f * top : -9999.0f;
-    h9 = qc(top) ? 0.75f * top : -9999.0f;
+    h3 = qc(top) ? 0.25f * top : RMISSD;
+    h6 = qc(top) ? 0.5f * top : RMISSD;
+    h9 = qc(top) ? 0.75f * top : RMISSD;
   }
   shr6 = kt_to_mps(shear_kt(bottom, pres_agl(h6)));
   shr9 = kt_to_mps(shear_kt(bottom, pres_agl(h9)));
@@ -60,7 +60,7 @@ float analog_helicity(float top_m) {
   float pos, neg;
   if (!elevated_effective_layer()) return helicity(pos, neg, 0.0f, top_m, st_dir, st_spd);
   const float top = hght_agl(p_top);
-  if (!qc(top)) return -9999.0f;
+  if (!qc(top)) return RMISSD;
   return helicity(pos, neg, hght_agl(p_bot), top, st_dir, st_spd);
 }
 

@@ -27,7 +27,7 @@ constexpr int kListed = 10;
 float lift_current(ParcelResult& pcl) { return parcel(pcl, -1.0f, -1.0f, lplvals.pres, lplvals.temp, lplvals.dwpt); }
 
 struct Parcels {
-  float mlcape = -9999.0f, mllcl = -9999.0f, mucape = -9999.0f, mumr = -9999.0f;
+  float mlcape = RMISSD, mllcl = RMISSD, mucape = RMISSD, mumr = RMISSD;
 };
 
 Parcels lift_parcels() {
@@ -39,7 +39,7 @@ Parcels lift_parcels() {
   define_parcel(3, mu_layer);
   ParcelResult mu;
   p.mucape = lift_current(mu);
-  p.mumr = qc(lplvals.pres) && qc(lplvals.dwpt) ? mixratio(lplvals.pres, lplvals.dwpt) : -9999.0f;
+  p.mumr = qc(lplvals.pres) && qc(lplvals.dwpt) ? mixratio(lplvals.pres, lplvals.dwpt) : RMISSD;
   return p;
 }
 

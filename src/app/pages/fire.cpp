@@ -29,17 +29,17 @@ float lift_current() {
 
 // "M" when the wind is missing (its test value below 0).
 std::string wind_text(const char* format, float dir, float spd, float test) {
-  return test < 0.0f ? std::string(qc2("", 0, -9999.0f)) : strformat(format, dir, spd);
+  return test < 0.0f ? std::string(qc2("", 0, RMISSD)) : strformat(format, dir, spd);
 }
 
 std::string mean_wind_text(const char* format, float bottom, float top) {
-  float u, v, dir = -9999.0f, spd = -9999.0f;
+  float u, v, dir = RMISSD, spd = RMISSD;
   if (qc(bottom) && qc(top)) mean_wind(u, v, dir, spd, bottom, top);
   return wind_text(format, dir, spd, dir);
 }
 
 float layer_rh(float bottom, float top) {
-  float rh = -9999.0f;
+  float rh = RMISSD;
   if (qc(bottom) && qc(top)) mean_relhum(rh, bottom, top);
   return rh;
 }
@@ -93,10 +93,10 @@ void show_fire() {
   lift_current();
   const float psfc = surface_pressure();
   const float p1km = pres_agl(1000.0f);
-  float pbl = -9999.0f;
+  float pbl = RMISSD;
   pbl_top(pbl);
 
-  float sfc_rh = -9999.0f;
+  float sfc_rh = RMISSD;
   relh(sfc_rh, -1.0f);
   set_font(6);
   // A missing humidity passes no test and keeps the heading's colour.
@@ -111,7 +111,7 @@ void show_fire() {
   draw_text(strformat("BL mean RH  = %s", qc2("%", 0, layer_rh(psfc, pbl))), x, T + 100);
   draw_right(mean_wind_text("BL mean = %4.0f/%.0f", psfc, pbl), x + 270, T + 100);
 
-  float pw = -9999.0f;
+  float pw = RMISSD;
   precip_water(pw, -1.0f, -1.0f);
   define_parcel(3, 500.0f);
   const float mucape = lift_current();
@@ -121,17 +121,17 @@ void show_fire() {
   setcolor(colour);
   draw_text(strformat("PW  = %s", qc2("in", 2, pw)), x, T + 120);
 
-  float pmax, dir = -9999.0f, spd = -9999.0f;
+  float pmax, dir = RMISSD, spd = RMISSD;
   if (qc(pbl)) max_wind(pmax, dir, spd, -1.0f, pbl);
   set_font(6);
   colour = bl_max_colour(spd, colour);
   setcolor(colour);
   draw_right(wind_text("BL max = %4.0f/%.0f", dir, spd, spd), x + 270, T + 120);
 
-  float fwi = -9999.0f;
+  float fwi = RMISSD;
   fosberg(fwi);
   if (fwi < 0.0f) {
-    draw_right(qc2("", 0, -9999.0f), x + 205, T + 205);
+    draw_right(qc2("", 0, RMISSD), x + 205, T + 205);
   } else {
     setcolor(fosberg_colour(fwi));
     draw_right(strformat("Fosberg FWI = %4.0f", fwi), x + 205, T + 205);

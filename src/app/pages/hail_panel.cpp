@@ -53,7 +53,7 @@ constexpr std::array<double, 7> kClassBounds = {1.49, 1.68, 2.06, 2.39, 2.52, 2.
 float lift_current(ParcelResult& pcl) { return parcel(pcl, -1.0f, -1.0f, lplvals.pres, lplvals.temp, lplvals.dwpt); }
 
 float parcel_mixratio() {
-  return qc(lplvals.pres) && qc(lplvals.dwpt) ? mixratio(lplvals.pres, lplvals.dwpt) : -9999.0f;
+  return qc(lplvals.pres) && qc(lplvals.dwpt) ? mixratio(lplvals.pres, lplvals.dwpt) : RMISSD;
 }
 
 // One ensemble's counts line and sizes line.
@@ -210,7 +210,7 @@ void hail_page_environment(int xr) {
   define_parcel(3, mu_layer);
   ParcelResult pcl;
   const float cape = lift_current(pcl);
-  float lr = -9999.0f, fzl = -9999.0f;
+  float lr = RMISSD, fzl = RMISSD;
   lapse_rate(lr, 700.0f, 500.0f);
   temp_lvl(fzl, 0.0f);
   const float shear = shear_kt(surface_pressure(), pres_agl(6000.0f));
@@ -224,7 +224,7 @@ void hail_page_environment(int xr) {
       {"MU MixRatio:", parcel_mixratio(), " g/kg", 1},
       {"FRZ LVL:", mtof(hght_agl(fzl)), " ft", 0},
       {"Supercell:", scp(st_dir, st_spd), "", 1},
-      {"CapeShear/6km:", qc(mps) && qc(cape) ? mps * cape / 6000.0f : -9999.0f, "", 1},
+      {"CapeShear/6km:", qc(mps) && qc(cape) ? mps * cape / 6000.0f : RMISSD, "", 1},
       {"500mb Temp:", t500, " C", 1},
       {"H5T-SfcTd:", difference(t500, tdsfc), " C", 1},
   };
@@ -259,7 +259,7 @@ std::array<float, kHailBlockSize> hail_model_block(float ebs, std::array<float, 
   const int s = sfc();
   float to = sndg_value(s, getParmIndex("TEMP"));
   float tdo = sndg_value(s, getParmIndex("DWPT"));
-  const float mixr = qc(lplvals.pres) && qc(lplvals.dwpt) ? mixratio(lplvals.pres, lplvals.dwpt) : -9999.0f;
+  const float mixr = qc(lplvals.pres) && qc(lplvals.dwpt) ? mixratio(lplvals.pres, lplvals.dwpt) : RMISSD;
   // The model is given no missing value: without them it is not run.
   if (qc(to) && qc(tdo) && qc(mixr)) hailcast1_(to, tdo, ebs, hvars, mixr);
   std::array<float, kHailBlockSize> block{};

@@ -27,7 +27,7 @@ void right(const std::string& s, int x, int y) { disp_param(s, static_cast<short
 
 // "%4.0f/%.0f" of a wind, "M" when its direction is below 0.
 std::string wind_text(float dir, float spd) {
-  return dir < 0.0f ? std::string(qc2("", 0, -9999.0f)) : strformat("%4.0f/%.0f", dir, spd);
+  return dir < 0.0f ? std::string(qc2("", 0, RMISSD)) : strformat("%4.0f/%.0f", dir, spd);
 }
 
 struct Layer {
@@ -147,7 +147,7 @@ void show_shear_new() {
   set_font(4);
   ParcelResult pcl;
   parcel(pcl, -1.0f, -1.0f, lplvals.pres, lplvals.temp, lplvals.dwpt);
-  float shear = -9999.0f;
+  float shear = RMISSD;
   bulk_rich(shear, pcl);
   setcolor(1);
   outgtext(strformat("BRN Shear =  %.0f m%c/s%c", shear, 178, 178), x, y0 + 151);

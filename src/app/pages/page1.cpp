@@ -42,7 +42,7 @@ using T = Threshold::Test;
 
 float surface_pressure() { return sndg_value(sfc(), getParmIndex("PRES")); }
 // A difference of two values, missing when either is.
-float diff(float a, float b) { return qc(a) && qc(b) ? a - b : -9999.0f; }
+float diff(float a, float b) { return qc(a) && qc(b) ? a - b : RMISSD; }
 float lift(ParcelResult& pcl) { return parcel(pcl, -1.0f, -1.0f, lplvals.pres, lplvals.temp, lplvals.dwpt); }
 
 
@@ -209,15 +209,15 @@ void lapse_rates(const PageOneValues& v, int x, int y0) {
 void trace_indices() {
   std::printf("******** page one: indices ********");
   const float t850 = i_temp(850.0f, 0), td850 = i_dwpt(850.0f, 0), t500 = i_temp(500.0f, 0);
-  const float lifted500 = (qc(t850) && qc(td850)) ? lifted(850.0f, t850, td850, 500.0f) : -9999.0f;
+  const float lifted500 = (qc(t850) && qc(td850)) ? lifted(850.0f, t850, td850, 500.0f) : RMISSD;
   std::printf("\n showalter index = %0.1f", diff(t500, lifted500));
-  float v = -9999.0f;
+  float v = RMISSD;
   sweat_index(v);
   std::printf("\n sweat index = %0.1f", v);
   define_parcel(3, 400.0f);
   ParcelResult pcl;
   lift(pcl);
-  float shear = -9999.0f;
+  float shear = RMISSD;
   std::printf("\n BRN = %0.1f", bulk_rich(shear, pcl));
   std::printf("\n max parcel level (ft AGL) = %0.1f", mtof(hght_agl(pcl.mpl_pres)));
   std::printf("\n max updraft (m/s) = %0.1f\n", std::sqrt(2.0f * pcl.cape));
@@ -251,7 +251,7 @@ void hail_run() {
   const float base = layer ? hght_agl(p_bot) : 0.0f;
   const float pbase = layer ? p_bot : surface_pressure();
   const float middle = base + 0.5f * (top - base);
-  float u, v, d, shear = -9999.0f;
+  float u, v, d, shear = RMISSD;
   if (middle > 0.0f) wind_shear(u, v, d, shear, pbase, pres_agl(middle));
   const float mps = kt_to_mps(shear);
   float ebs = middle > 0.0f && qc(mps) ? mps / middle : 0.0f;

@@ -61,10 +61,10 @@ int slot_left(short code) {
 int slot_top() { return skv.bottom + 20; }
 
 float surface_pressure() { return sndg_value(sfc(), getParmIndex("PRES")); }
-float difference(float a, float b) { return qc(a) && qc(b) ? a - b : -9999.0f; }
+float difference(float a, float b) { return qc(a) && qc(b) ? a - b : RMISSD; }
 
 float shear_kt(float bottom, float top) {
-  if (!qc(bottom) || !qc(top)) return -9999.0f;
+  if (!qc(bottom) || !qc(top)) return RMISSD;
   float u, v, d, s;
   wind_shear(u, v, d, s, bottom, top);
   return s;
@@ -80,7 +80,7 @@ void temperature_level_marks() {
   setlinestyle(1, 2);
   const int xm = static_cast<int>(skv.left + 0.38 * xwdth);
   for (const Mark& m : kMarks) {
-    float p = -9999.0f;
+    float p = RMISSD;
     temp_lvl(p, m.t);
     // A missing pressure has no row on the diagram.
     if (!qc(p)) continue;

@@ -47,10 +47,10 @@ float ship_now() {
   define_parcel(3, 400.0f);
   ParcelResult mu;
   const float mucape = lift_current(mu);
-  float fzl = -9999.0f;
+  float fzl = RMISSD;
   temp_lvl(fzl, 0.0f);
-  const float mumr = qc(lplvals.pres) && qc(lplvals.dwpt) ? mixratio(lplvals.pres, lplvals.dwpt) : -9999.0f;
-  float lr = -9999.0f;
+  const float mumr = qc(lplvals.pres) && qc(lplvals.dwpt) ? mixratio(lplvals.pres, lplvals.dwpt) : RMISSD;
+  float lr = RMISSD;
   lapse_rate(lr, 700.0f, 500.0f);
   // The freezing level goes in metres above ground, as sig_hail weighs it.
   return sig_hail(mucape, mumr, lr, i_temp(500.0f, 0), kt_to_mps(shear), hght_agl(fzl), mu.cin, 0.0f, 0.0f, 25.0f,

@@ -240,7 +240,7 @@ void prob_sigt_esrh() {
   if (p_bot > 0.0f) {
     float pos, neg;
     const float bottom = hght_agl(p_bot), top = hght_agl(p_top);
-    esrh = qc(bottom) && qc(top) ? helicity(pos, neg, bottom, top, st_dir, st_spd) : -9999.0f;
+    esrh = qc(bottom) && qc(top) ? helicity(pos, neg, bottom, top, st_dir, st_spd) : RMISSD;
   }
   row("based on ESRH:", prob_by_esrh(esrh), X, Y + 65);
 }

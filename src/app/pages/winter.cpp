@@ -23,12 +23,12 @@ namespace {
 
 // The dendritic growth zone, -12 to -17 C.
 struct GrowthZone {
-  float p12 = -9999.0f, p17 = -9999.0f, h12 = -9999.0f, h17 = -9999.0f;
-  float rh = -9999.0f, q = -9999.0f, omega = -9999.0f, pw = -9999.0f, oprh = -9999.0f;
+  float p12 = RMISSD, p17 = RMISSD, h12 = RMISSD, h17 = RMISSD;
+  float rh = RMISSD, q = RMISSD, omega = RMISSD, pw = RMISSD, oprh = RMISSD;
 };
 
 float level_or_surface(float t) {
-  float p = -9999.0f;
+  float p = RMISSD;
   temp_lvl(p, t);
   return p < 0.0f ? surface_pressure() : p;
 }
@@ -37,12 +37,12 @@ GrowthZone growth_zone() {
   GrowthZone g;
   g.p17 = level_or_surface(-17.0f);
   g.p12 = level_or_surface(-12.0f);
-  g.h17 = qc(g.p17) ? i_hght(g.p17, 0) : -9999.0f;
-  g.h12 = qc(g.p12) ? i_hght(g.p12, 0) : -9999.0f;
+  g.h17 = qc(g.p17) ? i_hght(g.p17, 0) : RMISSD;
+  g.h12 = qc(g.p12) ? i_hght(g.p12, 0) : RMISSD;
   if (!qc(g.p12) || !qc(g.p17)) return g;
   mean_relhum(g.rh, g.p12, g.p17);
   mean_mixratio(g.q, g.p12, g.p17);
-  float omeg = -9999.0f;
+  float omeg = RMISSD;
   mean_omeg(omeg, g.p12, g.p17);
   // A sounding without vertical motion has no omega and so no OPRH.
   if (qc(omeg)) g.omega = 1000.0f * omeg;
@@ -53,7 +53,7 @@ GrowthZone growth_zone() {
 
 // Energies of a profile below the generation level and its warm layer.
 struct WarmLayer {
-  float pos = 0.0f, neg = 0.0f, top = -9999.0f, bottom = -9999.0f;
+  float pos = 0.0f, neg = 0.0f, top = RMISSD, bottom = RMISSD;
   bool found() const { return pos > 0.0f && neg < 0.0f; }
 };
 
@@ -71,8 +71,8 @@ WarmLayer wetbulb_layer() {
 
 // Depth (ft) between two pressures.
 float depth_ft(float lower, float upper) {
-  const float a = qc(lower) ? i_hght(lower, 0) : -9999.0f;
-  const float b = qc(upper) ? i_hght(upper, 0) : -9999.0f;
+  const float a = qc(lower) ? i_hght(lower, 0) : RMISSD;
+  const float b = qc(upper) ? i_hght(upper, 0) : RMISSD;
   return mtof(difference(b, a));
 }
 

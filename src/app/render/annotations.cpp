@@ -33,7 +33,7 @@ bool has_columns(std::initializer_list<const char*> names) {
 // adiabat every 50 mb while at least 100 mb, then 100 mb itself.
 template <typename Point>
 void parcel_path(float p, float t, float td, Point&& point) {
-  float pl = -9999.0f, tl = -9999.0f;
+  float pl = RMISSD, tl = RMISSD;
   drylift(pl, tl, p, t, td);
   point(p, t, td, false);
   if (!qc(pl) || !qc(tl)) return;
@@ -59,11 +59,11 @@ int level_from_top(int pc, float p) {
 float downdraft_source(int pc, int dc, float ps) {
   const int n = level_from_top(pc, ps - 400.0f);
   float best = 1000.0f;
-  float pd = -9999.0f;
+  float pd = RMISSD;
   for (int i = 0; i < n; ++i) {
     const float p = sndg_value(i, pc);
     if (!qc(sndg_value(i, dc)) || !qc(i_temp(p + 100.0f, 0))) continue;
-    float mean = -9999.0f;
+    float mean = RMISSD;
     Mean_thetae(mean, p, p - 100.0f);
     if (qc(mean) && mean < best) {
       best = mean;
@@ -165,7 +165,7 @@ void display_dendritic_zone(short width) {
   clip_box();
   setcolor(19);
   setlinestyle(1, static_cast<short>(width + 1));
-  float p17 = -9999.0f, p12 = -9999.0f;
+  float p17 = RMISSD, p12 = RMISSD;
   temp_lvl(p17, -17.0f);
   temp_lvl(p12, -12.0f);
   if (qc(p17) && qc(p12)) {
@@ -189,11 +189,11 @@ void display_dendritic_zone(short width) {
   for (float p : {p17, p12})
     if (qc(p)) mark(p, strformat("%.0f'", feet(p)));
   const float psfc = sndg_value(sfc(), getParmIndex("PRES"));
-  float p0 = -9999.0f;
+  float p0 = RMISSD;
   temp_lvl(p0, 0.0f);
   setcolor(16);
   if (qc(p0) && p0 < psfc - 1.0f) mark(p0, strformat("FRZ = %.0f'", feet(p0)));
-  float pw = -9999.0f;
+  float pw = RMISSD;
   wb_lvl(pw, 0.0f);
   setcolor(21);
   if (qc(pw) && pw < psfc - 1.0f) mark(pw, strformat("WBZ = %.0f'", feet(pw)));

@@ -257,7 +257,7 @@ bool has_wind_columns() {
 }  // namespace
 
 float critical_angle(float s, float h) {
-  if (!qc(s) || !qc(h)) return -9999.0f;
+  if (!qc(s) || !qc(h)) return RMISSD;
   // The design's three cases are one difference, s + 180 - h, modulo 360.
   float a = std::fmod(s + 180.0f - h, 360.0f);
   if (a < 0.0f) a += 360.0f;
@@ -335,7 +335,7 @@ void trace_esrh() {
 }
 
 bool trace_bndry(float dir, float spd) {
-  if (!(dir >= -999.0f && spd >= -999.0f)) return false;
+  if (!qc(dir) || !qc(spd)) return false;
   hodo_mode = kHodoBoundary;
   const float bu = ucomp(dir, spd), bv = vcomp(dir, spd);
   const float r = speed(bu, bv);
@@ -352,7 +352,7 @@ bool trace_bndry(float dir, float spd) {
   if (!qc(bu) || !qc(bv)) return true;
   float su, sv, sd, m;
   wind_shear(su, sv, sd, m, surface_pressure(), pres_agl(6000.0f));
-  if (su >= -999.0f && sv >= -999.0f) {
+  if (qc(su) && qc(sv)) {
     const Pixel t = uv_pix(bu + su, bv + sv);
     setcolor(26);
     setlinestyle(1, 2);
@@ -362,7 +362,7 @@ bool trace_bndry(float dir, float spd) {
   }
   float wu, wv, wd, ws;
   sr_wind(wu, wv, wd, ws, pres_agl(9000.0f), pres_agl(11000.0f), st_dir, st_spd);
-  if (wu >= -999.0f && wv >= -999.0f) {
+  if (qc(wu) && qc(wv)) {
     const Pixel w = uv_pix(bu + wu, bv + wv);
     setcolor(7);
     setlinestyle(1, 2);

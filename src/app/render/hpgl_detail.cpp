@@ -22,7 +22,7 @@ ParcelResult lift_current() {
 float surface_pres() {
   const int pc = getParmIndex("PRES");
   const int s = sfc();
-  return pc < 0 || s < 0 ? -9999.0f : sndg_value(s, pc);
+  return pc < 0 || s < 0 ? RMISSD : sndg_value(s, pc);
 }
 
 bool has_columns(std::initializer_list<const char*> names) {

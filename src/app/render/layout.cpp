@@ -66,7 +66,7 @@ short pres_to_pix(const SkewTLayout& lay, float p) {
 
 float pix_to_pres(short y) {
   const int height = skv.bottom - skv.top + 1;
-  if (height == 0) return -9999.0f;
+  if (height == 0) return RMISSD;
   return static_cast<float>(1050.0 / std::exp(static_cast<double>(skv.bottom - y) / height * kLogSpan));
 }
 
@@ -84,7 +84,7 @@ short temp_to_pix(const SkewTLayout& lay, float t, float p) {
 }
 
 float pix_to_temp(short x, short y) {
-  if (skv.right == skv.left || skv.bottom == skv.top) return -9999.0f;
+  if (skv.right == skv.left || skv.bottom == skv.top) return RMISSD;
   const float fx = static_cast<float>(x - skv.left) / static_cast<float>(skv.right - skv.left);
   const float fy = static_cast<float>(y - skv.top) / static_cast<float>(skv.bottom - skv.top);
   return skv.base - skv.span * (1.0f - fx) - skv.skew * (1.0f - fy);
@@ -132,8 +132,8 @@ void hodo_to_pix(float dir, float spd, short& x, short& y) { hodo_uv_to_pix(ucom
 void pix_to_hodo(int x, int y, float& dir, float& spd) {
   const float k = hodo_scale();
   if (k == 0.0f) {
-    dir = -9999.0f;
-    spd = -9999.0f;
+    dir = RMISSD;
+    spd = RMISSD;
     return;
   }
   float su, sv;

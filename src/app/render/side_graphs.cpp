@@ -130,7 +130,7 @@ float thetae_centre() {
   float sum = 0.0f;
   for (float p : levels) {
     const float te = thetae(p, i_temp(p, 0), i_dwpt(p, 0));
-    if (!qc(te)) return -9999.0f;
+    if (!qc(te)) return RMISSD;
     sum += te;
   }
   return sum / 3.0f;
@@ -269,7 +269,7 @@ void plot_advectionprofile() {
   for (float p = ps; qc(ps) && p >= 200.0f; p -= 100.0f) {
     float a;
     advection_layer(a, p, p - 100.0f);
-    if (a > -999.0f) advection_bar(xc, p, a);
+    if (qc(a)) advection_bar(xc, p, a);
   }
   setcolor(1);
   set_font(5);

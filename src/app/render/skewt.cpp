@@ -304,7 +304,7 @@ void trace_wetbulb(short width) {
 }
 
 void highlight_temp(short colour, float t) {
-  float p = -9999.0f;
+  float p = RMISSD;
   temp_lvl(p, t);
   setcolor(colour);
   setlinestyle(1, 2);

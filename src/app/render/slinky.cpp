@@ -29,8 +29,8 @@ struct Path {
   std::vector<PathPoint> points;
   // The final point at the top, the time and the tilt are there.
   bool finished = false;
-  float time = -9999.0f;
-  float tilt = -9999.0f;
+  float time = RMISSD;
+  float tilt = RMISSD;
 };
 
 struct Columns {
@@ -131,7 +131,7 @@ void finish(Path& path, Updraft& up, float ptop) {
   path.points.push_back({up.x, up.y, kTopColour});
   path.time = up.time;
   const float a = angle(up.drift, agl(h));
-  path.tilt = qc(a) ? 90.0f - a : -9999.0f;
+  path.tilt = qc(a) ? 90.0f - a : RMISSD;
   path.finished = true;
 }
 
@@ -141,7 +141,7 @@ void finish(Path& path, Updraft& up, float ptop) {
 bool slinky_path(Path& path, float pbot, float ptop, float pres, float temp, float dwpt, std::size_t max_points) {
   Columns c;
   if (!find_columns(c)) return false;
-  Rise r{pbot, ptop, -9999.0f, -9999.0f};
+  Rise r{pbot, ptop, RMISSD, RMISSD};
   if (!rise_bounds(c, r, pres, temp, dwpt)) return false;
   const int lo = lower_index(c, r.pbot);
   const float h0 = i_hght(r.pbot, 0);
@@ -231,7 +231,7 @@ float bndry_ci(float rate, float) {
   parcel(pcl, -1.0f, -1.0f, lplvals.pres, lplvals.temp, lplvals.dwpt);
   const float lfc = hght_agl(pcl.lfc_pres);
   // No LFC, or no lift, gives no time.
-  const int minutes = (qc(lfc) && rate > 0.0f) ? static_cast<int>(lfc / rate) : -9999;
+  const int minutes = (qc(lfc) && rate > 0.0f) ? static_cast<int>(lfc / rate) : IMISSD;
   std::printf("\nminutes of lift to LFC = %d\n", minutes);
   keep.restore();
   return static_cast<float>(minutes);
