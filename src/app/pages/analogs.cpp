@@ -45,12 +45,12 @@ Parcels lift_parcels() {
 
 void frame(int X, int Y) {
   page_box(X, Y);
-  setcolor(31);
-  set_font(6);
+  setcolor(colour::kWhite);
+  set_font(font::kBold);
   draw_centred("SARS - Sounding Analog System", X, 2 * kHalf, Y + 5);
   draw_line(X, Y + 21, X + 350, Y + 21);
   draw_line(X + kHalf, Y + 21, X + kHalf, Y + 251);
-  set_font(4);
+  set_font(font::kSmall);
   draw_centred("SUPERCELL", X, kHalf, Y + 26);
   draw_centred("SGFNT HAIL", X + kHalf, kHalf, Y + 26);
   draw_centred("browse to ~dremalk / sup / snd / *", X, kHalf, Y + 41);
@@ -71,9 +71,9 @@ HailSearchInputs hail_inputs(const Parcels& p) {
 }
 
 void hail_column(const AnalogSearchResult& r, int X, int Y) {
-  set_font(4);
+  set_font(font::kSmall);
   if (r.close == 0) {
-    setcolor(31);
+    setcolor(colour::kWhite);
     draw_text("No Quality HAIL Matches", X + 200, Y + 144);
   }
   int y = Y + 77;
@@ -87,7 +87,7 @@ void hail_column(const AnalogSearchResult& r, int X, int Y) {
 }
 
 void hail_verdict(const AnalogSearchResult& r, int X, int Y) {
-  set_font(4);
+  set_font(font::kSmall);
   const char* label = "No Matches";
   short colour = 31;
   if (r.total > 0.0f) label = "Non-sig Hail";
@@ -117,9 +117,9 @@ SupercellSearchInputs supercell_inputs(const Parcels& p, const HailSearchInputs&
 }
 
 void supercell_column(const AnalogSearchResult& r, int X, int Y) {
-  set_font(4);
+  set_font(font::kSmall);
   if (r.close == 0) {
-    setcolor(31);
+    setcolor(colour::kWhite);
     draw_text("No Quality SUPERCELL Matches", X + 10, Y + 143);
   }
   int y = Y + 76;
@@ -136,7 +136,7 @@ void supercell_verdict(const AnalogSearchResult& r, int X, int Y) {
   define_parcel(1, 0.0f);
   ParcelResult sb;
   if (!(lift_current(sb) >= 100.0f)) return;
-  set_font(4);
+  set_font(font::kSmall);
   const char* label = "No Matches";
   short colour = 31;
   if (r.total > 0.0f) label = "NONTOR";

@@ -47,16 +47,16 @@ float layer_rh(float bottom, float top) {
 void headings(int L, int T) {
   page_box(L, T);
   draw_line(L, T + 250, L + 350, T + 250);
-  set_font(6);
-  setcolor(31);
+  set_font(font::kBold);
+  setcolor(colour::kWhite);
   draw_text("Fire Weather Parameters", L + 85, T + 5);
-  setcolor(22);
+  setcolor(colour::kGreen3);
   draw_text("Moisture", L + 35, T + 31);
-  setcolor(25);
+  setcolor(colour::kDodgerBlue1);
   draw_text("Low-Level Wind", L + 200, T + 31);
-  setcolor(31);
+  setcolor(colour::kWhite);
   draw_line(L, T + 50, L + 350, T + 50);
-  setcolor(17);
+  setcolor(colour::kDarkOrange1);
   draw_text("Derived Indices", L + 120, T + 170);
   draw_line(L, T + 190, L + 350, T + 190);
 }
@@ -98,12 +98,12 @@ void show_fire() {
 
   float sfc_rh = RMISSD;
   relh(sfc_rh, -1.0f);
-  set_font(6);
+  set_font(font::kBold);
   // A missing humidity passes no test and keeps the heading's colour.
   setcolor(fire_rh_colour(sfc_rh, 17));
   draw_text(strformat("SFC RH  = %s", qc2("%", 0, sfc_rh)), x, T + 60);
-  set_font(4);
-  setcolor(31);
+  set_font(font::kSmall);
+  setcolor(colour::kWhite);
   draw_right(mean_wind_text("SFC = %4.0f/%.0f", psfc, psfc), x + 270, T + 60);
 
   draw_text(strformat("0-1 km RH  = %s", qc2("%", 0, layer_rh(psfc, p1km))), x, T + 80);
@@ -123,7 +123,7 @@ void show_fire() {
 
   float pmax, dir = RMISSD, spd = RMISSD;
   if (qc(pbl)) max_wind(pmax, dir, spd, -1.0f, pbl);
-  set_font(6);
+  set_font(font::kBold);
   colour = bl_max_colour(spd, colour);
   setcolor(colour);
   draw_right(wind_text("BL max = %4.0f/%.0f", dir, spd, spd), x + 270, T + 120);

@@ -23,8 +23,8 @@ void frame(const char* title, int y0, int bottom) {
   const int x0 = column_x();
   classic_title(title, y0);
   classic_box(x0 + 2, y0 + 20, xwdth - 7, bottom);
-  set_font(2);
-  setcolor(31);
+  set_font(font::kFixedBold);
+  setcolor(colour::kWhite);
 }
 
 struct Layer {
@@ -68,9 +68,9 @@ void show_srdata() {
   const int x0 = column_x(), y0 = 110;
   frame("STORM  RELATIVE", y0, y0 + 250);
   classic_centred(strformat("%3.0f%c / %3.0f kt    ( %.0f m/s )", st_dir, 176, st_spd, kt_to_mps(st_spd)), y0 + 25);
-  setcolor(5);
+  setcolor(colour::kYellow);
   classic_centred("------ SR HELICITY ------", y0 + 45);
-  setcolor(31);
+  setcolor(colour::kWhite);
   draw_text("LAYER        POS   NEG        TOT", x0 + 10, y0 + 65);
   draw_text(std::string(40, '_'), x0 + 10, y0 + 67);
   const Layer helicity_layers[] = {{"Sfc - 1 km", 0, 1000}, {"Sfc - 3 km", 0, 3000}, {"LPL - LFC", -1, -1}};
@@ -79,9 +79,9 @@ void show_srdata() {
     helicity_row(l, y);
     y += 20;
   }
-  setcolor(5);
+  setcolor(colour::kYellow);
   classic_centred("------ SR WINDS ------", y0 + 147);
-  setcolor(31);
+  setcolor(colour::kWhite);
   draw_text("LAYER                VECTOR", x0 + 10, y0 + 167);
   draw_text(std::string(39, '_'), x0 + 10, y0 + 169);
   const Layer wind_layers[] = {{"Sfc - 2 km", 0, 2000}, {"4 - 6 km", 4000, 6000}, {"9 - 11 km", 9000, 11000}};

@@ -23,8 +23,8 @@ namespace {
 void frame(const char* title, int title_y, int top, int bottom) {
   classic_title(title, title_y);
   classic_box(skv.right + 25, top, xwdth - 10, bottom);
-  set_font(3);
-  setcolor(31);
+  set_font(font::kFixed);
+  setcolor(colour::kWhite);
 }
 
 void line(const std::string& s, int y) { draw_text(s, skv.right + 30, y); }
@@ -73,10 +73,10 @@ void show_mainpage() {
 
 void main_thermo() {
   frame("THERMODYNAMIC OVERVIEW", 125, 145, 380);
-  setcolor(3);
+  setcolor(colour::kGreen);
   line("PARCEL    CAPE (j/kg)    LI (C)     CINH (j/kg)", 160);
   line(std::string(47, '-'), 175);
-  setcolor(31);
+  setcolor(colour::kWhite);
   {
     PanelParcel keep(RestoreForm::kSecond);
     const ParcelRow rows[] = {{"SBCAPE    ", 1, [] { return 0.0f; }, 191},
@@ -102,9 +102,9 @@ void main_thermo() {
 
 void main_winds() {
   frame("KINEMATIC OVERVIEW", 410, 430, 665);
-  setcolor(3);
+  setcolor(colour::kGreen);
   line(strformat("Storm Motion  %3.0f%c / %.0f kt", st_dir, 176, st_spd), 440);
-  setcolor(31);
+  setcolor(colour::kWhite);
   line(strformat("Sfc-1km Helicity:  %4.0f m%c/s%c", helicity_total(0.0f, 1000.0f), kSquared, kSquared), 456);
   line(strformat("Sfc-3km Helicity:  %4.0f m%c/s%c", helicity_total(0.0f, 3000.0f), kSquared, kSquared), 472);
   line(strformat("Effective Helicity:%4.0f m%c/s%c", helicity_total(-1.0f, -1.0f), kSquared, kSquared), 488);

@@ -62,13 +62,13 @@ const ParcelRow kRows[kPageParcelRows] = {
 // Level marks of the highlighted parcel on the skew-T.
 void parcel_marks(const ParcelResult& pcl, int x0) {
   const int xm = static_cast<int>(0.38 * xwdth + x0);
-  set_font(4);
+  set_font(font::kSmall);
   setlinestyle(1, 2);
   if (qc(pcl.lcl_pres)) {
     const int ym = pres_to_pix(pcl.lcl_pres);
-    setcolor(0);
+    setcolor(colour::kBackground);
     fill_box(xm, ym, xm + 24, ym + 12);
-    setcolor(22);
+    setcolor(colour::kGreen3);
     draw_line(xm, ym, xm + 20, ym);
     draw_text("LCL", xm, ym + 1);
   }
@@ -76,7 +76,7 @@ void parcel_marks(const ParcelResult& pcl, int x0) {
   auto mark = [&](float p, short colour, const char* label) {
     if (!qc(p)) return;
     const int y = pres_to_pix(p);
-    setcolor(0);
+    setcolor(colour::kBackground);
     fill_box(xm, y - 13, xm + 24, y - 1);
     setcolor(colour);
     draw_line(xm, y, xm + 20, y);
@@ -88,16 +88,16 @@ void parcel_marks(const ParcelResult& pcl, int x0) {
 
 // The forecast-surface parcel's temperature and dew point in F on the skew-T.
 void forecast_surface_labels(const LplValues& lpl) {
-  set_font(5);
+  set_font(font::kTiny);
   const float p = lpl.pres;
   if (!qc(p)) return;
   auto label = [&](float v, int dx_box, int dx_text, int right_pad) {
     if (!qc(v)) return;
     const std::string s = strformat("%.0f", ctof(v));
     const int x = temp_to_pix(v, p), y = pres_to_pix(p);
-    setcolor(0);
+    setcolor(colour::kBackground);
     fill_box(x + dx_box, y + 3, x + right_pad + getgtextextent(s), y + 13);
-    setcolor(31);
+    setcolor(colour::kWhite);
     draw_text(s, x + dx_text, y + 2);
   };
   label(lpl.temp, 1, 2, 2);
@@ -105,8 +105,8 @@ void forecast_surface_labels(const LplValues& lpl) {
 }
 
 void plain_row(const ParcelRow& r, const ParcelResult& pcl, int x, int y) {
-  setcolor(1);
-  set_font(4);
+  setcolor(colour::kForeground);
+  set_font(font::kSmall);
   draw_text(r.label, x, y);
   draw_right(strformat("%5.0f", pcl.cape), x + 130, y);
   draw_right(strformat("%5.0f", pcl.cin), x + 168, y);
@@ -118,17 +118,17 @@ void plain_row(const ParcelRow& r, const ParcelResult& pcl, int x, int y) {
 
 void highlighted_row(const ParcelRow& r, const PageParcel& row, int x0, int x, int y) {
   const ParcelResult& pcl = row.lift;
-  setcolor(31);
+  setcolor(colour::kWhite);
   setlinestyle(4, 1);
   trace_parcel(row.lpl.pres, row.lpl.temp, row.lpl.dwpt);
   if (row.type == 2) forecast_surface_labels(row.lpl);
   trace_dcape();
   parcel_marks(pcl, x0);
   setlinestyle(1, 1);
-  set_font(2);
-  setcolor(27);
+  set_font(font::kFixedBold);
+  setcolor(colour::kCyan2);
   draw_text(r.label, x, y);
-  setcolor(18);
+  setcolor(colour::kOrange3);
   rectangle(0, static_cast<short>(x - 1), static_cast<short>(y - 1), static_cast<short>(x + 341),
             static_cast<short>(y + 11));
   setcolor(cape_colour(pcl.cape, r.cape_colour));
@@ -140,14 +140,14 @@ void highlighted_row(const ParcelRow& r, const PageParcel& row, int x0, int x, i
     setcolor(lcl_colour(lcl, r.lcl_colour));
     draw_right(strformat("%5.0fm", lcl), x + 215, y);
   } else {
-    setcolor(31);
-    set_font(4);
+    setcolor(colour::kWhite);
+    set_font(font::kSmall);
     draw_right(qc2("m", 0, lcl), x + 215, y);
   }
-  setcolor(31);
-  set_font(2);
+  setcolor(colour::kWhite);
+  set_font(font::kFixedBold);
   draw_right(strformat("%5.0f", pcl.li_500), x + 250, y);
-  set_font(4);
+  set_font(font::kSmall);
   draw_right(qc2("m", 0, hght_agl(pcl.lfc_pres)), x + 295, y);
   draw_right(qc2("'", 0, mtof(hght_agl(pcl.el_pres))), x + 340, y);
 }
@@ -164,8 +164,8 @@ void parcel_rows(const PageOneValues& v, short noted, int x0, int x, int y0) {
 }
 
 void index_list(const PageOneValues& v, int x, int y0) {
-  setcolor(1);
-  set_font(4);
+  setcolor(colour::kForeground);
+  set_font(font::kSmall);
   const struct {
     const char* format;
     float value;
@@ -187,8 +187,8 @@ void index_list(const PageOneValues& v, int x, int y0) {
 }
 
 void lapse_rates(const PageOneValues& v, int x, int y0) {
-  setcolor(1);
-  set_font(4);
+  setcolor(colour::kForeground);
+  set_font(font::kSmall);
   const struct {
     int dy;
     const char* label;
@@ -225,7 +225,7 @@ void trace_indices() {
 }
 
 void composites(const PageOneValues& v, int x0, int y0) {
-  set_font(6);
+  set_font(font::kBold);
   const int x = x0 + 230;
   setcolor(scp_colour(v.scp));
   draw_text(strformat("Supercell = %s", qc2("", 1, v.scp)), x, y0 + 201);
@@ -235,7 +235,7 @@ void composites(const PageOneValues& v, int x0, int y0) {
   draw_text(strformat("STP (fixed) = %s", qc2("", 1, v.stpf)), x, y0 + 233);
   trace_indices();
   setcolor(ship_colour(v.ship));
-  set_font(6);
+  set_font(font::kBold);
   draw_text(strformat("SHIP = %s", qc2("", 1, v.ship)), x, y0 + 249);
 }
 
@@ -330,19 +330,19 @@ void show_parcel_new() {
   clip_whole();
   setlinestyle(1, 1);
   page_box(x0 + kParcelBoxOffset, y0 + 20);
-  setcolor(31);
-  set_font(4);
+  setcolor(colour::kWhite);
+  set_font(font::kSmall);
   draw_text(std::string(33, ' ') + "CAPE" + std::string(6, ' ') + "CINH" + std::string(7, ' ') + "LCL" +
            std::string(9, ' ') + "LI" + std::string(8, ' ') + "LFC" + std::string(8, ' ') + "EL",
        x, y0 + 26);
   draw_line(x0 + 4, y0 + 38, x0 + 354, y0 + 38);
   const PageOneValues values = page_one_values(PageForm::kScreen);
   parcel_rows(values, keep.type(), x0, x, y0);
-  setcolor(31);
+  setcolor(colour::kWhite);
   setlinestyle(1, 1);
   draw_line(x0 + 5, y0 + 132, x0 + 355, y0 + 132);
   index_list(values, x, y0);
-  setcolor(31);
+  setcolor(colour::kWhite);
   draw_line(x0 + 5, y0 + 191, x0 + 355, y0 + 191);
   draw_line(x0 + 220, y0 + 191, x0 + 220, y0 + 270);
   lapse_rates(values, x, y0);

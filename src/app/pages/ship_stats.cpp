@@ -29,7 +29,7 @@ void frame(int X, int Y) {
   clip_whole();
   setlinestyle(1, 1);
   page_box(X, Y);
-  setcolor(31);
+  setcolor(colour::kWhite);
   draw_line(X, Y + 250, X + 350, Y + 250);
 }
 
@@ -121,8 +121,8 @@ void show_ship_stats() {
   PanelParcel keep;
   const int X = slot_left(kPanelShipStats), Y = slot_top();
   frame(X, Y);
-  setcolor(31);
-  set_font(6);
+  setcolor(colour::kWhite);
+  set_font(font::kBold);
   draw_text("Significant Hail Parameter (SHIP)", X + 60, Y + 1);
   draw_value_grid(X, Y, 0, 7, 1, ship_offset);
   draw_whiskers(X, Y, kHailClasses, 241, ship_offset);
@@ -132,7 +132,7 @@ void show_ship_stats() {
 }
 
 void ebs_curve(int X, int Y, const std::array<float, 10>& s) {
-  setcolor(5);
+  setcolor(colour::kYellow);
   setlinestyle(1, 3);
   for (std::size_t k = 1; k < s.size(); ++k) {
     if (s[k - 1] == kShearCap && s[k] == kShearCap) setlinestyle(2, 3);
@@ -146,18 +146,18 @@ void show_ebs_stats() {
   PanelParcel keep;
   const int X = slot_left(kPanelEbsStats), Y = slot_top();
   frame(X, Y);
-  setcolor(31);
-  set_font(6);
+  setcolor(colour::kWhite);
+  set_font(font::kBold);
   draw_text("Effective Bulk Wind Difference (kt, y axis)", X + 35, Y + 1);
-  set_font(4);
-  setcolor(23);
+  set_font(font::kSmall);
+  setcolor(colour::kGreen4);
   draw_text("supercell", X + 50, Y + 14);
   draw_text("mrgl supercell (dashed)", X + 110, Y + 14);
-  setcolor(18);
+  setcolor(colour::kOrange3);
   draw_text("non-supercell", X + 235, Y + 14);
   draw_value_grid(X, Y, 0, 70, 10, ebs_offset);
-  setcolor(31);
-  set_font(4);
+  setcolor(colour::kWhite);
+  set_font(font::kSmall);
   for (int j = 10; j <= 100; j += 10) {
     const std::string n = std::to_string(j);
     draw_text(n, X + ebs_fraction_centre(j) - getgtextextent(n) / 2, Y + 240);
@@ -166,8 +166,8 @@ void show_ebs_stats() {
   const float hb = hght_agl(p_bot);
   const bool layer = p_bot >= 0.0f && qc(hb);
   if (!layer) {
-    setcolor(5);
-    set_font(6);
+    setcolor(colour::kYellow);
+    set_font(font::kBold);
     draw_text("No Effective Inflow Layer", X + 90, Y + 215);
   }
   define_parcel(3, 400.0f);

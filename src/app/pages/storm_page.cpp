@@ -28,13 +28,13 @@ int left_x() { return skv.right + 25; }
 void frame(const char* title, int title_y, int top, int bottom) {
   classic_title(title, title_y);
   classic_box(skv.right + 22, top, xwdth - 7, bottom);
-  set_font(2);
-  setcolor(31);
+  set_font(font::kFixedBold);
+  setcolor(colour::kWhite);
 }
 
 void section(const char* title, int y) {
   classic_section(title, y);
-  setcolor(31);
+  setcolor(colour::kWhite);
 }
 
 ParcelResult lift_current() {

@@ -53,16 +53,16 @@ void row_start(int& X, int& Y) {
 }
 
 void row(const char* label, SigtorProbability p, int X, int y) {
-  set_font(4);
+  set_font(font::kSmall);
   setcolor(p.colour);
   draw_right(strformat("%.2f", p.probability), X + 335, y);
-  setcolor(31);
+  setcolor(colour::kWhite);
   draw_text(label, X + 208, y);
 }
 
 void plot(int X, int Y) {
-  setcolor(31);
-  set_font(6);
+  setcolor(colour::kWhite);
+  set_font(font::kBold);
   draw_text("Significant Tornado Parameter (with CIN)", X + 40, Y + 1);
   draw_value_grid(X, Y, 0, 11, 1, stp_offset);
   draw_whiskers(X, Y, kClasses, 240, stp_offset);
@@ -166,7 +166,7 @@ void show_stp_stats() {
   setlinestyle(1, 1);
   const int X = slot_left(kPanelStpStats), Y = slot_top();
   page_box(X, Y);
-  setcolor(31);
+  setcolor(colour::kWhite);
   draw_line(X, Y + 250, X + 350, Y + 250);
   plot(X, Y);
   stpc_line(X, Y, sigtorn_cin(st_dir, st_spd));
@@ -182,11 +182,11 @@ void prob_sigt_mlcape() {
   int X, Y;
   row_start(X, Y);
   setlinestyle(1, 1);
-  setcolor(0);
+  setcolor(colour::kBackground);
   fill_box(X + 200, Y + 20, X + 350, Y + 112);
-  setcolor(31);
+  setcolor(colour::kWhite);
   outline_box(X + 200, Y + 20, X + 350, Y + 112);
-  set_font(4);
+  set_font(font::kSmall);
   draw_text("Prob F2+ Torn with a supercell", X + 205, Y + 21);
   draw_text("Sounding CLIMO = .14 sigtor", X + 205, Y + 31);
   draw_line(X + 200, Y + 43, X + 350, Y + 43);

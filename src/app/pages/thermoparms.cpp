@@ -24,7 +24,7 @@ int left_x() { return skv.right + 25; }
 
 void section(const char* title, int y) {
   classic_section(title, y);
-  setcolor(31);
+  setcolor(colour::kWhite);
 }
 
 // "<temperature difference> C / <lapse rate> C/km" from its left end.

@@ -141,14 +141,14 @@ int ww_type(short* category, short* rule) {
   const int x0 = hov.left + 409, y0 = hov.bottom;
   setcliprgn(static_cast<short>(x0 + 2), static_cast<short>(y0 + 2), static_cast<short>(x0 + 143),
              static_cast<short>(y0 + 120));
-  setcolor(0);
+  setcolor(colour::kBackground);
   setlinestyle(1, 1);
   rectangle(1, static_cast<short>(x0), static_cast<short>(y0), static_cast<short>(x0 + 146), static_cast<short>(y0 + 120));
-  setcolor(1);
+  setcolor(colour::kForeground);
   rectangle(0, static_cast<short>(x0), static_cast<short>(y0), static_cast<short>(x0 + 146), static_cast<short>(y0 + 120));
   moveto(static_cast<short>(x0 + 2), static_cast<short>(y0 + 18));
   lineto(static_cast<short>(x0 + 146), static_cast<short>(y0 + 18));
-  set_font(6);
+  set_font(font::kBold);
   outgtext("Psbl Watch Type", x0 + 20, y0 + 3);
   if (category) *category = 0;
   if (rule) *rule = 0;
@@ -156,7 +156,7 @@ int ww_type(short* category, short* rule) {
   const int cat = watch_rule(watch_inputs(), fired);
   const Category& c = kCategories[cat];
   setcolor(c.colour);
-  set_font(6);
+  set_font(font::kBold);
   outgtext(c.text, x0 + c.x, y0 + 60);
   if (category) *category = static_cast<short>(cat);
   if (rule) *rule = fired;

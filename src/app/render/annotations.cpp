@@ -95,10 +95,10 @@ void trace_parcel(float pres, float temp, float dwpt) {
       first = false;
     });
   };
-  setcolor(31);
+  setcolor(colour::kWhite);
   setlinestyle(4, 2);
   draw(true);
-  setcolor(18);
+  setcolor(colour::kOrange3);
   setlinestyle(4, 1);
   draw(false);
 }
@@ -107,7 +107,7 @@ void trace_dcape() {
   if (!has_columns({"PRES", "HGHT", "TEMP", "DWPT"}) || sndg_levels() == 0) return;
   const int pc = getParmIndex("PRES"), hc = getParmIndex("HGHT");
   const int tc = getParmIndex("TEMP"), dc = getParmIndex("DWPT");
-  setcolor(31);
+  setcolor(colour::kWhite);
   setlinestyle(4, 1);
   const int s = sfc();
   const float ps = sndg_value(s, pc);
@@ -139,7 +139,7 @@ void display_levels(short colour) {
   if (!has_columns({"PRES", "TEMP"})) return;
   clip_box();
   setlinestyle(1, 1);
-  set_font(4);
+  set_font(font::kSmall);
   struct Mark {
     float h;
     const char* text;
@@ -152,7 +152,7 @@ void display_levels(short colour) {
     if (!qc(p)) continue;
     const std::string text = m.text ? std::string(m.text) : strformat("SFC (%.0fm)", msl(0.0f));
     const short y = pres_to_pix(p);
-    setcolor(0);
+    setcolor(colour::kBackground);
     fill_box(skv.left + 18, y - 7, skv.left + m.w, y + 7);
     setcolor(colour);
     draw_line(skv.left + 20, y, skv.left + 30, y);
@@ -163,7 +163,7 @@ void display_levels(short colour) {
 void display_dendritic_zone(short width) {
   if (!has_columns({"PRES", "TEMP"})) return;
   clip_box();
-  setcolor(19);
+  setcolor(colour::kGold1);
   setlinestyle(1, static_cast<short>(width + 1));
   float p17 = RMISSD, p12 = RMISSD;
   temp_lvl(p17, -17.0f);
@@ -179,7 +179,7 @@ void display_dendritic_zone(short width) {
     }
   }
   setlinestyle(1, 1);
-  set_font(3);
+  set_font(font::kFixed);
   auto mark = [](float p, const std::string& text) {
     const short y = pres_to_pix(p);
     draw_line(skv.right - 80, y, skv.right - 120, y);
@@ -191,11 +191,11 @@ void display_dendritic_zone(short width) {
   const float psfc = sndg_value(sfc(), getParmIndex("PRES"));
   float p0 = RMISSD;
   temp_lvl(p0, 0.0f);
-  setcolor(16);
+  setcolor(colour::kOrangeRed2);
   if (qc(p0) && p0 < psfc - 1.0f) mark(p0, strformat("FRZ = %.0f'", feet(p0)));
   float pw = RMISSD;
   wb_lvl(pw, 0.0f);
-  setcolor(21);
+  setcolor(colour::kChartreuse1);
   if (qc(pw) && pw < psfc - 1.0f) mark(pw, strformat("WBZ = %.0f'", feet(pw)));
 }
 
@@ -208,7 +208,7 @@ void display_effective_layer(short colour) {
   clip_box();
   setlinestyle(1, 2);
   setcolor(colour);
-  set_font(4);
+  set_font(font::kSmall);
   effective_inflow_layer(p_bot, p_top, 100.0f, -250.0f);
   if (p_bot < 1.0f || !qc(p_top)) return;
   const float hb = hght_agl(p_bot);
@@ -216,19 +216,19 @@ void display_effective_layer(short colour) {
   const short yb = pres_to_pix(p_bot);
   const short yt = pres_to_pix(p_top);
   draw_line(r - a, yb, r - b, yb);
-  setcolor(0);
+  setcolor(colour::kBackground);
   fill_box(r - b - 42, yb - 3, r - b - 1, yb + 10);
   setcolor(colour);
   outgtext(hb < 1.0f ? std::string("SFC") : strformat("%.0fm", hb), r - b - 40, yb - 2);
   draw_line(r - a, yt, r - b, yt);
-  setcolor(0);
+  setcolor(colour::kBackground);
   fill_box(r - b - 42, yt - 13, r - b - 1, yt - 1);
   setcolor(colour);
   outgtext(strformat("%.0fm", ht), r - b - 40, yt - 12);
   draw_line(r - c, yb, r - c, yt);
   float pos = 0.0f, neg = 0.0f;
   const float srh = helicity(pos, neg, hb, ht, st_dir, st_spd);
-  setcolor(0);
+  setcolor(colour::kBackground);
   fill_box(r - b - 8, yt - 12, r - b + 50, yt - 1);
   setcolor(colour);
   outgtext(strformat("%4.0f m%cs%c", srh, 178, 178), r - b, yt - 13);

@@ -88,8 +88,8 @@ void skewt_cursor_data(short x, short y) {
   const float p = pix_to_pres(y);
   const float t = pix_to_temp(x, y);
   const float h = i_hght(p, 0);
-  set_font(4);
-  setcolor(5);
+  set_font(font::kSmall);
+  setcolor(colour::kYellow);
   copytodisplay();
   write(profile_texts(p, y));
   write(pointer_texts(p, t, h));
@@ -99,7 +99,7 @@ void skewt_cursor_data(short x, short y) {
 
 void hodo_cursor_data(short x, short y) {
   copytodisplay();
-  setcolor(31);
+  setcolor(colour::kWhite);
   float dir, spd;
   pix_to_hodo(x, y, dir, spd);
   outtext(strformat("%3.0f%c%3.0fkt", dir, kDegreeChar, spd), hov.right - 50, hov.top + 10);

@@ -75,7 +75,7 @@ void isotherm_from(short colour, float t, float bottom_p) {
   const Pixel bottom = skewt_pixel(t, bottom_p);
   const Pixel top = skewt_pixel(t, 100.0f);
   if (t >= -30.0f && t <= 50.0f) {
-    setcolor(1);
+    setcolor(colour::kForeground);
     clip_whole();
     const std::string label = strformat("%d", static_cast<int>(t));
     outgtext(label, bottom.x - getgtextextent(label) / 2, skv.bottom + 2);
@@ -97,22 +97,22 @@ void background() {
   pen.start = [&](F f) {
     switch (f) {
       case F::kIsotherms:
-        set_font(3);
+        set_font(font::kFixed);
         setlinestyle(2, 1);
         break;
       case F::kZeroIsotherm: isotherm_colour = 26; break;
       case F::kDryAdiabats:
-        setcolor(24);
+        setcolor(colour::kDodgerBlue4);
         setlinestyle(1, 1);
         break;
       case F::kMixingRatios:
-        setcolor(23);
+        setcolor(colour::kGreen4);
         setlinestyle(3, 1);
         break;
       case F::kIsobars:
-        setcolor(1);
+        setcolor(colour::kForeground);
         setlinestyle(1, 1);
-        set_font(3);
+        set_font(font::kFixed);
         break;
       case F::kIsobarTicks: clip_whole(); break;
     }
@@ -128,7 +128,7 @@ void overlay() {
   with_previous_sounding(1, [] {
     trace_temp(3, 28);
     trace_dwpt(3, 28);
-    setcolor(28);
+    setcolor(colour::kMediumPurple3);
     plot_barbs2();
     display_effective_layer(28);
   });
@@ -138,22 +138,22 @@ void traces() {
   trace_temp(3, 2);
   highlight_temp(26, -20.0f);
   trace_dwpt(3, 3);
-  setcolor(2);
+  setcolor(colour::kRed);
   trace_vtmp(2);
-  setcolor(6);
+  setcolor(colour::kCyan);
   trace_wetbulb(1);
-  setcolor(31);
+  setcolor(colour::kWhite);
   plot_barbs();
   vvel_profile();
 }
 
 void title() {
   clip_whole();
-  setcolor(1);
-  set_font(1);
+  setcolor(colour::kForeground);
+  set_font(font::kTitle);
   outgtext(title_line(raobtitle.str(), raob_type.str()), skv.left, 1);
   if (overlay_previous == 1) {
-    setcolor(28);
+    setcolor(colour::kMediumPurple3);
     disp_param(title_line(raobtitle2.str(), raob_type2.str()), skv.right, 1);
   }
 }
@@ -193,11 +193,11 @@ void fixed_column_trace(short width, std::size_t c) {
 void draw_skewt() {
   std::printf("Current Parcel:  %d\n", lplvals.type);
   clip_whole();
-  setcolor(0);
+  setcolor(colour::kBackground);
   rectangle(1, 1, 1, skv.right, static_cast<short>(skv.bottom + 15));
-  setcolor(1);
+  setcolor(colour::kForeground);
   setlinestyle(1, 1);
-  set_font(3);
+  set_font(font::kFixed);
   clip_box();
   rectangle(0, skv.left, skv.top, skv.right, skv.bottom);
   background();
@@ -245,12 +245,12 @@ void trace_temp(short width, short colour) {
   const int tc = getParmIndex("TEMP");
   setcliprgn(skv.left, skv.top, skv.right, static_cast<short>(skv.bottom + 8));
   profile_trace(tc, width, colour);
-  set_font(4);
+  set_font(font::kSmall);
   float p = 0.0f;
   const std::string label = surface_label(tc, p);
   if (!label.empty()) {
     const Pixel at = skewt_pixel(sndg_value(sfc(), tc), p);
-    setcolor(0);
+    setcolor(colour::kBackground);
     rectangle(1, static_cast<short>(at.x + 1), static_cast<short>(at.y + 3),
               static_cast<short>(at.x + getgtextextent(label) + 2), static_cast<short>(at.y + 13));
     setcolor(colour);
@@ -266,12 +266,12 @@ void trace_dwpt(short width, short colour) {
   const int dc = getParmIndex("DWPT");
   clip_box();
   profile_trace(dc, width, colour);
-  set_font(4);
+  set_font(font::kSmall);
   float p = 0.0f;
   const std::string label = surface_label(dc, p);
   if (label.empty()) return;
   const Pixel at = skewt_pixel(sndg_value(sfc(), dc), p);
-  setcolor(0);
+  setcolor(colour::kBackground);
   rectangle(1, static_cast<short>(at.x - 13), static_cast<short>(at.y + 3),
             static_cast<short>(at.x + getgtextextent(label) - 12), static_cast<short>(at.y + 13));
   setcolor(colour);
@@ -370,13 +370,13 @@ void vvel_profile() {
     ++bars;
   }
   if (bars <= 5) return;
-  setcolor(7);
+  setcolor(colour::kMagenta);
   const short y0 = static_cast<short>(skv.top + 40), y1 = static_cast<short>(skv.bottom - 10);
   line({x0, y0}, {x0, y1});
   setlinestyle(3, 1);
   line({static_cast<short>(skv.left + 20), y0}, {static_cast<short>(skv.left + 20), y1});
   line({static_cast<short>(skv.left + 60), y0}, {static_cast<short>(skv.left + 60), y1});
-  set_font(2);
+  set_font(font::kFixedBold);
   outgtext("OMEGA", skv.left + 18, skv.top + 5);
   outgtext("+10", skv.left + 3, skv.top + 20);
   outgtext("-10", skv.left + 43, skv.top + 20);

@@ -181,7 +181,7 @@ void vis_xy(int colour, int x, int y, int size, float dx, float dy) {
 }
 
 void write_vis_data(int x, int y, int size, float time, float tilt) {
-  setcolor(31);
+  setcolor(colour::kWhite);
   outgtext(std::string(qc2(" s", 0, time)), x + 5, y + 5);
   disp_param(std::string(qc2(" deg", 0, tilt)), static_cast<short>(x + size - 5), static_cast<short>(y + 5));
 }
@@ -199,22 +199,22 @@ void plot_vis() {
   const short right = static_cast<short>(x0 + 120), bottom = static_cast<short>(y0 + 119);
   setcliprgn(x0, y0, right, bottom);
   setlinestyle(1, 1);
-  setcolor(0);
+  setcolor(colour::kBackground);
   rectangle(1, x0, y0, right, bottom);
-  setcolor(1);
+  setcolor(colour::kForeground);
   rectangle(0, x0, y0, right, bottom);
   const short cx = static_cast<short>(x0 + 60), cy = static_cast<short>(y0 + 60);
-  setcolor(24);
+  setcolor(colour::kDodgerBlue4);
   moveto(x0, cy);
   lineto(right, cy);
   moveto(cx, y0);
   lineto(cx, static_cast<short>(y0 + 120));
-  setcolor(1);
+  setcolor(colour::kForeground);
   outgtext("Storm Slinky", x0 + 5, y0 + 107);
   // Without a storm motion there is no direction to point.
   const float su = ucomp(st_dir, 30.0f), sv = vcomp(st_dir, 30.0f);
   if (qc(su) && qc(sv)) {
-    setcolor(31);
+    setcolor(colour::kWhite);
     moveto(cx, cy);
     lineto(static_cast<short>(cx + static_cast<int>(su)), static_cast<short>(cy - static_cast<int>(sv)));
   }

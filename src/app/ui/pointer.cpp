@@ -42,7 +42,7 @@ void layout_display(unsigned short width, unsigned short height) {
   layout_panels(width);
   resize_canvas(width, height);
   setcliprgn(1, 1, static_cast<short>(xwdth), static_cast<short>(xhght));
-  setcolor(0);
+  setcolor(colour::kBackground);
   rectangle(1, 0, 0, static_cast<short>(xwdth), static_cast<short>(xhght));
   draw_skewt();
   draw_hodo();

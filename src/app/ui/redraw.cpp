@@ -13,18 +13,18 @@
 namespace broma {
 
 void redraw_graph() {
-  setcolor(0);
+  setcolor(colour::kBackground);
   rectangle(1, hov.left, hov.top, static_cast<short>(hov.left + 250), static_cast<short>(skv.top + 350));
   draw_skewt();
   trace_parcel(lplvals.pres, lplvals.temp, lplvals.dwpt);
   draw_hodo();
   clear_paramarea();
   show_page(pagenum);
-  set_font(2);
+  set_font(font::kFixedBold);
 }
 
 short switch_modes(short view) {
-  setcolor(0);
+  setcolor(colour::kBackground);
   rectangle(0, 1, 1, static_cast<short>(skv.right + 10), static_cast<short>(skv.bottom + 10));
   if (view == 1) {
     pagenum = (display_mode_left == kPanelWinter || display_mode_right == kPanelWinter) ? 5 : 1;
