@@ -301,3 +301,14 @@ printf '\375lcc/25;-95;25/nm\nus\nm5/3/2/2/p\n1/1/1/y+2\n2//1/2/5;10/25;-100/2\n
 printf '\376log\n-40;1050;50;100;0\n0.1;0.1;0.9;0.9/1\n1\n1//1/1/10;100\nT\n\201' | seed plot_texts graph
 printf '\374sat|nd\n#40;-95;10;20\nul/2///v\n0\n1\n\n\200' | seed plot_texts image
 printf '\375def\nDSET\nh32\n\n1///0;0\nX\n\170' | seed plot_texts defaults
+
+# Navigation blocks: a type pick, the form, four points, then the block's
+# words (little-endian) of each module this build navigates.
+pts='\004\000\000\040\000\040\000\200\000\200\000\140\000\140\000\320\000\320\000'
+printf "\002\000$pts"'RADR\310\000\000\000\310\000\000\000\200\032\006\000\100\102\017\000\350\003\000\000\000\000\000\000\000\000\000\000' |
+  seed nav_block radar
+printf "\003\001$pts"'MSAT\000\000\000\000\000\000\000\000\001\000\000\000\001\000\000\000\342\004\000\000\000\000\000\000' |
+  seed nav_block meteosat
+printf "\004\003$pts"'MSG ' | seed nav_block msg
+printf "\006\000$pts"'MOLL\364\001\000\000\350\003\000\000\302\001\000\000\000\000\000\000\000\000\000\000\030\066\141\000' |
+  seed nav_block mollweide

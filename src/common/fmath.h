@@ -17,6 +17,8 @@ inline float fsin(float x) { return static_cast<float>(std::sin(static_cast<doub
 inline float fcos(float x) { return static_cast<float>(std::cos(static_cast<double>(x))); }
 inline float ftan(float x) { return static_cast<float>(std::tan(static_cast<double>(x))); }
 inline float fasin(float x) { return static_cast<float>(std::asin(static_cast<double>(x))); }
+inline float facos(float x) { return static_cast<float>(std::acos(static_cast<double>(x))); }
+inline float fatan(float x) { return static_cast<float>(std::atan(static_cast<double>(x))); }
 inline float fatan2(float y, float x) {
   return static_cast<float>(std::atan2(static_cast<double>(y), static_cast<double>(x)));
 }

@@ -5,11 +5,15 @@
 
 #include "common/field.h"
 #include "device/device.h"
+#include "driver/active/gn/colors.h"
+#include "driver/active/gn/text_state.h"
+#include "driver/active/ps/ps.h"
+#include "driver/active/xw/xw.h"
 #include "driver/active/xwp/hentry.h"
 #include "plot/access/records.h"
 #include "plot/access/startup.h"
 #include "plot/coord/chain.h"
-#include "plot/satellite/satellite.h"
+#include "plot/transform/mcidas/nvx.h"
 #include "plot/transform/projections.h"
 
 namespace broma::test {
@@ -80,8 +84,29 @@ void base_graph(int ytype, float x1, float y1, float x2, float y2, float ratio) 
 
 void reset_plot_world() {
   reset_plot_state();
-  reset_plot_satellite_state();
+  reset_nvx_state();
   reset_device_state();  // a recorder keeps its own seam
+}
+
+namespace {
+
+void reset_drivers() {
+  reset_xw_state();
+  reset_ps_state();
+  reset_gn_state();
+  reset_text_state();
+}
+
+}  // namespace
+
+void PlotDriverTest::SetUp() {
+  PlotTest::SetUp();
+  reset_drivers();
+}
+
+void PlotDriverTest::TearDown() {
+  reset_drivers();
+  PlotTest::TearDown();
 }
 
 int start_plot_device(std::string_view name, DeviceTable table, int ileft, int ibot, int iright,

@@ -24,6 +24,14 @@ class PlotTest : public ::testing::Test {
   ScopedEnv messages{"ZAVERR", std::string(BROMA_SOURCE_DIR) + "/data/messages"};
 };
 
+// The same, with the X, PostScript, colour and text driver states put back
+// too, for tests that start a real driver.
+class PlotDriverTest : public PlotTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+};
+
 // ginit, then the named device (no driver) with the X or PostScript
 // driver's characteristics and these bounds, selected with gsdeva; its
 // status.

@@ -13,6 +13,7 @@
 #include "app/state/raob_title.h"
 #include "common/missing.h"
 #include "common/strformat.h"
+#include "common/workdir.h"
 
 namespace broma {
 
@@ -500,7 +501,8 @@ std::string get_title(std::string_view path) {
 }
 
 short write_file() {
-  CflFile f(std::fopen("DECDDROB", "w"));
+  const std::string path = work_path(kDecoderFile);
+  CflFile f(path.empty() ? nullptr : std::fopen(path.c_str(), "w"));
   if (!f) {
     std::puts("Unable to write output file!");
     return BULLETIN_FAILED;
@@ -548,7 +550,7 @@ short decode_sounding(const std::string& path) {
     rows.push_back(r);
   }
   if (!install_text_sounding(rows, true)) return BULLETIN_FAILED;
-  raobtitle = title;
+  raobtitle = shown_text(title);
 
   std::puts("Writing File DECDDROB to Disk");
   write_file();

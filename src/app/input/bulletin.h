@@ -3,7 +3,7 @@
 // levels, tropopause, maximum wind), TEMP Part B ("TTBB", significant
 // temperature levels) and PILOT Part B ("PPBB", winds at heights) of one
 // file, merged into one sounding by decreasing pressure, made current and
-// written to "DECDDROB".
+// written to "DECDDROB" in the work directory.
 //
 // Line layout: a TTAA or TTBB line starts with a token whose leading digits
 // are the station number, then the part's name, the day-hour group, the
@@ -88,7 +88,11 @@ std::string get_stn_name(std::string_view text);
 // year, hour, station), with the station's name where LOCATION.DAT has it.
 std::string get_title(std::string_view path);
 
-// Writes the current sounding to "DECDDROB"; 1 when it cannot be written.
+// The decoder's archive file, a work file of the program.
+inline constexpr const char* kDecoderFile = "DECDDROB";
+
+// Writes the current sounding to kDecoderFile in the work directory; 1 when
+// it cannot be written.
 short write_file();
 
 // Where the scheme interface stores each level's pressure, temperature,

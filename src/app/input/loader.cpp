@@ -35,10 +35,16 @@ constexpr double kMsPerKnot = 0.51479;
 
 void trace(std::string_view text, int status) { (FreeLine() << text << status).print(); }
 
-// True (after the trace) when a step failed.
+std::string failure_group;
+
+// True (after the trace) when a step failed. The trace names the step
+// ("ier from SN_SSTN was "), whose prefix is its library's message group.
 bool failed(int status, std::string_view text) {
   if (status == 0) return false;
   trace(text, status);
+  constexpr std::string_view kHead = "ier from ";
+  const std::string_view step = text.substr(std::min(kHead.size(), text.size()));
+  failure_group = std::string(step.substr(0, step.find('_')));
   return true;
 }
 
@@ -238,6 +244,7 @@ void getsndg_(std::string_view filnam, std::string_view parmstr, std::string_vie
               float& sdir, float& sspd, float& slat, float& slon, int& ier) {
   nlvl = 0;
   ier = 0;
+  failure_group.clear();
   for (float* v : {&psfc, &sfct, &sfctd, &sfch, &sdir, &sspd, &slat, &slon}) *v = RMISSD;
   if (stype == VIRDEL_MDL) {
     int numlev = 0;
@@ -248,7 +255,10 @@ void getsndg_(std::string_view filnam, std::string_view parmstr, std::string_vie
   read_observed(filnam, parmstr, dattim, stn, data, nlvl, slat, slon, ier);
 }
 
+std::string_view load_failure_group() { return failure_group; }
+
 int load_sounding2(const char* file, const char* time, const char* station, int type) {
+  failure_group.clear();
   if (!file || !time || !station) return LOAD_REFUSED;
   const std::string_view columns = load_columns(type);
   if (columns.empty()) return LOAD_REFUSED;

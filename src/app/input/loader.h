@@ -25,6 +25,11 @@ std::string_view load_columns(int type);
 // history are as they were.
 int load_sounding2(const char* file, const char* time, const char* station, int type);
 
+// The message group ("SN", "PC", "ST") of the library step whose status
+// the last getsndg_ returned; empty after a success or when no library
+// step failed (a refused request, the model road).
+std::string_view load_failure_group();
+
 // The reader. filnam, parmstr (";"-separated columns), dattim
 // (YYMMDD/HHMM) and stn are blank-padded texts. data gets nlvl levels of
 // one value a column (-9999 where a column cannot be computed); psfc to

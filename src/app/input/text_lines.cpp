@@ -1,5 +1,9 @@
 #include "app/input/text_lines.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 
@@ -8,6 +12,19 @@ namespace broma {
 CflFile open_text(const std::string& path) {
   if (path.find('\0') != std::string::npos) return CflFile();
   return CflFile(std::fopen(path.c_str(), "r"));
+}
+
+CflFile create_user_file(const std::string& path) {
+  if (path.find('\0') != std::string::npos) return CflFile();
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return CflFile();
+  std::FILE* f = ::fdopen(fd, "w");
+  if (!f) {
+    const int e = errno;
+    ::close(fd);
+    errno = e;
+  }
+  return CflFile(f);
 }
 
 bool read_text_line(std::FILE* f, std::string& line) {
@@ -53,6 +70,14 @@ bool read_numbers(std::string_view line, std::span<float> out, char sep) {
     }
   }
   return true;
+}
+
+std::string shown_text(std::string_view text) {
+  text = text.substr(0, text.find_first_of("\r\n"));
+  std::string out;
+  for (const char c : text)
+    if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f) out.push_back(c);
+  return out;
 }
 
 }  // namespace broma

@@ -13,6 +13,10 @@ namespace broma {
 // Opens path for reading (no name expansion); empty when it does not open.
 CflFile open_text(const std::string& path);
 
+// Creates or truncates path for writing (mode 0666 less the umask); never
+// through a symbolic link standing at the name. Empty when it does not open.
+CflFile create_user_file(const std::string& path);
+
 // The next line into line, its line end kept when it has one; false at end
 // of file with nothing read.
 bool read_text_line(std::FILE* f, std::string& line);
@@ -26,5 +30,9 @@ std::string without_line_end(std::string line);
 // number is not looked at. False (out partly written) when the line does
 // not hold them.
 bool read_numbers(std::string_view line, std::span<float> out, char sep);
+
+// A text read from a file as it may be shown: its first line only, without
+// the line end, and without control characters.
+std::string shown_text(std::string_view text);
 
 }  // namespace broma

@@ -126,7 +126,7 @@ ArchiveRead read_archive(std::FILE* f) {
     if (title_next) {
       title_next = false;
       r.have_title = true;
-      r.title = line.substr(0, kTitleChars);
+      r.title = shown_text(line).substr(0, kTitleChars);
       std::printf("Got Herex: %s\n", r.title.c_str());
       continue;
     }
@@ -201,7 +201,7 @@ void write_archive(std::FILE* f, ArchiveStyle style) {
 }
 
 int write_file2(const std::string& path) {
-  CflFile f(path.find('\0') == std::string::npos ? std::fopen(path.c_str(), "w") : nullptr);
+  CflFile f = create_user_file(path);
   if (!f) {
     std::fputs("Unable to write output file!\n", stdout);
     return 1;
@@ -247,7 +247,7 @@ short read_sndg1() {
 short read_sndg2() {
   CflFile f = open_text(config.sndgfile.str());
   if (!f) return TEXT_UNREADABLE;
-  const std::string title = config.sndgfile.str().substr(0, kTitleChars);
+  const std::string title = shown_text(config.sndgfile.view()).substr(0, kTitleChars);
   std::puts("[SNDG2] Reading sounding");
   std::string line;
   std::vector<TextRow> rows;
@@ -270,7 +270,7 @@ short read_sndg3(std::string_view section) {
   if (!f) return TEXT_UNREADABLE;
   std::string line;
   std::string title;
-  if (read_text_line(f.get(), line)) title = line.substr(0, 39);
+  if (read_text_line(f.get(), line)) title = shown_text(line).substr(0, 39);
   std::vector<TextRow> rows;
   bool in_rows = false, storm_next = false, have_storm = false;
   float storm[2] = {0.0f, 0.0f};

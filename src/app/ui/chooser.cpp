@@ -30,6 +30,7 @@
 #include "common/field.h"
 #include "diaglib/dg/dg.h"
 #include "plot/access/startup.h"
+#include "zavlib/fl/fl.h"
 
 namespace broma {
 
@@ -203,6 +204,15 @@ int limit_time_count(int n, std::size_t room) {
   return std::min(n, static_cast<int>(std::min(room, static_cast<std::size_t>(kTimeListSize))));
 }
 
+// A file that lists no times: the terminal's line, and the reason in words
+// on the status line, where the user looks.
+void bad_file(std::string_view file, std::string_view group, int why) {
+  std::fprintf(stderr, "Bad file: %.*s\n", static_cast<int>(file.size()), file.data());
+  std::string says = "Bad file: " + std::string(file);
+  if (const std::string words = status_words(group, why); !words.empty()) says += ": " + words;
+  set_status_text(status, says);
+}
+
 // The file's name fits the data type's field, or the file is not read: a
 // cut name could open another file.
 bool fits_datafile(std::string_view file) { return file.size() < decltype(DataTypeConfig::datafile)::capacity(); }
@@ -210,7 +220,7 @@ bool fits_datafile(std::string_view file) { return file.size() < decltype(DataTy
 // The file becomes the data type's, its times are listed.
 void take_datafile(DataTypeConfig& dt, std::string_view file) {
   if (!fits_datafile(file)) {
-    std::fprintf(stderr, "Bad file: %.*s\n", static_cast<int>(file.size()), file.data());
+    bad_file(file, "FL", FL_NAME_TOO_LONG);
     dt.ntimes = 0;
     configtimelist(dt.timelist, 0);
     return;
@@ -357,7 +367,7 @@ int getdatatimes(std::string_view file, std::span<FixedText<16>> times, int type
     int iret = 0;
     get_zav_times_(file, got, n, iret);
     if (iret != 0) {
-      std::fprintf(stderr, "Bad file: %.*s\n", static_cast<int>(file.size()), file.data());
+      bad_file(file, "SN", iret);
       return 0;
     }
     keep = kFileTimeChars;

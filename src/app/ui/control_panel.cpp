@@ -38,6 +38,7 @@
 #include "app/ui/main_window.h"
 #include "app/state/raob_title.h"
 #include "app/ui/textwin.h"
+#include "common/strformat.h"
 
 namespace broma {
 
@@ -134,6 +135,8 @@ void swap_sounding(Widget, XtPointer, XtPointer) {
   changeGlobalSounding(now);
   std::swap(raobtitle, raobtitle2);
   std::swap(raob_type, raob_type2);
+  // The line still named the sounding loaded last.
+  set_status_text(status, strformat("Swapped to %s", raobtitle.c_str()));
   new_storm_motion();
   if (drawing_mode != 0) {
     draw_hodo();

@@ -100,7 +100,9 @@ int load_sounding(int type) {
   const int st = load_sounding2(dt->datafile.c_str(), dt->seltime.c_str(), dt->station.c_str(), type);
   if (chooser_dialog && set_chooser_visible == 0) XtUnmanageChild(chooser_dialog);
   if (st != 0) {
-    set_status_text(status, strformat("Error loading %s at %s (%d)", dt->station.c_str(), dt->seltime.c_str(), st));
+    std::string says = strformat("Error loading %s at %s (%d)", dt->station.c_str(), dt->seltime.c_str(), st);
+    if (const std::string words = status_words(load_failure_group(), st); !words.empty()) says += ": " + words;
+    set_status_text(status, says);
     return st;
   }
   // The overlay's titles describe the sounding the new one replaced.
@@ -154,12 +156,11 @@ void broma_load(Widget w, XtPointer, XtPointer call) {
   hodo_mode = kHodoMeanWind;
   const auto* cbs = static_cast<const XmFileSelectionBoxCallbackStruct*>(call);
   const std::optional<std::string> name = cbs ? text_of(cbs->value) : std::nullopt;
-  if (!name || name->empty()) {
-    errordialog(w, "No file specified!");
-    return;
-  }
-  if (name->back() == '/') {
-    errordialog(w ? XtParent(w) : nullptr, "No file specified!");
+  // The file dialog hides itself after OK: its errors go under the shell,
+  // which stays shown.
+  Widget shown = toplevel ? toplevel : w;
+  if (!name || name->empty() || name->back() == '/') {
+    errordialog(shown, "No file specified!");
     return;
   }
   const FixedText<256> old_path = config.sndgfile;
@@ -169,7 +170,7 @@ void broma_load(Widget w, XtPointer, XtPointer call) {
   const bool fits = name->size() < decltype(config.sndgfile)::capacity();
   if (fits) config.sndgfile = *name;
   if (!fits || get_sndg() != TEXT_OK) {
-    errordialog(w, strformat("Error reading file %s", name->c_str()));
+    errordialog(shown, strformat("Error reading file %s", name->c_str()));
     config.sndgfile = old_path;
     before.restore();
     return;

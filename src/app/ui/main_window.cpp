@@ -26,6 +26,7 @@
 
 #include "app/core/sounding.h"
 #include "app/input/datatype.h"
+#include "app/input/text_lines.h"
 #include "app/pages/paramarea.h"
 #include "app/render/draw.h"
 #include "app/render/gif.h"
@@ -42,9 +43,11 @@
 #include "app/ui/surface_entry.h"
 #include "app/ui/startup.h"
 #include "app/ui/xm_text.h"
+#include "common/field.h"
 #include "common/stdio_file.h"
 #include "driver/active/xw/xw.h"
 #include "roqlib/help.h"
+#include "zavlib/er/er.h"
 #include "zavlib/gg/gg.h"
 #include "zavlib/in/in.h"
 
@@ -89,12 +92,13 @@ void attach(Widget w, unsigned char top, unsigned char bottom, unsigned char lef
 constexpr const char* kTitle = "BROMA: advanced sounding analysis and display (Ver. Jul 17 2012)";
 
 Widget make_shell(int argc, char** argv) {
-  // The toolkit takes its own options out of the list.
+  // The toolkit takes its own options out of the list. A base size of 0:
+  // the toolkit adds a "-geometry" request to the base size (to the minimum
+  // size when no base is given).
   int xargc = argc;
   return XtVaOpenApplication(&app, "Broma95", nullptr, 0, &xargc, argv, nullptr, applicationShellWidgetClass,
-                             XmNbaseWidth, kShellWidth, XmNbaseHeight, kShellHeight, XmNwidth, kShellWidth,
-                             XmNheight, kShellHeight, XmNminWidth, kShellMinWidth, XmNminHeight, kShellMinHeight,
-                             XmNtitle, kTitle, nullptr);
+                             XmNbaseWidth, 0, XmNbaseHeight, 0, XmNwidth, kShellWidth, XmNheight, kShellHeight, XmNminWidth, kShellMinWidth,
+                             XmNminHeight, kShellMinHeight, XmNtitle, kTitle, nullptr);
 }
 
 Widget make_menus(Widget form) {
@@ -183,6 +187,14 @@ Widget position_button(Widget form, const char* name, int left, int right, XtCal
   return b;
 }
 
+// The frame keys belong to the drawing area: it takes the keyboard back
+// after Return in a field and whenever the pointer comes onto it.
+void focus_drawing() {
+  if (draw_reg) XmProcessTraversal(draw_reg, XmTRAVERSE_CURRENT);
+}
+void focus_drawing_cb(Widget, XtPointer, XtPointer) { focus_drawing(); }
+void focus_drawing_on_enter(Widget, XtPointer, XEvent*, Boolean*) { focus_drawing(); }
+
 void make_input_row(Widget input_form) {
   XmText sfc_text("Surface conditions "), bndry_text("Boundary motion"), empty("");
   Widget sfc_label = XtVaCreateManagedWidget("sfc_label", xmLabelWidgetClass, input_form, XmNlabelString,
@@ -192,6 +204,7 @@ void make_input_row(Widget input_form) {
   Widget surface = XtVaCreateManagedWidget("modifybox", xmTextFieldWidgetClass, input_form, XmNleftAttachment,
                                            XmATTACH_WIDGET, XmNleftWidget, sfc_label, XmNcolumns, 12, nullptr);
   XtAddCallback(surface, XmNactivateCallback, processuserdata, nullptr);
+  XtAddCallback(surface, XmNactivateCallback, focus_drawing_cb, nullptr);
   Widget bndry = XtVaCreateManagedWidget("bndry_motion", xmLabelWidgetClass, input_form, XmNlabelString,
                                          static_cast<XmString>(bndry_text), XmNrightAttachment, XmATTACH_FORM,
                                          XmNtopAttachment, XmATTACH_FORM, XmNbottomAttachment, XmATTACH_FORM,
@@ -199,6 +212,7 @@ void make_input_row(Widget input_form) {
   modifybox = XtVaCreateManagedWidget("modifybox", xmTextFieldWidgetClass, input_form, XmNrightAttachment,
                                       XmATTACH_WIDGET, XmNrightWidget, bndry, XmNcolumns, 6, nullptr);
   XtAddCallback(modifybox, XmNactivateCallback, processuserdatabndry, nullptr);
+  XtAddCallback(modifybox, XmNactivateCallback, focus_drawing_cb, nullptr);
   position_button(input_form, "BMJ", 5, 6, bmj_process);
   Widget kf = position_button(input_form, "KF", 6, 7, kf_process);
   Widget inset = position_button(input_form, "LEFT inset", 15, 17, inset_toggle_process);
@@ -240,6 +254,7 @@ void register_handlers() {
   XtAddEventHandler(draw_reg, ButtonReleaseMask, False, redraw_sounding, nullptr);
   XtAddEventHandler(draw_reg, PointerMotionMask, False, pointer_update, nullptr);
   XtAddEventHandler(draw_reg, KeyPressMask, False, keyboard_press, nullptr);
+  XtAddEventHandler(draw_reg, EnterWindowMask, False, focus_drawing_on_enter, nullptr);
   // A drag keeps the pointer and its events in the drawing area.
   XtGrabButton(draw_reg, AnyButton, AnyModifier, True, ButtonPressMask | ButtonReleaseMask | Button1MotionMask,
                GrabModeAsync, GrabModeAsync, XtWindow(draw_reg), None);
@@ -334,6 +349,20 @@ void set_status_text(Widget bar, std::string_view text) {
   if (!label) return;
   XmText s(text);
   XtVaSetValues(label, XmNlabelString, static_cast<XmString>(s), XmNalignment, XmALIGNMENT_BEGINNING, nullptr);
+}
+
+std::string status_words(std::string_view group, int status) {
+  if (group.empty()) return "";
+  std::string line(128, ' ');
+  int iret = 0;
+  er_mmsg_(group, status, " ", false, line, iret);
+  if (iret != 0) return "";
+  const std::string_view text = fsig(line);
+  const std::size_t head = text.find("] ");
+  if (head == std::string_view::npos) return "";
+  std::string_view words = fsig(text.substr(head + 2));
+  while (!words.empty() && words.front() == ' ') words.remove_prefix(1);
+  return std::string(words);
 }
 
 void errordialog(Widget parent, std::string_view message) {
@@ -471,7 +500,7 @@ int save_gif(std::string_view path) {
   if (!capture_drawable(c ? c->display() : nullptr, c ? c->pixmap() : 0, std::min(w, static_cast<int>(pw)),
                         std::min(h, static_cast<int>(ph)), known, image))
     return kGifCaptureFailed;
-  StdioFile fp(std::fopen(std::string(path).c_str(), "wb"));
+  StdioFile fp = create_user_file(std::string(path));
   if (!fp) return kGifNotWritten;
   const int st = WriteGIF(fp.get(), image.index, image.width, image.height, image.red, image.green, image.blue,
                           PixelIndexer::kEntries, kGifFullColour);

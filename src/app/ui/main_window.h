@@ -8,6 +8,7 @@
 // break it.
 #include <X11/Intrinsic.h>
 
+#include <string>
 #include <string_view>
 
 #include "app/render/xlib_canvas.h"
@@ -22,7 +23,7 @@ extern Widget modifybox;     // the boundary-motion entry field
 extern Widget sfctimelabel;  // the surface-observation time label
 extern Widget load_broma;    // the archive file dialog, once created
 
-// Window sizes: the shell's size and base-size hint, and its minimum.
+// Window sizes: the shell's size without a geometry request, and its minimum.
 inline constexpr int kShellWidth = 1230;
 inline constexpr int kShellHeight = 1018;
 inline constexpr int kShellMinWidth = 880;
@@ -51,6 +52,9 @@ GC xs_create_xor_gc(Widget w, const char* colour);
 Widget make_status_bar(Widget parent);
 // Sets the label "status_text" under bar; nothing without one.
 void set_status_text(Widget bar, std::string_view text);
+// A library status in words for the status line: its text in the group's
+// message file, without the "[GROUP n]" head; empty when the file has none.
+std::string status_words(std::string_view group, int status);
 
 // A modal error box "error" under parent with only OK, which destroys it.
 void errordialog(Widget parent, std::string_view message);

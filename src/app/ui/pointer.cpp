@@ -211,6 +211,21 @@ void take_latest_motion(XEvent& event) {
   while (XCheckTypedWindowEvent(dpy, event.xmotion.window, MotionNotify, &next)) event = next;
 }
 
+// The value under the pointer at the edited level, kept on its side of
+// the other column.
+void store_dragged_value(int x, int pres, int temp, int dwpt) {
+  float v = pix_to_temp(static_cast<short>(x), rbdata.level_row);
+  const float lp = sndg_value(rbdata.level, pres);
+  if (rbdata.kind == 0) {
+    const float td = i_dwpt(lp, 0);
+    if (qc(td) && v < td) v = td;
+  } else {
+    const float t = i_temp(lp, 0);
+    if (qc(t) && v > t) v = t;
+  }
+  if (float* cell = sndg_cell(rbdata.level, rbdata.kind == 0 ? temp : dwpt)) *cell = v;
+}
+
 }  // namespace
 
 void position_cursor(Widget w, XtPointer, XEvent* event, Boolean*) {
@@ -223,6 +238,7 @@ void position_cursor(Widget w, XtPointer, XEvent* event, Boolean*) {
   if (event->xbutton.button != Button1 || !sounding_loaded()) return;
   if (in_skewt(x, y)) {
     begin_skewt_edit(x, y);
+    rbdata.moved = false;
     return;
   }
   // Any other press ends an edit: its drag and release belong to no level.
@@ -240,6 +256,8 @@ void update_pointer(Widget w, XtPointer, XEvent* event, Boolean*) {
   if (in_hodo(event->xmotion.x, event->xmotion.y)) take_latest_motion(*event);
   const int x = event->xmotion.x, y = event->xmotion.y;
   if (in_skewt(x, y) && rbdata.active) {
+    // The warp onto the picked point reports itself as a motion there.
+    if (x != rbdata.x2) rbdata.moved = true;
     xor_band();
     rbdata.last_x = x;
     rbdata.last_y = y;
@@ -256,23 +274,18 @@ void update_pointer(Widget w, XtPointer, XEvent* event, Boolean*) {
 
 void redraw_sounding(Widget, XtPointer, XEvent* event, Boolean*) {
   if (!event || event->type != ButtonRelease || event->xbutton.button != Button1) return;
-  const bool editing = rbdata.active;
+  const bool editing = rbdata.active, dragged = rbdata.moved;
   rbdata.active = false;
+  rbdata.moved = false;
   if (!editing || !sounding_loaded()) return;
   const int pres = getParmIndex("PRES"), temp = getParmIndex("TEMP"), dwpt = getParmIndex("DWPT");
   if (pres < 0 || temp < 0 || dwpt < 0 || !in_skewt(event->xbutton.x, event->xbutton.y)) return;
-  xor_band();
-  float v = pix_to_temp(static_cast<short>(event->xbutton.x), rbdata.level_row);
-  const float lp = sndg_value(rbdata.level, pres);
-  if (rbdata.kind == 0) {
-    const float td = i_dwpt(lp, 0);
-    if (qc(td) && v < td) v = td;
-  } else {
-    const float t = i_temp(lp, 0);
-    if (qc(t) && v > t) v = t;
+  if (dragged) {
+    xor_band();
+    store_dragged_value(event->xbutton.x, pres, temp, dwpt);
   }
-  if (float* cell = sndg_cell(rbdata.level, rbdata.kind == 0 ? temp : dwpt)) *cell = v;
   rbdata.x1 = rbdata.y1 = rbdata.x2 = rbdata.y2 = rbdata.x3 = rbdata.y3 = 0;
+  if (!dragged) return;
   std::printf("\n lplvals.flag before redraw_graph in redraw_sounding  = %d\n", lplvals.type);
   redraw_graph();
 }

@@ -24,6 +24,9 @@ struct RubberBand {
   // A press in the skew-T began an edit that no release or other press has
   // ended yet; only then do a drag and a release act on the level.
   bool active = false;
+  // The pointer moved off the picked point since the press. A click (or a
+  // tap whose release came before the warp) must leave the value alone.
+  bool moved = false;
 };
 extern RubberBand rbdata;
 
@@ -43,7 +46,8 @@ void position_cursor(Widget w, XtPointer client, XEvent* event, Boolean* go_on);
 // A drag with button 1: the edit's rubber band follows the pointer, or the
 // storm motion follows it on the hodograph.
 void update_pointer(Widget w, XtPointer client, XEvent* event, Boolean* go_on);
-// The release of button 1 stores the edited value and redraws.
+// The release of button 1 stores the dragged value and redraws; after no
+// drag it changes nothing.
 void redraw_sounding(Widget w, XtPointer client, XEvent* event, Boolean* go_on);
 // The read-outs that follow the pointer.
 void pointer_update(Widget w, XtPointer client, XEvent* event, Boolean* go_on);

@@ -14,14 +14,15 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
 
 #include "app/core/sounding.h"
+#include "app/input/text_lines.h"
 #include "app/input/text_sounding.h"
 #include "app/ui/loading.h"
 #include "app/ui/main_window.h"
 #include "common/stdio_file.h"
 #include "common/strformat.h"
-#include "common/workdir.h"
 #include "roqlib/roq.h"
 
 namespace broma {
@@ -255,8 +256,11 @@ void get_textfile(Widget w, XtPointer, XtPointer call) {
 }
 
 void text_cvf(Widget w, XtPointer, XtPointer) {
-  const std::string path = work_path(kReportFile);
-  if (path.empty() || write_file2(path) != 0) {
+  // The user's file: the work directory goes with the program.
+  std::error_code ec;
+  const std::filesystem::path cwd = std::filesystem::current_path(ec);
+  const std::string path = ec ? std::string(kReportFile) : (cwd / kReportFile).string();
+  if (write_file2(path) != 0) {
     errordialog(w, "Unable to properly write text file.");
     return;
   }
@@ -283,7 +287,7 @@ void SimpleMsgBox(Widget parent, std::string_view message) {
 }
 
 int save_text(const std::string& path) {
-  StdioFile f(path.find('\0') == std::string::npos ? std::fopen(path.c_str(), "w") : nullptr);
+  StdioFile f = create_user_file(path);
   if (!f) return 1;
   const std::string table = createtextsounding().value_or("");
   const bool written = std::fwrite(table.data(), 1, table.size(), f.get()) == table.size();

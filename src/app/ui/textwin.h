@@ -19,7 +19,7 @@ extern Widget savetextdialog;  // Save's file dialog, until a name is accepted
 
 // Bytes the table may take, its terminating zero included.
 inline constexpr std::size_t kTextTableBytes = 51200;
-// The fixed report file of CSV, in the work directory.
+// The fixed report file of CSV, in the current directory.
 inline constexpr const char* kReportFile = "VIRDEL.TXT";
 
 // Builds the window under parent at the first call; then shows the table

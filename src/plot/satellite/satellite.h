@@ -7,19 +7,17 @@ namespace broma {
 
 // The satellite map of an image from its file name, 64-word area directory,
 // 640-word navigation block and the sub-area (1-based file columns and
-// rows) to show.
+// rows) to show: the plane is the image's line and element space, the
+// latitude/longitude bounds come from a scan of the sub-area's edges, and
+// the current window keeps all of it for its restore.
 //
-// The navigation modules do not exist yet: until they do, every set-up is
-// refused with -32 (navigation refused) and changes nothing, and a test
-// hook, when set, answers instead. reset_plot_satellite_state() clears it.
+// -12 outside map mode (nothing changes). Otherwise the navigation type
+// ("MC" and word 1 of the block) and the image name are stored first, so
+// gqsatn names the image even when its navigation then fails: -32 when the
+// module refuses the block, no module has its type, or the directory's
+// resolutions (words 12 and 13) are below 1; the map in force stays.
 void gsatmg(std::string_view imgnam, std::span<const int> area, std::span<const int> nav,
             int ixlef, int iytop, int ixrit, int iybot, int& iret);
-
-extern void (*gsatmg_hook)(std::string_view imgnam, std::span<const int> area,
-                           std::span<const int> nav, int ixlef, int iytop, int ixrit, int iybot,
-                           int& iret);
-
-void reset_plot_satellite_state();
 
 // The navigation type and image name of the satellite map: -12 outside map
 // mode, -27 unless a satellite map is set (outputs left then).

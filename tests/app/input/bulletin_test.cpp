@@ -15,6 +15,7 @@
 #include "app/input/text_sounding.h"
 #include "app/state/raob_title.h"
 #include "common/strformat.h"
+#include "common/workdir.h"
 #include "support/soundings.h"
 #include "support/test_util.h"
 
@@ -313,12 +314,13 @@ TEST_F(Bulletin, HourMismatchFailsTheDecoding) {
                                 "72357 TTAA 70121 72357 99978 07857 32514=\n\n"
                                 "72357 TTBB 70118 72357 00978 07857=\n");
   raobtitle = "KEPT";
+  std::filesystem::remove(work_path(kDecoderFile));
   short rc = 0;
   test::capture_stdout([&] { rc = decode_sounding(path); });
   EXPECT_EQ(rc, BULLETIN_FAILED);
   EXPECT_EQ(getGlobalSounding(), nullptr);
   EXPECT_EQ(raobtitle.view(), "KEPT");
-  EXPECT_FALSE(std::filesystem::exists(dir.file("DECDDROB")));
+  EXPECT_FALSE(std::filesystem::exists(work_path(kDecoderFile)));
   test::capture_stdout([&] { rc = decode_sounding(dir.file("absent")); });
   EXPECT_EQ(rc, BULLETIN_FAILED);
 }
@@ -411,7 +413,7 @@ TEST_F(RealBulletin, DecodesToTheObservedLevels) {
 
   // The decoder's archive file reads back to the same levels.
   const std::vector<TextRow> before = decoded();
-  config.sndgfile = "DECDDROB";
+  config.sndgfile = work_path(kDecoderFile);
   test::capture_stdout([&] { rc = get_sndg(); });
   ASSERT_EQ(rc, 0);
   ASSERT_EQ(numlvl, static_cast<short>(before.size()));

@@ -113,7 +113,7 @@ TEST_F(TextSounding, ArchiveRoundTripOfARealSounding) {
   printed = test::capture_stdout([&] { EXPECT_EQ(get_sndg(), TEXT_OK); });
   EXPECT_EQ(printed.substr(0, printed.find('\n') + 1), "1   1   0   1   0\n");
   EXPECT_NE(printed.find("[READ_SNDG1] - Starting\n"), std::string::npos);
-  EXPECT_NE(printed.find("Got Herex: OUN 130120/1200\n\n"), std::string::npos);
+  EXPECT_NE(printed.find("Got Herex: OUN 130120/1200\n"), std::string::npos);
 
   const Sounding* s = getGlobalSounding();
   ASSERT_NE(s, nullptr);
@@ -123,7 +123,7 @@ TEST_F(TextSounding, ArchiveRoundTripOfARealSounding) {
   EXPECT_EQ(history_data(history_first(&hist)), s);
   EXPECT_EQ(s->nlev, numlvl);
   EXPECT_EQ(s->nlev_orig, numlvl);
-  EXPECT_EQ(raobtitle.view(), "OUN 130120/1200\n");  // the title keeps its line end
+  EXPECT_EQ(raobtitle.view(), "OUN 130120/1200");  // drawn, a line end would show as a box
   const std::vector<TextRow> read_back = current_rows();
   ASSERT_EQ(read_back.size(), written.size());
   for (std::size_t i = 0; i < written.size(); ++i)

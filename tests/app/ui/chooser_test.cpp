@@ -8,6 +8,7 @@
 #include <Xm/FileSB.h>
 #include <Xm/List.h>
 #include <Xm/MessageB.h>
+#include <Xm/Text.h>
 #include <Xm/TextF.h>
 #include <Xm/ToggleB.h>
 
@@ -22,6 +23,7 @@
 #include "app/input/datatype.h"
 #include "app/input/history.h"
 #include "app/input/model_sounding.h"
+#include "app/input/bulletin.h"
 #include "app/input/text_sounding.h"
 #include "app/ui/chooser.h"
 #include "app/state/display_state.h"
@@ -32,6 +34,7 @@
 #include "app/ui/station_map.h"
 #include "app/ui/xm_text.h"
 #include "common/field.h"
+#include "common/workdir.h"
 #include "diaglib/dg/dg.h"
 #include "driver/active/xw/xw.h"
 #include "plot/access/records.h"
@@ -173,6 +176,8 @@ class Chooser : public test::MainWindowTest {
     dialog_delete(box);
     return text;
   }
+  // The error box made directly under the main window, if any.
+  static Widget shell_error() { return XtNameToWidget(toplevel, "error_popup"); }
   std::string status_text() const { return label_of(find("status_text")); }
 
   std::vector<std::string> map_calls() const { return summary(rec, colour_at_clear); }
@@ -420,7 +425,7 @@ TEST_P(Chooser, StationPicks) {
     EXPECT_EQ(dt().station.view(), c.station) << c.row;
     EXPECT_EQ(hodo_mode, kHodoMeanWind) << c.row;
   }
-  EXPECT_EQ(status_text(), "Error loading ABCDEFGHIJKLMNO at 110522/1200 (-11)");
+  EXPECT_EQ(status_text(), "Error loading ABCDEFGHIJKLMNO at 110522/1200 (-11): Station not in the sounding file");
   EXPECT_EQ(history_size(&hist), 2);
 }
 
@@ -556,45 +561,155 @@ TEST_P(Chooser, ArchiveLoad) {
   display_mode_left = kPanelWinter;
   choose(archive.c_str());
   EXPECT_EQ(pagenum, 5);
-  EXPECT_EQ(take_error(load_broma), "");
+  EXPECT_EQ(take_error(shell_error()), "");
   EXPECT_EQ(hodo_mode, kHodoMeanWind);
   EXPECT_EQ(config.sndgfile.view(), archive);
   EXPECT_EQ(history_size(&hist), 2);
   EXPECT_EQ(globalsndg->stid.view(), "ARCH");
   EXPECT_EQ(numlvl, levels);
-  EXPECT_EQ(raobtitle.view(), " ARCHIVED SOUNDING\n");
+  EXPECT_EQ(raobtitle.view(), " ARCHIVED SOUNDING");
   EXPECT_EQ(raob_type.view(), "ARCH");
   EXPECT_EQ(raobtitle2.view(), title);
   EXPECT_EQ(raob_type2.view(), "Observed");
-  const std::string decoder = slurp(td.file("DECDDROB"));
+  // The decoder's file is a work file, not one in the user's directory.
+  EXPECT_FALSE(std::filesystem::exists(td.file("DECDDROB")));
+  const std::string decoder = slurp(work_path(kDecoderFile));
   EXPECT_NE(decoder.find("%RAW%"), std::string::npos);
   EXPECT_NE(decoder.find("ARCHIVED SOUNDING"), std::string::npos);
   const std::vector<unsigned long> drawn = pixels_of(main_canvas()->pixmap());
   EXPECT_TRUE(pixels_of(XtWindow(draw_reg)) == drawn) << "the drawing did not reach the window";
 
   // A file that cannot be read changes nothing but the hodograph mode.
-  std::filesystem::remove(td.file("DECDDROB"));
+  std::filesystem::remove(work_path(kDecoderFile));
   const Sounding* before = globalsndg;
   const std::string missing = td.file("nope.txt");
   choose(missing.c_str());
-  EXPECT_EQ(take_error(load_broma), "Error reading file " + missing);
+  EXPECT_EQ(take_error(shell_error()), "Error reading file " + missing);
   EXPECT_EQ(hodo_mode, kHodoMeanWind);
   EXPECT_EQ(config.sndgfile.view(), archive);
   EXPECT_EQ(globalsndg, before);
-  EXPECT_EQ(raobtitle.view(), " ARCHIVED SOUNDING\n");
+  EXPECT_EQ(raobtitle.view(), " ARCHIVED SOUNDING");
   EXPECT_EQ(raob_type.view(), "ARCH");
   EXPECT_EQ(raobtitle2.view(), title);
-  EXPECT_FALSE(std::filesystem::exists(td.file("DECDDROB")));
+  EXPECT_FALSE(std::filesystem::exists(work_path(kDecoderFile)));
   EXPECT_TRUE(pixels_of(main_canvas()->pixmap()) == drawn);
 
-  // No file: the message on the dialog; a directory: on its parent.
+  // No file, or a directory. The messages go under the main window: the
+  // file dialog hides itself after OK.
   choose(nullptr);
-  EXPECT_EQ(take_error(load_broma), "No file specified!");
+  EXPECT_EQ(take_error(shell_error()), "No file specified!");
   choose((td.path() + "/").c_str());
-  EXPECT_EQ(take_error(load_broma), "");
-  EXPECT_EQ(take_error(XtParent(load_broma)), "No file specified!");
+  EXPECT_EQ(take_error(shell_error()), "No file specified!");
   EXPECT_EQ(hodo_mode, kHodoMeanWind);
   EXPECT_EQ(config.sndgfile.view(), archive);
+}
+
+TEST_P(Chooser, AFileWithoutTimesSaysWhyOnTheStatusLine) {
+  show(0);
+  settle();
+  struct Case {
+    const char* name;
+    const char* contents;  // null: no file
+    const char* words;
+  };
+  for (const Case& c : {Case{"empty.snd", "", "Cannot open sounding file"},
+                        Case{"notes.snd", "no sounding here\n", "Cannot open sounding file"},
+                        Case{"absent.snd", nullptr, "Cannot open sounding file"}}) {
+    SCOPED_TRACE(c.name);
+    const std::string path = c.contents ? td.write(c.name, c.contents) : td.file(c.name);
+    click(chooser_text);
+    XmTextFieldSetString(chooser_text, const_cast<char*>(""));
+    std::string err;
+    test::capture_stderr([&] { type(path + "\r"); });
+    EXPECT_TRUE(list_items().empty());
+    EXPECT_EQ(status_text(), "Bad file: " + path + ": " + c.words);
+  }
+}
+
+TEST_P(Chooser, AFailedLoadSaysWhyInWords) {
+  setconfigdatapointer(0);
+  dt().seltime = "110522/1200";
+  struct Case {
+    const char* typed;  // a station typed into the surface field
+    std::string status;
+  };
+  for (const Case& c : {Case{"abc", "Error loading ABC at 110522/1200 (-11): Station not in the sounding file"},
+                        Case{"xyz", "Successfully loaded  XYZ   110522/1200 "}}) {
+    SCOPED_TRACE(c.typed);
+    Widget field = XtNameToWidget(find("input_form"), "modifybox");
+    click(field);
+    XmTextFieldSetString(field, const_cast<char*>(""));
+    test::capture_stderr([&] { type(std::string(c.typed) + "\r"); });
+    EXPECT_EQ(status_text(), c.status);
+  }
+  // A time the file lacks.
+  dt().seltime = "990101/0000";
+  test::capture_stdout([] { test::capture_stderr([] { load_sounding(VIRDEL_OBS); }); });
+  EXPECT_EQ(status_text(), "Error loading XYZ at 990101/0000 (-12): Time not in the sounding file");
+}
+
+TEST_P(Chooser, SwapNamesTheSoundingShown) {
+  setconfigdatapointer(0);
+  dt().station = "XYZ";
+  for (const char* t : {"110522/1200", "110523/0000"}) {
+    dt().seltime = t;
+    test::capture_stdout([] { ASSERT_EQ(load_sounding(VIRDEL_OBS), 0); });
+  }
+  EXPECT_EQ(status_text(), "Successfully loaded  XYZ   110523/0000 ");
+  for (const char* now : {" XYZ   110522/1200 ", " XYZ   110523/0000 "}) {
+    click(find("Swap"));
+    EXPECT_EQ(raobtitle.view(), now);
+    EXPECT_EQ(status_text(), std::string("Swapped to ") + now);
+  }
+}
+
+// A shell the server shows.
+bool viewable(Widget w) {
+  XSync(XtDisplay(w), False);
+  XWindowAttributes a{};
+  return XtWindow(w) && XGetWindowAttributes(XtDisplay(w), XtWindow(w), &a) && a.map_state == IsViewable;
+}
+
+TEST_P(Chooser, TheArchiveDialogThroughThePointer) {
+  const auto open_file = [&](const std::string& path) {
+    test::capture_stdout([] { load_cb(toplevel, reinterpret_cast<XtPointer>(std::intptr_t{1}), nullptr); });
+    settle();
+    XmTextSetString(XmFileSelectionBoxGetChild(load_broma, XmDIALOG_TEXT), const_cast<char*>(path.c_str()));
+    click(XmFileSelectionBoxGetChild(load_broma, XmDIALOG_OK_BUTTON));
+  };
+  // A file that is no sounding: the message shows, and OK takes it away.
+  open_file(td.write("notes.txt", "no sounding here\n"));
+  EXPECT_FALSE(viewable(XtParent(load_broma)));
+  Widget shell = XtNameToWidget(toplevel, "error_popup");
+  ASSERT_NE(shell, nullptr);
+  EXPECT_TRUE(viewable(shell));
+  Widget box = XtNameToWidget(shell, "error");
+  XmString m = nullptr;
+  XtVaGetValues(box, XmNmessageString, &m, nullptr);
+  EXPECT_EQ(text_of(m).value_or(""), "Error reading file " + td.file("notes.txt"));
+  XmStringFree(m);
+  click(XmMessageBoxGetChild(box, XmDIALOG_OK_BUTTON));
+  EXPECT_EQ(XtNameToWidget(toplevel, "error_popup"), nullptr);
+
+  // An archive whose title line carries a control character and ends in
+  // CR LF: the title drawn has neither.
+  setconfigdatapointer(0);
+  dt().seltime = "110522/1200";
+  dt().station = "XYZ";
+  test::capture_stdout([] { ASSERT_EQ(load_sounding(VIRDEL_OBS), 0); });
+  const std::string archive = td.file("saved.txt");
+  ASSERT_EQ(write_file2(archive), 0);
+  std::string text = slurp(archive);
+  const std::string title = " XYZ   110522/1200 ";
+  text.replace(text.find(title + "\n"), title.size() + 1, " XYZ   110522/\0011200\r\n");
+  std::ofstream(archive, std::ios::binary) << text;
+  std::filesystem::remove(work_path(kDecoderFile));
+  open_file(archive);
+  EXPECT_EQ(XtNameToWidget(toplevel, "error_popup"), nullptr);
+  EXPECT_EQ(raobtitle.view(), " XYZ   110522/1200");
+  // The decoder's file went to the work directory, not where the user is.
+  EXPECT_TRUE(std::filesystem::exists(work_path(kDecoderFile)));
+  EXPECT_FALSE(std::filesystem::exists(td.file("DECDDROB")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, Chooser, ::testing::Values(24),

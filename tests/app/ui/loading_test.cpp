@@ -105,7 +105,7 @@ TEST_P(Loading, AFailedLoadKeepsSoundingAndTitles) {
   dt().station = "NOPE";
   const int st = load();
   EXPECT_NE(st, 0);
-  EXPECT_EQ(status_text(), "Error loading NOPE at 110522/1200 (" + std::to_string(st) + ")");
+  EXPECT_EQ(status_text(), "Error loading NOPE at 110522/1200 (" + std::to_string(st) + "): Station not in the sounding file");
   EXPECT_EQ(globalsndg, before);
   EXPECT_EQ(history_size(&hist), 1);
   EXPECT_EQ(raobtitle.view(), " XYZ   110522/1200 ");

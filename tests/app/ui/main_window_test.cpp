@@ -68,15 +68,24 @@ TEST_P(MainWindowTest, WidgetsByName) {
   EXPECT_GT(right_edge, kShellWidth / 2);
 }
 
+// The shell window's size on the server.
+std::pair<unsigned, unsigned> shell_size() {
+  Window r = 0;
+  int x = 0, y = 0;
+  unsigned w = 0, h = 0, border = 0, depth = 0;
+  XGetGeometry(XtDisplay(toplevel), XtWindow(toplevel), &r, &x, &y, &w, &h, &border, &depth);
+  return {w, h};
+}
+
 TEST_P(MainWindowTest, ShellHintsAndDrawingArea) {
   Display* dpy = XtDisplay(toplevel);
   XSizeHints hints{};
   long supplied = 0;
   ASSERT_TRUE(XGetWMNormalHints(dpy, XtWindow(toplevel), &hints, &supplied));
-  ASSERT_TRUE(supplied & PBaseSize);
+  // No base size: the toolkit would add every geometry request to it.
+  EXPECT_FALSE(supplied & PBaseSize && (hints.base_width || hints.base_height));
   ASSERT_TRUE(supplied & PMinSize);
-  EXPECT_EQ(hints.base_width, 1230);
-  EXPECT_EQ(hints.base_height, 1018);
+  EXPECT_EQ(shell_size(), std::make_pair(1230u, 1018u));
   EXPECT_EQ(hints.min_width, 880);
   EXPECT_EQ(hints.min_height, 800);
   Dimension w = 0, h = 0;
@@ -87,6 +96,24 @@ TEST_P(MainWindowTest, ShellHintsAndDrawingArea) {
   EXPECT_EQ(xdpth, GetParam());
   EXPECT_EQ(skv.right, 620);
   EXPECT_EQ(hov.left, 780);
+}
+
+TEST_P(MainWindowTest, AGeometryRequestGivesThatSize) {
+  struct Case {
+    const char* geometry;
+    unsigned w, h;
+  };
+  for (const Case& c : {Case{"1480x1150", 1480, 1150}, Case{"900x820+10+20", 900, 820}}) {
+    SCOPED_TRACE(c.geometry);
+    test::reset_ui_world();
+    char name[] = "broma", option[] = "-geometry";
+    std::string value = c.geometry;
+    char* argv[] = {name, option, value.data(), nullptr};
+    test::capture_stdout([&] { X_Init(3, argv); });
+    settle();
+    EXPECT_EQ(shell_size(), std::make_pair(c.w, c.h));
+    EXPECT_EQ(xwdth, static_cast<int>(c.w));
+  }
 }
 
 TEST_P(MainWindowTest, DrawingColoursComeFromTheDriversFirstBank) {

@@ -364,6 +364,37 @@ TEST_P(PointerOnServer, ADragThroughTheServerEditsTheTemperature) {
   EXPECT_GT(sndg_value(5, temp), t700);
 }
 
+TEST_P(PointerOnServer, AClickOrATapOnTheSkewTChangesNoValue) {
+  int event_base = 0, error_base = 0, major = 0, minor = 0;
+  if (!XTestQueryExtension(dpy(), &event_base, &error_base, &major, &minor)) GTEST_SKIP() << "no XTEST";
+  settle();
+  const SndgRows before = *sndg;
+  struct Case {
+    const char* what;
+    float p;
+    const char* col;
+    int dx;             // from the point, where the button goes down
+    bool settle_first;  // the press handled (and the pointer warped) before the release comes
+  };
+  for (const Case& c : {Case{"click beside the temperature", 700.0f, "TEMP", 3, true},
+                        Case{"tap beside the temperature", 700.0f, "TEMP", 4, false},
+                        Case{"tap beside the dew point", 300.0f, "DWPT", -5, false},
+                        Case{"click on the dew point", 300.0f, "DWPT", 0, true}}) {
+    SCOPED_TRACE(c.what);
+    const int x0 = temp_to_pix(i_var(c.col, c.p, 0), c.p), y0 = pres_to_pix(c.p);
+    move_to(x0 + c.dx, y0);
+    XTestFakeButtonEvent(dpy(), 1, True, CurrentTime);
+    if (c.settle_first) {
+      settle();
+      EXPECT_TRUE(rbdata.active);
+    }
+    XTestFakeButtonEvent(dpy(), 1, False, CurrentTime);
+    settle();
+    EXPECT_FALSE(rbdata.active);
+    EXPECT_EQ(*sndg, before);
+  }
+}
+
 TEST_P(PointerOnServer, AHodographDragRedrawsForTheNewestMotionOnly) {
   RecordingCanvas& rec = install_recording_canvas(xwdth, xhght);
   settle();

@@ -252,6 +252,46 @@ TEST_P(SurfaceFields, TheBoundaryField) {
   EXPECT_EQ(bd_dir, M);
 }
 
+// Keys that reach the drawing area's own key handler.
+std::string keys_on_canvas;
+void note_key(Widget, XtPointer, XEvent* e, Boolean*) {
+  char text[8] = {};
+  KeySym sym = NoSymbol;
+  if (XLookupString(&e->xkey, text, sizeof text - 1, &sym, nullptr) > 0) keys_on_canvas += text;
+}
+
+TEST_P(SurfaceFields, TheKeysGoBackToTheDrawingWithoutAClick) {
+  Widget surface_field = XtNameToWidget(find("input_form"), "modifybox");
+  XtAddEventHandler(draw_reg, KeyPressMask, False, note_key, nullptr);
+  const SndgRows before = *sndg;
+  const auto text_of = [](Widget field) {
+    char* t = XmTextFieldGetString(field);
+    const std::string out = t ? t : "";
+    XtFree(t);
+    return out;
+  };
+  for (Widget field : {surface_field, modifybox}) {
+    SCOPED_TRACE(XtName(XtParent(field)));
+    // Return, the pointer still on the field.
+    click(field);
+    XmTextFieldSetString(field, const_cast<char*>(""));
+    keys_on_canvas.clear();
+    type("9\r=-");
+    EXPECT_EQ(text_of(field), "9");
+    EXPECT_EQ(keys_on_canvas, "=-");
+    // Leaving the field for the drawing area, without Return.
+    click(field);
+    XmTextFieldSetString(field, const_cast<char*>(""));
+    type("8");
+    pointer_to(draw_reg, 60, 60);
+    keys_on_canvas.clear();
+    type("=-");
+    EXPECT_EQ(text_of(field), "8");
+    EXPECT_EQ(keys_on_canvas, "=-");
+  }
+  EXPECT_EQ(*sndg, before) << "no click on the drawing was needed";
+}
+
 INSTANTIATE_TEST_SUITE_P(Depths, SurfaceFields, ::testing::Values(24),
                          [](const ::testing::TestParamInfo<int>& i) { return "Depth" + std::to_string(i.param); });
 

@@ -1,6 +1,6 @@
 // The text view: the table of the current sounding, the window and its
 // toggle, Save with its file dialog, Print through a stand-in spooler, CSV
-// into the work directory and the information box.
+// into the current directory and the information box.
 #include <gtest/gtest.h>
 // Before Xlib, whose Status macro it would meet.
 #include "app/render/spooler.h"
@@ -15,6 +15,8 @@
 #include <Xm/Xm.h>
 #include <sys/stat.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -311,7 +313,7 @@ TEST_P(TextView, PrintSendsTheEditedText) {
   EXPECT_EQ(XtNameToWidget(part("Print"), "*error"), nullptr);
   // CSV still writes the sounding.
   press("CSV");
-  EXPECT_EQ(slurp(work_path(kReportFile)), report());
+  EXPECT_EQ(slurp(td.file(kReportFile)), report());
 }
 
 TEST_P(TextView, AFailedPrintIsReportedAndTheProgramLivesOn) {
@@ -339,12 +341,15 @@ TEST_P(TextView, AFailedPrintIsReportedAndTheProgramLivesOn) {
   }
 }
 
-TEST_P(TextView, CsvWritesIntoTheWorkDirectoryAndSaysWhere) {
+TEST_P(TextView, CsvWritesIntoTheCurrentDirectoryAndSaysWhere) {
   install();
+  std::filesystem::create_directory(td.file("work"));
+  set_work_dir(td.file("work"));
   showtextwin(toplevel);
   press("CSV");
   const std::string path = td.file(kReportFile);
   EXPECT_EQ(slurp(path), report());
+  EXPECT_FALSE(std::filesystem::exists(work_path(kReportFile)));
   Widget box = XtNameToWidget(part("CSV"), "*message");
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(message_of(box), "VIRDEL text output file was written to " + path);
@@ -358,11 +363,34 @@ TEST_P(TextView, CsvWritesIntoTheWorkDirectoryAndSaysWhere) {
   // Dismissed, the box is gone; the next message gets a new one.
   XtCallCallbacks(box, XmNokCallback, nullptr);
   EXPECT_EQ(XtNameToWidget(part("CSV"), "*message"), nullptr);
-  // A work directory that cannot take the file: said so instead.
-  set_work_dir(td.file("gone"));
+  // A link at the report's name is not followed: said so instead.
+  const std::string elsewhere = td.file("elsewhere.txt");
+  std::filesystem::remove(td.file(kReportFile));
+  std::filesystem::create_symlink(elsewhere, td.file(kReportFile));
   test::capture_stdout([&] { press("CSV"); });
+  EXPECT_FALSE(std::filesystem::exists(elsewhere));
   EXPECT_EQ(XtNameToWidget(part("CSV"), "*message"), nullptr);
   EXPECT_EQ(message_of(XtNameToWidget(part("CSV"), "*error")), "Unable to properly write text file.");
+}
+
+TEST_P(TextView, TheCsvExportOutlivesExit) {
+  // The child runs the test anew: it finds the parent's directory by name.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const char* given = std::getenv("BROMA_TEST_EXIT_DIR");
+  const std::string dir = given ? given : td.path();
+  test::ScopedEnv pass_on("BROMA_TEST_EXIT_DIR", dir);
+  install();
+  EXPECT_EXIT(
+      {
+        test::ScopedCwd in(dir);
+        set_work_dir("");  // the private one, which goes at exit
+        showtextwin(toplevel);
+        settle();
+        click(part("CSV"));
+        file_cb(nullptr, reinterpret_cast<XtPointer>(std::intptr_t{3}), nullptr);
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(slurp(dir + "/" + kReportFile), report());
 }
 
 TEST_P(TextView, MessageBoxWithoutAParentGoesUnderTheShell) {

@@ -5,6 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <X11/XKBlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 #include <Xm/Xm.h>
 
 #include <cstring>
@@ -134,6 +137,55 @@ std::string MainWindowTest::label_of(Widget w) {
   XtFree(c);
   XmStringFree(s);
   return out;
+}
+
+void MainWindowTest::settle() const {
+  if (!toplevel) return;
+  XSync(XtDisplay(toplevel), False);
+  capture_stdout([] {
+    while (XtAppPending(app)) XtAppProcessEvent(app, XtIMAll);
+  });
+}
+
+void MainWindowTest::pointer_to(Widget w, int x, int y) const {
+  if (!w || !XtWindowOfObject(w)) return;
+  Display* dpy = XtDisplayOfObject(w);
+  Dimension width = 0, height = 0;
+  Position gx = 0, gy = 0;  // a gadget lies in its parent's window
+  XtVaGetValues(w, XmNwidth, &width, XmNheight, &height, nullptr);
+  if (!XtIsWidget(w)) XtVaGetValues(w, XmNx, &gx, XmNy, &gy, nullptr);
+  if (x < 0) x = width / 2;
+  if (y < 0) y = height / 2;
+  int rx = 0, ry = 0;
+  Window child = 0;
+  XTranslateCoordinates(dpy, XtWindowOfObject(w), DefaultRootWindow(dpy), gx + x, gy + y, &rx, &ry, &child);
+  XTestFakeMotionEvent(dpy, -1, rx, ry, CurrentTime);
+  settle();
+}
+
+void MainWindowTest::click(Widget w, int x, int y) const {
+  if (!w) return;
+  pointer_to(w, x, y);
+  XTestFakeButtonEvent(XtDisplayOfObject(w), 1, True, CurrentTime);
+  XTestFakeButtonEvent(XtDisplayOfObject(w), 1, False, CurrentTime);
+  settle();
+}
+
+void MainWindowTest::type(std::string_view keys) const {
+  if (!toplevel) return;
+  Display* dpy = XtDisplay(toplevel);
+  for (const char c : keys) {
+    const KeySym sym = c == '\r' ? XK_Return : static_cast<KeySym>(static_cast<unsigned char>(c));
+    const KeyCode code = XKeysymToKeycode(dpy, sym);
+    if (code == 0) continue;
+    const bool shift = XkbKeycodeToKeysym(dpy, code, 0, 0) != sym;
+    const KeyCode shift_code = XKeysymToKeycode(dpy, XK_Shift_L);
+    if (shift) XTestFakeKeyEvent(dpy, shift_code, True, CurrentTime);
+    XTestFakeKeyEvent(dpy, code, True, CurrentTime);
+    XTestFakeKeyEvent(dpy, code, False, CurrentTime);
+    if (shift) XTestFakeKeyEvent(dpy, shift_code, False, CurrentTime);
+    settle();
+  }
 }
 
 ProgramRun run_program(const std::vector<std::string>& args, const std::string& dir,

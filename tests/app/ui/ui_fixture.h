@@ -9,6 +9,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/test_util.h"
@@ -28,6 +29,15 @@ class MainWindowTest : public ::testing::TestWithParam<int> {
   Widget find(const char* name) const;
   // The label of a label or button widget.
   static std::string label_of(Widget w);
+
+  // The user's hands through XTest on the toolkit's own connection, each
+  // step followed by settle(): the pointer onto a point of a widget (its
+  // middle by default), a button pressed and released there, keys typed
+  // ("\r" is Return).
+  void settle() const;
+  void pointer_to(Widget w, int x = -1, int y = -1) const;
+  void click(Widget w, int x = -1, int y = -1) const;
+  void type(std::string_view keys) const;
 
   ScopedEnv tables{"ZAVTBL", std::string(BROMA_SOURCE_DIR) + "/data/tables"};
   ScopedEnv messages{"ZAVERR", std::string(BROMA_SOURCE_DIR) + "/data/messages"};

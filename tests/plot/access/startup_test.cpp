@@ -28,22 +28,8 @@ namespace {
 
 std::string name(const DevName& d) { return std::string(fsig(devname_view(d))); }
 
-class Startup : public test::PlotTest {
+class Startup : public test::PlotDriverTest {
  protected:
-  void SetUp() override {
-    PlotTest::SetUp();
-    reset_drivers();
-  }
-  void TearDown() override {
-    reset_drivers();
-    PlotTest::TearDown();
-  }
-  static void reset_drivers() {
-    reset_xw_state();
-    reset_ps_state();
-    reset_gn_state();
-    reset_text_state();
-  }
   int select(const char* device, const std::string& file, int unit = 1) {
     int iret = 99;
     gsdeva(device, unit, field(file, 72), 2, 0.5f, 0.5f, iret);

@@ -292,21 +292,8 @@ TEST_F(PlotControl, MessagesReachTheDeviceLayerWithoutADevice) {
 
 // A box dragged on an "XWP" window with a CED map comes back as the
 // corners' latitudes and longitudes.
-class PlotPointer : public test::PlotTest {
+class PlotPointer : public test::PlotDriverTest {
  protected:
-  void SetUp() override {
-    PlotTest::SetUp();
-    reset_drivers();
-  }
-  void TearDown() override {
-    reset_drivers();
-    PlotTest::TearDown();
-  }
-  static void reset_drivers() {
-    reset_xw_state();
-    reset_gn_state();
-    reset_text_state();
-  }
   test::TempDir td;
   test::ScopedCwd cwd{td.path()};
 };

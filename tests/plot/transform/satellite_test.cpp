@@ -36,7 +36,7 @@ class Satellite : public ::testing::Test {
     reset_nvx_state();
     satdef.nvtypa = "MCGOES  ";
     goseas_hook = fake_eas;
-    nvxsae_hook = fake_sae;
+    gossae_hook = fake_sae;
   }
   void TearDown() override { reset_nvx_state(); }
 };

@@ -1,0 +1,125 @@
+// gtrans between latitude/longitude and the image plane on the satellite
+// maps of the Meteosat, MSG, radar, Mollweide and GMS navigations, a
+// million points each way.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "plot/access/records.h"
+#include "plot/access/startup.h"
+#include "plot/satellite/satellite.h"
+#include "plot/transform/gtrans.h"
+#include "plot/transform/mcidas/nvx.h"
+#include "support/hrecorder.h"
+#include "support/gms_block.h"
+#include "support/nav_blocks.h"
+
+namespace {
+
+using namespace broma;
+
+struct SatCase {
+  test::NavBlock nav;
+  std::vector<int> area;
+  int nx, ny;                         // file pixels
+  float lat0, lat_span, lon0, lon_span;  // where the earth points fall
+};
+
+constexpr int kPoints = 1000000;
+
+bool start_map(const SatCase& c) {
+  setenv("ZAVTBL", BROMA_SOURCE_DIR "/data/tables", 1);
+  reset_plot_state();
+  reset_nvx_state();
+  test::fake_device("BENCH", test::DeviceTable::xw, 0, 849, 879, 0);
+  ginit();
+  int unit = 1, ir = 0;
+  gsdeva("BENCH", unit, "", 0, 0, 0, ir);
+  gsmode(1, ir);
+  gsatmg("bench.area", c.area, c.nav, 1, 1, c.nx, c.ny, ir);
+  return ir == 0;
+}
+
+void earth_points(const SatCase& c, std::vector<float>& lat, std::vector<float>& lon) {
+  for (int i = 0; i < kPoints; ++i) {
+    lat[i] = c.lat0 + c.lat_span * static_cast<float>(i % 1000) / 1000.0f;
+    lon[i] = c.lon0 + c.lon_span * static_cast<float>(i / 1000) / 1000.0f;
+  }
+}
+
+void to_image(benchmark::State& state, const SatCase& c) {
+  if (!start_map(c)) state.SkipWithError("satellite set-up failed");
+  std::vector<float> lat(kPoints), lon(kPoints), x(kPoints), y(kPoints);
+  earth_points(c, lat, lon);
+  int ir = 0;
+  for (auto _ : state) {
+    gtrans("M", "L", kPoints, lat, lon, x, y, ir);
+    benchmark::DoNotOptimize(x.data());
+  }
+  state.SetItemsProcessed(state.iterations() * kPoints);
+}
+
+void to_earth(benchmark::State& state, const SatCase& c) {
+  if (!start_map(c)) state.SkipWithError("satellite set-up failed");
+  std::vector<float> lat(kPoints), lon(kPoints), x(kPoints), y(kPoints);
+  earth_points(c, lat, lon);
+  int ir = 0;
+  gtrans("M", "L", kPoints, lat, lon, x, y, ir);
+  for (auto _ : state) {
+    gtrans("L", "M", kPoints, x, y, lat, lon, ir);
+    benchmark::DoNotOptimize(lat.data());
+  }
+  state.SetItemsProcessed(state.iterations() * kPoints);
+}
+
+const SatCase& meteosat() {
+  static const SatCase c{test::msat_block(1, 1, 1250, 0), test::area_directory(1, 1, 2, 2), 2500, 2500,
+                         -60, 120, -60, 120};
+  return c;
+}
+const SatCase& msg() {
+  static const SatCase c{test::msg_block(), test::area_directory(3, 3, 3, 3), 3712, 3712, -60, 120, -60, 120};
+  return c;
+}
+const SatCase& radar() {
+  static const SatCase c{test::radar_block(250, 250, 40, 100, 2000), test::area_directory(1, 1, 1, 1), 500, 500,
+                         36, 8, -105, 10};
+  return c;
+}
+const SatCase& mollweide() {
+  static const SatCase c{test::moll_block(500, 1000, 450, 0), test::area_directory(1, 1, 1, 1), 2000, 1000,
+                         -80, 160, -179, 358};
+  return c;
+}
+
+const SatCase& gms() {
+  static const SatCase c{test::stationary_gms().nav_block(), test::area_directory(1, 1, 10, 10), 1000, 1000,
+                         -60, 120, 85, 90};
+  return c;
+}
+
+void BM_MeteosatToImage(benchmark::State& s) { to_image(s, meteosat()); }
+void BM_MeteosatToEarth(benchmark::State& s) { to_earth(s, meteosat()); }
+void BM_MsgToImage(benchmark::State& s) { to_image(s, msg()); }
+void BM_MsgToEarth(benchmark::State& s) { to_earth(s, msg()); }
+void BM_RadarToImage(benchmark::State& s) { to_image(s, radar()); }
+void BM_RadarToEarth(benchmark::State& s) { to_earth(s, radar()); }
+void BM_MollweideToImage(benchmark::State& s) { to_image(s, mollweide()); }
+void BM_MollweideToEarth(benchmark::State& s) { to_earth(s, mollweide()); }
+
+void BM_GmsToImage(benchmark::State& s) { to_image(s, gms()); }
+void BM_GmsToEarth(benchmark::State& s) { to_earth(s, gms()); }
+
+BENCHMARK(BM_MeteosatToImage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MeteosatToEarth)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MsgToImage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MsgToEarth)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RadarToImage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RadarToEarth)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MollweideToImage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MollweideToEarth)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GmsToImage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GmsToEarth)->Unit(benchmark::kMillisecond);
+
+}  // namespace
