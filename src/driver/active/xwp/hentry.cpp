@@ -162,11 +162,32 @@ struct DriverEntries {
   void (*textc)(float xr, float yr, std::string_view cchar, int lens, int ixoff, int iyoff, float rotat, int& iret);
 };
 
+using TextRoutine = void (*)(float xr, float yr, std::string_view cchar, int lens, int ixoff, int iyoff, float rotat,
+                             int ispanx, int ispany, int icleft, int icrght, int icbot, int ictop, int& iret);
+
+// A driver's text routine with the clip window of dvwndw appended.
+template <TextRoutine F>
+void clipped_text(float xr, float yr, std::string_view cchar, int lens, int ixoff, int iyoff, float rotat, int& iret) {
+  const DvWndw& w = dvwndw;
+  F(xr, yr, cchar, lens, ixoff, iyoff, rotat, w.ispanx, w.ispany, w.icleft, w.icrght, w.icbot, w.ictop, iret);
+}
+
 void window_sizes(int fw, int fh, int ww, int wh) {
   devchr.iright = fw;
   devchr.ibot = fh;
   devchr.iswdth = ww;
   devchr.ishght = wh;
+}
+
+// After a window is made or selected: the flush, then its sizes and offsets
+// into devchr when the selection took.
+void window_selected(int fw, int fh, int ww, int wh, int xo, int yo, int iret) {
+  int ier = 0;
+  xxflsh(1, ier);
+  if (!selected(iret)) return;
+  window_sizes(fw, fh, ww, wh);
+  devchr.isxoff = xo;
+  devchr.isyoff = yo;
 }
 
 const DriverEntries kXDriver{
@@ -200,12 +221,7 @@ const DriverEntries kXDriver{
         [](int iunit, std::string_view filnam, int itype, float xsize, float ysize, int& ncurwn, int& iret) {
           int fw = 0, fh = 0, ww = 0, wh = 0, xo = 0, yo = 0;
           xsdatt(iunit, filnam, significant(filnam), itype, xsize, ysize, fw, fh, ww, wh, xo, yo, ncurwn, iret);
-          int ier = 0;
-          xxflsh(1, ier);
-          if (!selected(iret)) return;
-          window_sizes(fw, fh, ww, wh);
-          devchr.isxoff = xo;
-          devchr.isyoff = yo;
+          window_selected(fw, fh, ww, wh, xo, yo, iret);
         },
     .sfill = xsfill,
     .slwid = xslwid,
@@ -214,26 +230,11 @@ const DriverEntries kXDriver{
           std::string name(sig(wname));
           int fw = 0, fh = 0, ww = 0, wh = 0, xo = 0, yo = 0;
           xslwin(name, static_cast<int>(name.size()), fw, fh, ww, wh, xo, yo, ncurwn, iret);
-          int ier = 0;
-          xxflsh(1, ier);
-          if (!selected(iret)) return;
-          window_sizes(fw - 1, fh - 1, ww, wh);
-          devchr.isxoff = xo;
-          devchr.isyoff = yo;
+          window_selected(fw - 1, fh - 1, ww, wh, xo, yo, iret);
         },
     .stext = xstext,
-    .text =
-        [](float xr, float yr, std::string_view cchar, int lens, int ixoff, int iyoff, float rotat, int& iret) {
-          const DvWndw& w = dvwndw;
-          xtext(xr, yr, cchar, lens, ixoff, iyoff, rotat, w.ispanx, w.ispany, w.icleft, w.icrght, w.icbot, w.ictop,
-                iret);
-        },
-    .textc =
-        [](float xr, float yr, std::string_view cchar, int lens, int ixoff, int iyoff, float rotat, int& iret) {
-          const DvWndw& w = dvwndw;
-          xtextc(xr, yr, cchar, lens, ixoff, iyoff, rotat, w.ispanx, w.ispany, w.icleft, w.icrght, w.icbot,
-                 w.ictop, iret);
-        },
+    .text = clipped_text<xtext>,
+    .textc = clipped_text<xtextc>,
 };
 
 const DriverEntries kPsDriver{
@@ -267,18 +268,8 @@ const DriverEntries kPsDriver{
     .slwid = pslwid,
     .slwin = nullptr,
     .stext = pstext,
-    .text =
-        [](float xr, float yr, std::string_view cchar, int lens, int ixoff, int iyoff, float rotat, int& iret) {
-          const DvWndw& w = dvwndw;
-          ptext(xr, yr, cchar, lens, ixoff, iyoff, rotat, w.ispanx, w.ispany, w.icleft, w.icrght, w.icbot, w.ictop,
-                iret);
-        },
-    .textc =
-        [](float xr, float yr, std::string_view cchar, int lens, int ixoff, int iyoff, float rotat, int& iret) {
-          const DvWndw& w = dvwndw;
-          ptextc(xr, yr, cchar, lens, ixoff, iyoff, rotat, w.ispanx, w.ispany, w.icleft, w.icrght, w.icbot,
-                 w.ictop, iret);
-        },
+    .text = clipped_text<ptext>,
+    .textc = clipped_text<ptextc>,
 };
 
 // A device no driver answers to: nothing is drawn; the window's clear and
