@@ -1,6 +1,6 @@
 // gtrans between latitude/longitude and the image plane on the satellite
-// maps of the Meteosat, MSG, radar, Mollweide and GMS navigations, a
-// million points each way.
+// maps of the GOES, GVAR, Meteosat, MSG, radar, Mollweide and GMS
+// navigations, a million points each way.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -99,6 +99,15 @@ const SatCase& gms() {
   return c;
 }
 
+const SatCase& goes() {
+  static const SatCase c{test::goes_block(), test::area_directory(1, 1, 8, 4), 3750, 1821, -60, 120, -135, 120};
+  return c;
+}
+const SatCase& gvar() {
+  static const SatCase c{test::gvar_block(), test::area_directory(1, 1, 4, 4), 7670, 3946, -60, 120, -135, 120};
+  return c;
+}
+
 void BM_MeteosatToImage(benchmark::State& s) { to_image(s, meteosat()); }
 void BM_MeteosatToEarth(benchmark::State& s) { to_earth(s, meteosat()); }
 void BM_MsgToImage(benchmark::State& s) { to_image(s, msg()); }
@@ -111,6 +120,15 @@ void BM_MollweideToEarth(benchmark::State& s) { to_earth(s, mollweide()); }
 void BM_GmsToImage(benchmark::State& s) { to_image(s, gms()); }
 void BM_GmsToEarth(benchmark::State& s) { to_earth(s, gms()); }
 
+void BM_GoesToImage(benchmark::State& s) { to_image(s, goes()); }
+void BM_GoesToEarth(benchmark::State& s) { to_earth(s, goes()); }
+void BM_GvarToImage(benchmark::State& s) { to_image(s, gvar()); }
+void BM_GvarToEarth(benchmark::State& s) { to_earth(s, gvar()); }
+
+BENCHMARK(BM_GoesToImage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GoesToEarth)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GvarToImage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GvarToEarth)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MeteosatToImage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MeteosatToEarth)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MsgToImage)->Unit(benchmark::kMillisecond);

@@ -296,11 +296,68 @@ if [ -x "$mk" ]; then
   rm -rf "$tmp"
 fi
 
+# Grid files and navigation blocks of the grid writer, in both byte orders:
+# opened, listed and read; the blocks read, compared and installed.
+mkg=$(dirname "$out")/tools/mkgrdfile
+if [ -x "$mkg" ]; then
+  tmp=$(mktemp -d)
+  "$mkg" "$tmp"
+  for f in "$tmp"/*.grd; do
+    prefixed grid_file "$(basename "$f" .grd)" '\200\377\100\040\377\010\200\001' "$f"
+  done
+  for f in "$tmp"/nav-*.blk; do
+    prefixed grid_navigation "$(basename "$f" .blk)" '\000' "$f"
+    prefixed grid_navigation "$(basename "$f" .blk)-map" '\004' "$f"
+  done
+  rm -rf "$tmp"
+fi
+printf '\001850:500' | seed grid_navigation level
+printf '\001:abc' | seed grid_navigation level-bad
+printf '\002240101/0000\n240102/1200F006\nFIRST:LAST' | seed grid_navigation times
+printf '\002991231/1200\n000101/0000\nF006' | seed grid_navigation times-partial
+printf '\003@10;5' | seed grid_navigation point-indices
+printf '\00335.18;-97.44' | seed grid_navigation point-position
+printf '\003OUN' | seed grid_navigation point-station
+
+# The inputs of a sounding listing: levels, coordinate, level and station
+# parameters, time, area.
+printf '\000all\npres\nDSET\nSTID;SLAT\nALL\n@OUN\n' | seed listing_inputs all
+printf '\0011000-500/MAN\nPRES\nTMPC>0;XXXX;HGHT\nSELV\nLAST\nDSET\n' | seed listing_inputs mandatory
+printf '\002MAN\nHGHT\nHGHT;DRCT\n\nLIST\n@ABQ;OUN\n' | seed listing_inputs heights
+printf '\003850;500\nDSET\nDSET;OMEG\n\n110522/1200\n#35;-97;5;5\n' | seed listing_inputs omega
+
 # Plot set-up texts: PROJ, GAREA, PANEL, MAP, LATLON, title, title line.
 printf '\375lcc/25;-95;25/nm\nus\nm5/3/2/2/p\n1/1/1/y+2\n2//1/2/5;10/25;-100/2\nTITLE\n\177' | seed plot_texts map
 printf '\376log\n-40;1050;50;100;0\n0.1;0.1;0.9;0.9/1\n1\n1//1/1/10;100\nT\n\201' | seed plot_texts graph
 printf '\374sat|nd\n#40;-95;10;20\nul/2///v\n0\n1\n\n\200' | seed plot_texts image
 printf '\375def\nDSET\nh32\n\n1///0;0\nX\n\170' | seed plot_texts defaults
+
+# Image headers: a polar stereographic AREA directory (both byte orders)
+# and a GINI heading with its product definition block.
+area_header() {
+  # words 1-2, then zeros to the navigation block's "PS  "
+  printf '%b' "$1"
+  head -c 248 /dev/zero
+  printf 'PS  '
+  head -c 3200 /dev/zero
+}
+{ printf '\001'; area_header '\000\000\000\000\004\000\000\000'; } | seed image_headers area-le
+{ printf '\001'; area_header '\000\000\000\000\000\000\000\004'; } | seed image_headers area-be
+{ printf '\000'; area_header '\000\000\000\000\004\000\000\000'; } | seed image_headers area-id
+{ printf '\002TIGE01 KNES 031234  \n\000\014\000\004\000\000\000\000\005\005\003\014\042\070\000\005\000\050\000\036';
+  head -c 600 /dev/zero; } | seed image_headers gini
+{ printf '\000\000\023\000\000\000\000'; cat "$tables/sat/imgtyp.tbl"; } | seed image_types shipped
+
+# Radar headers: a Level III and a mosaic header, framed and plain, and a
+# NOWrad header, as the tests write them.
+nids='\000\023\000\000\000\000\000\000\000\000\000\000\001\054\000\000\000\000\377\377\000\000\212\254\377\376\212\076\000\000\000\023\000\002'
+{ printf '\000'; printf "$nids"; head -c 130 /dev/zero; } | seed radar_headers nids
+{ printf '\001\000\036'; head -c 10 /dev/zero; printf '\047\020'; head -c 145 /dev/zero; } | seed radar_headers mosaic
+{ printf '\003SDUS54 KOUN 171200\r\r\nN0RTLX\r\r\n'; printf "$nids"; head -c 130 /dev/zero; } | seed radar_headers framed
+{ printf '\005\000\360\011NOWRAD\000\360\012480 640\000\360\013C -1.65 0.87 -0.52 0.0003 0.0006\000\360\014';
+  head -c 240 /dev/zero; } | seed radar_headers nowrad
+printf '\023\024\036\100\000\000\000Imager Visible\n' | seed netcdf_image visible
+{ printf 'Imager 11 micron IR\n'; cat "$tables/sat/channel.tbl"; } | seed channel_table shipped
 
 # Navigation blocks: a type pick, the form, four points, then the block's
 # words (little-endian) of each module this build navigates.
@@ -310,5 +367,16 @@ printf "\002\000$pts"'RADR\310\000\000\000\310\000\000\000\200\032\006\000\100\1
 printf "\003\001$pts"'MSAT\000\000\000\000\000\000\000\000\001\000\000\000\001\000\000\000\342\004\000\000\000\000\000\000' |
   seed nav_block meteosat
 printf "\004\003$pts"'MSG ' | seed nav_block msg
+# GOES and GVAR: the test satellites over 75 W (words 2 to 20 of GOES;
+# GVAR words 2 to 13, zeros, then the image date, time and instrument).
+printf "\000\000$pts"'GOES\174\061\014\000\300\324\001\000\000\000\000\000\312\034\017\000\000\000\000\000\141\126\100\000\000\000\000\000\144\000\000\000\240\206\001\000\000\000\000\000\000\000\000\000\240\273\015\000\000\000\000\000\310\206\127\004\300\047\011\000\210\350\002\000\035\074\014\000\210\350\002\000\230\072\000\000' | seed nav_block goes
+{ printf "\001\000$pts"'GVAR\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\117\103\070\377\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\020\230\031'; head -c 1416 /dev/zero; printf '\064\177\001\000\000\016\047\007\001\000\000\000'; } | seed nav_block gvar
 printf "\006\000$pts"'MOLL\364\001\000\000\350\003\000\000\302\001\000\000\000\000\000\000\000\000\000\000\030\066\141\000' |
   seed nav_block mollweide
+
+# Diagnostic expressions: a level byte, a mode byte (0 the text itself, 1 word choices), then the text.
+for e in 'SUB(TMPK@850,TMPK@500)' 'ADD[TMPK;DWPC]' 'MIXR(DWPC,PRES)//MSAV' 'MAG(VEC)' 'MAG(WND)' \
+         'TMPK^230101/0000:230101/0600@500%PRES+2' 'SUB(TMPK,ADD(TMPK,MIXS))' 'LYR_SWTM(TMPK|MAN)' 'PSYM'; do
+  printf '\000\000%s' "$e" | seed expressions "$(printf '%s' "$e" | tr -c 'A-Za-z0-9' '_')"
+done
+printf '\000\001\000\007\023\010\025\024\007\024' | seed expressions grammar-sub

@@ -104,6 +104,28 @@ void sn_mand_(int isnfln, bool mandat, int& iret);
 void sn_mman_(bool above, int jlev, std::span<const float> datpp, int npp,
               std::span<const float> dattt, int ntt, std::span<float> datman, int& nlev, int& iret);
 
+// An open sounding file: closed when the owner goes (its status then not
+// looked at), unless closed first.
+class OpenSoundingFile {
+ public:
+  explicit OpenSoundingFile(int isnfln) : isnfln_(isnfln) {}
+  OpenSoundingFile(const OpenSoundingFile&) = delete;
+  OpenSoundingFile& operator=(const OpenSoundingFile&) = delete;
+  ~OpenSoundingFile() {
+    int ier = 0;
+    if (isnfln_ > 0) sn_clos_(isnfln_, ier);
+  }
+  int close() {
+    int ier = 0;
+    sn_clos_(isnfln_, ier);
+    isnfln_ = 0;
+    return ier;
+  }
+
+ private:
+  int isnfln_;
+};
+
 // Closes every open sounding file and clears the record.
 void reset_sn_state();
 

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "plot/transform/mcidas/nvxgoes.h"
+
 namespace broma::test {
 
 using NavBlock = std::vector<int>;  // 640 words
@@ -84,6 +86,76 @@ inline std::vector<int> area_directory(int line0, int elem0, int yres, int xres)
   a[11] = yres;
   a[12] = xres;
   return a;
+}
+
+// GOES: a geostationary satellite over sub_lon_east at the orbit epoch
+// (1999 day 100, 0 h; node and perigee 0, so the mean anomaly is its right
+// ascension), inclination 0.1 degree, spin axis along the earth's axis,
+// 8 sensors of 1821 scans and 15000 elements over 19.1 degrees each way,
+// centre line 7284.5; the picture on the epoch's day at picture_time.
+inline NavBlock goes_block(int picture_time = 120000, float sub_lon_east = -75.0f) {
+  NavBlock b = nav_block("GOES");
+  b[1] = 7 * 100000 + 99100;
+  b[2] = picture_time;
+  b[4] = 990410;
+  b[6] = 4216417;
+  b[8] = 100;
+  b[9] = static_cast<int>(std::lround(raerac_(99100, 0, sub_lon_east) * 1000.0f));
+  b[12] = 900000;
+  b[14] = 72845000;
+  b[15] = 600000;
+  b[16] = 190600;
+  b[17] = 801821;
+  b[18] = 190600;
+  b[19] = 15000;
+  return b;
+}
+
+// A real parameter of a GVAR block (word n from 1), in ten-millionths.
+inline void gvar_real(NavBlock& b, int n, double v) {
+  b[static_cast<size_t>(n - 1)] = static_cast<int>(std::lround(v * 1e7));
+}
+
+// GVAR: a satellite over 75 W, orbit-and-attitude epoch 1998 day 100 0 h,
+// image at 12 h that day, reference orbit and attitude zero; instrument 1
+// imager, 2 sounder; image motion compensation on or off.
+inline NavBlock gvar_block(int instr = 1, bool compensation = true) {
+  NavBlock b = nav_block("GVAR");
+  b[2] = compensation ? 0 : 128;
+  b[12] = 0x19981000;
+  b[367] = 98100;
+  b[368] = 120000000;
+  b[369] = instr;
+  gvar_real(b, 6, -75.0 * 3.141592653589793 / 180.0);
+  return b;
+}
+
+// A few orbit and attitude series terms of each kind: a longitude drift, an
+// orbit-latitude wobble and roll, pitch and yaw with exponential, harmonic
+// and monomial terms.
+inline void add_gvar_series(NavBlock& b) {
+  gvar_real(b, 19, 1e-4);
+  gvar_real(b, 44, 2e-4);
+  gvar_real(b, 53, 1e-4);
+  gvar_real(b, 61, 7.27e-5);
+  gvar_real(b, 63, 3e-5);
+  b[63] = 50000;  // decay of the exponential, hundredths of a minute
+  gvar_real(b, 65, 2e-5);
+  b[65] = 2;
+  gvar_real(b, 67, 1e-5);
+  gvar_real(b, 68, 0.3);
+  gvar_real(b, 69, -5e-6);
+  gvar_real(b, 70, 1.1);
+  b[96] = 1;
+  b[97] = 1;
+  b[98] = 2;
+  gvar_real(b, 100, 1e-6);
+  gvar_real(b, 101, 0.2);
+  gvar_real(b, 102, 0.01);
+  gvar_real(b, 132, -4e-5);
+  gvar_real(b, 187, 6e-5);
+  gvar_real(b, 260, 1e-6);
+  gvar_real(b, 315, -2e-6);
 }
 
 }  // namespace broma::test

@@ -48,28 +48,6 @@ bool failed(int status, std::string_view text) {
   return true;
 }
 
-// The sounding file the reader opened: closed when it goes, its status
-// then not looked at, unless closed first.
-class OpenSoundingFile {
- public:
-  explicit OpenSoundingFile(int isnfln) : isnfln_(isnfln) {}
-  OpenSoundingFile(const OpenSoundingFile&) = delete;
-  OpenSoundingFile& operator=(const OpenSoundingFile&) = delete;
-  ~OpenSoundingFile() {
-    int ier = 0;
-    if (isnfln_ > 0) sn_clos_(isnfln_, ier);
-  }
-  int close() {
-    int ier = 0;
-    sn_clos_(isnfln_, ier);
-    isnfln_ = 0;
-    return ier;
-  }
-
- private:
-  int isnfln_;
-};
-
 // Working storage of the observed road.
 struct ObservedRead {
   std::vector<std::string> parms = fields(kMaxFileParms, 4);

@@ -26,4 +26,14 @@ void get_zav_stns_(std::string_view snfile, std::string_view counin, std::string
                    std::span<std::string> stn_list, int& nstns, std::span<float> sta_lat,
                    std::span<float> sta_lon);
 
+// The older whole-sounding reader, which nothing calls: at the first time
+// dattim names, the first station of area with data; its levels as PRES
+// TMPC DWPC DRCT SPED HGHT and OMEG (OMEG / 1000, missing kept), or HGHT
+// again when the file has no OMEG, seven values a level into rdata, whole
+// levels only. It has no status: a failure is its message ("QORVAL" -3 no
+// parameter, -12 no level, -9 no sounding, and those of the listing
+// helpers) with numlev 0. The file is closed on every path.
+void get_zav_snd_(std::string_view snfile, std::string_view dattim, std::string_view area,
+                  std::span<float> rdata, int& numlev);
+
 }  // namespace broma

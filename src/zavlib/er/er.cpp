@@ -127,6 +127,12 @@ void er_lmsg_(int leverr, std::string_view errgrp, int numerr, std::string_view 
   }
 }
 
+void er_note(std::string_view errgrp, int numerr, std::string_view detail) {
+  const std::string_view d = fsig(detail);
+  int ier = 0;
+  er_wmsg_(errgrp, numerr, d.empty() ? std::string_view(" ") : d, ier);
+}
+
 void er_wmsg_(std::string_view errgrp, int numerr, std::string_view errstr, int& iret) {
   er_lmsg_(0, errgrp, numerr, errstr, iret);
 }

@@ -31,6 +31,10 @@ void er_stat_(int nelevl, int nebuff, bool ntmflg, int& iret);
 // Writes the message numerr of group errgrp, with errstr put in for "!AS".
 void er_wmsg_(std::string_view errgrp, int numerr, std::string_view errstr, int& iret);
 
+// er_wmsg_ with the significant part of detail (up to its last character
+// that is no blank, tab or NUL), a single blank when it has none.
+void er_note(std::string_view errgrp, int numerr, std::string_view detail);
+
 // As er_wmsg_, only when leverr is at most the set level. When written,
 // iret 0 text found, 2 no message file (or blank group), 3 no such number.
 void er_lmsg_(int leverr, std::string_view errgrp, int numerr, std::string_view errstr,

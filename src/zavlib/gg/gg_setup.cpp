@@ -120,8 +120,9 @@ bool image_setup(const Projection& p, std::string_view second, std::string_view 
   const std::string_view file = fsig(imgfil);
   int ier = 0;
   im_simg(p.name, imgfil, ier);
-  if (ier != 0) {
-    message("IM", ier, file);
+  // A positive status is a warning: the image is kept.
+  if (ier != 0) message("IM", ier, file);
+  if (ier < 0) {
     iret = GG_NO_IMAGE;
     return false;
   }

@@ -10,6 +10,7 @@ ImgDef imgdef;
 std::vector<unsigned char> imgData;
 std::vector<unsigned char> rawData;
 unsigned int last_rawsize = 0;
+LastImg lastimg;
 AdBuff adbuff;
 
 void in_bdta_(int& iret) {

@@ -4,10 +4,13 @@
 
 #include "app/input/sounding_files.h"
 #include "app/input/station_lists.h"
+#include "app/input/report_merge.h"
 #include "app/input/surface_obs.h"
 #include "common/field.h"
 #include "sflib/sf.h"
+#include "support/report_parts.h"
 #include "support/sf_files.h"
+#include "support/sn_convert.h"
 #include "support/soundings.h"
 
 namespace broma {
@@ -217,6 +220,148 @@ TEST_F(SurfaceObservation, TheFileNamedByCursao) {
   const Obs o = observe("$CURSAO", "@OUN", "latest");
   EXPECT_EQ(o.timestr, "990505/0000 ");
   EXPECT_NEAR(o.v[0], 59.9f, 1e-3f);
+}
+
+}  // namespace
+}  // namespace broma
+
+namespace broma {
+namespace {
+
+using test::DmFileDesc;
+using test::M;
+
+// The whole-sounding reader of the sounding-listing helpers.
+class WholeSounding : public test::SoundingFileTest {
+ protected:
+  struct Read {
+    std::vector<float> v;
+    int numlev = -1;
+    std::string out;
+    // Level l (from 0) of seven values.
+    std::vector<float> level(int l) const { return {v.begin() + 7 * l, v.begin() + 7 * l + 7}; }
+  };
+  static Read read(const std::string& file, const std::string& time, const std::string& area,
+                   std::size_t room = 7 * 500) {
+    Read r;
+    r.v.assign(room, 1.0f);
+    r.out = test::capture_stdout([&] { get_zav_snd_(file, time, area, r.v, r.numlev); });
+    return r;
+  }
+  static bool files_closed() {
+    for (int f : zavbdta.isndfn)
+      if (f != -1) return false;
+    return all_closed();
+  }
+  test::ScopedEnv messages{"ZAVERR", std::string(BROMA_SOURCE_DIR) + "/data/messages"};
+};
+
+TEST_F(WholeSounding, TheConvertersFileAtEachTime) {
+  const std::string file = td.file("oun.snd");
+  const std::string dir = std::string(BROMA_TEST_DATA_DIR) + "/soundings/";
+  const char* texts[] = {"OUN_1999050400.txt", "OUN_2011052212.txt", "OUN_2013012012.txt"};
+  const char* times[] = {"990504/0000", "110522/1200", "130120/1200"};
+  ASSERT_EQ(test::run_converter({"-o", file, dir + texts[0], dir + texts[1], dir + texts[2]}), 0);
+  for (int t = 0; t < 3; ++t) {
+    SCOPED_TRACE(times[t]);
+    test::SnReport rep;
+    std::string error;
+    ASSERT_TRUE(test::sn_read_text(dir + texts[t], rep, error)) << error;
+    const Read r = read(file, times[t], "@OUN");
+    ASSERT_EQ(r.numlev, static_cast<int>(rep.levels.size())) << r.out;
+    for (int l = 0; l < r.numlev; ++l) {
+      const std::vector<float>& f = rep.levels[static_cast<std::size_t>(l)];  // PRES TEMP DWPT DRCT SPED HGHT
+      EXPECT_EQ(r.level(l), (std::vector<float>{f[0], f[1], f[2], f[3], f[4], f[5], f[5]})) << "level " << l;
+    }
+    EXPECT_EQ(r.v[static_cast<std::size_t>(7 * r.numlev)], 1.0f);
+    EXPECT_TRUE(files_closed());
+  }
+}
+
+TEST_F(WholeSounding, PartsAreMergedAsTheLoaderMergesThem) {
+  test::ReportParts p;
+  std::string error;
+  ASSERT_TRUE(test::norman_report(p, &error)) << error;
+  const auto ms = [](std::vector<float> part, int width, int sped) {
+    for (std::size_t i = static_cast<std::size_t>(sped); i < part.size(); i += static_cast<std::size_t>(width))
+      if (part[i] != M) part[i] *= test::kSnKnotsToMs;
+    return part;
+  };
+  DmFileDesc d = test::station_file(test::unmerged_parts());
+  d.records = {test::part_record(1, test::TTAA, 1200, ms(p.ttaa, MR_WMAN, MR_SPED)),
+               test::part_record(1, test::TTBB, 1200, p.ttbb),
+               test::part_record(1, test::PPBB, 1200, ms(p.ppbb, MR_WSGW, 2))};
+  const std::string file = save(test::dm_build(d), "parts.snd");
+
+  // What the report reader makes of the parts.
+  int isnfln = 0, iflsrc = 0, nparm = 0, ivert = 0, ier = 0, nlev = 0, ihhmm = 0, istnm = 0;
+  bool mrg = true;
+  std::vector<std::string> parms = fields(kSnMaxParms, 4);
+  std::string stid(8, ' ');
+  float slat = 0, slon = 0, selv = 0;
+  std::vector<float> merged(6 * kSnMaxLevels);
+  sn_opnf_(file, false, isnfln, iflsrc, nparm, parms, ivert, mrg, ier);
+  sn_stim_(isnfln, test::kTime, ier);
+  sn_sstn_(isnfln, "OUN", stid, istnm, slat, slon, selv, ier);
+  sn_rdatwq_(isnfln, nlev, merged, ihhmm, ier);
+  ASSERT_EQ(ier, 0);
+  sn_clos_(isnfln, ier);
+  ASSERT_GT(nlev, 20);
+
+  const Read r = read(file, test::kTime, "@OUN");
+  ASSERT_EQ(r.numlev, nlev) << r.out;
+  for (int l = 0; l < nlev; ++l) {
+    const float* m = &merged[static_cast<std::size_t>(6 * l)];  // PRES TEMP DWPT DRCT SPED HGHT
+    EXPECT_EQ(r.level(l), (std::vector<float>{m[0], m[1], m[2], m[3], m[4], m[5], m[5]})) << "level " << l;
+  }
+  EXPECT_TRUE(files_closed());
+}
+
+TEST_F(WholeSounding, OmegaInThousandthsWithMissingKept) {
+  DmFileDesc d =
+      test::station_file({{"SNDT", 1, 1, {"PRES", "TEMP", "DWPT", "DRCT", "SPED", "HGHT", "OMEG"}, {}, {}, {}}});
+  d.records = {test::part_record(2, 1, 1200, {1000, 20, 10, 180, 5, 100, 1500, 500, -10, -20, 270, 20, 5600, M})};
+  const std::string file = save(test::dm_build(d));
+  const Read r = read(file, test::kTime, "DSET");  // the first station with data is the second
+  ASSERT_EQ(r.numlev, 2) << r.out;
+  EXPECT_EQ(r.level(0), (std::vector<float>{1000, 20, 10, 180, 5, 100, 1.5f}));
+  EXPECT_EQ(r.level(1), (std::vector<float>{500, -10, -20, 270, 20, 5600, M}));
+  EXPECT_TRUE(files_closed());
+}
+
+TEST_F(WholeSounding, OnlyWholeLevelsFitTheSpan) {
+  const std::string file = td.file("oun.snd");
+  const std::string dir = std::string(BROMA_TEST_DATA_DIR) + "/soundings/";
+  ASSERT_EQ(test::run_converter({"-o", file, dir + "OUN_2011052212.txt"}), 0);
+  const Read whole = read(file, test::kTime, "@OUN");
+  ASSERT_GT(whole.numlev, 3);
+  const Read r = read(file, test::kTime, "@OUN", 7 * 3 + 5);
+  EXPECT_EQ(r.numlev, 3);
+  EXPECT_EQ(std::vector<float>(r.v.begin(), r.v.begin() + 21), std::vector<float>(whole.v.begin(), whole.v.begin() + 21));
+  EXPECT_EQ(std::vector<float>(r.v.begin() + 21, r.v.end()), std::vector<float>(5, 1.0f));
+  EXPECT_TRUE(files_closed());
+}
+
+TEST_F(WholeSounding, FailuresAreMessagesWithNoLevels) {
+  const std::string file = td.file("oun.snd");
+  const std::string dir = std::string(BROMA_TEST_DATA_DIR) + "/soundings/";
+  ASSERT_EQ(test::run_converter({"-o", file, dir + "OUN_2011052212.txt"}), 0);
+  const struct Case {
+    const char* what;
+    std::string file, time, area;
+    const char* message;
+  } cases[] = {
+      {"an area without a station", file, test::kTime, "@XXX", "[QORVAL -9]  The sounding cannot be read"},
+      {"a time the file lacks", file, "110524/0000", "@OUN", "[TI"},
+      {"a file that does not open", td.file("none.snd"), test::kTime, "@OUN", "[SN -2]"},
+  };
+  for (const Case& c : cases) {
+    const Read r = read(c.file, c.time, c.area);
+    EXPECT_EQ(r.numlev, 0) << c.what;
+    EXPECT_NE(r.out.find(c.message), std::string::npos) << c.what << "\n" << r.out;
+    EXPECT_EQ(r.v[0], 1.0f) << c.what;
+    EXPECT_TRUE(files_closed()) << c.what;
+  }
 }
 
 }  // namespace

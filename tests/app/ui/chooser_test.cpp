@@ -48,7 +48,6 @@ namespace broma {
 namespace {
 
 int mdl_count = 0;
-std::vector<std::string> engine_calls;
 
 // What reached the map's device: "map" for each map drawn (its short
 // title), "marks n colour c" for each run of station marks (the outlines,
@@ -87,11 +86,9 @@ class Chooser : public test::MainWindowTest {
   void SetUp() override {
     test::MainWindowTest::SetUp();
     if (IsSkipped()) return;
-    engine_calls.clear();
-    dg_intl_hook = [](int& iret) {
-      iret = 0;
-      engine_calls.push_back("dg_intl_");
-    };
+    // Marks in the engine's records that only its start-up clears.
+    _dgstck.itop = 7;
+    _dgovec.ornang = 1.0f;
     std::filesystem::create_directory(td.file("files"));
     ASSERT_TRUE(write_sounding_files());
     std::ofstream(td.file("virdelconf")) << "# name | file | type | pattern\n"
@@ -241,7 +238,8 @@ TEST_P(Chooser, WidgetsByNameAndTheMapWindowSetUp) {
   EXPECT_EQ(plotData.enabled, 1);
   // The map window is set up once the map has its window, then the map is
   // drawn without stations.
-  EXPECT_EQ(engine_calls, (std::vector<std::string>{"dg_intl_"}));
+  EXPECT_EQ(_dgstck.itop, -1);
+  EXPECT_EQ(_dgovec.ornang, RMISSD);
   EXPECT_EQ(map_calls(), (std::vector<std::string>{"map"}));
   EXPECT_EQ(map_info[0].name.view(), "US");
   EXPECT_EQ(map_info[0].proj.view(), "STR/90;-105;0/nm");
@@ -252,11 +250,12 @@ TEST_P(Chooser, WidgetsByNameAndTheMapWindowSetUp) {
   activate(find("Cancel"));
   EXPECT_FALSE(XtIsManaged(chooser_dialog));
   clear();
+  _dgstck.itop = 3;
   test::capture_stdout([&] { load_cb(toplevel, reinterpret_cast<XtPointer>(std::intptr_t{0}), nullptr); });
   EXPECT_EQ(chooser_dialog, chooser);
   EXPECT_TRUE(XtIsManaged(chooser_dialog));
   EXPECT_TRUE(map_calls().empty());  // -1: not built again, nothing re-read
-  EXPECT_EQ(engine_calls.size(), 1u);
+  EXPECT_EQ(_dgstck.itop, 3);  // the engine is not started again
 
   XmToggleButtonSetState(find("Keep visible on load"), True, True);
   XmToggleButtonSetState(find("Lock station"), True, True);

@@ -27,6 +27,7 @@
 #include "device/device.h"
 #include "driver/active/xw/xw.h"
 #include "driver/active/xwp/hentry.h"
+#include "gridlib/gd/gd.h"
 #include "plot/access/records.h"
 #include "plot/access/startup.h"
 #include "plot/map/map.h"
@@ -514,8 +515,12 @@ TEST_F(MapOnDevice, AStationPlotRecordWithItsSettings) {
 TEST_F(MapOnDevice, WithoutTheMapWindowTheStartFails) {
   test::ScopedEnv nts{"ZAVNTS", std::string(BROMA_SOURCE_DIR) + "/data/nts"};
   int ir = 0;
+  grdcmn.nflnum = 9;
+  grdcmn.gdflnm[1] = "left.grd";
   const std::string out = test::capture_stdout([&] { mmap_init_(ir); });
   EXPECT_EQ(ir, MAPW_NO_WINDOW);
+  EXPECT_EQ(grdcmn.nflnum, 3);  // the grid tables start again
+  EXPECT_TRUE(grdcmn.gdflnm[1].empty());
   EXPECT_NE(out.find("VUDERE"), std::string::npos) << out;
   EXPECT_EQ(mapw_rgstr(nullptr), XW_NO_DISPLAY);
 }

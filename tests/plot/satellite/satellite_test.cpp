@@ -224,6 +224,40 @@ TEST_F(SatelliteMap, PointsBothWaysOnRadarAndMollweideMaps) {
   }
 }
 
+// Full discs of the GOES and GVAR test satellites over 75 W: bounded at
+// the limb, and points through the map to the image and back.
+TEST_F(SatelliteMap, GoesAndGvarFullDiscs) {
+  struct Case {
+    const char* name;
+    test::NavBlock nav;
+    std::vector<int> area;
+    int cols, rows;
+  };
+  const std::vector<Case> cases = {
+      {"GOES", test::goes_block(), test::area_directory(1, 1, 8, 4), 3750, 1821},
+      {"GVAR", test::gvar_block(), test::area_directory(1, 1, 4, 4), 7670, 3946},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(setup(c.nav, c.area, 1, 1, c.cols, c.rows), 0) << c.name;
+    const std::array<float, 4> b = bounds();
+    EXPECT_NEAR(b[0], -81.3f, 1.0f) << c.name;
+    EXPECT_NEAR(b[2], 81.3f, 1.0f) << c.name;
+    EXPECT_NEAR(b[1], -75.0f - 81.3f, 1.0f) << c.name;
+    EXPECT_NEAR(b[3], -75.0f + 81.3f, 1.0f) << c.name;
+    const std::vector<float> lat{35.0f, -10.0f, 60.0f}, lon{-97.0f, -50.0f, -120.0f};
+    std::vector<float> x(3), y(3), la(3), lo(3);
+    int ir = 99;
+    gtrans("M", "L", 3, lat, lon, x, y, ir);
+    EXPECT_EQ(ir, 0);
+    gtrans("L", "M", 3, x, y, la, lo, ir);
+    EXPECT_EQ(ir, 0);
+    for (std::size_t i = 0; i < 3; ++i) {
+      EXPECT_NEAR(la[i], lat[i], 2e-2) << c.name << " " << i;
+      EXPECT_NEAR(lo[i], lon[i], 2e-2) << c.name << " " << i;
+    }
+  }
+}
+
 TEST_F(SatelliteMap, LatitudeLongitudeLinesOnARadarImage) {
   ASSERT_EQ(setup(test::radar_block(250, 250, 40, 100, 2000), test::area_directory(1, 1, 1, 1), 1, 1, 500, 500), 0);
   EXPECT_NEAR(mxydef.blatn, 44.5f, 0.1f);

@@ -6,60 +6,63 @@
 #include "plot/access/records.h"
 #include "plot/transform/mcidas/nvx.h"
 #include "plot/transform/projections.h"
+#include "support/nav_blocks.h"
 
 namespace broma {
 namespace {
 
 constexpr float M = -9999.0f;
 
-// A linear image: line 1000 - 10 lat, element 2000 - 10 (west) lon; only
-// latitudes within 60 degrees are on the image.
-int fake_eas(float lat, float wlon, float, float& line, float& elem, float& z) {
-  if (lat > 60.0f || lat < -60.0f) return -1;
-  line = 1000.0f - 10.0f * lat;
-  elem = 2000.0f - 10.0f * wlon;
-  z = 0.0f;
-  return 0;
-}
-int fake_sae(float line, float elem, float, float& lat, float& wlon, float& z) {
-  lat = (1000.0f - line) / 10.0f;
-  if (lat > 60.0f || lat < -60.0f) return -1;
-  wlon = (2000.0f - elem) / 10.0f;
-  z = 0.0f;
-  return 0;
-}
-
+// The projection over the MSG module: each point as the module places it
+// with the longitude negated (the module counts west positive).
 class Satellite : public ::testing::Test {
  protected:
   void SetUp() override {
     reset_plot_state();
     reset_nvx_state();
-    satdef.nvtypa = "MCGOES  ";
-    goseas_hook = fake_eas;
-    gossae_hook = fake_sae;
+    satdef.nvtypa = "MCMSG   ";
+    ASSERT_EQ(nvxini(1, test::msg_block()), 0);
   }
   void TearDown() override { reset_nvx_state(); }
+
+  static void image_of(float lat, float lon, float& elem, float& line) {
+    float z = 0;
+    ASSERT_EQ(nvxeas_(lat, -lon, 0, line, elem, z), 0);
+  }
 };
 
 TEST_F(Satellite, ForwardAndInverseThroughTheModule) {
-  // A missing point never reaches the module, which would place (10, 9999).
-  std::vector<float> lat{10.0f, -20.0f, 70.0f, M, 10.0f}, lon{-30.0f, 45.0f, 0.0f, 5.0f, M};
+  // A missing point never reaches the module; latitude 85 is off the disc.
+  std::vector<float> lat{10.0f, -20.0f, 85.0f, M, 10.0f}, lon{-30.0f, 45.0f, 0.0f, 5.0f, M};
   std::vector<float> x(5), y(5);
   int ir = 99;
   goesml_(1, 5, lat, lon, x, y, ir);
   EXPECT_EQ(ir, 0);
-  // East longitude -30 is 30 west.
-  EXPECT_EQ(x, (std::vector<float>{1700.0f, 2450.0f, M, M, M}));
-  EXPECT_EQ(y, (std::vector<float>{900.0f, 1200.0f, M, M, M}));
+  for (size_t k = 0; k < 2; ++k) {
+    float e = 0, l = 0;
+    image_of(lat[k], lon[k], e, l);
+    EXPECT_EQ(x[k], e) << k;
+    EXPECT_EQ(y[k], l) << k;
+  }
+  for (size_t k = 2; k < 5; ++k) {
+    EXPECT_EQ(x[k], M) << k;
+    EXPECT_EQ(y[k], M) << k;
+  }
   x[4] = M;
   y[4] = 900.0f;
   std::vector<float> la(5), lo(5);
   goeslm_(1, 5, x, y, la, lo, ir);
   EXPECT_EQ(ir, 0);
-  EXPECT_EQ(la, (std::vector<float>{10.0f, -20.0f, M, M, M}));
-  EXPECT_EQ(lo, (std::vector<float>{-30.0f, 45.0f, M, M, M}));
-  // A plane point the navigation refuses (latitude 80) is missing.
-  std::vector<float> px{2000.0f}, py{200.0f};
+  for (size_t k = 0; k < 2; ++k) {
+    EXPECT_NEAR(la[k], lat[k], 1e-3f) << k;
+    EXPECT_NEAR(lo[k], lon[k], 1e-3f) << k;
+  }
+  for (size_t k = 2; k < 5; ++k) {
+    EXPECT_EQ(la[k], M) << k;
+    EXPECT_EQ(lo[k], M) << k;
+  }
+  // A plane point the navigation refuses (a corner off the disc) is missing.
+  std::vector<float> px{1.0f}, py{1.0f};
   goeslm_(1, 1, px, py, la, lo, ir);
   EXPECT_EQ(la[0], M);
   EXPECT_EQ(lo[0], M);
@@ -71,14 +74,16 @@ TEST_F(Satellite, ElementScaleBothWaysWithoutChangingTheInput) {
   std::vector<float> lat{10.0f}, lon{-30.0f}, x(1), y(1);
   int ir = 99;
   goesml_(1, 1, lat, lon, x, y, ir);
-  EXPECT_EQ(x[0], 100.0f + (1700.0f - 100.0f) * 0.5f);
-  EXPECT_EQ(y[0], 900.0f);
+  float e = 0, l = 0;
+  image_of(10.0f, -30.0f, e, l);
+  EXPECT_EQ(x[0], 100.0f + (e - 100.0f) * 0.5f);
+  EXPECT_EQ(y[0], l);
   const std::vector<float> x0 = x;
   std::vector<float> la(1), lo(1);
   goeslm_(1, 1, x, y, la, lo, ir);
   EXPECT_EQ(x, x0);
-  EXPECT_FLOAT_EQ(la[0], 10.0f);
-  EXPECT_FLOAT_EQ(lo[0], -30.0f);
+  EXPECT_NEAR(la[0], 10.0f, 1e-3f);
+  EXPECT_NEAR(lo[0], -30.0f, 1e-3f);
   // In place, the same results.
   goeslm_(1, 1, x, y, x, y, ir);
   EXPECT_EQ(x[0], la[0]);
@@ -99,7 +104,7 @@ TEST_F(Satellite, ProjectionOtherThanOneWritesNothing) {
 }
 
 TEST_F(Satellite, WithoutModuleEveryPointIsMissing) {
-  reset_nvx_state();
+  satdef.nvtypa = "MCXXXX  ";
   std::vector<float> a{10.0f, 0.0f}, b{20.0f, 0.0f}, c(2), d(2);
   int ir = 99;
   goesml_(1, 2, a, b, c, d, ir);

@@ -90,16 +90,8 @@ int mollsae_(float xlin, float xele, float xdum, float& xlat, float& xlon, float
 int molleas_(float xlat, float xlon, float z, float& xlin, float& xele, float& xdum);
 int mollopt_(int ifunc, std::span<const float> xin, std::span<float> xout);
 
-// The GOES and GVAR modules are not part of this build: their
-// initialisations refuse every block, their conversions answer -1 and their
-// options 1, unless a test sets the hook of a conversion, which then
-// answers instead.
-extern NvxPointFn gossae_hook;
-extern NvxPointFn goseas_hook;
-extern NvxPointFn gvreas_hook;
-
 // Every module's records back to their first values, the shared earth of
-// the Cartesian conversions too, and every hook cleared.
+// the Cartesian conversions too.
 void reset_nvx_state();
 
 }  // namespace broma

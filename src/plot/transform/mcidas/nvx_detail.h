@@ -20,7 +20,8 @@ inline bool has_words(std::span<const int> iparms, std::size_t n) { return iparm
 
 namespace broma {
 
-void reset_nvx_standins();
+void reset_goes_state();
+void reset_gvar_state();
 void reset_msat_state();
 void reset_msg_state();
 void reset_rdr_state();

@@ -51,7 +51,8 @@ int nvxsae_(float xlin, float xele, float xdum, float& xlat, float& xlon, float&
 }
 
 void reset_nvx_state() {
-  reset_nvx_standins();
+  reset_goes_state();
+  reset_gvar_state();
   reset_msat_state();
   reset_msg_state();
   reset_rdr_state();

@@ -7,6 +7,7 @@
 
 #include "nav_fixture.h"
 #include "plot/transform/mcidas/nvx.h"
+#include "plot/transform/mcidas/nvxradr.h"
 
 namespace broma {
 namespace {
@@ -15,30 +16,8 @@ using test::NavTest;
 
 class Dispatch : public NavTest {};
 
-template <int K>
-int tagged(float, float, float, float& line, float& elem, float& z) {
-  line = static_cast<float>(K);
-  elem = 0.0f;
-  z = 0.0f;
-  return K == 2 ? 3 : 0;  // the last one reports its own status
-}
-
-int not_a_number(float, float, float, float& line, float& elem, float&) {
-  line = std::numeric_limits<float>::quiet_NaN();
-  elem = 1.0f;
-  return 0;
-}
-
 TEST_F(Dispatch, TheTypeNameOnAllEightCharacters) {
-  goseas_hook = tagged<1>;
-  gvreas_hook = tagged<2>;
-  const std::vector<std::string> hooked = {"MCGOES  ", "MCGVAR  "};
-  for (std::size_t k = 0; k < hooked.size(); ++k) {
-    satdef.nvtypa = hooked[k];
-    float line = 0, elem = 0, z = 0;
-    EXPECT_EQ(nvxeas_(0, 0, 0, line, elem, z), k == 1 ? 3 : 0) << hooked[k];
-    EXPECT_EQ(line, static_cast<float>(k + 1)) << hooked[k];
-  }
+  ASSERT_EQ(start(test::radar_block(1, 1, 40, 100, 1000)), 0);
   for (const char* other : {"MCGOESXX", "MCGOES", "mcgoes  ", "        ", "MCRADR X"}) {
     satdef.nvtypa = other;
     float line = 5, elem = 5, z = 5;
@@ -50,20 +29,22 @@ TEST_F(Dispatch, TheTypeNameOnAllEightCharacters) {
 }
 
 // Each name reaches its own module: a block of that type starts it, any
-// other is refused; the modules this build lacks refuse every block (and
-// GMS one with nothing but its type).
+// other is refused; a GMS block with nothing but its type is refused too.
 TEST_F(Dispatch, EachNameItsModule) {
   const std::vector<test::NavBlock> blocks = {test::radar_block(100, 100, 40, 100, 1000),
-                                              test::msat_block(1, 1, 1250, 0), test::msg_block(),
-                                              test::moll_block(500, 1000, 450, 0)};
-  const std::vector<std::string> names = {"MCRADR  ", "MCMSAT  ", "MCMSG   ", "MCMOLL  "};
+                                              test::msat_block(1, 1, 1250, 0),
+                                              test::msg_block(),
+                                              test::moll_block(500, 1000, 450, 0),
+                                              test::goes_block(),
+                                              test::gvar_block()};
+  const std::vector<std::string> names = {"MCRADR  ", "MCMSAT  ", "MCMSG   ", "MCMOLL  ", "MCGOES  ", "MCGVAR  "};
   for (std::size_t k = 0; k < names.size(); ++k) {
     for (std::size_t j = 0; j < blocks.size(); ++j) {
       satdef.nvtypa = names[k];
       EXPECT_EQ(nvxini(1, blocks[j]), j == k ? 0 : -1) << names[k] << " block " << j;
     }
   }
-  for (const char* type : {"GOES", "GVAR", "GMSX"}) {
+  for (const char* type : {"GMSX"}) {
     const test::NavBlock b = test::nav_block(type);
     EXPECT_EQ(start(b), -1) << type;
     float a = 0, c = 0, d = 0;
@@ -73,9 +54,9 @@ TEST_F(Dispatch, EachNameItsModule) {
 }
 
 TEST_F(Dispatch, AnAnswerThatIsNoFinitePointIsNotNavigated) {
-  satdef.nvtypa = "MCGOES  ";
-  goseas_hook = not_a_number;
-  gossae_hook = not_a_number;
+  ASSERT_EQ(start(test::radar_block(100, 100, 40, 100, 1000)), 0);
+  radrom.xblat = std::numeric_limits<float>::quiet_NaN();
+  radrom.xblon = std::numeric_limits<float>::quiet_NaN();
   float a = 0, b = 0, c = 0;
   EXPECT_EQ(nvxeas_(0, 0, 0, a, b, c), -1);
   EXPECT_EQ(nvxsae_(0, 0, 0, a, b, c), -1);

@@ -1,0 +1,77 @@
+// Radar product headers, any bytes as the file: the input's first byte
+// picks the Level III (0), mosaic (1), WMO-framed with four or two envelope
+// lines (2, 3), unframed high-resolution (4) or NOWrad (5) reader. Promises:
+// the documented statuses, labels within their fields, and after success
+// sizes a pixel reader can use.
+#include <cstdint>
+#include <string>
+
+#include "plot/access/records.h"
+#include "plot/access/startup.h"
+#include "plot/transform/mcidas/nvx.h"
+#include "support/fuzz_support.h"
+#include "zavlib/fl/fl.h"
+#include "zavlib/im/image_files.h"
+#include "zavlib/im/image_headers.h"
+#include "zavlib/in/imgdef.h"
+#include "zavlib/tb/tb.h"
+
+using namespace broma;
+
+namespace {
+
+void tables() {
+  static bool written = false;
+  if (written) return;
+  written = true;
+  fuzz::write_file("tbl/rad/nidprd.tbl",
+                   "LOCAL BREF1 19 16 DBZ 1.0 BASE\nLOCAL XREF 50 16 DBZ 0.5 XSECT\n"
+                   "LOCAL DBREF 94 16 DBZ 1.0 DIGITAL\nLOCAL DVEL 99 16 KTS 0.25 DIGITAL\n"
+                   "NATIONAL NREF 30 20 DBZ 2.0 MOSAIC\nREGIONAL RREF 30 16 DBZ 1.0 MOSAIC\n"
+                   "ALASKA AK 30 16 DBZ 2.0 MOSAIC\nHAWAII HI 30 16 DBZ 2.0 MOSAIC\n");
+}
+
+void usable(int kind) {
+  const ImgDef& d = imgdef;
+  FUZZ_PROMISE(d.imnpix >= 1 && d.imnlin >= 1 && d.imdoff >= 0);
+  FUZZ_PROMISE(d.imldat >= 0 || (kind == 5 && d.imldat == -9999));
+  FUZZ_PROMISE(d.imndlv >= 0 && d.imndlv <= 256);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzz::Input in(data, size);
+  const int kind = in.byte() % 6;
+  tables();
+  reset_plot_state();
+  reset_fl_state();
+  reset_im_state();
+  reset_tb_state();
+  reset_nvx_state();
+  imgdef = ImgDef{};
+  int iret = 99, itype = 0, ioff = 0;
+  gsmode(1, iret);
+  const std::string file = fuzz::write_file("radar", in.rest());
+  switch (kind) {
+    case 0: im_nihd(file, iret); FUZZ_PROMISE(fuzz::one_of(iret, {0, -2, -4, -5})); break;
+    case 1: im_unhd(file, iret); FUZZ_PROMISE(fuzz::one_of(iret, {0, -2, -4, -5})); break;
+    case 2:
+    case 3:
+      im_nexz(file, kind == 2 ? 4 : 2, itype, ioff, iret);
+      FUZZ_PROMISE(fuzz::one_of(iret, {0, -1, -2, -4, -5}));
+      if (iret == 0) FUZZ_PROMISE(fuzz::one_of(itype, {3, 6, 12}) && ioff >= 0);
+      break;
+    case 4:
+      im_nexbz(file, itype, ioff, iret);
+      FUZZ_PROMISE(fuzz::one_of(iret, {0, -1, -2, -4, -5}));
+      break;
+    default: im_nohd(file, iret); FUZZ_PROMISE(fuzz::one_of(iret, {0, -2, -4, -5})); break;
+  }
+  if (iret == 0) usable(kind);
+  FUZZ_PROMISE(imgdef.cmblev.size() == 256);
+  for (const std::string& l : imgdef.cmblev) FUZZ_PROMISE(l.size() == 8);
+  FUZZ_PROMISE(imgdef.cmbunt.size() == 8 && imgdef.cmcalb.size() == 4);
+  FUZZ_PROMISE(fuzz::handles_free());
+  return 0;
+}

@@ -1,0 +1,201 @@
+// Radar products in a WMO envelope, zlib-compressed products and the
+// bzip2-compressed high-resolution products: the first 156 bytes of the
+// message, uncompressed, go to the Level III header reader.
+#include <bzlib.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/field.h"
+#include "zavlib/cfl/cfl.h"
+#include "zavlib/im/image_files.h"
+#include "zavlib/im/image_headers.h"
+
+namespace broma {
+namespace {
+
+constexpr std::size_t kInflated = 5000;       // the inflated start of a zlib product
+constexpr std::size_t kHighResolution = 500000;
+constexpr std::size_t kMessageHeader = 120;   // uncompressed in front of the bzip2 data
+constexpr std::size_t kZlibInputLimit = 284;
+
+// The whole file, or nothing when it does not read whole.
+std::optional<std::vector<unsigned char>> whole_file(std::string_view filnam) {
+  const std::string name(fsig(filnam));
+  std::int64_t size = 0;
+  std::string found;
+  int ier = 0;
+  cfl_inqr(name, "", size, found, ier);
+  if (ier != 0 || size <= 0 || size > INT_MAX) return std::nullopt;
+  CflFile fp = cfl_ropn(name, "", ier);
+  if (!fp) return std::nullopt;
+  std::vector<unsigned char> bytes(static_cast<std::size_t>(size));
+  int nbin = 0;
+  cfl_read(fp.get(), static_cast<int>(size), bytes, nbin, ier);
+  if (nbin != size) return std::nullopt;
+  return bytes;
+}
+
+int big_half(std::span<const unsigned char> b, std::size_t at) { return (b[at] << 8) | b[at + 1]; }
+
+// The offset just past nline "\r\n" line ends, the heading (two lines
+// before the end) beginning with "SDUS"; nothing when the file ends first
+// or the heading is wrong.
+std::optional<std::size_t> past_envelope(std::span<const unsigned char> b, int nline) {
+  std::size_t i = 0;
+  int ends = 0;
+  while (ends < nline) {
+    const bool line_start = i == 0 || b[i - 1] == '\n';
+    if (line_start && nline - ends == 2) {
+      if (b.size() - i < 4 || std::memcmp(b.data() + i, "SDUS", 4) != 0) return std::nullopt;
+    }
+    if (i + 1 >= b.size()) return std::nullopt;
+    if (b[i] == '\r' && b[i + 1] == '\n') {
+      ++ends;
+      i += 2;
+    } else {
+      ++i;
+    }
+  }
+  return i;
+}
+
+// Streams inflated one after another into out while fewer than limit
+// input bytes are used; false when one does not end within the room.
+bool inflate_streams(std::span<const unsigned char> in, std::size_t limit,
+                     std::vector<unsigned char>& out) {
+  out.assign(kInflated, 0);
+  std::size_t used = 0, made = 0;
+  while (used < limit && used < in.size()) {
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK) std::printf("%s error: %d\n", "inflateInit", Z_STREAM_ERROR);
+    z.next_in = const_cast<Bytef*>(in.data() + used);
+    z.avail_in = static_cast<uInt>(in.size() - used);
+    z.next_out = out.data() + made;
+    z.avail_out = static_cast<uInt>(out.size() - made);
+    int st = Z_OK;
+    while (st == Z_OK) st = inflate(&z, Z_NO_FLUSH);
+    used += static_cast<std::size_t>(z.total_in);
+    made += static_cast<std::size_t>(z.total_out);
+    if (const int end = inflateEnd(&z); end != Z_OK) std::printf("%s error: %d\n", "inflateEnd", end);
+    if (st != Z_STREAM_END) {
+      if (st != 0) std::printf("%s error: %d\n", "large inflate", st);
+      return false;
+    }
+  }
+  out.resize(made);
+  return true;
+}
+
+// Past n lines ending in "\n" from at; nothing when the data end first.
+std::optional<std::size_t> past_lines(std::span<const unsigned char> b, std::size_t at, int n) {
+  for (int k = 0; k < n; ++k) {
+    const auto* nl = static_cast<const unsigned char*>(
+        at < b.size() ? std::memchr(b.data() + at, '\n', b.size() - at) : nullptr);
+    if (nl == nullptr) return std::nullopt;
+    at = static_cast<std::size_t>(nl - b.data()) + 1;
+  }
+  return at;
+}
+
+// A zlib-compressed product: control block, heading and identifier lines,
+// then the message.
+int zlib_product(std::string_view filnam, std::span<const unsigned char> file, std::size_t i,
+                 int& itype, int& ioff) {
+  const std::size_t avail = file.size() - i;
+  const std::size_t limit = std::min(kZlibInputLimit, avail > 4 ? avail - 4 : 0);
+  std::vector<unsigned char> out;
+  if (!inflate_streams(file.subspan(i), limit, out) || out.size() < 2) return IM_READ_FAILED;
+  const std::size_t ccb = 2 * static_cast<std::size_t>(big_half(out, 0) & 0x3FFF);
+  if (ccb > out.size()) return IM_READ_FAILED;
+  const auto msg = past_lines(out, ccb, 2);
+  if (!msg || out.size() - *msg < kNidsHeaderBytes) return IM_READ_FAILED;
+  int iret = 0;
+  im_nzhd(filnam, std::span(out).subspan(*msg), static_cast<int>(i), iret);
+  if (iret == 0) itype = kImZlibNids, ioff = 0;
+  return iret;
+}
+
+// The message's first 120 bytes, then its data decompressed (method 1) or
+// as they are, into the high-resolution buffer; to the header reader.
+int high_resolution(std::string_view filnam, std::span<const unsigned char> msg) {
+  if (msg.size() < kMessageHeader) return IM_READ_FAILED;
+  std::vector<unsigned char> buf(kHighResolution, 0);
+  std::copy_n(msg.begin(), kMessageHeader, buf.begin());
+  const std::span<const unsigned char> data = msg.subspan(kMessageHeader);
+  std::size_t made = 0;
+  if (big_half(msg, 100) == 1) {
+    auto room = static_cast<unsigned int>(kHighResolution - kMessageHeader);
+    const int st = BZ2_bzBuffToBuffDecompress(
+        reinterpret_cast<char*>(buf.data() + kMessageHeader), &room,
+        const_cast<char*>(reinterpret_cast<const char*>(data.data())),
+        static_cast<unsigned int>(data.size()), 0, 0);
+    if (st != BZ_OK) {
+      std::printf("BZ2_bzBuffToBuffDecompresr return error(%d)\n", st);
+      return IM_READ_FAILED;
+    }
+    made = room;
+  } else {
+    made = std::min(data.size(), kHighResolution - kMessageHeader);
+    std::copy_n(data.begin(), made, buf.begin() + kMessageHeader);
+  }
+  if (kMessageHeader + made < kNidsHeaderBytes) return IM_READ_FAILED;
+  buf.resize(kMessageHeader + made);
+  int iret = 0;
+  im_nzhd(filnam, buf, static_cast<int>(kMessageHeader), iret);
+  return iret;
+}
+
+bool high_resolution_code(int code) { return code == 94 || code == 99 || code == 134 || code == 135; }
+
+}  // namespace
+
+void im_nexbzwmo(std::string_view filnam, std::span<const unsigned char> barr, int& itype,
+                 int& ioff, int& iret) {
+  iret = high_resolution(filnam, barr);
+  if (iret == 0) itype = kImBzipNids, ioff = static_cast<int>(kMessageHeader);
+}
+
+void im_nexbz(std::string_view filnam, int& itype, int& ioff, int& iret) {
+  iret = IM_READ_FAILED;
+  const auto file = whole_file(filnam);
+  if (!file) return;
+  iret = high_resolution(filnam, *file);
+  if (iret == 0) itype = kImBzipNids, ioff = 0;
+}
+
+void im_nexz(std::string_view filnam, int nline, int& itype, int& ioff, int& iret) {
+  iret = IM_READ_FAILED;
+  const auto file = whole_file(filnam);
+  if (!file) return;
+  const std::span<const unsigned char> b(*file);
+  const auto start = past_envelope(b, nline);
+  if (!start || b.size() - *start < 32) return;
+  const std::size_t i = *start;
+  const int mc = big_half(b, i), pc = big_half(b, i + 30);
+  if (mc != pc || mc < 16 || mc > 135) {
+    iret = zlib_product(filnam, b, i, itype, ioff);
+    return;
+  }
+  const std::span<const unsigned char> msg = b.subspan(i);
+  if (high_resolution_code(mc)) {
+    int off = 0;
+    im_nexbzwmo(filnam, msg, itype, off, iret);
+    if (iret == 0) ioff = off + static_cast<int>(i);
+    return;
+  }
+  const int source = static_cast<std::int16_t>(big_half(b, i + 12));
+  if (source > 9999 || big_half(b, i + 18) != 0xFFFF) return;
+  if (msg.size() < kNidsHeaderBytes) return;
+  im_nzhd(filnam, msg, static_cast<int>(i), iret);
+  if (iret == 0) itype = kImNids, ioff = static_cast<int>(i);
+}
+
+}  // namespace broma

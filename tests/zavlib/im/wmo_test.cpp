@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <zlib.h>
+
+#include <string>
+#include <vector>
+
+#include "common/field.h"
+#include "im_fixture.h"
+
+namespace broma {
+namespace {
+
+class Wmo : public test::ImTest {
+ protected:
+  void SetUp() override {
+    test::ImTest::SetUp();
+    test::write_radar_tables(td, "tbl");
+  }
+  // im_nexz on bytes; its status, with itype, ioff and what it printed.
+  int framed(const std::vector<unsigned char>& bytes, int nline) {
+    test::save_bytes(td.file("wmo"), bytes);
+    itype = ioff = -1;
+    int iret = 99;
+    out = test::capture_stdout([&] { im_nexz(td.file("wmo"), nline, itype, ioff, iret); });
+    return iret;
+  }
+  int itype = -1, ioff = -1;
+  std::string out;
+  test::ScopedEnv root{"KZDESK", td.path() + "/tbl"};
+};
+
+const std::vector<unsigned char> kPlain = test::nids_message(19).bytes();
+
+TEST_F(Wmo, ThreeKindsInBothFramings) {
+  for (const int nline : {4, 2}) {
+    const std::string env = test::wmo_envelope(nline);
+    const int len = static_cast<int>(env.size());
+    ASSERT_EQ(framed(test::joined(env, kPlain), nline), 0) << nline;
+    EXPECT_EQ(itype, kImNids);
+    EXPECT_EQ(ioff, len);
+    EXPECT_EQ(imgdef.imprsz, len);
+    EXPECT_EQ(imgdef.imnpix, 460);
+
+    const std::vector<unsigned char> z = test::zlib_product(kPlain);
+    ASSERT_EQ(z[0], 0x78);  // a zlib header where the message code would be
+    ASSERT_EQ(framed(test::joined(env, z), nline), 0) << nline << out;
+    EXPECT_EQ(itype, kImZlibNids);
+    EXPECT_EQ(ioff, 0);
+    EXPECT_EQ(imgdef.imprsz, len);
+    EXPECT_EQ(imgdef.imtype, 19);
+
+    ASSERT_EQ(framed(test::joined(env, test::bzip_product(test::nids_message(94))), nline), 0) << nline;
+    EXPECT_EQ(itype, kImBzipNids);
+    EXPECT_EQ(ioff, 120 + len);
+    EXPECT_EQ(imgdef.imprsz, 120);
+    EXPECT_EQ(imgdef.imtype, 94);
+  }
+}
+
+TEST_F(Wmo, ZlibStreams) {
+  const std::string env = test::wmo_envelope(2);
+  // Joined streams make one message.
+  ASSERT_EQ(framed(test::joined(env, test::zlib_product(kPlain, 3, 100)), 2), 0) << out;
+  EXPECT_EQ(itype, kImZlibNids);
+  EXPECT_EQ(imgdef.imldat, 986);
+  // A stream that does not fit the 5000 bytes.
+  std::vector<unsigned char> big = kPlain;
+  big.resize(6000, 0);
+  EXPECT_EQ(framed(test::joined(env, test::zlib_product(big)), 2), IM_READ_FAILED);
+  EXPECT_NE(out.find("large inflate error: "), std::string::npos) << out;
+  // A control block longer than the data, or no lines after it.
+  auto deflated = [](std::vector<unsigned char> plain) {
+    uLongf len = compressBound(static_cast<uLong>(plain.size()));
+    std::vector<unsigned char> z(len);
+    EXPECT_EQ(compress(z.data(), &len, plain.data(), static_cast<uLong>(plain.size())), Z_OK);
+    z.resize(len);
+    return z;
+  };
+  std::vector<unsigned char> ccb(22, 'x');
+  ccb[0] = 0, ccb[1] = 80;  // 160 bytes
+  EXPECT_EQ(framed(test::joined(env, deflated(ccb)), 2), IM_READ_FAILED);
+  EXPECT_EQ(framed(test::joined(env, deflated({0, 3, 0, 0, 0, 0})), 2), IM_READ_FAILED);
+  // A message shorter than its header.
+  std::vector<unsigned char> shortmsg(kPlain.begin(), kPlain.begin() + 100);
+  EXPECT_EQ(framed(test::joined(env, test::zlib_product(shortmsg)), 2), IM_READ_FAILED);
+  // Not zlib at all.
+  std::vector<unsigned char> junk(300, 0x55);
+  EXPECT_EQ(framed(test::joined(env, junk), 2), IM_READ_FAILED);
+}
+
+TEST_F(Wmo, EnvelopesThatAreWrong) {
+  EXPECT_EQ(framed(test::joined(test::wmo_envelope(2, "SDXX54 KOUN 171200"), kPlain), 2), IM_READ_FAILED);
+  EXPECT_EQ(framed(test::joined(test::wmo_envelope(4, "TTAA00 KOUN 171200"), kPlain), 4), IM_READ_FAILED);
+  // The file ends inside the envelope.
+  const std::string env = test::wmo_envelope(4);
+  EXPECT_EQ(framed(test::joined(env.substr(0, env.size() - 2), {}), 4), IM_READ_FAILED);
+  // A plain message shorter than its header.
+  EXPECT_EQ(framed(test::joined(env, std::vector<unsigned char>(kPlain.begin(), kPlain.begin() + 120)), 4),
+            IM_READ_FAILED);
+  // A plain message of a mosaic source is not taken.
+  test::RadarMessage m = test::nids_message(19);
+  m.h(7, 10000);
+  EXPECT_EQ(framed(test::joined(env, m.bytes()), 4), IM_READ_FAILED);
+  // The header reader's own refusal comes back.
+  m = test::nids_message(19);
+  m.h(71, 461);
+  EXPECT_EQ(framed(test::joined(env, m.bytes()), 4), IM_BAD_HEADER);
+  int iret = 0, t = 0, o = 0;
+  im_nexz(td.file("none"), 4, t, o, iret);
+  EXPECT_EQ(iret, IM_READ_FAILED);
+}
+
+TEST_F(Wmo, HighResolutionFilesUnframed) {
+  for (const bool compressed : {true, false}) {
+    test::save_bytes(td.file("hr"), test::bzip_product(test::nids_message(134), compressed));
+    int iret = 99;
+    im_nexbz(td.file("hr"), itype, ioff, iret);
+    ASSERT_EQ(iret, 0) << compressed;
+    EXPECT_EQ(itype, kImBzipNids);
+    EXPECT_EQ(ioff, 0);
+    EXPECT_EQ(imgdef.imprsz, 120);
+    EXPECT_EQ(imgdef.imnpix, 460);
+    EXPECT_EQ(imgdef.imtype, 134);
+  }
+  // Compressed data that are not bzip2.
+  std::vector<unsigned char> bad = test::nids_message(134).bytes();
+  bad[100] = 0, bad[101] = 1;
+  test::save_bytes(td.file("hr"), bad);
+  int iret = 99;
+  out = test::capture_stdout([&] { im_nexbz(td.file("hr"), itype, ioff, iret); });
+  EXPECT_EQ(iret, IM_READ_FAILED);
+  EXPECT_NE(out.find("BZ2_bzBuffToBuffDecompresr return error("), std::string::npos) << out;
+  // Shorter than the message header.
+  test::save_bytes(td.file("hr"), std::vector<unsigned char>(bad.begin(), bad.begin() + 100));
+  im_nexbz(td.file("hr"), itype, ioff, iret);
+  EXPECT_EQ(iret, IM_READ_FAILED);
+}
+
+}  // namespace
+}  // namespace broma
