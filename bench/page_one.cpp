@@ -9,7 +9,8 @@
 // from the last set serves); "after edit" marks the sounding changed before
 // each set, as the redraw after a pointer edit finds it. "per_level" is the
 // cost of one set divided by the levels: flat when the cost grows linearly
-// with the levels.
+// with the levels. "PageOneValues" is the record page one and the printed
+// tables read, in either form.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -21,6 +22,7 @@
 #include "app/core/composites.h"
 #include "app/core/effective.h"
 #include "app/core/indices.h"
+#include "app/core/page_values.h"
 #include "app/core/parcel.h"
 #include "app/core/profile.h"
 #include "app/core/sounding.h"
@@ -72,8 +74,6 @@ float shear(float bottom, float top) {
   return s;
 }
 
-float pres_agl(float h) { return i_pres(msl(h)); }
-
 // One redraw's worth; returns a sum so that nothing is left out.
 float page_one_set() {
   const short user = lplvals.type;
@@ -109,7 +109,7 @@ float page_one_set() {
   float lr75, t500, fzl;
   lapse_rate(lr75, 700.0f, 500.0f);
   t500 = i_temp(500.0f, 0);
-  fzl = agl(i_hght(temp_lvl(o, 0.0f), 0));
+  fzl = hght_agl(temp_lvl(o, 0.0f));
   sum += sig_hail(mu.cape, mumixr, lr75, t500, kt_to_mps(shear(psfc, pres_agl(6000.0f))), fzl, mu.cin, 0.0f,
                   0.0f, 25.0f, mlcape);
   return sum;
@@ -157,5 +157,22 @@ void BM_PageOneSetResampled(benchmark::State& state) {
 BENCHMARK(BM_PageOneSetResampled)
     ->ArgsProduct({{250, 500, 1000, 2000}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
+
+// The record both pages read, as the screen and the print compute it.
+void BM_PageOneValues(benchmark::State& state) {
+  reset();
+  auto s = load(kSoundings[static_cast<std::size_t>(state.range(0))]);
+  if (!s) {
+    state.SkipWithError("cannot read the sounding");
+    return;
+  }
+  as_loaded();
+  const PageForm form = state.range(1) == 0 ? PageForm::kScreen : PageForm::kPrint;
+  benchmark::DoNotOptimize(page_one_values(form));
+  for (auto _ : state) benchmark::DoNotOptimize(page_one_values(form));
+  state.SetLabel(std::string(kSoundings[static_cast<std::size_t>(state.range(0))]) +
+                 (form == PageForm::kScreen ? ", screen" : ", print"));
+}
+BENCHMARK(BM_PageOneValues)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include "app/render/draw.h"
 #include "app/render/layout.h"
 #include "app/render/raster_canvas.h"
-#include "app/ui/display_state.h"
+#include "app/state/display_state.h"
 #include "support/soundings.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include "app/render/layout.h"
 #include "app/render/raster_canvas.h"
 #include "app/render/readout.h"
-#include "app/render/redraw.h"
-#include "app/ui/display_state.h"
+#include "app/ui/redraw.h"
+#include "app/state/display_state.h"
 #include "support/soundings.h"
 
 namespace {

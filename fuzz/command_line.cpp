@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ui/display_state.h"
+#include "app/state/display_state.h"
 #include "app/ui/startup.h"
 #include "support/fuzz_support.h"
 

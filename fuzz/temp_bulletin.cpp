@@ -11,7 +11,7 @@
 #include "app/input/bulletin.h"
 #include "app/input/history.h"
 #include "app/input/text_sounding.h"
-#include "app/ui/raob_title.h"
+#include "app/state/raob_title.h"
 #include "support/fuzz_support.h"
 
 using namespace broma;

@@ -30,8 +30,8 @@
 #include "app/render/recording_canvas.h"
 #include "app/render/side_graphs.h"
 #include "app/render/slinky.h"
-#include "app/ui/display_state.h"
-#include "app/ui/raob_title.h"
+#include "app/state/display_state.h"
+#include "app/state/raob_title.h"
 #include "support/soundings.h"
 #include "support/test_util.h"
 

@@ -147,10 +147,6 @@ Term valid(float x) {
   return x;
 }
 
-float height_agl(float p) { return agl(i_hght(p, 0)); }
-
-float pressure_agl(float h) { return i_pres(msl(h)); }
-
 float surface_pressure() { return sndg_value(sfc(), getParmIndex("PRES")); }
 
 float shear_speed(float bottom, float top) {
@@ -159,7 +155,7 @@ float shear_speed(float bottom, float top) {
   return s;
 }
 
-Term lcl_height(const ParcelResult& r) { return valid(height_agl(r.lcl_pres)); }
+Term lcl_height(const ParcelResult& r) { return valid(hght_agl(r.lcl_pres)); }
 
 struct EffectiveLayer {
   float bottom = RMISSD;
@@ -174,25 +170,25 @@ EffectiveLayer effective_layer() {
   EffectiveLayer e;
   effective_inflow_layer(e.bottom, e.top, 100.0f, -250.0f);
   e.found = qc(e.bottom) && e.bottom > 0.0f;
-  if (e.found) e.zb = height_agl(e.bottom);
+  if (e.found) e.zb = hght_agl(e.bottom);
   return e;
 }
 
 // Effective bulk wind difference: the shear from the effective bottom half-way
 // (in height) to the most-unstable EL.
 Term ebwd(const EffectiveLayer& e, const Lifted& mu) {
-  const float zel = height_agl(mu.r.el_pres);
+  const float zel = hght_agl(mu.r.el_pres);
   if (qc(mu.cape) && mu.cape >= 100.0f && zel < 0.0f)
-    return valid(shear_speed(pressure_agl(0.0f), pressure_agl(6000.0f)));
+    return valid(shear_speed(pres_agl(0.0f), pres_agl(6000.0f)));
   if (!e.found || !qc(e.zb) || !qc(zel)) return std::nullopt;
   const float mid = static_cast<float>(e.zb + (static_cast<double>(zel) - e.zb) * 0.5);
-  return valid(shear_speed(e.bottom, pressure_agl(mid)));
+  return valid(shear_speed(e.bottom, pres_agl(mid)));
 }
 
 // Effective storm-relative helicity; none without an effective layer.
 Term esrh(const EffectiveLayer& e, float dir, float spd) {
   if (!e.found) return 0.0f;
-  const float ztop = height_agl(e.top);
+  const float ztop = hght_agl(e.top);
   if (!qc(e.zb) || !qc(ztop)) return std::nullopt;
   float pos, neg;
   const float h = helicity(pos, neg, e.zb, ztop, dir, spd);
@@ -241,7 +237,7 @@ float sigtorn_fixed(float dir, float spd) {
   float pos, neg;
   Term srh = valid(helicity(pos, neg, 0.0f, 1000.0f, dir, spd));
   if (srh && *srh < 0.0f) srh = 0.0f;
-  const Term shear = valid(shear_speed(surface_pressure(), pressure_agl(6000.0f)));
+  const Term shear = valid(shear_speed(surface_pressure(), pres_agl(6000.0f)));
   const float cape = sb.cape < 0.0f ? 0.0f : sb.cape;
   return composite_terms::tornado(cape / 1500.0f, srh, shear, lcl_height(sb.r));
 }
@@ -253,9 +249,9 @@ float CB_sigtor() {
   lplvals = kept;
 
   const float psfc = surface_pressure();
-  const Term s6 = composite_terms::apply(valid(shear_speed(psfc, pressure_agl(6000.0f))),
+  const Term s6 = composite_terms::apply(valid(shear_speed(psfc, pres_agl(6000.0f))),
                                          [](float s) { return s * 0.514f; });
-  const Term s1 = composite_terms::apply(valid(shear_speed(psfc, pressure_agl(1000.0f))),
+  const Term s1 = composite_terms::apply(valid(shear_speed(psfc, pres_agl(1000.0f))),
                                          [](float s) { return s * 0.514f; });
   float d, downtemp;
   dcape(d, downtemp);
@@ -265,7 +261,7 @@ float CB_sigtor() {
 float esp() {
   const CallerParcel caller;
   float l;
-  lapse_rate(l, surface_pressure(), pressure_agl(3000.0f));
+  lapse_rate(l, surface_pressure(), pres_agl(3000.0f));
   const Lifted ml = lift(4, 100.0f);
   return composite_terms::stretching(ml.cape, valid(ml.r.cape_3km), valid(l));
 }
@@ -273,10 +269,10 @@ float esp() {
 float damaging_wind() {
   const CallerParcel caller;
   float l;
-  lapse_rate(l, surface_pressure(), pressure_agl(3000.0f));
+  lapse_rate(l, surface_pressure(), pres_agl(3000.0f));
   const Lifted ml = lift(4, mml_layer);
   float u, v, d, w;
-  mean_wind_npw(u, v, d, w, pressure_agl(1000.0f), pressure_agl(3500.0f));
+  mean_wind_npw(u, v, d, w, pres_agl(1000.0f), pres_agl(3500.0f));
   return composite_terms::damaging(valid(w), ml.cape, valid(l), valid(ml.r.cin));
 }
 
@@ -295,7 +291,7 @@ float sig_hail(float mucape, float mumixr, float lr75, float t500, float shear, 
   float bottom, top;
   effective_inflow_layer(bottom, top, 100.0f, -250.0f);
   bool cape_known = qc(mucape);
-  if (cape_known && mucape > 0.0f && height_agl(bottom) == 0.0f) {
+  if (cape_known && mucape > 0.0f && hght_agl(bottom) == 0.0f) {
     // A surface-based layer whose mixed air has far less CAPE than the most
     // unstable parcel counts the mixed CAPE instead.
     if (!qc(mlcape))

@@ -91,18 +91,18 @@ bool most_unstable_passes(const ParcelResult& mu300, const ParcelResult& mu400) 
 // either is missing.
 bool bunkers_layer(const ParcelResult& mu400, float pbot, float& um, float& vm, float& su, float& sv) {
   const int pc = getParmIndex("PRES");
-  const float zel = agl(i_hght(mu400.el_pres, 0));
+  const float zel = hght_agl(mu400.el_pres);
   float bottom = RMISSD, top = RMISSD;
   if (mu400.cape >= kMuCape && qc(zel) && zel > 0.0f) {
-    const float zb = agl(i_hght(pbot, 0));
+    const float zb = hght_agl(pbot);
     if (qc(zb) && zb >= 750.0f) {
       bottom = pbot;
-      top = i_pres(msl(static_cast<float>(zb + (static_cast<double>(zel) - zb) * 0.5)));
+      top = pres_agl(static_cast<float>(zb + (static_cast<double>(zel) - zb) * 0.5));
     }
   }
   if (bottom == RMISSD) {
     bottom = sndg_value(sfc(), pc);
-    top = i_pres(msl(6000.0f));
+    top = pres_agl(6000.0f);
   }
   float d, s;
   mean_wind_npw(um, vm, d, s, bottom, top);

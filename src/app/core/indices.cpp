@@ -231,7 +231,7 @@ std::optional<float> brn_shear_term(bool from_ground, float lpl_pres) {
   float base, top;
   if (from_ground) {
     base = psfc;
-    top = i_pres(msl(6000.0f));
+    top = pres_agl(6000.0f);
   } else {
     const float z = i_hght(lpl_pres, 0);
     base = qc(z) ? i_pres(z - 500.0f) : RMISSD;

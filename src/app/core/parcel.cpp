@@ -44,7 +44,7 @@ float surface_pressure(int pres_col) {
 // The whole number a description shows for a layer value typed into a
 // dialog: clamped first, so that any float converts and fits the field.
 int layer_number(float v) {
-  if (std::isnan(v)) return -9999;
+  if (std::isnan(v)) return IMISSD;
   if (v > 99999.0f) return 99999;
   if (v < -99999.0f) return -99999;
   return static_cast<int>(v);
@@ -173,9 +173,9 @@ namespace {
 struct Definition {
   FixedText<40> desc;
   bool keeps_desc = false;  // a mean-effective-layer parcel without a layer
-  float pres = -9999.0f;
-  float temp = -9999.0f;
-  float dwpt = -9999.0f;
+  float pres = RMISSD;
+  float temp = RMISSD;
+  float dwpt = RMISSD;
 };
 
 Definition define_kind(short type, float value, const SndgColumns& c) {
@@ -258,7 +258,7 @@ StateMemo<DefinitionKey, Definition, 8> definitions;
 
 void define_parcel(short type, float value) {
   const short remembered = lplvals.type;
-  lplvals.type = -9999;
+  lplvals.type = IMISSD;
   lplvals.pres = RMISSD;
   lplvals.temp = RMISSD;
   lplvals.dwpt = RMISSD;

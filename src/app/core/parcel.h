@@ -5,17 +5,18 @@
 #include <cstddef>
 
 #include "common/fixed_text.h"
+#include "common/missing.h"
 
 namespace broma {
 
 // The current parcel definition. type -9999: no parcel is defined.
 struct LplValues {
   FixedText<40> desc;
-  float pres = -9999.0f;
-  float temp = -9999.0f;
-  float dwpt = -9999.0f;
-  float value = -9999.0f;
-  short type = -9999;
+  float pres = RMISSD;
+  float temp = RMISSD;
+  float dwpt = RMISSD;
+  float value = RMISSD;
+  short type = IMISSD;
 };
 
 extern LplValues lplvals;
@@ -70,30 +71,30 @@ class ParcelRestore {
 // What one lift yields: 24 named floats in a fixed order, also reachable by
 // index (0 lpl_pres ... 23 cap_pres). Pressures mb, temperatures C, J/kg.
 struct ParcelResult {
-  float lpl_pres = -9999.0f;
-  float lpl_temp = -9999.0f;
-  float lpl_dwpt = -9999.0f;
-  float bottom = -9999.0f;
-  float top = -9999.0f;
+  float lpl_pres = RMISSD;
+  float lpl_temp = RMISSD;
+  float lpl_dwpt = RMISSD;
+  float bottom = RMISSD;
+  float top = RMISSD;
   float reserved = 0.0f;
-  float lcl_pres = -9999.0f;
-  float lfc_pres = -9999.0f;
-  float el_pres = -9999.0f;
-  float mpl_pres = -9999.0f;
-  float cape = -9999.0f;
-  float cin = -9999.0f;
-  float cape_frz = -9999.0f;
-  float cape_3km = -9999.0f;
-  float cape_6km = -9999.0f;
-  float cape_m10 = -9999.0f;
-  float cape_m30 = -9999.0f;
-  float li_500 = -9999.0f;
-  float li_300 = -9999.0f;
-  float brn = -9999.0f;
-  float li_min = -9999.0f;
-  float li_min_pres = -9999.0f;
-  float cap = -9999.0f;
-  float cap_pres = -9999.0f;
+  float lcl_pres = RMISSD;
+  float lfc_pres = RMISSD;
+  float el_pres = RMISSD;
+  float mpl_pres = RMISSD;
+  float cape = RMISSD;
+  float cin = RMISSD;
+  float cape_frz = RMISSD;
+  float cape_3km = RMISSD;
+  float cape_6km = RMISSD;
+  float cape_m10 = RMISSD;
+  float cape_m30 = RMISSD;
+  float li_500 = RMISSD;
+  float li_300 = RMISSD;
+  float brn = RMISSD;
+  float li_min = RMISSD;
+  float li_min_pres = RMISSD;
+  float cap = RMISSD;
+  float cap_pres = RMISSD;
 
   static constexpr std::size_t size() { return 24; }
   float& operator[](std::size_t i);

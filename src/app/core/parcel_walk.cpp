@@ -27,8 +27,8 @@ constexpr double kGravity = 9.8;
 enum class Fields { kAll, kCapeCin };
 
 struct Buoyancy {
-  float cape = -9999.0f;
-  float cin = -9999.0f;
+  float cape = RMISSD;
+  float cin = RMISSD;
 };
 
 // Buoyancy relative to the environment from two virtual temperatures (C).

@@ -366,7 +366,7 @@ float i_wndv(float pres, int /*mode*/) { return vcomp(i_wdir(pres, 0), i_wspd(pr
 float i_vtmp(float level, int mode) { return virtemp(level, i_temp(level, mode), i_dwpt(level, mode)); }
 
 int sfc() {
-  if (!have_sounding()) return -9999;
+  if (!have_sounding()) return IMISSD;
   const int tc = getParmIndex("TEMP");
   if (tc < 0) return 0;
   const int n = sndg_levels();
@@ -411,6 +411,10 @@ float msl(float hght) {
   if (!qc(zs)) return RMISSD;
   return hght + zs;
 }
+
+float hght_agl(float pres) { return qc(pres) ? agl(i_hght(pres, 0)) : RMISSD; }
+
+float pres_agl(float hght) { return qc(hght) ? i_pres(msl(hght)) : RMISSD; }
 
 float relh(float& result, float pres) {
   result = RMISSD;

@@ -31,6 +31,10 @@ int sfc();
 float top_pres();
 float agl(float hght);
 float msl(float hght);
+// Height above ground (m) of a pressure, and the pressure at a height above
+// ground: RMISSD when the input or the answer is missing.
+float hght_agl(float pres);
+float pres_agl(float hght);
 float relh(float& result, float pres);
 
 SndgRows* xtnd_sndg();

@@ -20,6 +20,7 @@
 #include "app/core/profile.h"
 #include "app/core/sounding.h"
 #include "app/core/thermo.h"
+#include "common/missing.h"
 
 namespace broma {
 
@@ -44,10 +45,10 @@ class SoundingSnapshot {
   // interpolated when it has none), the environment's virtual temperature
   // there, and the powers of its pressure the moist adiabat takes.
   struct Level {
-    float p = -9999.0f;
-    float t = -9999.0f;
-    float z = -9999.0f;
-    float tv = -9999.0f;
+    float p = RMISSD;
+    float t = RMISSD;
+    float z = RMISSD;
+    float tv = RMISSD;
     LiftPressure lift;
   };
   int levels() const { return static_cast<int>(levels_.size()); }
@@ -114,10 +115,10 @@ class SoundingSnapshot {
   int last_usable_ = -1;
   bool orderly_ = true;
   void find_usable();
-  int surface_ = -9999;
-  float surface_pressure_ = -9999.0f;
-  float surface_height_ = -9999.0f;
-  float top_pressure_ = -9999.0f;
+  int surface_ = IMISSD;
+  float surface_pressure_ = RMISSD;
+  float surface_height_ = RMISSD;
+  float top_pressure_ = RMISSD;
   float temp_level(std::size_t k) const;
   mutable std::array<std::optional<float>, 3> temp_levels_{};
   std::array<float, 2> msl_{};

@@ -87,7 +87,7 @@ std::unique_ptr<Sounding> newSounding(short nparms, short nlev) {
     s->nparms = nparms;
     s->nlev = nlev;
     s->nlev_orig = nlev;
-    const std::vector<float> row(static_cast<std::size_t>(nparms), -9999.0f);
+    const std::vector<float> row(static_cast<std::size_t>(nparms), RMISSD);
     s->data.assign(static_cast<std::size_t>(nlev), row);
     s->orig.assign(static_cast<std::size_t>(nlev), row);
     return s;
@@ -216,7 +216,7 @@ void resetSoundingData() {
   s->data.resize(nl);
   for (std::size_t i = 0; i < nl; ++i) {
     std::vector<float>& row = s->data[i];
-    if (row.size() < np) row.resize(np, -9999.0f);
+    if (row.size() < np) row.resize(np, RMISSD);
     if (i >= s->orig.size()) continue;
     const std::vector<float>& o = s->orig[i];
     std::copy_n(o.begin(), std::min(np, o.size()), row.begin());
@@ -277,7 +277,7 @@ void clean_uvvs(void) {
   if (!fixed_layout()) return;
   const int n = sndg_levels();
   for (int i = 0; i < n; ++i)
-    if (float* c = sndg_cell(i, 0)) *c = -9999.0f;
+    if (float* c = sndg_cell(i, 0)) *c = RMISSD;
 }
 
 }  // extern "C"

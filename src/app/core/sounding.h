@@ -14,6 +14,7 @@
 
 #include "common/export.h"
 #include "common/fixed_text.h"
+#include "common/missing.h"
 
 namespace broma {
 
@@ -37,7 +38,7 @@ struct Sounding {
   SndgRows data;  // working rows
   short nlev_orig = 0;
   SndgRows orig;  // rows as loaded
-  std::array<float, 4> reserved{-9999.0f, -9999.0f, -9999.0f, -9999.0f};
+  std::array<float, 4> reserved{RMISSD, RMISSD, RMISSD, RMISSD};
   float lat = 0.0f;
   float lon = 0.0f;
 };
@@ -111,9 +112,9 @@ inline int sndg_levels() {
 // Value of a working level's column; missing for a column of -1, a level or
 // column outside the rows, or no current sounding.
 inline float sndg_value(int level, int col) {
-  if (col < 0 || level < 0 || level >= sndg_levels()) return -9999.0f;
+  if (col < 0 || level < 0 || level >= sndg_levels()) return RMISSD;
   const std::vector<float>& row = (*sndg)[static_cast<std::size_t>(level)];
-  return static_cast<std::size_t>(col) < row.size() ? row[static_cast<std::size_t>(col)] : -9999.0f;
+  return static_cast<std::size_t>(col) < row.size() ? row[static_cast<std::size_t>(col)] : RMISSD;
 }
 
 // Writable cell of a working level, or null outside the rows. Counts as a

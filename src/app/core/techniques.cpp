@@ -41,7 +41,6 @@ bool all_valid(std::initializer_list<float> values) {
 float surface_pressure() { return sndg_value(sfc(), getParmIndex("PRES")); }
 
 // The pressure h metres above ground.
-float pres_agl(float h) { return i_pres(msl(h)); }
 
 // A factor that applies above a threshold; the last one that applies wins.
 struct Step {
@@ -188,19 +187,19 @@ float advection_layer(float& out, float bottom, float top) {
   if (!have_sounding() || !have_columns({"PRES", "TEMP", "SPED", "DRCT"})) return out;
   float u, v, wdir, wspd;
   mean_wind(u, v, wdir, wspd, bottom, top);
-  if (wdir < -999.0f) return out;
+  if (!qc(wdir)) return out;
   float tmean;
   mean_temp(tmean, bottom, top);
   const float tm = tmean + 273.15f;
-  if (tm < -999.0f) return out;
+  if (!qc(tm)) return out;
   float su, sv, sdir, sspd;
   wind_shear(su, sv, sdir, sspd, bottom, top);
-  if (sdir < -999.0f) return out;
+  if (!qc(sdir)) return out;
   const float ztop = i_hght(top, 0), zbot = i_hght(bottom, 0);
   // Both heights must be known, and a layer of no depth has no thermal wind.
   if (!qc(ztop) || !qc(zbot)) return out;
   const float dz = ztop - zbot;
-  if (dz < -999.0f || dz == 0.0f) return out;
+  if (!qc(dz) || dz == 0.0f) return out;
   const double um = kt_to_mps(u), vm = kt_to_mps(v);
   const double ush = kt_to_mps(su), vsh = kt_to_mps(sv);
   out = static_cast<float>(tm * 4.077472e-05 * (vm * ush / dz - um * vsh / dz) * 3600.0);
@@ -312,7 +311,7 @@ void blep_technique(float& gust1, float& gust2) {
   const float de = thetae(ps, ts, tds) - thetae(pl, tl, tdl);
   float lr;
   lapse_rate(lr, pl, 500.0f);
-  const float h = mtof(agl(i_hght(pl, 0)));
+  const float h = mtof(hght_agl(pl));
   const float shear = shear_speed(ps, pl);
   if (!all_valid({tl, tdl, t7, td7, spd_l, spd7, dir_l, dir7, de, lr, h, shear})) return;
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/missing.h"
+
 namespace broma {
 
 // 1 when -998 <= value <= 200000.
@@ -40,7 +42,7 @@ float wetlift_thm(float p, float t);
 // for lifting many parcels through the same pressures; the forms below give
 // bit for bit what theta, wetlift_thm and satlft give at that pressure.
 struct LiftPressure {
-  float p = -9999.0f;
+  float p = RMISSD;
   float pwrp = 0.0f;     // (p / 1000)^0.28571428 in 32 bits
   double to_1000 = 0.0;  // (1000 / p)^0.28571428
 };

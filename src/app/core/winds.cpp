@@ -20,7 +20,6 @@ float surface_pressure(int pres_col) {
 }
 
 // The pressure h metres above ground.
-float pres_agl(float h) { return i_pres(msl(h)); }
 
 // i_wndu and i_wndv of one pressure.
 bool wind_components(const PressureWinds& winds, float p, float& u, float& v) {

@@ -193,7 +193,7 @@ const char* best_guess(BestGuessInput in) {
   if (phase == 3 && in.tpos <= 0.0f && in.tsfc <= 0.0f) return keep(guess_text, "Snow.");
   if (phase == 1 && in.tpos <= 0.0f && in.tsfc > 0.0f) return keep(guess_text, "Rain.");
   if (phase == 1 && in.tpos <= 0.0f && in.tsfc <= 0.0f) {
-    if (agl(i_hght(in.init_lvl, 0)) < 3000.0f) return keep(guess_text, "Freezing Rain/Drizzle.");
+    if (hght_agl(in.init_lvl) < 3000.0f) return keep(guess_text, "Freezing Rain/Drizzle.");
     if (in.init_temp <= -4.0f) return keep(guess_text, "Sleet and Snow.");
     return keep(guess_text, "Sleet.");
   }

@@ -3,6 +3,7 @@
 // phase precipitation forms, the melting and refreezing energy below it, and
 // a best-guess type in words. Pressures mb, temperatures C, energies J/kg.
 #include "common/export.h"
+#include "common/missing.h"
 
 namespace broma {
 
@@ -13,7 +14,7 @@ struct BestGuessInput {
   short init_phase = -1;   // -1 none, 0 rain, 1 freezing rain or mixed, 3 snow
   float tpos = 0.0f;       // positive area below the generation level
   float tneg = 0.0f;       // negative area
-  float tsfc = -9999.0f;   // surface temperature, C
+  float tsfc = RMISSD;   // surface temperature, C
 };
 
 // Level (mb, 0 when none) and phase of precipitation generation: the middle

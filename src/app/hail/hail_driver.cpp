@@ -14,7 +14,7 @@
 #include "app/hail/hail_profile.h"
 #include "app/hail/hailstone.h"
 #include "common/workdir.h"
-#include "app/ui/raob_title.h"
+#include "app/state/raob_title.h"
 #include "common/missing.h"
 #include "common/stdio_file.h"
 
@@ -222,10 +222,10 @@ int write_hail_file(std::string_view /*tag*/) {
       const float x = kMandatory[k];
       if (handled[k] || !(p <= x)) continue;
       handled[k] = true;
-      if (p == x && t > -999.0f) continue;  // the level stands for it
+      if (p == x && qc(t)) continue;  // the level stands for it
       append_level(profile, x, i_hght(x, 0), i_temp(x, 0), i_dwpt(x, 0), i_wdir(x, 0), speed_ms(i_wspd(x, 0)));
     }
-    if (t > -999.0f)
+    if (qc(t))
       append_level(profile, p, sndg_value(i, hc), t, sndg_value(i, dc), sndg_value(i, wc),
                    speed_ms(sndg_value(i, sc)));
   }

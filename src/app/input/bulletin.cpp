@@ -10,7 +10,7 @@
 #include "app/core/thermo.h"
 #include "app/input/text_lines.h"
 #include "app/input/text_sounding.h"
-#include "app/ui/raob_title.h"
+#include "app/state/raob_title.h"
 #include "common/missing.h"
 #include "common/strformat.h"
 #include "common/workdir.h"

@@ -34,7 +34,7 @@ bool usable_position(int i) { return cloud_level(i - 1).usable && cloud_level(i)
 // Relative humidity (%) of a level; missing when it cannot be formed.
 float relative_humidity(const CloudLevel& l) {
   const float ws = mixratio(l.p, l.t), w = mixratio(l.p, l.td);
-  if (!qc(ws) || !qc(w) || ws <= 0.0f) return -9999.0f;
+  if (!qc(ws) || !qc(w) || ws <= 0.0f) return RMISSD;
   return 100.0f * w / ws;
 }
 
@@ -136,18 +136,18 @@ void depression_layers(HostCloudLayers& out) {
 extern "C" {
 
 float F1(float t) {
-  if (!broma::qc(t)) return -9999.0f;
+  if (!broma::qc(t)) return broma::RMISSD;
   return t >= -10.0f ? 1.0f : 7.0f - 0.1f * (70.0f + t);
 }
 
 float F2(float t) {
-  if (!broma::qc(t)) return -9999.0f;
+  if (!broma::qc(t)) return broma::RMISSD;
   if (t >= 0.0f) return 2.0f;
   return t >= -10.0f ? 2.5f - 0.025f * (10.0f + t) : 10.0f - 0.125f * (70.0f + t);
 }
 
 float F3(float t) {
-  if (!broma::qc(t)) return -9999.0f;
+  if (!broma::qc(t)) return broma::RMISSD;
   if (t >= 0.0f) return 3.0f;
   return t >= -10.0f ? 4.0f - 0.1f * (10.0f + t) : 10.0f - 0.15f * (50.0f + t);
 }

@@ -4,6 +4,7 @@
 #include "app/core/composites.h"
 #include "app/core/effective.h"
 #include "app/core/indices.h"
+#include "app/core/page_values.h"
 #include "app/core/parcel.h"
 #include "app/core/profile.h"
 #include "app/core/thermo.h"
@@ -17,37 +18,7 @@ namespace {
 
 constexpr float kSteepLapse = 8.3f;  // C/km: a lowest layer steeper than this is well mixed
 
-float surface_pressure() {
-  const int pc = getParmIndex("PRES");
-  const int s = sfc();
-  return pc < 0 || s < 0 ? RMISSD : sndg_value(s, pc);
-}
-
-// Pressure at a height above ground (m).
-float pres_agl(float h) { return qc(h) ? i_pres(msl(h)) : RMISSD; }
-
-// Height above ground (m) of a pressure.
-float agl_of(float p) { return qc(p) ? agl(i_hght(p, 0)) : RMISSD; }
-
-float shear_speed(float bottom, float top) {
-  if (!qc(bottom) || !qc(top)) return RMISSD;
-  float u, v, d, s;
-  wind_shear(u, v, d, s, bottom, top);
-  return s;
-}
-
 float lift_cape(ParcelResult& r) { return parcel(r, -1.0f, -1.0f, lplvals.pres, lplvals.temp, lplvals.dwpt); }
-
-// Bulk shear of the effective layer for an elevated layer, the 0-6 km
-// shear otherwise.
-float ship_shear(float el_agl) {
-  float shear = shear_speed(surface_pressure(), pres_agl(6000.0f));
-  effective_inflow_layer_thermo(p_bot, p_top, 100.0f, -250.0f);
-  const float bottom_agl = agl_of(p_bot);
-  if (qc(bottom_agl) && bottom_agl > 0.0f)
-    shear = qc(el_agl) ? shear_speed(p_bot, pres_agl(0.5f * (el_agl - bottom_agl))) : RMISSD;
-  return shear;
-}
 
 // The levels mix_height looks at: the lowest pair with two temperatures.
 struct MixColumns {
@@ -89,19 +60,16 @@ float molk_ship(void) {
   ParcelRestore keep(ParcelRestore::Values::kSettings, ParcelRestore::Rule::kRedefine);
   ParcelResult ml, mu;
   broma::define_parcel(4, 100.0f);
-  const float mlcape = lift_cape(ml);
+  ShipParts parts;
+  parts.ml_cape = lift_cape(ml);
   broma::define_parcel(3, 400.0f);
-  const float mucape = lift_cape(mu);
-  const float mucin = mu.cin;
-  const float el_agl = agl_of(mu.el_pres);
-  const float mixr = mixratio(lplvals.pres, lplvals.dwpt);
-
-  const float shear = ship_shear(el_agl);
-  float t500 = i_temp(500.0f, 0), lr75, pfz;
-  lapse_rate(lr75, 700.0f, 500.0f);
-  temp_lvl(pfz, 0.0f);
-  const float fzl = agl_of(pfz);
-  const float ship = sig_hail(mucape, mixr, lr75, t500, kt_to_mps(shear), fzl, mucin, 0.0f, 0.0f, 25.0f, mlcape);
+  parts.mu_cape = lift_cape(mu);
+  parts.mu_cin = mu.cin;
+  parts.mu_el_agl = hght_agl(mu.el_pres);
+  parts.mu_mixr = mixratio(lplvals.pres, lplvals.dwpt);
+  effective_inflow_layer_thermo(p_bot, p_top, 100.0f, -250.0f);
+  parts.eff_bottom = p_bot;
+  const float ship = ship_of(parts);
   keep.restore();
   return ship;
 }
@@ -192,7 +160,7 @@ void mix_height(float* pres, float* drct, float* sped, float* dtemp, float* laps
 float molk_criticalAngel(void) {
   using namespace broma;
   if (!(p_bot >= 1.0f)) return RMISSD;
-  const float bottom_agl = agl_of(p_bot);
+  const float bottom_agl = hght_agl(p_bot);
   if (!qc(bottom_agl) || bottom_agl > 1.0f) return RMISSD;
   float u, v, a, s, b;
   sr_wind(u, v, a, s, p_bot, p_bot, st_dir, st_spd);

@@ -42,7 +42,7 @@ void wire_static() {
   for (int j = 0; j < kHostRowValues; ++j)
     if (s.names[j] != kStaticNames[j]) s.names[j] = kStaticNames[j];
   s.nparms = kHostRowValues;
-  const std::vector<float> blank(kHostRowValues, -9999.0f);
+  const std::vector<float> blank(kHostRowValues, RMISSD);
   if (!storage_intact(s.data)) s.data.assign(kStaticLevels, blank);
   if (!storage_intact(s.orig)) s.orig.assign(kStaticLevels, blank);
   if (!static_wired) {
@@ -115,10 +115,10 @@ broma::Sounding* getSoundingAndInit(short count) {
   s.data_type = -1;
   s.nlev = n;
   s.nlev_orig = n;
-  s.reserved.fill(-9999.0f);
+  s.reserved.fill(RMISSD);
   for (short i = 0; i < n; ++i) {
-    std::fill(s.data[i].begin(), s.data[i].end(), -9999.0f);
-    std::fill(s.orig[i].begin(), s.orig[i].end(), -9999.0f);
+    std::fill(s.data[i].begin(), s.data[i].end(), RMISSD);
+    std::fill(s.orig[i].begin(), s.orig[i].end(), RMISSD);
   }
   return &s;
 }

@@ -12,7 +12,7 @@
 #include "app/input/bulletin.h"
 #include "app/input/history.h"
 #include "app/input/text_lines.h"
-#include "app/ui/raob_title.h"
+#include "app/state/raob_title.h"
 #include "common/missing.h"
 #include "common/strformat.h"
 #include "common/workdir.h"
@@ -74,7 +74,7 @@ void write_levels(std::FILE* f) {
 }
 
 void write_level_line(std::FILE* f, const char* label, float p) {
-  out(strformat("%s%6.0fmb     %6.0fm\n", label, p, agl(i_hght(p, 0))), f);
+  out(strformat("%s%6.0fmb     %6.0fm\n", label, p, hght_agl(p)), f);
 }
 
 void write_derived(std::FILE* f, const ArchiveLines& s) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "app/core/profile.h"
 #include "app/core/sounding.h"
 #include "app/core/thermo.h"
 #include "app/core/winds.h"
@@ -36,7 +37,7 @@ void keep_matches(AnalogSearchResult& r, const Lists& l) {
 }  // namespace
 
 bool elevated_effective_layer() {
-  const float base = height_agl(p_bot);
+  const float base = hght_agl(p_bot);
   return qc(base) && base > 0.0f;
 }
 
@@ -44,23 +45,23 @@ void hail_search_shears(float& shr3, float& shr6, float& shr9) {
   float bottom = surface_pressure();
   float h3 = 3000.0f, h6 = 6000.0f, h9 = 9000.0f;
   if (elevated_effective_layer()) {
-    const float top = height_agl(p_top);
+    const float top = hght_agl(p_top);
     bottom = p_bot;
-    h3 = qc(top) ? 0.25f * top : -9999.0f;
-    h6 = qc(top) ? 0.5f * top : -9999.0f;
-    h9 = qc(top) ? 0.75f * top : -9999.0f;
+    h3 = qc(top) ? 0.25f * top : RMISSD;
+    h6 = qc(top) ? 0.5f * top : RMISSD;
+    h9 = qc(top) ? 0.75f * top : RMISSD;
   }
-  shr6 = kt_to_mps(shear_kt(bottom, pressure_agl(h6)));
-  shr9 = kt_to_mps(shear_kt(bottom, pressure_agl(h9)));
-  shr3 = kt_to_mps(shear_kt(bottom, pressure_agl(h3)));
+  shr6 = kt_to_mps(shear_kt(bottom, pres_agl(h6)));
+  shr9 = kt_to_mps(shear_kt(bottom, pres_agl(h9)));
+  shr3 = kt_to_mps(shear_kt(bottom, pres_agl(h3)));
 }
 
 float analog_helicity(float top_m) {
   float pos, neg;
   if (!elevated_effective_layer()) return helicity(pos, neg, 0.0f, top_m, st_dir, st_spd);
-  const float top = height_agl(p_top);
-  if (!qc(top)) return -9999.0f;
-  return helicity(pos, neg, height_agl(p_bot), top, st_dir, st_spd);
+  const float top = hght_agl(p_top);
+  if (!qc(top)) return RMISSD;
+  return helicity(pos, neg, hght_agl(p_bot), top, st_dir, st_spd);
 }
 
 AnalogSearchResult run_hail_search(const HailSearchInputs& in) {

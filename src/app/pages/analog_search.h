@@ -6,21 +6,23 @@
 #include <array>
 #include <string>
 
+#include "common/missing.h"
+
 namespace broma {
 
 // Close matches a search keeps by name.
 inline constexpr int kAnalogKept = 14;
 
 struct HailSearchInputs {
-  float mumr = -9999.0f, mucape = -9999.0f, t500 = -9999.0f, lr = -9999.0f;
-  float shr6 = -9999.0f, shr9 = -9999.0f, shr3 = -9999.0f;  // m/s
-  float srh = -9999.0f;
+  float mumr = RMISSD, mucape = RMISSD, t500 = RMISSD, lr = RMISSD;
+  float shr6 = RMISSD, shr9 = RMISSD, shr3 = RMISSD;  // m/s
+  float srh = RMISSD;
 };
 
 struct SupercellSearchInputs {
-  float mlcape = -9999.0f, mllcl = -9999.0f, t500 = -9999.0f, lr = -9999.0f;
-  float shr6 = -9999.0f, srh1 = -9999.0f, shr3 = -9999.0f, shr9 = -9999.0f;  // kt
-  float srh3 = -9999.0f;
+  float mlcape = RMISSD, mllcl = RMISSD, t500 = RMISSD, lr = RMISSD;
+  float shr6 = RMISSD, srh1 = RMISSD, shr3 = RMISSD, shr9 = RMISSD;  // kt
+  float srh3 = RMISSD;
 };
 
 struct AnalogSearchResult {

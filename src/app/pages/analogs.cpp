@@ -11,9 +11,9 @@
 #include "app/pages/analog_search.h"
 #include "app/pages/panel_draw.h"
 #include "app/pages/paramarea.h"
-#include "app/pages/parcel_restore.h"
+#include "app/state/parcel_restore.h"
 #include "app/render/draw.h"
-#include "app/ui/display_state.h"
+#include "app/state/display_state.h"
 #include "common/strformat.h"
 
 namespace broma {
@@ -27,7 +27,7 @@ constexpr int kListed = 10;
 float lift_current(ParcelResult& pcl) { return parcel(pcl, -1.0f, -1.0f, lplvals.pres, lplvals.temp, lplvals.dwpt); }
 
 struct Parcels {
-  float mlcape = -9999.0f, mllcl = -9999.0f, mucape = -9999.0f, mumr = -9999.0f;
+  float mlcape = RMISSD, mllcl = RMISSD, mucape = RMISSD, mumr = RMISSD;
 };
 
 Parcels lift_parcels() {
@@ -35,22 +35,22 @@ Parcels lift_parcels() {
   define_parcel(4, 100.0f);
   ParcelResult ml;
   p.mlcape = lift_current(ml);
-  p.mllcl = height_agl(ml.lcl_pres);
+  p.mllcl = hght_agl(ml.lcl_pres);
   define_parcel(3, mu_layer);
   ParcelResult mu;
   p.mucape = lift_current(mu);
-  p.mumr = qc(lplvals.pres) && qc(lplvals.dwpt) ? mixratio(lplvals.pres, lplvals.dwpt) : -9999.0f;
+  p.mumr = qc(lplvals.pres) && qc(lplvals.dwpt) ? mixratio(lplvals.pres, lplvals.dwpt) : RMISSD;
   return p;
 }
 
 void frame(int X, int Y) {
   page_box(X, Y);
-  setcolor(31);
-  set_font(6);
+  setcolor(colour::kWhite);
+  set_font(font::kBold);
   draw_centred("SARS - Sounding Analog System", X, 2 * kHalf, Y + 5);
   draw_line(X, Y + 21, X + 350, Y + 21);
   draw_line(X + kHalf, Y + 21, X + kHalf, Y + 251);
-  set_font(4);
+  set_font(font::kSmall);
   draw_centred("SUPERCELL", X, kHalf, Y + 26);
   draw_centred("SGFNT HAIL", X + kHalf, kHalf, Y + 26);
   draw_centred("browse to ~dremalk / sup / snd / *", X, kHalf, Y + 41);
@@ -71,9 +71,9 @@ HailSearchInputs hail_inputs(const Parcels& p) {
 }
 
 void hail_column(const AnalogSearchResult& r, int X, int Y) {
-  set_font(4);
+  set_font(font::kSmall);
   if (r.close == 0) {
-    setcolor(31);
+    setcolor(colour::kWhite);
     draw_text("No Quality HAIL Matches", X + 200, Y + 144);
   }
   int y = Y + 77;
@@ -87,7 +87,7 @@ void hail_column(const AnalogSearchResult& r, int X, int Y) {
 }
 
 void hail_verdict(const AnalogSearchResult& r, int X, int Y) {
-  set_font(4);
+  set_font(font::kSmall);
   const char* label = "No Matches";
   short colour = 31;
   if (r.total > 0.0f) label = "Non-sig Hail";
@@ -108,18 +108,18 @@ SupercellSearchInputs supercell_inputs(const Parcels& p, const HailSearchInputs&
   in.mllcl = p.mllcl;
   in.t500 = hail.t500;
   in.lr = hail.lr;
-  in.shr6 = shear_kt(psfc, pressure_agl(6000.0f));
-  in.shr9 = shear_kt(psfc, pressure_agl(9000.0f));
-  in.shr3 = shear_kt(psfc, pressure_agl(3000.0f));
+  in.shr6 = shear_kt(psfc, pres_agl(6000.0f));
+  in.shr9 = shear_kt(psfc, pres_agl(9000.0f));
+  in.shr3 = shear_kt(psfc, pres_agl(3000.0f));
   in.srh1 = analog_helicity(1000.0f);
   in.srh3 = hail.srh;
   return in;
 }
 
 void supercell_column(const AnalogSearchResult& r, int X, int Y) {
-  set_font(4);
+  set_font(font::kSmall);
   if (r.close == 0) {
-    setcolor(31);
+    setcolor(colour::kWhite);
     draw_text("No Quality SUPERCELL Matches", X + 10, Y + 143);
   }
   int y = Y + 76;
@@ -136,7 +136,7 @@ void supercell_verdict(const AnalogSearchResult& r, int X, int Y) {
   define_parcel(1, 0.0f);
   ParcelResult sb;
   if (!(lift_current(sb) >= 100.0f)) return;
-  set_font(4);
+  set_font(font::kSmall);
   const char* label = "No Matches";
   short colour = 31;
   if (r.total > 0.0f) label = "NONTOR";

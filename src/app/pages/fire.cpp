@@ -11,9 +11,9 @@
 #include "app/core/winds.h"
 #include "app/pages/panel_draw.h"
 #include "app/pages/paramarea.h"
-#include "app/pages/parcel_restore.h"
+#include "app/state/parcel_restore.h"
 #include "app/render/draw.h"
-#include "app/ui/display_state.h"
+#include "app/state/display_state.h"
 #include "common/strformat.h"
 
 namespace broma {
@@ -29,17 +29,17 @@ float lift_current() {
 
 // "M" when the wind is missing (its test value below 0).
 std::string wind_text(const char* format, float dir, float spd, float test) {
-  return test < 0.0f ? std::string(qc2("", 0, -9999.0f)) : strformat(format, dir, spd);
+  return test < 0.0f ? std::string(qc2("", 0, RMISSD)) : strformat(format, dir, spd);
 }
 
 std::string mean_wind_text(const char* format, float bottom, float top) {
-  float u, v, dir = -9999.0f, spd = -9999.0f;
+  float u, v, dir = RMISSD, spd = RMISSD;
   if (qc(bottom) && qc(top)) mean_wind(u, v, dir, spd, bottom, top);
   return wind_text(format, dir, spd, dir);
 }
 
 float layer_rh(float bottom, float top) {
-  float rh = -9999.0f;
+  float rh = RMISSD;
   if (qc(bottom) && qc(top)) mean_relhum(rh, bottom, top);
   return rh;
 }
@@ -47,16 +47,16 @@ float layer_rh(float bottom, float top) {
 void headings(int L, int T) {
   page_box(L, T);
   draw_line(L, T + 250, L + 350, T + 250);
-  set_font(6);
-  setcolor(31);
+  set_font(font::kBold);
+  setcolor(colour::kWhite);
   draw_text("Fire Weather Parameters", L + 85, T + 5);
-  setcolor(22);
+  setcolor(colour::kGreen3);
   draw_text("Moisture", L + 35, T + 31);
-  setcolor(25);
+  setcolor(colour::kDodgerBlue1);
   draw_text("Low-Level Wind", L + 200, T + 31);
-  setcolor(31);
+  setcolor(colour::kWhite);
   draw_line(L, T + 50, L + 350, T + 50);
-  setcolor(17);
+  setcolor(colour::kDarkOrange1);
   draw_text("Derived Indices", L + 120, T + 170);
   draw_line(L, T + 190, L + 350, T + 190);
 }
@@ -92,18 +92,18 @@ void show_fire() {
   define_parcel(1, 0.0f);
   lift_current();
   const float psfc = surface_pressure();
-  const float p1km = pressure_agl(1000.0f);
-  float pbl = -9999.0f;
+  const float p1km = pres_agl(1000.0f);
+  float pbl = RMISSD;
   pbl_top(pbl);
 
-  float sfc_rh = -9999.0f;
+  float sfc_rh = RMISSD;
   relh(sfc_rh, -1.0f);
-  set_font(6);
+  set_font(font::kBold);
   // A missing humidity passes no test and keeps the heading's colour.
   setcolor(fire_rh_colour(sfc_rh, 17));
   draw_text(strformat("SFC RH  = %s", qc2("%", 0, sfc_rh)), x, T + 60);
-  set_font(4);
-  setcolor(31);
+  set_font(font::kSmall);
+  setcolor(colour::kWhite);
   draw_right(mean_wind_text("SFC = %4.0f/%.0f", psfc, psfc), x + 270, T + 60);
 
   draw_text(strformat("0-1 km RH  = %s", qc2("%", 0, layer_rh(psfc, p1km))), x, T + 80);
@@ -111,7 +111,7 @@ void show_fire() {
   draw_text(strformat("BL mean RH  = %s", qc2("%", 0, layer_rh(psfc, pbl))), x, T + 100);
   draw_right(mean_wind_text("BL mean = %4.0f/%.0f", psfc, pbl), x + 270, T + 100);
 
-  float pw = -9999.0f;
+  float pw = RMISSD;
   precip_water(pw, -1.0f, -1.0f);
   define_parcel(3, 500.0f);
   const float mucape = lift_current();
@@ -121,17 +121,17 @@ void show_fire() {
   setcolor(colour);
   draw_text(strformat("PW  = %s", qc2("in", 2, pw)), x, T + 120);
 
-  float pmax, dir = -9999.0f, spd = -9999.0f;
+  float pmax, dir = RMISSD, spd = RMISSD;
   if (qc(pbl)) max_wind(pmax, dir, spd, -1.0f, pbl);
-  set_font(6);
+  set_font(font::kBold);
   colour = bl_max_colour(spd, colour);
   setcolor(colour);
   draw_right(wind_text("BL max = %4.0f/%.0f", dir, spd, spd), x + 270, T + 120);
 
-  float fwi = -9999.0f;
+  float fwi = RMISSD;
   fosberg(fwi);
   if (fwi < 0.0f) {
-    draw_right(qc2("", 0, -9999.0f), x + 205, T + 205);
+    draw_right(qc2("", 0, RMISSD), x + 205, T + 205);
   } else {
     setcolor(fosberg_colour(fwi));
     draw_right(strformat("Fosberg FWI = %4.0f", fwi), x + 205, T + 205);

@@ -14,10 +14,10 @@
 #include "app/pages/analog_search.h"
 #include "app/pages/panel_draw.h"
 #include "app/pages/paramarea.h"
-#include "app/pages/parcel_restore.h"
+#include "app/state/parcel_restore.h"
 #include "app/render/draw.h"
 #include "app/render/layout.h"
-#include "app/ui/display_state.h"
+#include "app/state/display_state.h"
 #include "common/strformat.h"
 
 namespace broma {
@@ -53,13 +53,13 @@ constexpr std::array<double, 7> kClassBounds = {1.49, 1.68, 2.06, 2.39, 2.52, 2.
 float lift_current(ParcelResult& pcl) { return parcel(pcl, -1.0f, -1.0f, lplvals.pres, lplvals.temp, lplvals.dwpt); }
 
 float parcel_mixratio() {
-  return qc(lplvals.pres) && qc(lplvals.dwpt) ? mixratio(lplvals.pres, lplvals.dwpt) : -9999.0f;
+  return qc(lplvals.pres) && qc(lplvals.dwpt) ? mixratio(lplvals.pres, lplvals.dwpt) : RMISSD;
 }
 
 // One ensemble's counts line and sizes line.
 void ensemble_rows(const char* name, float members, float t, float td, float category, std::span<const float> sizes,
                    float estimate, int x0, int y, int y_sizes) {
-  setcolor(31);
+  setcolor(colour::kWhite);
   draw_text(strformat("%s --> (%.0f convecting)    T/Td= %.0fF/%.0fF    Storm Cat: %.0f of 4", name, members,
                       ctof(t), ctof(td), category),
             x0, y);
@@ -79,8 +79,8 @@ int model_section(std::span<float> block, int X, int Y) {
     sizes1[k] = element(b, 19 + k);
     sizes2[k] = element(b, 5 + k);
   }
-  setcolor(5);
-  set_font(4);
+  setcolor(colour::kYellow);
+  set_font(font::kSmall);
   draw_centred("* * * HAILCAST HAIL MODEL - 4/21/10 * * *", X, kPanelWidth, Y + 5);
   ensemble_rows("Hailcast1", n1, element(b, 2), element(b, 3), element(b, 25), sizes1, h1, x0, Y + 20, Y + 35);
   ensemble_rows("Hailcast2", n2, element(b, 2), element(b, 3), element(b, 17), sizes2, element(b, 15), x0, Y + 55,
@@ -88,9 +88,9 @@ int model_section(std::span<float> block, int X, int Y) {
   // Without a convecting member the first ensemble's estimate means nothing.
   if (n2 == 0.0f && block.size() > 15) block[15] = 0.0f;
   const float h2 = element(b, 15);
-  setcolor(31);
+  setcolor(colour::kWhite);
   draw_line(x0, Y + 84, x0 + 340, Y + 84);
-  set_font(6);
+  set_font(font::kBold);
   const bool none = n1 == 0.0f && n2 == 0.0f;
   if (none) {
     draw_centred("No Convecting Members", X, kPanelWidth, Y + 90);
@@ -103,7 +103,7 @@ int model_section(std::span<float> block, int X, int Y) {
     draw_text(s2, centred_x(s2, X, kPanelWidth) + 75, Y + 88);
   }
   const int rule = Y + (none ? 108 : 106);
-  setcolor(31);
+  setcolor(colour::kWhite);
   draw_line(x0, rule, x0 + 340, rule);
   return rule;
 }
@@ -122,17 +122,17 @@ HailSearchInputs hail_inputs() {
 }
 
 void range_table(int cls, int x0, int X, int r) {
-  setcolor(31);
-  set_font(4);
+  setcolor(colour::kWhite);
+  set_font(font::kSmall);
   draw_centred("SARS output ranges for reported sizes (white)", X, kPanelWidth, r + 7);
   for (int k = 0; k < 8; ++k) {
-    setcolor(31);
+    setcolor(colour::kWhite);
     set_font(k == cls ? 6 : 4);
     draw_text(kClasses[static_cast<std::size_t>(k)].label, x0 + 60 + 35 * k, r + 25);
   }
-  setcolor(27);
+  setcolor(colour::kCyan2);
   outline_box(x0 + 56 + 35 * cls, r + 20, x0 + 91 + 35 * cls, r + 85);
-  set_font(4);
+  set_font(font::kSmall);
   struct Row {
     const char* label;
     const char* SizeClass::*value;
@@ -140,49 +140,49 @@ void range_table(int cls, int x0, int X, int r) {
   };
   const Row rows[] = {{"+1 STD", &SizeClass::plus, 40}, {"AVG", &SizeClass::avg, 55}, {"-1 STD", &SizeClass::minus, 70}};
   for (const Row& row : rows) {
-    setcolor(31);
+    setcolor(colour::kWhite);
     draw_text(row.label, x0, r + row.dy);
-    setcolor(27);
+    setcolor(colour::kCyan2);
     for (int k = 0; k < 8; ++k) draw_text(kClasses[static_cast<std::size_t>(k)].*row.value, x0 + 60 + 35 * k, r + row.dy);
   }
 }
 
 void analog_section(const AnalogSearchResult& found, int X, int rule) {
   const int x0 = X + 5, y = rule + 6;
-  setcolor(5);
-  set_font(4);
+  setcolor(colour::kYellow);
+  set_font(font::kSmall);
   draw_centred("* * * SARS HAIL SIZE * * *", X, kPanelWidth, y);
   const bool matched = found.intermediate >= 1.0f;
   const int cls = sars_size_class(found.mean_size);
   if (!matched) {
-    setcolor(31);
-    set_font(6);
+    setcolor(colour::kWhite);
+    set_font(font::kBold);
     draw_centred("No Matches", X, kPanelWidth, y + 15);
   } else {
     setcolor(sars_guess_colour(found.mean_size, found.intermediate));
-    set_font(6);
+    set_font(font::kBold);
     draw_centred(kClasses[static_cast<std::size_t>(cls)].guess, X, kPanelWidth, y + 15);
-    set_font(4);
+    set_font(font::kSmall);
     draw_centred(strformat("AVG size = %.2f (based on %.0f matches)", found.mean_size, found.intermediate), X,
                  kPanelWidth, y + 33);
   }
   const int r = y + (matched ? 51 : 33);
-  setcolor(31);
+  setcolor(colour::kWhite);
   draw_line(x0, r, x0 + 340, r);
   if (found.intermediate > 0.0f) range_table(cls, x0, X, r);
 }
 
 void framed(int x1, int y1, int x2, int y2) {
-  setcolor(0);
+  setcolor(colour::kBackground);
   fill_box(x1, y1, x2, y2);
-  setcolor(7);
+  setcolor(colour::kMagenta);
   outline_box(x1, y1, x2, y2);
 }
 
 void hail_page_model(std::span<const float> b, int xr) {
   framed(xr + 2, 145, xwdth - 7, 235);
-  set_font(3);
-  setcolor(5);
+  set_font(font::kFixed);
+  setcolor(colour::kYellow);
   const int x = xr + 10;
   const float members = element(b, 4), size = element(b, 15);
   draw_text(strformat("Hail Model --> (%.0f convecting members)  T/Td= %.0fF/%.0fF", members, ctof(element(b, 2)),
@@ -191,29 +191,29 @@ void hail_page_model(std::span<const float> b, int xr) {
   draw_text(strformat("Avg: %.1f in.   Max: %.1f in.   Storm Cat: %.0f of 4", element(b, 5), element(b, 6),
                       element(b, 17)),
             x, 170);
-  if (size >= 0.95f && members >= 1.0f) setcolor(3);
-  if (size >= 1.95f) setcolor(2);
+  if (size >= 0.95f && members >= 1.0f) setcolor(colour::kGreen);
+  if (size >= 1.95f) setcolor(colour::kRed);
   draw_text(strformat("Members >= 2 in.:  %d      Members >= 0.75 in.: %.0f", static_cast<int>(element(b, 8)),
                       element(b, 9)),
             x, 190);
-  set_font(2);
+  set_font(font::kFixedBold);
   draw_text(members == 0.0f ? std::string("No Convecting Members") : strformat("Bias Corrected Size: %.1f", size), x,
             215);
 }
 
 void hail_page_environment(int xr) {
-  setcolor(5);
-  set_font(1);
+  setcolor(colour::kYellow);
+  set_font(font::kTitle);
   draw_text("Environmental", xr + 5, 250);
   draw_text("Parameters", xr + 5, 270);
   framed(xr + 2, 290, xr + 175, 470);
   define_parcel(3, mu_layer);
   ParcelResult pcl;
   const float cape = lift_current(pcl);
-  float lr = -9999.0f, fzl = -9999.0f;
+  float lr = RMISSD, fzl = RMISSD;
   lapse_rate(lr, 700.0f, 500.0f);
   temp_lvl(fzl, 0.0f);
-  const float shear = shear_kt(surface_pressure(), pressure_agl(6000.0f));
+  const float shear = shear_kt(surface_pressure(), pres_agl(6000.0f));
   const float mps = kt_to_mps(shear);
   const float t500 = i_temp(500.0f, 0);
   const float tdsfc = sndg_value(sfc(), getParmIndex("DWPT"));
@@ -222,14 +222,14 @@ void hail_page_environment(int xr) {
       {"700-500 LR:", lr, " C/km", 1},
       {"0-6km Shear:", shear, " kt", 0},
       {"MU MixRatio:", parcel_mixratio(), " g/kg", 1},
-      {"FRZ LVL:", mtof(height_agl(fzl)), " ft", 0},
+      {"FRZ LVL:", mtof(hght_agl(fzl)), " ft", 0},
       {"Supercell:", scp(st_dir, st_spd), "", 1},
-      {"CapeShear/6km:", qc(mps) && qc(cape) ? mps * cape / 6000.0f : -9999.0f, "", 1},
+      {"CapeShear/6km:", qc(mps) && qc(cape) ? mps * cape / 6000.0f : RMISSD, "", 1},
       {"500mb Temp:", t500, " C", 1},
       {"H5T-SfcTd:", difference(t500, tdsfc), " C", 1},
   };
-  set_font(3);
-  setcolor(1);
+  set_font(font::kFixed);
+  setcolor(colour::kForeground);
   draw_value_rows(rows, xr + 10, xr + 168, 305, 15);
 }
 
@@ -259,7 +259,7 @@ std::array<float, kHailBlockSize> hail_model_block(float ebs, std::array<float, 
   const int s = sfc();
   float to = sndg_value(s, getParmIndex("TEMP"));
   float tdo = sndg_value(s, getParmIndex("DWPT"));
-  const float mixr = qc(lplvals.pres) && qc(lplvals.dwpt) ? mixratio(lplvals.pres, lplvals.dwpt) : -9999.0f;
+  const float mixr = qc(lplvals.pres) && qc(lplvals.dwpt) ? mixratio(lplvals.pres, lplvals.dwpt) : RMISSD;
   // The model is given no missing value: without them it is not run.
   if (qc(to) && qc(tdo) && qc(mixr)) hailcast1_(to, tdo, ebs, hvars, mixr);
   std::array<float, kHailBlockSize> block{};
@@ -294,8 +294,8 @@ void show_hailpage(std::span<const float> b) {
   PanelParcel keep(RestoreForm::kSecond);
   const int xr = skv.right + 20;
   clear_paramarea();
-  setcolor(5);
-  set_font(1);
+  setcolor(colour::kYellow);
+  set_font(font::kTitle);
   setlinestyle(1, 1);
   const char* title = "* * * HAILCAST HAIL MODEL - 4/21/10 * * *";
   draw_text(title, (xr + xwdth) / 2 - getgtextextent(title) / 2, 125);

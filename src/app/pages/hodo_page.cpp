@@ -23,8 +23,8 @@ void frame(const char* title, int y0, int bottom) {
   const int x0 = column_x();
   classic_title(title, y0);
   classic_box(x0 + 2, y0 + 20, xwdth - 7, bottom);
-  set_font(2);
-  setcolor(31);
+  set_font(font::kFixedBold);
+  setcolor(colour::kWhite);
 }
 
 struct Layer {
@@ -45,7 +45,7 @@ void helicity_row(const Layer& l, int y) {
 void sr_wind_row(const Layer& l, int y) {
   const int x0 = column_x();
   float u, v, dir, spd;
-  sr_wind(u, v, dir, spd, pressure_agl(l.lower), pressure_agl(l.upper), st_dir, st_spd);
+  sr_wind(u, v, dir, spd, pres_agl(l.lower), pres_agl(l.upper), st_dir, st_spd);
   draw_text(l.label, x0 + 10, y);
   if (qc(dir)) {
     draw_right(strformat("%.0f / %3.0f kt", dir, spd), x0 + 255, y);
@@ -68,9 +68,9 @@ void show_srdata() {
   const int x0 = column_x(), y0 = 110;
   frame("STORM  RELATIVE", y0, y0 + 250);
   classic_centred(strformat("%3.0f%c / %3.0f kt    ( %.0f m/s )", st_dir, 176, st_spd, kt_to_mps(st_spd)), y0 + 25);
-  setcolor(5);
+  setcolor(colour::kYellow);
   classic_centred("------ SR HELICITY ------", y0 + 45);
-  setcolor(31);
+  setcolor(colour::kWhite);
   draw_text("LAYER        POS   NEG        TOT", x0 + 10, y0 + 65);
   draw_text(std::string(40, '_'), x0 + 10, y0 + 67);
   const Layer helicity_layers[] = {{"Sfc - 1 km", 0, 1000}, {"Sfc - 3 km", 0, 3000}, {"LPL - LFC", -1, -1}};
@@ -79,9 +79,9 @@ void show_srdata() {
     helicity_row(l, y);
     y += 20;
   }
-  setcolor(5);
+  setcolor(colour::kYellow);
   classic_centred("------ SR WINDS ------", y0 + 147);
-  setcolor(31);
+  setcolor(colour::kWhite);
   draw_text("LAYER                VECTOR", x0 + 10, y0 + 167);
   draw_text(std::string(39, '_'), x0 + 10, y0 + 169);
   const Layer wind_layers[] = {{"Sfc - 2 km", 0, 2000}, {"4 - 6 km", 4000, 6000}, {"9 - 11 km", 9000, 11000}};
@@ -100,7 +100,7 @@ void show_meanwind() {
     float bottom, top;  // mb; -1 the current parcel's LFC and EL
   };
   const Row rows[] = {
-      {"BL - 6 km", -1.0f, pressure_agl(6000.0f)}, {"LFC - EL", -1.0f, -1.0f}, {"850 - 200 mb", 850.0f, 200.0f}};
+      {"BL - 6 km", -1.0f, pres_agl(6000.0f)}, {"LFC - EL", -1.0f, -1.0f}, {"850 - 200 mb", 850.0f, 200.0f}};
   int y = y0 + 25;
   for (const Row& r : rows) {
     float u, v, dir, spd;
@@ -131,7 +131,7 @@ void show_shear() {
                       {"Low - 6 km", 6000, 1.2f, true}};
   int y = y0 + 44;
   for (const Row& r : rows) {
-    const float mag = qc(psfc) ? shear_kt(r.low ? -1.0f : psfc, pressure_agl(r.top)) : RMISSD;
+    const float mag = qc(psfc) ? shear_kt(r.low ? -1.0f : psfc, pres_agl(r.top)) : RMISSD;
     const float mps = kt_to_mps(mag);
     draw_text(r.label, x0 + 10, y);
     draw_right(qc2(" kt", 0, mag), x0 + 175, y);

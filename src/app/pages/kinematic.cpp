@@ -11,7 +11,7 @@
 #include "app/core/thermo.h"
 #include "app/core/winds.h"
 #include "app/pages/paramarea.h"
-#include "app/pages/parcel_restore.h"
+#include "app/state/parcel_restore.h"
 #include "app/render/draw.h"
 #include "app/render/layout.h"
 #include "app/render/skewt.h"
@@ -23,13 +23,11 @@ namespace {
 
 using T = Threshold::Test;
 
-float hght_agl(float p) { return qc(p) ? agl(i_hght(p, 0)) : -9999.0f; }
-float pres_agl(float h) { return qc(h) ? i_pres(msl(h)) : -9999.0f; }
 void right(const std::string& s, int x, int y) { disp_param(s, static_cast<short>(x), static_cast<short>(y)); }
 
 // "%4.0f/%.0f" of a wind, "M" when its direction is below 0.
 std::string wind_text(float dir, float spd) {
-  return dir < 0.0f ? std::string(qc2("", 0, -9999.0f)) : strformat("%4.0f/%.0f", dir, spd);
+  return dir < 0.0f ? std::string(qc2("", 0, RMISSD)) : strformat("%4.0f/%.0f", dir, spd);
 }
 
 struct Layer {
@@ -45,7 +43,7 @@ struct Layer {
 void layer_row(const Layer& l, int x, int y) {
   setcolor(l.colour);
   if (l.outlined) {
-    setcolor(18);
+    setcolor(colour::kOrange3);
     rectangle(0, static_cast<short>(x - 1), static_cast<short>(y - 1), static_cast<short>(x + 312),
               static_cast<short>(y + 11));
     setcolor(l.colour);
@@ -123,7 +121,7 @@ void motions(int x, int y0) {
                          {213, "Bunkers Left =", 26, ld, ls}};
   for (const Motion& m : rows) {
     setcolor(m.colour);
-    set_font(4);
+    set_font(font::kSmall);
     outgtext(m.label, x, y0 + m.dy);
     right(strformat("%4.0f/%.0f kt", m.dir, m.spd), x + 150, y0 + m.dy);
   }
@@ -138,20 +136,20 @@ void show_shear_new() {
   clip_whole();
   setlinestyle(1, 1);
   page_box(skv.left + kKinematicBoxOffset, y0 + 20);
-  setcolor(31);
-  set_font(4);
+  setcolor(colour::kWhite);
+  set_font(font::kSmall);
   outgtext(std::string(23, ' ') + "SRH(m2/s2)" + std::string(4, ' ') + "Shear(kt)" + std::string(7, ' ') + "MnWind" +
                std::string(9, ' ') + "SRW",
            x, y0 + 31);
   moveto(static_cast<short>(x - 5), static_cast<short>(y0 + 43));
   lineto(static_cast<short>(x + 345), static_cast<short>(y0 + 43));
   layer_rows(x, y0);
-  set_font(4);
+  set_font(font::kSmall);
   ParcelResult pcl;
   parcel(pcl, -1.0f, -1.0f, lplvals.pres, lplvals.temp, lplvals.dwpt);
-  float shear = -9999.0f;
+  float shear = RMISSD;
   bulk_rich(shear, pcl);
-  setcolor(1);
+  setcolor(colour::kForeground);
   outgtext(strformat("BRN Shear =  %.0f m%c/s%c", shear, 178, 178), x, y0 + 151);
   float u, v, d, s;
   sr_wind(u, v, d, s, pres_agl(4000.0f), pres_agl(6000.0f), st_dir, st_spd);
@@ -159,8 +157,8 @@ void show_shear_new() {
   right(strformat("%4.0f/%.0f kt", d, s), x + 150, y0 + 162);
   barb_at(1000.0f, 2, x + 280, y0 + 202);
   barb_at(6000.0f, 25, x + 280, y0 + 202);
-  setcolor(1);
-  set_font(4);
+  setcolor(colour::kForeground);
+  set_font(font::kSmall);
   outgtext("1km & 6km AGL Wind Barbs", x + 200, y0 + 257);
   motions(x, y0);
   const float stpc = sigtorn_test(st_dir, st_spd);

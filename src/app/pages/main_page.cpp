@@ -10,7 +10,7 @@
 #include "app/pages/classic.h"
 #include "app/pages/panel_draw.h"
 #include "app/pages/paramarea.h"
-#include "app/pages/parcel_restore.h"
+#include "app/state/parcel_restore.h"
 #include "app/render/draw.h"
 #include "app/render/layout.h"
 #include "common/missing.h"
@@ -23,8 +23,8 @@ namespace {
 void frame(const char* title, int title_y, int top, int bottom) {
   classic_title(title, title_y);
   classic_box(skv.right + 25, top, xwdth - 10, bottom);
-  set_font(3);
-  setcolor(31);
+  set_font(font::kFixed);
+  setcolor(colour::kWhite);
 }
 
 void line(const std::string& s, int y) { draw_text(s, skv.right + 30, y); }
@@ -73,10 +73,10 @@ void show_mainpage() {
 
 void main_thermo() {
   frame("THERMODYNAMIC OVERVIEW", 125, 145, 380);
-  setcolor(3);
+  setcolor(colour::kGreen);
   line("PARCEL    CAPE (j/kg)    LI (C)     CINH (j/kg)", 160);
   line(std::string(47, '-'), 175);
-  setcolor(31);
+  setcolor(colour::kWhite);
   {
     PanelParcel keep(RestoreForm::kSecond);
     const ParcelRow rows[] = {{"SBCAPE    ", 1, [] { return 0.0f; }, 191},
@@ -93,24 +93,24 @@ void main_thermo() {
   line(strformat("PW = %4.2f       Mean RH = %3.0f       Low RH = %3.0f", pw, rh, low_rh), 269);
   lapse_line("850-500mb Lapse Rate =    %3.0f C / %3.1f C/km", 850.0f, 500.0f, 299);
   lapse_line("700-500mb Lapse Rate =    %3.0f C / %3.1f C/km", 700.0f, 500.0f, 315);
-  lapse_line("Sfc-3km   Lapse Rate =    %3.0f C / %3.1f C/km", psfc, pressure_agl(3000.0f), 331);
+  lapse_line("Sfc-3km   Lapse Rate =    %3.0f C / %3.1f C/km", psfc, pres_agl(3000.0f), 331);
   float wbz = RMISSD, fzl = RMISSD;
   wb_lvl(wbz, 0.0f);
   temp_lvl(fzl, 0.0f);
-  line(strformat("WBZ = %5.0f ft            FZL = %5.0f ft", mtof(height_agl(wbz)), mtof(height_agl(fzl))), 361);
+  line(strformat("WBZ = %5.0f ft            FZL = %5.0f ft", mtof(hght_agl(wbz)), mtof(hght_agl(fzl))), 361);
 }
 
 void main_winds() {
   frame("KINEMATIC OVERVIEW", 410, 430, 665);
-  setcolor(3);
+  setcolor(colour::kGreen);
   line(strformat("Storm Motion  %3.0f%c / %.0f kt", st_dir, 176, st_spd), 440);
-  setcolor(31);
+  setcolor(colour::kWhite);
   line(strformat("Sfc-1km Helicity:  %4.0f m%c/s%c", helicity_total(0.0f, 1000.0f), kSquared, kSquared), 456);
   line(strformat("Sfc-3km Helicity:  %4.0f m%c/s%c", helicity_total(0.0f, 3000.0f), kSquared, kSquared), 472);
   line(strformat("Effective Helicity:%4.0f m%c/s%c", helicity_total(-1.0f, -1.0f), kSquared, kSquared), 488);
-  const float s6 = shear_kt(surface_pressure(), pressure_agl(6000.0f));
+  const float s6 = shear_kt(surface_pressure(), pres_agl(6000.0f));
   line(strformat("Sfc-6km Shear: %4.0f kt (%.0f m/s)", s6, kt_to_mps(s6)), 518);
-  const float low6 = shear_kt(-1.0f, pressure_agl(6000.0f));
+  const float low6 = shear_kt(-1.0f, pres_agl(6000.0f));
   line(strformat("Low-6km Shear: %4.0f kt (%.0f m/s)", low6, kt_to_mps(low6)), 534);
   float brn = RMISSD;
   bulk_rich(brn, lift_current());

@@ -8,6 +8,7 @@
 #include "app/core/composites.h"
 #include "app/core/indices.h"
 #include "app/core/layer_means.h"
+#include "app/core/page_values.h"
 #include "app/core/parcel.h"
 #include "app/core/profile.h"
 #include "app/core/sounding.h"
@@ -20,7 +21,7 @@
 #include "app/pages/hail_panel.h"
 #include "app/pages/kinematic.h"
 #include "app/pages/paramarea.h"
-#include "app/pages/parcel_restore.h"
+#include "app/state/parcel_restore.h"
 #include "app/pages/ship_stats.h"
 #include "app/pages/stp_stats.h"
 #include "app/pages/watch_type.h"
@@ -30,7 +31,7 @@
 #include "app/render/layout.h"
 #include "app/render/side_graphs.h"
 #include "app/render/slinky.h"
-#include "app/ui/display_state.h"
+#include "app/state/display_state.h"
 #include "common/strformat.h"
 
 namespace broma {
@@ -39,51 +40,35 @@ namespace {
 
 using T = Threshold::Test;
 
-float hght_agl(float p) { return qc(p) ? agl(i_hght(p, 0)) : -9999.0f; }
-float pres_agl(float h) { return qc(h) ? i_pres(msl(h)) : -9999.0f; }
 float surface_pressure() { return sndg_value(sfc(), getParmIndex("PRES")); }
 // A difference of two values, missing when either is.
-float diff(float a, float b) { return qc(a) && qc(b) ? a - b : -9999.0f; }
+float diff(float a, float b) { return qc(a) && qc(b) ? a - b : RMISSD; }
 float lift(ParcelResult& pcl) { return parcel(pcl, -1.0f, -1.0f, lplvals.pres, lplvals.temp, lplvals.dwpt); }
 
 
 struct ParcelRow {
   const char* label;
-  short type;
-  float (*value)();
   short cape_colour;
   short cin_colour;
   short lcl_colour;  // -1: the LCL goes through qc2 in colour 31
 };
 
-const ParcelRow kRows[] = {
-    {"SB PARCEL", 1, [] { return 0.0f; }, 8, 21, 21},
-    {"ML PARCEL", 4, [] { return mml_layer; }, 1, 22, 22},
-    {"FCST SFC", 2, [] { return 0.0f; }, 8, 21, 21},
-    {"MU PARCEL", 3, [] { return mu_layer; }, 8, 21, -1},
-    {"EFF PARCEL", 6, [] { return mu_layer; }, 8, 21, -1},
-    {"USER DEF", 5, [] { return user_level; }, 8, 21, -1},
-};
-
-// What the rows hand on to the composites.
-struct Carried {
-  float sb_cape = -9999.0f;
-  float ml_cape = -9999.0f;
-  float mu_cape = -9999.0f;
-  float mu_cin = -9999.0f;
-  float mu_mixr = -9999.0f;
+// In the order of the record's rows.
+const ParcelRow kRows[kPageParcelRows] = {
+    {"SB PARCEL", 8, 21, 21}, {"ML PARCEL", 1, 22, 22}, {"FCST SFC", 8, 21, 21},
+    {"MU PARCEL", 8, 21, -1}, {"EFF PARCEL", 8, 21, -1}, {"USER DEF", 8, 21, -1},
 };
 
 // Level marks of the highlighted parcel on the skew-T.
 void parcel_marks(const ParcelResult& pcl, int x0) {
   const int xm = static_cast<int>(0.38 * xwdth + x0);
-  set_font(4);
+  set_font(font::kSmall);
   setlinestyle(1, 2);
   if (qc(pcl.lcl_pres)) {
     const int ym = pres_to_pix(pcl.lcl_pres);
-    setcolor(0);
+    setcolor(colour::kBackground);
     fill_box(xm, ym, xm + 24, ym + 12);
-    setcolor(22);
+    setcolor(colour::kGreen3);
     draw_line(xm, ym, xm + 20, ym);
     draw_text("LCL", xm, ym + 1);
   }
@@ -91,7 +76,7 @@ void parcel_marks(const ParcelResult& pcl, int x0) {
   auto mark = [&](float p, short colour, const char* label) {
     if (!qc(p)) return;
     const int y = pres_to_pix(p);
-    setcolor(0);
+    setcolor(colour::kBackground);
     fill_box(xm, y - 13, xm + 24, y - 1);
     setcolor(colour);
     draw_line(xm, y, xm + 20, y);
@@ -102,26 +87,26 @@ void parcel_marks(const ParcelResult& pcl, int x0) {
 }
 
 // The forecast-surface parcel's temperature and dew point in F on the skew-T.
-void forecast_surface_labels() {
-  set_font(5);
-  const float p = lplvals.pres;
+void forecast_surface_labels(const LplValues& lpl) {
+  set_font(font::kTiny);
+  const float p = lpl.pres;
   if (!qc(p)) return;
   auto label = [&](float v, int dx_box, int dx_text, int right_pad) {
     if (!qc(v)) return;
     const std::string s = strformat("%.0f", ctof(v));
     const int x = temp_to_pix(v, p), y = pres_to_pix(p);
-    setcolor(0);
+    setcolor(colour::kBackground);
     fill_box(x + dx_box, y + 3, x + right_pad + getgtextextent(s), y + 13);
-    setcolor(31);
+    setcolor(colour::kWhite);
     draw_text(s, x + dx_text, y + 2);
   };
-  label(lplvals.temp, 1, 2, 2);
-  label(lplvals.dwpt, -13, -12, -12);
+  label(lpl.temp, 1, 2, 2);
+  label(lpl.dwpt, -13, -12, -12);
 }
 
 void plain_row(const ParcelRow& r, const ParcelResult& pcl, int x, int y) {
-  setcolor(1);
-  set_font(4);
+  setcolor(colour::kForeground);
+  set_font(font::kSmall);
   draw_text(r.label, x, y);
   draw_right(strformat("%5.0f", pcl.cape), x + 130, y);
   draw_right(strformat("%5.0f", pcl.cin), x + 168, y);
@@ -131,207 +116,127 @@ void plain_row(const ParcelRow& r, const ParcelResult& pcl, int x, int y) {
   draw_right(qc2("'", 0, mtof(hght_agl(pcl.el_pres))), x + 340, y);
 }
 
-void highlighted_row(const ParcelRow& r, const ParcelResult& pcl, int x0, int x, int y) {
-  setcolor(31);
+void highlighted_row(const ParcelRow& r, const PageParcel& row, int x0, int x, int y) {
+  const ParcelResult& pcl = row.lift;
+  setcolor(colour::kWhite);
   setlinestyle(4, 1);
-  trace_parcel(lplvals.pres, lplvals.temp, lplvals.dwpt);
-  if (r.type == 2) forecast_surface_labels();
+  trace_parcel(row.lpl.pres, row.lpl.temp, row.lpl.dwpt);
+  if (row.type == 2) forecast_surface_labels(row.lpl);
   trace_dcape();
   parcel_marks(pcl, x0);
   setlinestyle(1, 1);
-  set_font(2);
-  setcolor(27);
+  set_font(font::kFixedBold);
+  setcolor(colour::kCyan2);
   draw_text(r.label, x, y);
-  setcolor(18);
+  setcolor(colour::kOrange3);
   rectangle(0, static_cast<short>(x - 1), static_cast<short>(y - 1), static_cast<short>(x + 341),
             static_cast<short>(y + 11));
   setcolor(cape_colour(pcl.cape, r.cape_colour));
   draw_right(strformat("%5.0f", pcl.cape), x + 130, y);
-  setcolor(cin_colour(pcl.cin, pcl.cape, r.cin_colour, r.type == 1));
+  setcolor(cin_colour(pcl.cin, pcl.cape, r.cin_colour, row.type == 1));
   draw_right(strformat("%5.0f", pcl.cin), x + 168, y);
   const float lcl = hght_agl(pcl.lcl_pres);
   if (r.lcl_colour >= 0) {
     setcolor(lcl_colour(lcl, r.lcl_colour));
     draw_right(strformat("%5.0fm", lcl), x + 215, y);
   } else {
-    setcolor(31);
-    set_font(4);
+    setcolor(colour::kWhite);
+    set_font(font::kSmall);
     draw_right(qc2("m", 0, lcl), x + 215, y);
   }
-  setcolor(31);
-  set_font(2);
+  setcolor(colour::kWhite);
+  set_font(font::kFixedBold);
   draw_right(strformat("%5.0f", pcl.li_500), x + 250, y);
-  set_font(4);
+  set_font(font::kSmall);
   draw_right(qc2("m", 0, hght_agl(pcl.lfc_pres)), x + 295, y);
   draw_right(qc2("'", 0, mtof(hght_agl(pcl.el_pres))), x + 340, y);
 }
 
-Carried parcel_rows(short noted, int x0, int x, int y0) {
-  Carried c;
-  for (std::size_t k = 0; k < std::size(kRows); ++k) {
-    const ParcelRow& r = kRows[k];
-    define_parcel(r.type, r.value());
-    ParcelResult pcl;
-    lift(pcl);
-    if (r.type == 3 && c.sb_cape > pcl.cape) {
-      define_parcel(1, 0.0f);
-      pcl = ParcelResult{};
-      lift(pcl);
-    }
-    if (r.type == 1) c.sb_cape = pcl.cape;
-    if (r.type == 4) c.ml_cape = pcl.cape;
-    if (r.type == 3) {
-      c.mu_cape = pcl.cape;
-      c.mu_cin = pcl.cin;
-      c.mu_mixr = qc(lplvals.pres) && qc(lplvals.dwpt) ? mixratio(lplvals.pres, lplvals.dwpt) : -9999.0f;
-    }
+void parcel_rows(const PageOneValues& v, short noted, int x0, int x, int y0) {
+  for (std::size_t k = 0; k < kPageParcelRows; ++k) {
+    const PageParcel& row = v.parcels[k];
     const int y = y0 + 44 + 14 * static_cast<int>(k);
-    if (r.type == noted)
-      highlighted_row(r, pcl, x0, x, y);
+    if (row.type == noted)
+      highlighted_row(kRows[k], row, x0, x, y);
     else
-      plain_row(r, pcl, x, y);
+      plain_row(kRows[k], row.lift, x, y);
   }
-  return c;
 }
 
-// Heights and values the index list hands on.
-struct Kept {
-  float fzl_m = -9999.0f;
-  float lr75 = -9999.0f;
-};
-
-float feet_agl(float p) { return qc(p) ? mtof(hght_agl(p)) : -9999.0f; }
-
-Kept index_list(int x, int y0) {
-  Kept kept;
-  setcolor(1);
-  set_font(4);
-  const float psfc = surface_pressure();
-  float v = -9999.0f, down_t = -9999.0f, src = -9999.0f;
-  ParcelResult pcl;
-  auto put = [&](const char* fmt, const std::string& value, int dx, int dy) {
-    draw_text(strformat(fmt, value.c_str()), x + dx, y0 + dy);
+void index_list(const PageOneValues& v, int x, int y0) {
+  setcolor(colour::kForeground);
+  set_font(font::kSmall);
+  const struct {
+    const char* format;
+    float value;
+    const char* suffix;
+    int decimals;
+    int dx, dy;
+  } cells[] = {
+      {"PW = %s", v.pw, " .in", 2, 0, 137},          {"WNDG = %s", v.wndg, "", 1, 275, 137},
+      {"WBZ = %s", v.wbz_ft, "'", 0, 195, 137},       {"3CAPE = %s", v.cape3, " J/kg", 0, 85, 137},
+      {"K = %s", v.k, "", 0, 0, 150},                 {"DCAPE = %s", v.dcape, " J/kg", 0, 85, 150},
+      {"FZL = %s", v.fzl_ft, "'", 0, 195, 150},       {"ESP = %s", v.esp, "", 1, 275, 150},
+      {"MidRH = %s", v.rh_mid, "%", 0, 0, 163},       {"DownT = %s", v.down_t_f, " F", 0, 85, 163},
+      {"ConvT = %s", v.conv_t_f, "F", 0, 195, 163},   {"MMP = %s", v.mmp, "", 2, 275, 163},
+      {"LowRH = %s", v.rh_low, "%", 0, 0, 176},       {"MeanW = %s", v.mean_w, " g/kg", 1, 85, 176},
+      {"MaxT = %s", v.max_t_f, "F", 0, 195, 176},     {"NCAPE = %s", v.ncape, "", 2, 275, 176},
   };
-  precip_water(v, -1.0f, -1.0f);
-  put("PW = %s", qc2(" .in", 2, v), 0, 137);
-  put("WNDG = %s", qc2("", 1, damaging_wind()), 275, 137);
-  float p = -9999.0f;
-  wb_lvl(p, 0.0f);
-  put("WBZ = %s", qc2("'", 0, feet_agl(p)), 195, 137);
-  define_parcel(4, 100.0f);
-  lift(pcl);
-  put("3CAPE = %s", qc2(" J/kg", 0, pcl.cape_3km), 85, 137);
-  k_index(v);
-  put("K = %s", qc2("", 0, v), 0, 150);
-  const float dc = dcape(src, down_t);
-  put("DCAPE = %s", qc2(" J/kg", 0, dc), 85, 150);
-  p = -9999.0f;
-  temp_lvl(p, 0.0f);
-  kept.fzl_m = hght_agl(p);
-  put("FZL = %s", qc2("'", 0, feet_agl(p)), 195, 150);
-  put("ESP = %s", qc2("", 1, esp()), 275, 150);
-  mean_relhum(v, qc(psfc) ? psfc - 150.0f : -9999.0f, qc(psfc) ? psfc - 350.0f : -9999.0f);
-  put("MidRH = %s", qc2("%", 0, v), 0, 163);
-  put("DownT = %s", qc2(" F", 0, ctof(down_t)), 85, 163);
-  cnvtv_temp(v, -1.0f);
-  put("ConvT = %s", qc2("F", 0, ctof(v)), 195, 163);
-  put("MMP = %s", qc2("", 2, coniglio1()), 275, 163);
-  mean_relhum(v, -1.0f, qc(psfc) ? psfc - 150.0f : -9999.0f);
-  put("LowRH = %s", qc2("%", 0, v), 0, 176);
-  mean_mixratio(v, -1.0f, -1.0f);
-  put("MeanW = %s", qc2(" g/kg", 1, v), 85, 176);
-  max_temp(v, -1.0f);
-  put("MaxT = %s", qc2("F", 0, ctof(v)), 195, 176);
-  define_parcel(3, 400.0f);
-  pcl = ParcelResult{};
-  lift(pcl);
-  const float depth = diff(hght_agl(pcl.el_pres), hght_agl(pcl.lfc_pres));
-  // Missing CAPE, heights or a layer of no depth give no NCAPE.
-  const float ncape = qc(pcl.cape) && qc(depth) && depth > 0.0f ? pcl.cape / depth : -9999.0f;
-  put("NCAPE = %s", qc2("", 2, ncape), 275, 176);
-  float lr = -9999.0f;
-  lapse_rate(lr, 700.0f, 500.0f);
-  kept.lr75 = lr;
-  return kept;
+  for (const auto& c : cells)
+    draw_text(strformat(c.format, qc2(c.suffix, c.decimals, c.value)), x + c.dx, y0 + c.dy);
 }
 
-void lapse_rates(int x, int y0) {
-  setcolor(1);
-  set_font(4);
-  const float psfc = surface_pressure();
-  const float p3 = pres_agl(3000.0f), p6 = pres_agl(6000.0f);
-  struct Layer {
+void lapse_rates(const PageOneValues& v, int x, int y0) {
+  setcolor(colour::kForeground);
+  set_font(font::kSmall);
+  const struct {
     int dy;
     const char* label;
-    float bottom, top, tbottom;
+    const LapseRow& row;
+  } layers[] = {
+      {203, "Sfc-3km Agl Lapse Rate =", v.sfc_3km},
+      {218, "3-6km Agl Lapse Rate =", v.km3_6km},
+      {233, "850-500mb Lapse Rate =", v.mb850_500},
+      {248, "700-500mb Lapse Rate =", v.mb700_500},
   };
-  const Layer layers[] = {
-      {203, "Sfc-3km Agl Lapse Rate =", psfc, p3, sndg_value(sfc(), getParmIndex("TEMP"))},
-      {218, "3-6km Agl Lapse Rate =", p3, p6, qc(p3) ? i_temp(p3, 0) : -9999.0f},
-      {233, "850-500mb Lapse Rate =", 850.0f, 500.0f, i_temp(850.0f, 0)},
-      {248, "700-500mb Lapse Rate =", 700.0f, 500.0f, i_temp(700.0f, 0)},
-  };
-  for (const Layer& l : layers) {
-    float lr = -9999.0f;
-    if (qc(l.bottom) && qc(l.top)) lapse_rate(lr, l.bottom, l.top);
-    const float ttop = qc(l.top) ? i_temp(l.top, 0) : -9999.0f;
-    const std::string dt = qc2(" C", 0, diff(l.tbottom, ttop));
+  for (const auto& l : layers) {
+    const std::string dt = qc2(" C", 0, l.row.dt);
     draw_text(l.label, x, y0 + l.dy);
-    draw_text(dt + " / " + qc2(" C/km", 1, lr), x + 125, y0 + l.dy);
+    draw_text(dt + " / " + qc2(" C/km", 1, l.row.rate), x + 125, y0 + l.dy);
   }
 }
 
 void trace_indices() {
   std::printf("******** page one: indices ********");
   const float t850 = i_temp(850.0f, 0), td850 = i_dwpt(850.0f, 0), t500 = i_temp(500.0f, 0);
-  const float lifted500 = (qc(t850) && qc(td850)) ? lifted(850.0f, t850, td850, 500.0f) : -9999.0f;
+  const float lifted500 = (qc(t850) && qc(td850)) ? lifted(850.0f, t850, td850, 500.0f) : RMISSD;
   std::printf("\n showalter index = %0.1f", diff(t500, lifted500));
-  float v = -9999.0f;
+  float v = RMISSD;
   sweat_index(v);
   std::printf("\n sweat index = %0.1f", v);
   define_parcel(3, 400.0f);
   ParcelResult pcl;
   lift(pcl);
-  float shear = -9999.0f;
+  float shear = RMISSD;
   std::printf("\n BRN = %0.1f", bulk_rich(shear, pcl));
   std::printf("\n max parcel level (ft AGL) = %0.1f", mtof(hght_agl(pcl.mpl_pres)));
   std::printf("\n max updraft (m/s) = %0.1f\n", std::sqrt(2.0f * pcl.cape));
   std::printf("***********************************\n");
 }
 
-float ship(const Carried& c, const Kept& k) {
-  float u, v, d, shear = -9999.0f;
-  wind_shear(u, v, d, shear, surface_pressure(), pres_agl(6000.0f));
-  define_parcel(3, 400.0f);
-  ParcelResult pcl;
-  lift(pcl);
-  const float base = hght_agl(p_bot);
-  const float el = hght_agl(pcl.el_pres);
-  if (qc(base) && base > 0.0f && qc(el)) {
-    const float depth = el - base;
-    wind_shear(u, v, d, shear, p_bot, pres_agl(0.5f * depth));
-  }
-  return sig_hail(c.mu_cape, c.mu_mixr, k.lr75, i_temp(500.0f, 0), kt_to_mps(shear), k.fzl_m, c.mu_cin, 0.0f,
-                  0.0f, 25.0f, c.ml_cape);
-}
-
-void composites(const Carried& c, const Kept& k, int x0, int y0) {
-  set_font(6);
+void composites(const PageOneValues& v, int x0, int y0) {
+  set_font(font::kBold);
   const int x = x0 + 230;
-  const float scp_v = scp(st_dir, st_spd);
-  setcolor(scp_colour(scp_v));
-  draw_text(strformat("Supercell = %s", qc2("", 1, scp_v)), x, y0 + 201);
-  const float stpc = sigtorn_cin(st_dir, st_spd);
-  setcolor(stpc_colour(stpc));
-  draw_text(strformat("STP (CIN) = %s", qc2("", 1, stpc)), x, y0 + 217);
-  const float stpf = sigtorn_fixed(st_dir, st_spd);
-  setcolor(stpf_colour(stpf));
-  draw_text(strformat("STP (fixed) = %s", qc2("", 1, stpf)), x, y0 + 233);
+  setcolor(scp_colour(v.scp));
+  draw_text(strformat("Supercell = %s", qc2("", 1, v.scp)), x, y0 + 201);
+  setcolor(stpc_colour(v.stpc));
+  draw_text(strformat("STP (CIN) = %s", qc2("", 1, v.stpc)), x, y0 + 217);
+  setcolor(stpf_colour(v.stpf));
+  draw_text(strformat("STP (fixed) = %s", qc2("", 1, v.stpf)), x, y0 + 233);
   trace_indices();
-  const float ship_v = ship(c, k);
-  setcolor(ship_colour(ship_v));
-  set_font(6);
-  draw_text(strformat("SHIP = %s", qc2("", 1, ship_v)), x, y0 + 249);
+  setcolor(ship_colour(v.ship));
+  set_font(font::kBold);
+  draw_text(strformat("SHIP = %s", qc2("", 1, v.ship)), x, y0 + 249);
 }
 
 // The hail run for a slot that shows the hail panel.
@@ -346,7 +251,7 @@ void hail_run() {
   const float base = layer ? hght_agl(p_bot) : 0.0f;
   const float pbase = layer ? p_bot : surface_pressure();
   const float middle = base + 0.5f * (top - base);
-  float u, v, d, shear = -9999.0f;
+  float u, v, d, shear = RMISSD;
   if (middle > 0.0f) wind_shear(u, v, d, shear, pbase, pres_agl(middle));
   const float mps = kt_to_mps(shear);
   float ebs = middle > 0.0f && qc(mps) ? mps / middle : 0.0f;
@@ -425,22 +330,23 @@ void show_parcel_new() {
   clip_whole();
   setlinestyle(1, 1);
   page_box(x0 + kParcelBoxOffset, y0 + 20);
-  setcolor(31);
-  set_font(4);
+  setcolor(colour::kWhite);
+  set_font(font::kSmall);
   draw_text(std::string(33, ' ') + "CAPE" + std::string(6, ' ') + "CINH" + std::string(7, ' ') + "LCL" +
            std::string(9, ' ') + "LI" + std::string(8, ' ') + "LFC" + std::string(8, ' ') + "EL",
        x, y0 + 26);
   draw_line(x0 + 4, y0 + 38, x0 + 354, y0 + 38);
-  const Carried carried = parcel_rows(keep.type(), x0, x, y0);
-  setcolor(31);
+  const PageOneValues values = page_one_values(PageForm::kScreen);
+  parcel_rows(values, keep.type(), x0, x, y0);
+  setcolor(colour::kWhite);
   setlinestyle(1, 1);
   draw_line(x0 + 5, y0 + 132, x0 + 355, y0 + 132);
-  const Kept kept = index_list(x, y0);
-  setcolor(31);
+  index_list(values, x, y0);
+  setcolor(colour::kWhite);
   draw_line(x0 + 5, y0 + 191, x0 + 355, y0 + 191);
   draw_line(x0 + 220, y0 + 191, x0 + 220, y0 + 270);
-  lapse_rates(x, y0);
-  composites(carried, kept, x0, y0);
+  lapse_rates(values, x, y0);
+  composites(values, x0, y0);
   short category = 0, rule = 0;
   ww_type(&category, &rule);
   keep.restore();

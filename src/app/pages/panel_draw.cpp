@@ -10,29 +10,29 @@
 #include "app/pages/paramarea.h"
 #include "app/render/draw.h"
 #include "app/render/layout.h"
-#include "app/ui/display_state.h"
+#include "app/state/display_state.h"
 #include "common/strformat.h"
 
 namespace broma {
 
 void draw_value_grid(int X, int Y, int first, int last, int step, PanelScale offset) {
   setlinestyle(2, 1);
-  set_font(4);
+  set_font(font::kSmall);
   for (int g = first; g <= last; g += step) {
     const int y = Y + offset(static_cast<float>(g));
-    setcolor(24);
+    setcolor(colour::kDodgerBlue4);
     draw_line(X + 12, y, X + 350, y);
-    setcolor(1);
+    setcolor(colour::kForeground);
     const std::string n = std::to_string(g);
     draw_text(n, X + 7 - getgtextextent(n) / 2, y - 5);
   }
 }
 
 void draw_whiskers(int X, int Y, std::span<const Whisker> classes, int label_y, PanelScale offset) {
-  set_font(5);
-  setcolor(31);
+  set_font(font::kTiny);
+  setcolor(colour::kWhite);
   for (const Whisker& w : classes) draw_text(w.label, X + w.label_x, Y + label_y);
-  setcolor(23);
+  setcolor(colour::kGreen4);
   setlinestyle(1, 3);
   for (const Whisker& w : classes) {
     outline_box(X + w.a, Y + offset(w.top), X + w.b, Y + offset(w.bottom));
@@ -60,13 +60,11 @@ int slot_left(short code) {
 
 int slot_top() { return skv.bottom + 20; }
 
-float height_agl(float p) { return qc(p) ? agl(i_hght(p, 0)) : -9999.0f; }
-float pressure_agl(float h) { return qc(h) ? i_pres(msl(h)) : -9999.0f; }
 float surface_pressure() { return sndg_value(sfc(), getParmIndex("PRES")); }
-float difference(float a, float b) { return qc(a) && qc(b) ? a - b : -9999.0f; }
+float difference(float a, float b) { return qc(a) && qc(b) ? a - b : RMISSD; }
 
 float shear_kt(float bottom, float top) {
-  if (!qc(bottom) || !qc(top)) return -9999.0f;
+  if (!qc(bottom) || !qc(top)) return RMISSD;
   float u, v, d, s;
   wind_shear(u, v, d, s, bottom, top);
   return s;
@@ -78,20 +76,20 @@ void temperature_level_marks() {
     const char* format;
   };
   static const Mark kMarks[] = {{0.0f, "FZL = %s"}, {-20.0f, "-20C = %s"}, {-30.0f, "-30C = %s"}};
-  set_font(4);
+  set_font(font::kSmall);
   setlinestyle(1, 2);
   const int xm = static_cast<int>(skv.left + 0.38 * xwdth);
   for (const Mark& m : kMarks) {
-    float p = -9999.0f;
+    float p = RMISSD;
     temp_lvl(p, m.t);
     // A missing pressure has no row on the diagram.
     if (!qc(p)) continue;
     const int y = pres_to_pix(p);
-    setcolor(0);
+    setcolor(colour::kBackground);
     fill_box(xm, y - 13, xm + 72, y - 1);
-    setcolor(26);
+    setcolor(colour::kDeepSkyBlue2);
     draw_line(xm, y, xm + 25, y);
-    draw_text(strformat(m.format, qc2("'", 0, mtof(height_agl(p)))), xm, y - 12);
+    draw_text(strformat(m.format, qc2("'", 0, mtof(hght_agl(p)))), xm, y - 12);
   }
 }
 

@@ -54,10 +54,6 @@ void draw_value_rows(std::span<const ValueRow> rows, int x, int right, int y, in
 int slot_left(short code);
 int slot_top();
 
-// Height above ground (m) of a pressure and pressure of a height above
-// ground; -9999 when the input or the result is missing.
-float height_agl(float p);
-float pressure_agl(float h);
 float surface_pressure();
 // a - b, missing when either is.
 float difference(float a, float b);

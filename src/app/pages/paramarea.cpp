@@ -11,17 +11,17 @@
 #include "app/render/annotations.h"
 #include "app/render/draw.h"
 #include "app/render/layout.h"
-#include "app/ui/display_state.h"
+#include "app/state/display_state.h"
 
 namespace broma {
 
 void clear_paramarea() {
   clip_whole();
   setlinestyle(1, 2);
-  setcolor(24);
+  setcolor(colour::kDodgerBlue4);
   const short bottom = static_cast<short>(xhght - 10);
   rectangle(1, skv.left, static_cast<short>(skv.bottom + 15), hov.right, bottom);
-  setcolor(1);
+  setcolor(colour::kForeground);
   rectangle(0, skv.left, static_cast<short>(skv.bottom + 15), hov.right, bottom);
 }
 
@@ -38,7 +38,7 @@ void show_page(short n) {
 }
 
 void show_parcel() {
-  setcolor(31);
+  setcolor(colour::kWhite);
   setlinestyle(4, 1);
   trace_dcape();
   // The classic box's rows lie right of the skew-T, above this clip: they
@@ -47,9 +47,9 @@ void show_parcel() {
 }
 
 void page_box(int x, int y) {
-  setcolor(0);
+  setcolor(colour::kBackground);
   rectangle(1, static_cast<short>(x), static_cast<short>(y), static_cast<short>(x + 350), static_cast<short>(y + 250));
-  setcolor(31);
+  setcolor(colour::kWhite);
   setlinestyle(1, 1);
   rectangle(0, static_cast<short>(x), static_cast<short>(y), static_cast<short>(x + 350), static_cast<short>(y + 250));
 }

@@ -28,8 +28,8 @@ void frame(const char* title, int y0, int bottom) {
   const int x0 = skv.right + 20;
   classic_title(title, y0);
   classic_box(x0 + 2, y0 + 20, xwdth - 7, bottom);
-  set_font(2);
-  setcolor(31);
+  set_font(font::kFixedBold);
+  setcolor(colour::kWhite);
 }
 
 float height_at(float p) { return qc(p) ? i_hght(p, 0) : RMISSD; }
@@ -66,7 +66,7 @@ void show_preciptype() {
   float wbz = RMISSD;
   wb_lvl(wbz, 0.0f);
   draw_text("Wet-Bulb Zero Level =", x, 135);
-  std::string s = qc2("ft /", 0, mtof(height_agl(wbz)));
+  std::string s = qc2("ft /", 0, mtof(hght_agl(wbz)));
   s += qc2(" mb", 0, wbz);
   draw_right(s, x + 360, 135);
   float t = RMISSD;

@@ -11,9 +11,9 @@
 #include "app/core/thermo.h"
 #include "app/pages/panel_draw.h"
 #include "app/pages/paramarea.h"
-#include "app/pages/parcel_restore.h"
+#include "app/state/parcel_restore.h"
 #include "app/render/draw.h"
-#include "app/ui/display_state.h"
+#include "app/state/display_state.h"
 #include "common/missing.h"
 
 namespace broma {
@@ -29,7 +29,7 @@ void frame(int X, int Y) {
   clip_whole();
   setlinestyle(1, 1);
   page_box(X, Y);
-  setcolor(31);
+  setcolor(colour::kWhite);
   draw_line(X, Y + 250, X + 350, Y + 250);
 }
 
@@ -40,20 +40,20 @@ const Whisker kHailClasses[] = {
 };
 
 float ship_now() {
-  const float shear = shear_kt(surface_pressure(), pressure_agl(6000.0f));
+  const float shear = shear_kt(surface_pressure(), pres_agl(6000.0f));
   define_parcel(4, 100.0f);
   ParcelResult ml;
   const float mlcape = lift_current(ml);
   define_parcel(3, 400.0f);
   ParcelResult mu;
   const float mucape = lift_current(mu);
-  float fzl = -9999.0f;
+  float fzl = RMISSD;
   temp_lvl(fzl, 0.0f);
-  const float mumr = qc(lplvals.pres) && qc(lplvals.dwpt) ? mixratio(lplvals.pres, lplvals.dwpt) : -9999.0f;
-  float lr = -9999.0f;
+  const float mumr = qc(lplvals.pres) && qc(lplvals.dwpt) ? mixratio(lplvals.pres, lplvals.dwpt) : RMISSD;
+  float lr = RMISSD;
   lapse_rate(lr, 700.0f, 500.0f);
   // The freezing level goes in metres above ground, as sig_hail weighs it.
-  return sig_hail(mucape, mumr, lr, i_temp(500.0f, 0), kt_to_mps(shear), height_agl(fzl), mu.cin, 0.0f, 0.0f, 25.0f,
+  return sig_hail(mucape, mumr, lr, i_temp(500.0f, 0), kt_to_mps(shear), hght_agl(fzl), mu.cin, 0.0f, 0.0f, 25.0f,
                   mlcape);
 }
 
@@ -86,7 +86,7 @@ std::array<float, 10> current_shears(float hb, float he) {
   const float d = he - hb;
   for (int k = 1; k <= 10; ++k) {
     const float top = k < 10 ? static_cast<float>(hb + d * k / 10.0) : hb + d;
-    float v = shear_kt(p_bot, pressure_agl(top));
+    float v = shear_kt(p_bot, pres_agl(top));
     if (qc(v) && v > kShearCap) v = kShearCap;
     s[static_cast<std::size_t>(k - 1)] = v;
   }
@@ -121,8 +121,8 @@ void show_ship_stats() {
   PanelParcel keep;
   const int X = slot_left(kPanelShipStats), Y = slot_top();
   frame(X, Y);
-  setcolor(31);
-  set_font(6);
+  setcolor(colour::kWhite);
+  set_font(font::kBold);
   draw_text("Significant Hail Parameter (SHIP)", X + 60, Y + 1);
   draw_value_grid(X, Y, 0, 7, 1, ship_offset);
   draw_whiskers(X, Y, kHailClasses, 241, ship_offset);
@@ -132,7 +132,7 @@ void show_ship_stats() {
 }
 
 void ebs_curve(int X, int Y, const std::array<float, 10>& s) {
-  setcolor(5);
+  setcolor(colour::kYellow);
   setlinestyle(1, 3);
   for (std::size_t k = 1; k < s.size(); ++k) {
     if (s[k - 1] == kShearCap && s[k] == kShearCap) setlinestyle(2, 3);
@@ -146,34 +146,34 @@ void show_ebs_stats() {
   PanelParcel keep;
   const int X = slot_left(kPanelEbsStats), Y = slot_top();
   frame(X, Y);
-  setcolor(31);
-  set_font(6);
+  setcolor(colour::kWhite);
+  set_font(font::kBold);
   draw_text("Effective Bulk Wind Difference (kt, y axis)", X + 35, Y + 1);
-  set_font(4);
-  setcolor(23);
+  set_font(font::kSmall);
+  setcolor(colour::kGreen4);
   draw_text("supercell", X + 50, Y + 14);
   draw_text("mrgl supercell (dashed)", X + 110, Y + 14);
-  setcolor(18);
+  setcolor(colour::kOrange3);
   draw_text("non-supercell", X + 235, Y + 14);
   draw_value_grid(X, Y, 0, 70, 10, ebs_offset);
-  setcolor(31);
-  set_font(4);
+  setcolor(colour::kWhite);
+  set_font(font::kSmall);
   for (int j = 10; j <= 100; j += 10) {
     const std::string n = std::to_string(j);
     draw_text(n, X + ebs_fraction_centre(j) - getgtextextent(n) / 2, Y + 240);
   }
   climatology(X, Y);
-  const float hb = height_agl(p_bot);
+  const float hb = hght_agl(p_bot);
   const bool layer = p_bot >= 0.0f && qc(hb);
   if (!layer) {
-    setcolor(5);
-    set_font(6);
+    setcolor(colour::kYellow);
+    set_font(font::kBold);
     draw_text("No Effective Inflow Layer", X + 90, Y + 215);
   }
   define_parcel(3, 400.0f);
   ParcelResult mu;
   const float cape = lift_current(mu);
-  const float he = height_agl(mu.el_pres);
+  const float he = hght_agl(mu.el_pres);
   if (layer && cape >= 100.0f && qc(he)) ebs_curve(X, Y, current_shears(hb, he));
   keep.restore();
 }

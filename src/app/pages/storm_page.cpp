@@ -28,13 +28,13 @@ int left_x() { return skv.right + 25; }
 void frame(const char* title, int title_y, int top, int bottom) {
   classic_title(title, title_y);
   classic_box(skv.right + 22, top, xwdth - 7, bottom);
-  set_font(2);
-  setcolor(31);
+  set_font(font::kFixedBold);
+  setcolor(colour::kWhite);
 }
 
 void section(const char* title, int y) {
   classic_section(title, y);
-  setcolor(31);
+  setcolor(colour::kWhite);
 }
 
 ParcelResult lift_current() {
@@ -138,15 +138,15 @@ void show_hailpot() {
   draw_text("CAPE =", x1, 350);
   draw_right(qc2(" J/Kg", 0, pcl.cape), x1 + 165, 350);
   draw_text("WBZ level =", x2, 350);
-  draw_right(qc2(" ft", 0, mtof(height_agl(wbz))), x2 + 185, 350);
+  draw_right(qc2(" ft", 0, mtof(hght_agl(wbz))), x2 + 185, 350);
   draw_text("Mid Lvl RH =", x1, 368);
   draw_right(qc2(" %", 0, mean_relhum(rh, 700.0f, 500.0f)), x1 + 165, 368);
   draw_text("FZG level =", x2, 368);
-  draw_right(qc2(" ft", 0, mtof(height_agl(fzl))), x2 + 185, 368);
+  draw_right(qc2(" ft", 0, mtof(hght_agl(fzl))), x2 + 185, 368);
   const float el = pcl.el_pres;
   draw_text("EL Storm Relative Wind Speed =", x1, 386);
   draw_right(qc2(" kt", 0, qc(el) ? sr_speed(el + 25.0f, el - 25.0f) : RMISSD), x1 + 360, 386);
-  const Chi chi = hail_chi(pcl.cape, brn_shear(pcl), height_agl(wbz), wbt);
+  const Chi chi = hail_chi(pcl.cape, brn_shear(pcl), hght_agl(wbz), wbt);
   draw_text("CHI1 =", x1, 404);
   draw_right(qc2("", 1, chi.chi1), x1 + 165, 404);
   draw_text("CHI2 =", x2, 404);
@@ -165,7 +165,7 @@ void show_torpot() {
     const char* label;
     float bottom, top;
   };
-  const Row rows[] = {{"Low SRW (Sfc - LFC)  =", pressure_agl(0.0f), lfc},
+  const Row rows[] = {{"Low SRW (Sfc - LFC)  =", pres_agl(0.0f), lfc},
                       {"Mid SRW (LFC - LFC+4km)  =", lfc, pres_offset(lfc, 4000.0f)},
                       {"Low SRW (EL-4km - EL)  =", pres_offset(el, -4000.0f), el}};
   int y = 468;

@@ -10,9 +10,9 @@
 #include "app/core/winds.h"
 #include "app/pages/panel_draw.h"
 #include "app/pages/paramarea.h"
-#include "app/pages/parcel_restore.h"
+#include "app/state/parcel_restore.h"
 #include "app/render/draw.h"
-#include "app/ui/display_state.h"
+#include "app/state/display_state.h"
 #include "common/strformat.h"
 
 namespace broma {
@@ -53,16 +53,16 @@ void row_start(int& X, int& Y) {
 }
 
 void row(const char* label, SigtorProbability p, int X, int y) {
-  set_font(4);
+  set_font(font::kSmall);
   setcolor(p.colour);
   draw_right(strformat("%.2f", p.probability), X + 335, y);
-  setcolor(31);
+  setcolor(colour::kWhite);
   draw_text(label, X + 208, y);
 }
 
 void plot(int X, int Y) {
-  setcolor(31);
-  set_font(6);
+  setcolor(colour::kWhite);
+  set_font(font::kBold);
   draw_text("Significant Tornado Parameter (with CIN)", X + 40, Y + 1);
   draw_value_grid(X, Y, 0, 11, 1, stp_offset);
   draw_whiskers(X, Y, kClasses, 240, stp_offset);
@@ -166,7 +166,7 @@ void show_stp_stats() {
   setlinestyle(1, 1);
   const int X = slot_left(kPanelStpStats), Y = slot_top();
   page_box(X, Y);
-  setcolor(31);
+  setcolor(colour::kWhite);
   draw_line(X, Y + 250, X + 350, Y + 250);
   plot(X, Y);
   stpc_line(X, Y, sigtorn_cin(st_dir, st_spd));
@@ -182,11 +182,11 @@ void prob_sigt_mlcape() {
   int X, Y;
   row_start(X, Y);
   setlinestyle(1, 1);
-  setcolor(0);
+  setcolor(colour::kBackground);
   fill_box(X + 200, Y + 20, X + 350, Y + 112);
-  setcolor(31);
+  setcolor(colour::kWhite);
   outline_box(X + 200, Y + 20, X + 350, Y + 112);
-  set_font(4);
+  set_font(font::kSmall);
   draw_text("Prob F2+ Torn with a supercell", X + 205, Y + 21);
   draw_text("Sounding CLIMO = .14 sigtor", X + 205, Y + 31);
   draw_line(X + 200, Y + 43, X + 350, Y + 43);
@@ -208,7 +208,7 @@ void prob_sigt_mllcl() {
   ParcelResult pcl;
   lift_current(pcl);
   keep.restore();
-  row("based on LCL: ", prob_by_mllcl(height_agl(pcl.lcl_pres)), X, Y + 55);
+  row("based on LCL: ", prob_by_mllcl(hght_agl(pcl.lcl_pres)), X, Y + 55);
 }
 
 void prob_sigt_eshear() {
@@ -219,15 +219,15 @@ void prob_sigt_eshear() {
   ParcelResult pcl;
   lift_current(pcl);
   keep.restore();
-  const float el = height_agl(pcl.el_pres);
+  const float el = hght_agl(pcl.el_pres);
   float ebs = 0.0f;
   if (!(el >= 0.0f)) {
-    ebs = shear_kt(pressure_agl(0.0f), pressure_agl(6000.0f));
-  } else if (qc(height_agl(p_bot))) {
+    ebs = shear_kt(pres_agl(0.0f), pres_agl(6000.0f));
+  } else if (qc(hght_agl(p_bot))) {
     // Without an effective layer there is no shear to measure: 0 stands.
-    const float bottom = height_agl(p_bot);
+    const float bottom = hght_agl(p_bot);
     const float top = static_cast<float>(bottom + 0.5 * (el - bottom));
-    ebs = shear_kt(p_bot, pressure_agl(top));
+    ebs = shear_kt(p_bot, pres_agl(top));
   }
   if (ebs < -99.0f) ebs = 0.0f;
   row("based on EBS: ", prob_by_ebs(ebs), X, Y + 75);
@@ -239,8 +239,8 @@ void prob_sigt_esrh() {
   float esrh = 0.0f;
   if (p_bot > 0.0f) {
     float pos, neg;
-    const float bottom = height_agl(p_bot), top = height_agl(p_top);
-    esrh = qc(bottom) && qc(top) ? helicity(pos, neg, bottom, top, st_dir, st_spd) : -9999.0f;
+    const float bottom = hght_agl(p_bot), top = hght_agl(p_top);
+    esrh = qc(bottom) && qc(top) ? helicity(pos, neg, bottom, top, st_dir, st_spd) : RMISSD;
   }
   row("based on ESRH:", prob_by_esrh(esrh), X, Y + 65);
 }

@@ -7,6 +7,7 @@
 #include "app/core/indices.h"
 #include "app/core/layer_means.h"
 #include "app/core/parcel.h"
+#include "app/core/profile.h"
 #include "app/core/sounding.h"
 #include "app/core/thermo.h"
 #include "app/pages/classic.h"
@@ -23,7 +24,7 @@ int left_x() { return skv.right + 25; }
 
 void section(const char* title, int y) {
   classic_section(title, y);
-  setcolor(31);
+  setcolor(colour::kWhite);
 }
 
 // "<temperature difference> C / <lapse rate> C/km" from its left end.
@@ -62,9 +63,9 @@ void show_thermoparms() {
   wb_lvl(wbz, 0.0f);
   temp_lvl(fzl, 0.0f);
   draw_text("WBZ level =", x, 590);
-  draw_right(qc2("ft", 0, mtof(height_agl(wbz))), x + 165, 590);
+  draw_right(qc2("ft", 0, mtof(hght_agl(wbz))), x + 165, 590);
   draw_text("FGZ level =", x + 210, 590);
-  draw_right(qc2("ft", 0, mtof(height_agl(fzl))), x + 375, 590);
+  draw_right(qc2("ft", 0, mtof(hght_agl(fzl))), x + 375, 590);
 }
 
 void show_moisture() {

@@ -10,7 +10,7 @@
 #include "app/core/techniques.h"
 #include "app/core/thermo.h"
 #include "app/core/winds.h"
-#include "app/pages/parcel_restore.h"
+#include "app/state/parcel_restore.h"
 #include "app/render/draw.h"
 #include "app/render/layout.h"
 
@@ -20,9 +20,6 @@ void (*watch_inputs_hook)(WatchInputs&) = nullptr;
 
 namespace {
 
-float hght_agl(float p) { return qc(p) ? agl(i_hght(p, 0)) : -9999.0f; }
-float pres_agl(float h) { return qc(h) ? i_pres(msl(h)) : -9999.0f; }
-
 float lift(ParcelResult& pcl) { return parcel(pcl, -1.0f, -1.0f, lplvals.pres, lplvals.temp, lplvals.dwpt); }
 
 // Comparisons in which a missing value never passes.
@@ -30,7 +27,7 @@ bool ge(float a, float b) { return qc(a) && a >= b; }
 bool lt(float a, float b) { return qc(a) && a < b; }
 bool surface_based(float ebot) { return qc(ebot) && ebot == 0.0f; }
 
-float mean_of(float a, float b) { return qc(a) && qc(b) ? (a + b) / 2.0f : -9999.0f; }
+float mean_of(float a, float b) { return qc(a) && qc(b) ? (a + b) / 2.0f : RMISSD; }
 
 struct Category {
   const char* text;
@@ -62,38 +59,38 @@ WatchInputs watch_inputs() {
   lift(pcl);
   in.mucape = pcl.cape;
   in.mucin = pcl.cin;
-  float src = -9999.0f, down = -9999.0f;
+  float src = RMISSD, down = RMISSD;
   in.dcape = dcape(src, down);
-  float lr75 = -9999.0f;
+  float lr75 = RMISSD;
   lapse_rate(lr75, 700.0f, 500.0f);
   float u, v, d;
   wind_shear(u, v, d, in.shr6, psfc, pres_agl(6000.0f));
   wind_shear(u, v, d, in.shr8, psfc, pres_agl(8000.0f));
-  const float mixr = qc(lplvals.pres) && qc(lplvals.dwpt) ? mixratio(lplvals.pres, lplvals.dwpt) : -9999.0f;
+  const float mixr = qc(lplvals.pres) && qc(lplvals.dwpt) ? mixratio(lplvals.pres, lplvals.dwpt) : RMISSD;
   const float t500 = i_temp(500.0f, 0);
-  float pfrz = -9999.0f;
+  float pfrz = RMISSD;
   temp_lvl(pfrz, 0.0f);
   const float fzl = hght_agl(pfrz);  // metres, as sig_hail takes it
   in.ship = sig_hail(in.mucape, mixr, lr75, t500, kt_to_mps(in.shr6), fzl, in.mucin, 0.0f, 0.0f, 25.0f, in.mlcape);
   in.scp = scp(st_dir, st_spd);
   in.wind = damaging_wind();
-  float s = -9999.0f;
+  float s = RMISSD;
   sr_wind(u, v, d, s, pres_agl(4000.0f), pres_agl(6000.0f), st_dir, st_spd);
   in.srw46 = s;
   float pos, neg;
   in.srh1 = helicity(pos, neg, 0.0f, 1000.0f, st_dir, st_spd);
   // The current sounding's own layer, as the composites compute it.
-  float bot = -9999.0f, top = -9999.0f;
+  float bot = RMISSD, top = RMISSD;
   effective_inflow_layer(bot, top, 100.0f, -250.0f);
   const bool layer = bot >= 1.0f && qc(top);
-  in.ebot = layer ? hght_agl(bot) : -9999.0f;
-  const float etop = layer ? hght_agl(top) : -9999.0f;
-  in.esrh = layer && qc(in.ebot) && qc(etop) ? helicity(pos, neg, in.ebot, etop, st_dir, st_spd) : -9999.0f;
-  const float p1 = qc(psfc) ? i_pres(msl(1000.0f)) : -9999.0f;
-  float lr01 = -9999.0f;
+  in.ebot = layer ? hght_agl(bot) : RMISSD;
+  const float etop = layer ? hght_agl(top) : RMISSD;
+  in.esrh = layer && qc(in.ebot) && qc(etop) ? helicity(pos, neg, in.ebot, etop, st_dir, st_spd) : RMISSD;
+  const float p1 = qc(psfc) ? pres_agl(1000.0f) : RMISSD;
+  float lr01 = RMISSD;
   if (qc(psfc) && qc(p1)) lapse_rate(lr01, psfc, p1);
   in.lr01 = lr01;
-  float rh_mid = -9999.0f, rh_low = -9999.0f;
+  float rh_mid = RMISSD, rh_low = RMISSD;
   if (qc(psfc)) {
     mean_relhum(rh_mid, psfc - 150.0f, psfc - 350.0f);
     mean_relhum(rh_low, psfc, psfc - 150.0f);
@@ -101,7 +98,7 @@ WatchInputs watch_inputs() {
   in.rh = mean_of(rh_mid, rh_low);
   in.mcs = coniglio1();
   const float shr6_mps = kt_to_mps(in.shr6);
-  in.shrxcape = qc(shr6_mps) && qc(in.mlcape) ? shr6_mps * in.mlcape : -9999.0f;
+  in.shrxcape = qc(shr6_mps) && qc(in.mlcape) ? shr6_mps * in.mlcape : RMISSD;
   keep.restore();
   if (watch_inputs_hook) watch_inputs_hook(in);
   return in;
@@ -144,14 +141,14 @@ int ww_type(short* category, short* rule) {
   const int x0 = hov.left + 409, y0 = hov.bottom;
   setcliprgn(static_cast<short>(x0 + 2), static_cast<short>(y0 + 2), static_cast<short>(x0 + 143),
              static_cast<short>(y0 + 120));
-  setcolor(0);
+  setcolor(colour::kBackground);
   setlinestyle(1, 1);
   rectangle(1, static_cast<short>(x0), static_cast<short>(y0), static_cast<short>(x0 + 146), static_cast<short>(y0 + 120));
-  setcolor(1);
+  setcolor(colour::kForeground);
   rectangle(0, static_cast<short>(x0), static_cast<short>(y0), static_cast<short>(x0 + 146), static_cast<short>(y0 + 120));
   moveto(static_cast<short>(x0 + 2), static_cast<short>(y0 + 18));
   lineto(static_cast<short>(x0 + 146), static_cast<short>(y0 + 18));
-  set_font(6);
+  set_font(font::kBold);
   outgtext("Psbl Watch Type", x0 + 20, y0 + 3);
   if (category) *category = 0;
   if (rule) *rule = 0;
@@ -159,7 +156,7 @@ int ww_type(short* category, short* rule) {
   const int cat = watch_rule(watch_inputs(), fired);
   const Category& c = kCategories[cat];
   setcolor(c.colour);
-  set_font(6);
+  set_font(font::kBold);
   outgtext(c.text, x0 + c.x, y0 + 60);
   if (category) *category = static_cast<short>(cat);
   if (rule) *rule = fired;

@@ -4,6 +4,7 @@
 // drawn as a box under the hodograph (ww_type) or returned to the host
 // program (molk_ww_type).
 #include "common/export.h"
+#include "common/missing.h"
 
 namespace broma {
 
@@ -17,10 +18,10 @@ inline constexpr int kWatchPdsTornado = 5;
 
 // The inputs of the rules; heights in m above ground.
 struct WatchInputs {
-  float stpf = -9999.0f, stpc = -9999.0f, srh1 = -9999.0f, esrh = -9999.0f, ebot = -9999.0f, srw46 = -9999.0f;
-  float shr6 = -9999.0f, shr8 = -9999.0f, sblcl = -9999.0f, mllcl = -9999.0f, mlcape = -9999.0f;
-  float mucape = -9999.0f, mucin = -9999.0f, lr01 = -9999.0f, rh = -9999.0f, dcape = -9999.0f;
-  float ship = -9999.0f, scp = -9999.0f, wind = -9999.0f, mcs = -9999.0f, shrxcape = -9999.0f;
+  float stpf = RMISSD, stpc = RMISSD, srh1 = RMISSD, esrh = RMISSD, ebot = RMISSD, srw46 = RMISSD;
+  float shr6 = RMISSD, shr8 = RMISSD, sblcl = RMISSD, mllcl = RMISSD, mlcape = RMISSD;
+  float mucape = RMISSD, mucin = RMISSD, lr01 = RMISSD, rh = RMISSD, dcape = RMISSD;
+  float ship = RMISSD, scp = RMISSD, wind = RMISSD, mcs = RMISSD, shrxcape = RMISSD;
 };
 
 // Computes the inputs from the current sounding (the user's parcel is

@@ -14,7 +14,7 @@
 #include "app/pages/paramarea.h"
 #include "app/render/draw.h"
 #include "app/render/layout.h"
-#include "app/ui/display_state.h"
+#include "app/state/display_state.h"
 #include "common/strformat.h"
 
 namespace broma {
@@ -23,12 +23,12 @@ namespace {
 
 // The dendritic growth zone, -12 to -17 C.
 struct GrowthZone {
-  float p12 = -9999.0f, p17 = -9999.0f, h12 = -9999.0f, h17 = -9999.0f;
-  float rh = -9999.0f, q = -9999.0f, omega = -9999.0f, pw = -9999.0f, oprh = -9999.0f;
+  float p12 = RMISSD, p17 = RMISSD, h12 = RMISSD, h17 = RMISSD;
+  float rh = RMISSD, q = RMISSD, omega = RMISSD, pw = RMISSD, oprh = RMISSD;
 };
 
 float level_or_surface(float t) {
-  float p = -9999.0f;
+  float p = RMISSD;
   temp_lvl(p, t);
   return p < 0.0f ? surface_pressure() : p;
 }
@@ -37,12 +37,12 @@ GrowthZone growth_zone() {
   GrowthZone g;
   g.p17 = level_or_surface(-17.0f);
   g.p12 = level_or_surface(-12.0f);
-  g.h17 = qc(g.p17) ? i_hght(g.p17, 0) : -9999.0f;
-  g.h12 = qc(g.p12) ? i_hght(g.p12, 0) : -9999.0f;
+  g.h17 = qc(g.p17) ? i_hght(g.p17, 0) : RMISSD;
+  g.h12 = qc(g.p12) ? i_hght(g.p12, 0) : RMISSD;
   if (!qc(g.p12) || !qc(g.p17)) return g;
   mean_relhum(g.rh, g.p12, g.p17);
   mean_mixratio(g.q, g.p12, g.p17);
-  float omeg = -9999.0f;
+  float omeg = RMISSD;
   mean_omeg(omeg, g.p12, g.p17);
   // A sounding without vertical motion has no omega and so no OPRH.
   if (qc(omeg)) g.omega = 1000.0f * omeg;
@@ -53,7 +53,7 @@ GrowthZone growth_zone() {
 
 // Energies of a profile below the generation level and its warm layer.
 struct WarmLayer {
-  float pos = 0.0f, neg = 0.0f, top = -9999.0f, bottom = -9999.0f;
+  float pos = 0.0f, neg = 0.0f, top = RMISSD, bottom = RMISSD;
   bool found() const { return pos > 0.0f && neg < 0.0f; }
 };
 
@@ -71,8 +71,8 @@ WarmLayer wetbulb_layer() {
 
 // Depth (ft) between two pressures.
 float depth_ft(float lower, float upper) {
-  const float a = qc(lower) ? i_hght(lower, 0) : -9999.0f;
-  const float b = qc(upper) ? i_hght(upper, 0) : -9999.0f;
+  const float a = qc(lower) ? i_hght(lower, 0) : RMISSD;
+  const float b = qc(upper) ? i_hght(upper, 0) : RMISSD;
   return mtof(difference(b, a));
 }
 
@@ -98,12 +98,12 @@ std::array<std::string, 3> layer_lines(const WarmLayer& w, const char* energies,
 }
 
 void growth_zone_rows(const GrowthZone& g, int L, int T, int x) {
-  setcolor(5);
-  set_font(4);
+  setcolor(colour::kYellow);
+  set_font(font::kSmall);
   draw_centred(" * * * DENDRITIC GROWTH ZONE (-12 to -17C) * * *", L, 350, T + 11);
   setcolor(oprh_colour(g.oprh));
   draw_centred(strformat("OPRH (Omega*PW*RH):  %s", qc2("", 2, g.oprh)), L, 350, T + 26);
-  setcolor(31);
+  setcolor(colour::kWhite);
   draw_text("Layer Depth:", x, T + 46);
   draw_text(strformat("%.0f ft (%.0f - %.0f ft msl)", mtof(difference(g.h17, g.h12)), mtof(g.h12), mtof(g.h17)),
             x + 100, T + 46);
@@ -155,18 +155,18 @@ PageColumn page_column() {
 void page_title(std::string_view s, const PageColumn& c, int y) { draw_text(s, c.xc - getgtextextent(s) / 2, y); }
 
 void part_box(const PageColumn& c, int top, int bottom) {
-  setcolor(0);
+  setcolor(colour::kBackground);
   fill_box(c.left, top, c.right, bottom);
-  setcolor(7);
+  setcolor(colour::kMagenta);
   outline_box(c.left, top, c.right, bottom);
 }
 
 // One profile's section of the page; returns the y of its last line.
 int page_layer_section(const char* title, const WarmLayer& w, const PageColumn& c, int y) {
-  set_font(2);
-  setcolor(5);
+  set_font(font::kFixedBold);
+  setcolor(colour::kYellow);
   page_title(title, c, y);
-  setcolor(31);
+  setcolor(colour::kWhite);
   if (!w.found()) {
     draw_text("Warm/Cold layers not found.", c.xl, y + 18);
     return y + 18;
@@ -189,8 +189,8 @@ void show_winter_new() {
   setlinestyle(1, 1);
   const int L = slot_left(kPanelWinter), T = slot_top(), x = L + 5;
   if (display_mode_left == kPanelWinter && display_mode_right == kPanelWinter) {
-    setcolor(5);
-    set_font(6);
+    setcolor(colour::kYellow);
+    set_font(font::kBold);
     draw_text("Please choose another inset", L + 394, T + 115);
   }
   page_box(L, T);
@@ -215,10 +215,10 @@ void best_guess_ptype(short x, short y) {
   in.tneg = w.neg;
   in.tsfc = sndg_value(sfc(), getParmIndex("TEMP"));
   const std::string guess = best_guess(in);
-  set_font(6);
-  setcolor(31);
+  set_font(font::kBold);
+  setcolor(colour::kWhite);
   draw_text(guess, x + (350 - getgtextextent(guess)) / 2 - 5, y);
-  set_font(4);
+  set_font(font::kSmall);
   const std::string based = strformat("Based on sfc temperature of %.1f F.", ctof(in.tsfc));
   draw_text(based, x + (350 - getgtextextent(based)) / 2 - 5, y + 18);
 }
@@ -233,12 +233,12 @@ void show_winterpage5() {
 void show_partialthicknesses() {
   const GrowthZone g = growth_zone();
   const PageColumn c = page_column();
-  set_font(1);
-  setcolor(3);
+  set_font(font::kTitle);
+  setcolor(colour::kGreen);
   page_title("Growth Zones", c, 105);
   part_box(c, 125, 265);
-  set_font(2);
-  setcolor(5);
+  set_font(font::kFixedBold);
+  setcolor(colour::kYellow);
   page_title("--- Dendrite Zone (-12 to -17) ---", c, 130);
   const ValueRow rows[] = {
       {"Depth of layer = ", mtof(difference(g.h17, g.h12)), " ft", 0},
@@ -248,8 +248,8 @@ void show_partialthicknesses() {
       {"Mean Omega of layer = ", g.omega, " ub/s", 0},
       {"Omega*PW*RH = ", g.oprh, " ", 2},
   };
-  set_font(3);
-  setcolor(31);
+  set_font(font::kFixed);
+  setcolor(colour::kWhite);
   draw_value_rows(rows, c.xl, c.xl + 250, 147, 17);
 }
 
@@ -262,11 +262,11 @@ void show_posnegareas() {
 
 void show_initialphase() {
   const PageColumn c = page_column();
-  set_font(4);
-  setcolor(3);
+  set_font(font::kSmall);
+  setcolor(colour::kGreen);
   page_title("Initial Phase", c, 280);
   part_box(c, 300, 345);
-  setcolor(31);
+  setcolor(colour::kWhite);
   const Phase ph = initial_phase();
   if (!ph.found()) {
     draw_text("No Precipitation layers found.", c.xl, 305);

@@ -13,7 +13,7 @@
 #include "app/core/winds.h"
 #include "app/render/draw.h"
 #include "app/render/layout.h"
-#include "app/ui/display_state.h"
+#include "app/state/display_state.h"
 #include "common/strformat.h"
 
 namespace broma {
@@ -33,7 +33,7 @@ bool has_columns(std::initializer_list<const char*> names) {
 // adiabat every 50 mb while at least 100 mb, then 100 mb itself.
 template <typename Point>
 void parcel_path(float p, float t, float td, Point&& point) {
-  float pl = -9999.0f, tl = -9999.0f;
+  float pl = RMISSD, tl = RMISSD;
   drylift(pl, tl, p, t, td);
   point(p, t, td, false);
   if (!qc(pl) || !qc(tl)) return;
@@ -43,7 +43,6 @@ void parcel_path(float p, float t, float td, Point&& point) {
 }
 
 // The pressure where a height above ground lies; -9999 outside.
-float pres_agl(float h) { return i_pres(msl(h)); }
 
 // Highest-index level whose pressure is at least p, one lower when it is
 // exactly p; -1 when none.
@@ -60,11 +59,11 @@ int level_from_top(int pc, float p) {
 float downdraft_source(int pc, int dc, float ps) {
   const int n = level_from_top(pc, ps - 400.0f);
   float best = 1000.0f;
-  float pd = -9999.0f;
+  float pd = RMISSD;
   for (int i = 0; i < n; ++i) {
     const float p = sndg_value(i, pc);
     if (!qc(sndg_value(i, dc)) || !qc(i_temp(p + 100.0f, 0))) continue;
-    float mean = -9999.0f;
+    float mean = RMISSD;
     Mean_thetae(mean, p, p - 100.0f);
     if (qc(mean) && mean < best) {
       best = mean;
@@ -96,10 +95,10 @@ void trace_parcel(float pres, float temp, float dwpt) {
       first = false;
     });
   };
-  setcolor(31);
+  setcolor(colour::kWhite);
   setlinestyle(4, 2);
   draw(true);
-  setcolor(18);
+  setcolor(colour::kOrange3);
   setlinestyle(4, 1);
   draw(false);
 }
@@ -108,7 +107,7 @@ void trace_dcape() {
   if (!has_columns({"PRES", "HGHT", "TEMP", "DWPT"}) || sndg_levels() == 0) return;
   const int pc = getParmIndex("PRES"), hc = getParmIndex("HGHT");
   const int tc = getParmIndex("TEMP"), dc = getParmIndex("DWPT");
-  setcolor(31);
+  setcolor(colour::kWhite);
   setlinestyle(4, 1);
   const int s = sfc();
   const float ps = sndg_value(s, pc);
@@ -140,7 +139,7 @@ void display_levels(short colour) {
   if (!has_columns({"PRES", "TEMP"})) return;
   clip_box();
   setlinestyle(1, 1);
-  set_font(4);
+  set_font(font::kSmall);
   struct Mark {
     float h;
     const char* text;
@@ -153,7 +152,7 @@ void display_levels(short colour) {
     if (!qc(p)) continue;
     const std::string text = m.text ? std::string(m.text) : strformat("SFC (%.0fm)", msl(0.0f));
     const short y = pres_to_pix(p);
-    setcolor(0);
+    setcolor(colour::kBackground);
     fill_box(skv.left + 18, y - 7, skv.left + m.w, y + 7);
     setcolor(colour);
     draw_line(skv.left + 20, y, skv.left + 30, y);
@@ -164,9 +163,9 @@ void display_levels(short colour) {
 void display_dendritic_zone(short width) {
   if (!has_columns({"PRES", "TEMP"})) return;
   clip_box();
-  setcolor(19);
+  setcolor(colour::kGold1);
   setlinestyle(1, static_cast<short>(width + 1));
-  float p17 = -9999.0f, p12 = -9999.0f;
+  float p17 = RMISSD, p12 = RMISSD;
   temp_lvl(p17, -17.0f);
   temp_lvl(p12, -12.0f);
   if (qc(p17) && qc(p12)) {
@@ -180,7 +179,7 @@ void display_dendritic_zone(short width) {
     }
   }
   setlinestyle(1, 1);
-  set_font(3);
+  set_font(font::kFixed);
   auto mark = [](float p, const std::string& text) {
     const short y = pres_to_pix(p);
     draw_line(skv.right - 80, y, skv.right - 120, y);
@@ -190,13 +189,13 @@ void display_dendritic_zone(short width) {
   for (float p : {p17, p12})
     if (qc(p)) mark(p, strformat("%.0f'", feet(p)));
   const float psfc = sndg_value(sfc(), getParmIndex("PRES"));
-  float p0 = -9999.0f;
+  float p0 = RMISSD;
   temp_lvl(p0, 0.0f);
-  setcolor(16);
+  setcolor(colour::kOrangeRed2);
   if (qc(p0) && p0 < psfc - 1.0f) mark(p0, strformat("FRZ = %.0f'", feet(p0)));
-  float pw = -9999.0f;
+  float pw = RMISSD;
   wb_lvl(pw, 0.0f);
-  setcolor(21);
+  setcolor(colour::kChartreuse1);
   if (qc(pw) && pw < psfc - 1.0f) mark(pw, strformat("WBZ = %.0f'", feet(pw)));
 }
 
@@ -209,27 +208,27 @@ void display_effective_layer(short colour) {
   clip_box();
   setlinestyle(1, 2);
   setcolor(colour);
-  set_font(4);
+  set_font(font::kSmall);
   effective_inflow_layer(p_bot, p_top, 100.0f, -250.0f);
   if (p_bot < 1.0f || !qc(p_top)) return;
-  const float hb = agl(i_hght(p_bot, 0));
-  const float ht = agl(i_hght(p_top, 0));
+  const float hb = hght_agl(p_bot);
+  const float ht = hght_agl(p_top);
   const short yb = pres_to_pix(p_bot);
   const short yt = pres_to_pix(p_top);
   draw_line(r - a, yb, r - b, yb);
-  setcolor(0);
+  setcolor(colour::kBackground);
   fill_box(r - b - 42, yb - 3, r - b - 1, yb + 10);
   setcolor(colour);
   outgtext(hb < 1.0f ? std::string("SFC") : strformat("%.0fm", hb), r - b - 40, yb - 2);
   draw_line(r - a, yt, r - b, yt);
-  setcolor(0);
+  setcolor(colour::kBackground);
   fill_box(r - b - 42, yt - 13, r - b - 1, yt - 1);
   setcolor(colour);
   outgtext(strformat("%.0fm", ht), r - b - 40, yt - 12);
   draw_line(r - c, yb, r - c, yt);
   float pos = 0.0f, neg = 0.0f;
   const float srh = helicity(pos, neg, hb, ht, st_dir, st_spd);
-  setcolor(0);
+  setcolor(colour::kBackground);
   fill_box(r - b - 8, yt - 12, r - b + 50, yt - 1);
   setcolor(colour);
   outgtext(strformat("%4.0f m%cs%c", srh, 178, 178), r - b, yt - 13);

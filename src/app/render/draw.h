@@ -40,6 +40,36 @@ void resize_canvas(int width, int height);
 // Drops the back end and restores every initial value.
 void reset_draw_state();
 
+// The colour numbers by the X colour each shows. Colour 0 is the
+// background of the diagrams and graphs, colour 1 the ordinary foreground of
+// frames and labels.
+namespace colour {
+enum : short {
+  kBlack = 0, kBisque1 = 1, kRed = 2, kGreen = 3,
+  kBlue = 4, kYellow = 5, kCyan = 6, kMagenta = 7,
+  kSienna3 = 8, kSienna1 = 9, kTan1 = 10, kLightPink1 = 11,
+  kIndianRed1 = 12, kFirebrick2 = 13, kRed4 = 14, kRed3 = 15,
+  kOrangeRed2 = 16, kDarkOrange1 = 17, kOrange3 = 18, kGold1 = 19,
+  kYellow2 = 20, kChartreuse1 = 21, kGreen3 = 22, kGreen4 = 23,
+  kDodgerBlue4 = 24, kDodgerBlue1 = 25, kDeepSkyBlue2 = 26, kCyan2 = 27,
+  kMediumPurple3 = 28, kPurple2 = 29, kMagenta4 = 30, kWhite = 31,
+  kBackground = kBlack,
+  kForeground = kBisque1,
+};
+}  // namespace colour
+
+// The font numbers by their face.
+namespace font {
+enum : short {
+  kTitle = 1,      // 20-pixel bold proportional sans serif
+  kFixedBold = 2,  // 14-pixel bold fixed width
+  kFixed = 3,      // 12-pixel medium fixed width
+  kSmall = 4,      // 10-pixel medium proportional sans serif
+  kTiny = 5,       // 8-pixel medium proportional sans serif
+  kBold = 6,       // 14-pixel bold proportional sans serif
+};
+}  // namespace font
+
 // Status of init_fonts and set_font.
 inline constexpr int kDrawOk = 0;
 inline constexpr int kDrawFontFailed = 1;

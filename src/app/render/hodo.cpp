@@ -11,8 +11,8 @@
 #include "app/render/draw.h"
 #include "app/render/layout.h"
 #include "app/render/overlay.h"
-#include "app/ui/display_state.h"
-#include "app/ui/raob_title.h"
+#include "app/state/display_state.h"
+#include "app/state/raob_title.h"
 #include "common/strformat.h"
 
 namespace broma {
@@ -50,8 +50,6 @@ void cross_circle(Pixel c, int n) {
 }
 
 bool valid_wind(float d, float s) { return qc(d) && qc(s); }
-
-float pres_agl(float h) { return i_pres(msl(h)); }
 
 float surface_pressure() { return sndg_value(sfc(), getParmIndex("PRES")); }
 
@@ -130,7 +128,7 @@ void labelled_mark(float d, float s, short colour, int size, const char* suffix)
   setcolor(colour);
   setlinestyle(1, 1);
   cross_circle(p, size);
-  set_font(5);
+  set_font(font::kTiny);
   outgtext(strformat("%.0f/%.0f%s", d, s, suffix), p.x - 2, p.y + 7);
 }
 
@@ -150,8 +148,8 @@ void rotated_mean_marks() {
 }
 
 void motions() {
-  setcolor(5);
-  set_font(3);
+  setcolor(colour::kYellow);
+  set_font(font::kFixed);
   float u, v, d, s;
   mean_wind(u, v, d, s, -1.0f, -1.0f);
   if (valid_wind(d, s)) {
@@ -171,8 +169,8 @@ void motions() {
 void corfidi_marks() {
   float fu, fv, fd, fs, bu, bv, bd, bs;
   corfidi_MCS_motion(fu, fv, fd, fs, bu, bv, bd, bs);
-  setcolor(25);
-  set_font(5);
+  setcolor(colour::kDodgerBlue1);
+  set_font(font::kTiny);
   if (valid_wind(fd, fs)) {
     const Pixel p = wind_pix(fd, fs);
     circle(p, 3);
@@ -188,23 +186,23 @@ void corfidi_marks() {
 
 void rings_and_axes() {
   clip_whole();
-  setcolor(0);
+  setcolor(colour::kBackground);
   rectangle(1, hov.left, hov.top, hov.right, hov.bottom);
-  setcolor(1);
+  setcolor(colour::kForeground);
   setlinestyle(1, 1);
   rectangle(0, hov.left, hov.top, hov.right, hov.bottom);
   setcliprgn(static_cast<short>(hov.left + 2), static_cast<short>(hov.top + 1), static_cast<short>(hov.right - 3),
              static_cast<short>(hov.bottom - 3));
-  setcolor(31);
+  setcolor(colour::kWhite);
   const Pixel zero = wind_pix(0.0f, 0.0f);
   line({zero.x, hov.top}, {zero.x, hov.bottom});
   line({hov.left, zero.y}, {hov.right, zero.y});
   if (hov.ring <= 0) return;
-  setcolor(24);
+  setcolor(colour::kDodgerBlue4);
   setlinestyle(2, 1);
   for (int r = hov.ring; r <= hov.range; r += hov.ring) circle(zero, wind_pix(270.0f, static_cast<float>(r)).x - zero.x);
-  setcolor(1);
-  set_font(3);
+  setcolor(colour::kForeground);
+  set_font(font::kFixed);
   for (int r = hov.ring; r <= hov.range; r += hov.ring) {
     const std::string t = strformat("%d", r);
     for (float d : {180.0f, 360.0f}) {
@@ -222,18 +220,18 @@ void rings_and_axes() {
 
 void titles() {
   clip_whole();
-  setcolor(1);
-  set_font(1);
+  setcolor(colour::kForeground);
+  set_font(font::kTitle);
   outgtext(raobtitle.view(), skv.left, 1);
   if (overlay_previous == 1) {
-    setcolor(28);
+    setcolor(colour::kMediumPurple3);
     disp_param(title_line(raobtitle2.str(), raob_type2.str()), skv.right, 1);
   }
 }
 
 void mode_buttons(bool wide) {
   setlinestyle(1, wide ? 2 : 1);
-  set_font(4);
+  set_font(font::kSmall);
   struct Button {
     const char* text;
     int top, bottom, text_y;
@@ -259,7 +257,7 @@ bool has_wind_columns() {
 }  // namespace
 
 float critical_angle(float s, float h) {
-  if (!qc(s) || !qc(h)) return -9999.0f;
+  if (!qc(s) || !qc(h)) return RMISSD;
   // The design's three cases are one difference, s + 180 - h, modulo 360.
   float a = std::fmod(s + 180.0f - h, 360.0f);
   if (a < 0.0f) a += 360.0f;
@@ -270,25 +268,25 @@ void trace_hodo(short width) {
   if (!has_wind_columns()) return;
   if (hodo_mode == kHodoBoundary) {
     setlinestyle(1, 1);
-    setcolor(14);
+    setcolor(colour::kRed4);
     wind_polyline(false, [](float) {});
-    set_font(4);
+    set_font(font::kSmall);
     km_labels(ground_relative_at);
   } else {
     setlinestyle(1, width);
     const bool sr = hodo_mode == kHodoStormRelative;
     wind_polyline(sr, [](float h) { setcolor(band_colour(h, false)); });
-    set_font(5);
+    set_font(font::kTiny);
     if (sr) {
-      setcolor(1);
+      setcolor(colour::kForeground);
       km_labels(storm_relative_at);
     } else {
       Pixel at;
       if (ground_relative_at(pres_agl(500.0f), at)) {
-        setcolor(7);
+        setcolor(colour::kMagenta);
         circle(at, 2);
       }
-      setcolor(1);
+      setcolor(colour::kForeground);
       km_labels(ground_relative_at);
     }
   }
@@ -306,13 +304,13 @@ void trace_esrh() {
     const bool have_bot = ground_relative_at(p_bot, bot);
     const bool have_top = ground_relative_at(p_top, top);
     clip_hodo_box();
-    setcolor(26);
+    setcolor(colour::kDeepSkyBlue2);
     setlinestyle(1, 1);
     if (have_bot && valid_wind(st_dir, st_spd)) line(storm, bot);
     if (have_top && valid_wind(st_dir, st_spd)) line(storm, top);
-    if (agl(i_hght(p_bot, 0)) > 1.0f) return;
+    if (hght_agl(p_bot) > 1.0f) return;
     Pixel low;
-    setcolor(7);
+    setcolor(colour::kMagenta);
     if (have_bot && ground_relative_at(pres_agl(500.0f), low)) line(low, bot);
   }
   float u, v, s, spd, h;
@@ -320,8 +318,8 @@ void trace_esrh() {
   wind_shear(u, v, h, spd, p_bot, pres_agl(500.0f));
   const float crit = critical_angle(s, h);
   if (qc(crit)) {
-    setcolor(6);
-    set_font(4);
+    setcolor(colour::kCyan);
+    set_font(font::kSmall);
     outgtext(strformat("Critical Angle = %.0f", crit), hov.left + 10, hov.bottom - 20);
   }
   if (hodo_mode != kHodoStormRelative) return;
@@ -330,14 +328,14 @@ void trace_esrh() {
   sr_wind(u, v, td, ts, p_top, p_top, st_dir, st_spd);
   const Pixel origin = wind_pix(0.0f, 0.0f);
   clip_hodo_box();
-  setcolor(26);
+  setcolor(colour::kDeepSkyBlue2);
   setlinestyle(1, 1);
   if (valid_wind(bd, bs)) line(origin, wind_pix(bd, bs));
   if (valid_wind(td, ts)) line(origin, wind_pix(td, ts));
 }
 
 bool trace_bndry(float dir, float spd) {
-  if (!(dir >= -999.0f && spd >= -999.0f)) return false;
+  if (!qc(dir) || !qc(spd)) return false;
   hodo_mode = kHodoBoundary;
   const float bu = ucomp(dir, spd), bv = vcomp(dir, spd);
   const float r = speed(bu, bv);
@@ -346,7 +344,7 @@ bool trace_bndry(float dir, float spd) {
   // A motion of no length gives the boundary no direction: no line.
   if (qc(r) && r > 0.0f) {
     const float l = 40.0f;
-    setcolor(18);
+    setcolor(colour::kOrange3);
     setlinestyle(1, 2);
     line(b, uv_pix(bu + bv * l / r, bv - bu * l / r));
     line(b, uv_pix(bu - bv * l / r, bv + bu * l / r));
@@ -354,22 +352,22 @@ bool trace_bndry(float dir, float spd) {
   if (!qc(bu) || !qc(bv)) return true;
   float su, sv, sd, m;
   wind_shear(su, sv, sd, m, surface_pressure(), pres_agl(6000.0f));
-  if (su >= -999.0f && sv >= -999.0f) {
+  if (qc(su) && qc(sv)) {
     const Pixel t = uv_pix(bu + su, bv + sv);
-    setcolor(26);
+    setcolor(colour::kDeepSkyBlue2);
     setlinestyle(1, 2);
     line(b, t);
-    set_font(5);
+    set_font(font::kTiny);
     outgtext(strformat("%.0f/%.0f 0-6km shr", angle(bu + su, bv + sv), m), t.x - 30, t.y - 8);
   }
   float wu, wv, wd, ws;
   sr_wind(wu, wv, wd, ws, pres_agl(9000.0f), pres_agl(11000.0f), st_dir, st_spd);
-  if (wu >= -999.0f && wv >= -999.0f) {
+  if (qc(wu) && qc(wv)) {
     const Pixel w = uv_pix(bu + wu, bv + wv);
-    setcolor(7);
+    setcolor(colour::kMagenta);
     setlinestyle(1, 2);
     line(b, w);
-    set_font(5);
+    set_font(font::kTiny);
     outgtext(strformat("%.0f/%.0f 9-11km SR", angle(bu + wu, bv + wv), ws), w.x - 30, w.y + 8);
   }
   return true;
@@ -380,7 +378,7 @@ void draw_hodo() {
   if (sndg_levels() == 0) return;
   trace_hodo(3);
   if (hodo_mode == kHodoNormal || hodo_mode == kHodoBoundary || hodo_mode == kHodoMeanWind) motions();
-  setcolor(1);
+  setcolor(colour::kForeground);
   setlinestyle(1, 1);
   rectangle(0, hov.left, hov.top, hov.right, hov.bottom);
   titles();

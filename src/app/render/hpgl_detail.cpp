@@ -22,12 +22,8 @@ ParcelResult lift_current() {
 float surface_pres() {
   const int pc = getParmIndex("PRES");
   const int s = sfc();
-  return pc < 0 || s < 0 ? -9999.0f : sndg_value(s, pc);
+  return pc < 0 || s < 0 ? RMISSD : sndg_value(s, pc);
 }
-
-float pres_agl(float h) { return qc(h) ? i_pres(msl(h)) : -9999.0f; }
-
-float agl_of(float p) { return qc(p) ? agl(i_hght(p, 0)) : -9999.0f; }
 
 bool has_columns(std::initializer_list<const char*> names) {
   if (!sndg || sndg_levels() == 0) return false;

@@ -15,10 +15,6 @@ ParcelResult lift_current();
 
 // The surface level's pressure (mb); -9999 without one.
 float surface_pres();
-// The pressure at h m above ground; -9999 when h is missing.
-float pres_agl(float h);
-// The height above ground (m) of a pressure; -9999 when p is missing.
-float agl_of(float p);
 // True when the current sounding has every one of the columns.
 bool has_columns(std::initializer_list<const char*> names);
 

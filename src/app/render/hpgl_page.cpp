@@ -10,16 +10,17 @@
 #include "app/core/sounding.h"
 #include "app/core/thermo.h"
 #include "app/input/text_sounding.h"
-#include "app/pages/parcel_restore.h"
+#include "app/state/parcel_restore.h"
 #include "app/render/hpgl_detail.h"
 #include "app/render/hpgl_device.h"
 #include "app/render/hpgl_tables.h"
 #include "app/render/overlay.h"
 #include "app/render/skewt.h"
+#include "app/render/skewt_background.h"
 #include "app/render/spooler.h"
-#include "app/ui/display_state.h"
-#include "app/ui/program_info.h"
-#include "app/ui/raob_title.h"
+#include "app/state/display_state.h"
+#include "app/state/program_info.h"
+#include "app/state/raob_title.h"
 #include "common/missing.h"
 #include "common/strformat.h"
 
@@ -79,17 +80,33 @@ void titles(std::FILE* fp) {
   }
 }
 
+void isotherm_from(std::FILE* fp, float t, float bottom_p) {
+  const Pt bottom = {hptemp_to_pix(t, bottom_p), hsk.bottom};
+  if (t >= -30.0f && t <= 50.0f) {
+    hpclip_page(fp);
+    hpouttext(fp, strformat("%d", static_cast<int>(t)), bottom.x, hsk.bottom + 160, 10, 0);
+    clip_box(fp);
+  }
+  line(fp, bottom, {hptemp_to_pix(t, 100.0f), hsk.top});
+}
+
 void background(std::FILE* fp) {
+  using F = BackgroundFamily;
   pen(fp, kLineSolid, 0.75f);
   hprectangle(fp, hsk.left, hsk.top, hsk.right, hsk.bottom, 0, 0);
   clip_box(fp);
-  pen(fp, kLineSolid, 0.0f);
-  for (float p : {1000.0f, 850.0f, 700.0f, 500.0f, 300.0f, 200.0f, 100.0f}) hpisobar(fp, 0, p);
-  for (int p = 150; p <= 1000; p += 50) hpisobar(fp, 1, static_cast<float>(p));
-  pen(fp, kLineAdaptive, 0.0f);
-  for (int t = -160; t <= 50; t += 10) hpisotherm(fp, static_cast<float>(t));
-  pen(fp, kLineSolid, 0.0f);
-  for (int th = -70; th <= 350; th += 20) hpdry_adiabat(fp, static_cast<float>(th));
+  BackgroundPen p;
+  p.start = [fp](F f) {
+    if (f == F::kIsotherms)
+      pen(fp, kLineAdaptive, 0.0f);
+    else if (f != F::kIsobarTicks)
+      pen(fp, kLineSolid, 0.0f);
+  };
+  p.isobar = [fp](int kind, float q) { hpisobar(fp, kind, q); };
+  p.isotherm = [fp](float t, float bottom) { isotherm_from(fp, t, bottom); };
+  p.dry_adiabat = [fp](float theta) { hpdry_adiabat(fp, theta); };
+  p.mixing_ratio = [](float, float) {};
+  skewt_background(kPrintBackground, p);
 }
 
 void overlay(std::FILE* fp) {
@@ -312,8 +329,9 @@ void write_page(std::FILE* fp) {
   hpselect_pen(fp, 1, kLineSolid, 100, 1.0f);
   hpdraw_skewt(fp);
   hpdraw_hodo(fp);
-  hpwrite_parcel(fp);
-  hpwrite_thermo(fp);
+  const PageOneValues values = page_one_values(PageForm::kPrint);
+  hpwrite_parcel(fp, values);
+  hpwrite_thermo(fp, values);
   hpwrite_winds(fp);
   hpwrite_storm(fp);
   hpplot_uvvs(fp);
@@ -379,22 +397,11 @@ void hpisobar(std::FILE* fp, int kind, float p) {
   line(fp, {hsk.left, y}, {hsk.right, y});
 }
 
-void hpisotherm(std::FILE* fp, float t) {
-  const Pt bottom = {hptemp_to_pix(t, 1050.0f), hsk.bottom};
-  if (t >= -30.0f && t <= 50.0f) {
-    hpclip_page(fp);
-    hpouttext(fp, strformat("%d", static_cast<int>(t)), bottom.x, hsk.bottom + 160, 10, 0);
-    clip_box(fp);
-  }
-  line(fp, bottom, {hptemp_to_pix(t, 100.0f), hsk.top});
-}
+void hpisotherm(std::FILE* fp, float t) { isotherm_from(fp, t, kPrintBackground.isotherm_bottom); }
 
 void hpdry_adiabat(std::FILE* fp, float theta) {
   Polyline pl(fp);
-  for (int p = 1050; p >= 100; p -= 50) {
-    const float fp_ = static_cast<float>(p);
-    pl.to(diagram(static_cast<float>(dry_adiabat_temp(theta, fp_)), fp_));
-  }
+  dry_adiabat_points(theta, kPrintBackground.adiabat_bottom, [&](float t, float p) { pl.to(diagram(t, p)); });
 }
 
 void hptrace_temp(std::FILE* fp) { profile_trace(fp, Trace::kTemp); }
@@ -567,7 +574,7 @@ void hplvldata(std::FILE* fp, std::string_view label, int x, int y, float p) {
   hpdisp_param(fp, label, x + 400, y, 9, 0);
   if (qc(p)) {
     hpdisp_param(fp, qc2("mb", 0, p), x + 1100, y, 9, 0);
-    hpdisp_param(fp, qc2("ft", 0, mtof(agl_of(p))), x + 2100, y, 9, 0);
+    hpdisp_param(fp, qc2("ft", 0, mtof(hght_agl(p))), x + 2100, y, 9, 0);
   } else {
     hpdisp_param(fp, "M", x + 1100, y, 9, 0);
     hpdisp_param(fp, "M", x + 2100, y, 9, 0);

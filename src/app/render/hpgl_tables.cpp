@@ -46,16 +46,12 @@ std::string wind_text(float dir, float spd, std::string_view unit = "") {
 
 // ---- parcel table ------------------------------------------------------------
 
-struct ParcelRow {
+// Label and row offset of the record's rows the table shows.
+constexpr struct {
   int dy;
   const char* label;
-  short type;
-  float layer;
-};
-
-constexpr ParcelRow kParcelRows[] = {
-    {420, "SB PARCEL", 1, 0.0f},    {570, "ML PARCEL", 4, 100.0f},  {720, "FCST SFC", 2, 0.0f},
-    {870, "MU PARCEL", 3, 400.0f},  {1020, "EFF PARCEL", 6, 100.0f},
+} kParcelRows[] = {
+    {420, "SB PARCEL"}, {570, "ML PARCEL"}, {720, "FCST SFC"}, {870, "MU PARCEL"}, {1020, "EFF PARCEL"},
 };
 
 void parcel_cells(std::FILE* fp, const ParcelResult& r, int x0, int y) {
@@ -63,8 +59,8 @@ void parcel_cells(std::FILE* fp, const ParcelResult& r, int x0, int y) {
     int dx;
     float v;
   } cells[] = {
-      {1300, r.cape}, {1850, r.cin}, {2375, agl_of(r.lcl_pres)}, {2725, r.li_500}, {3300, agl_of(r.lfc_pres)},
-      {3900, agl_of(r.el_pres)},
+      {1300, r.cape}, {1850, r.cin}, {2375, hght_agl(r.lcl_pres)}, {2725, r.li_500}, {3300, hght_agl(r.lfc_pres)},
+      {3900, hght_agl(r.el_pres)},
   };
   for (const auto& c : cells) hpdisp_param(fp, value(c.v, 0), x0 + c.dx, y, 9, 0);
 }
@@ -82,49 +78,25 @@ struct Cell {
 constexpr int kLabelX[] = {0, 1000, 2200, 3200};
 constexpr int kValueX[] = {800, 2100, 3100, 3975};
 
-// Four rows of four, in reading order; each row's values are computed as
-// the row is built, so the parcels lifted follow the table.
-void thermo_upper(std::FILE* fp, int x0, int y0) {
-  const float ps = surface_pres();
-  float pw, kx, wbz, fzl, rh_mid = RMISSD, rh_low = RMISSD, mw, down_t, ct, mx;
-  precip_water(pw, -1.0f, -1.0f);
-  const float cape3 = lift(4, 100.0f).cape_3km;
-  wb_lvl(wbz, 0.0f);
-  const float wndg = damaging_wind();
-  k_index(kx);
-  float dcp = RMISSD;
-  down_t = RMISSD;
-  dcape(dcp, down_t);
-  temp_lvl(fzl, 0.0f);
-  const float espv = esp();
-  if (qc(ps)) {
-    mean_relhum(rh_mid, ps - 150.0f, ps - 350.0f);
-    mean_relhum(rh_low, ps, ps - 150.0f);
-  }
-  cnvtv_temp(ct, -1.0f);
-  const float mmp = coniglio1();
-  mean_mixratio(mw, -1.0f, -1.0f);
-  max_temp(mx, -1.0f);
-  const ParcelResult mu = lift(3, 400.0f);
-  const float ncape = normalized_cape(mu.cape, agl_of(mu.lfc_pres), agl_of(mu.el_pres));
-
+// Four rows of four, in reading order.
+void thermo_upper(std::FILE* fp, const PageOneValues& v, int x0, int y0) {
   const Cell rows[4][4] = {
-      {{"PW = ", pw, " in", 2},
-       {"3CAPE = ", cape3, " J/kg", 0},
-       {"WBZ = ", mtof(agl_of(wbz)), " ft", 0},
-       {"WNDG = ", wndg, "", 1}},
-      {{"K Index = ", kx, "", 0},
-       {"DCAPE = ", dcp, " J/kg", 0},
-       {"FZL = ", mtof(agl_of(fzl)), " ft", 0},
-       {"ESP = ", espv, "", 1}},
-      {{"mid RH = ", rh_mid, "%", 0},
-       {"DownT = ", ctof(down_t), " F", 0},
-       {"ConvT = ", ctof(ct), "F", 0},
-       {"MMP = ", mmp, "", 2}},
-      {{"low RH = ", rh_low, "%", 0},
-       {"MeanW = ", mw, " g/kg", 1},
-       {"MaxT = ", ctof(mx), "F", 0},
-       {"NCAPE = ", ncape, "", 2}},
+      {{"PW = ", v.pw, " in", 2},
+       {"3CAPE = ", v.cape3, " J/kg", 0},
+       {"WBZ = ", v.wbz_ft, " ft", 0},
+       {"WNDG = ", v.wndg, "", 1}},
+      {{"K Index = ", v.k, "", 0},
+       {"DCAPE = ", v.dcape, " J/kg", 0},
+       {"FZL = ", v.fzl_ft, " ft", 0},
+       {"ESP = ", v.esp, "", 1}},
+      {{"mid RH = ", v.rh_mid, "%", 0},
+       {"DownT = ", v.down_t_f, " F", 0},
+       {"ConvT = ", v.conv_t_f, "F", 0},
+       {"MMP = ", v.mmp, "", 2}},
+      {{"low RH = ", v.rh_low, "%", 0},
+       {"MeanW = ", v.mean_w, " g/kg", 1},
+       {"MaxT = ", v.max_t_f, "F", 0},
+       {"NCAPE = ", v.ncape, "", 2}},
   };
   for (int r = 0; r < 4; ++r) {
     const int y = y0 + 175 * (r + 1);
@@ -135,60 +107,24 @@ void thermo_upper(std::FILE* fp, int x0, int y0) {
   }
 }
 
-float ship() {
-  const float ps = surface_pres();
-  float u, v, d, shear;
-  wind_shear(u, v, d, shear, ps, pres_agl(6000.0f));
-  const float mlcape = lift(4, 100.0f).cape;
-  const ParcelResult mu = lift(3, 400.0f);
-  const float mixr = mixratio(lplvals.pres, lplvals.dwpt);
-  float lr75, pfz;
-  lapse_rate(lr75, 700.0f, 500.0f);
-  temp_lvl(pfz, 0.0f);
-  const float fzl = agl_of(pfz);
-  const float el = agl_of(mu.el_pres);
-  float bot, top;
-  effective_inflow_layer(bot, top, 100.0f, -250.0f);
-  const float hb = agl_of(bot);
-  if (qc(hb) && hb > 0.0f) {
-    const float depth = difference(el, hb);
-    if (qc(depth)) {
-      wind_shear(u, v, d, shear, bot, pres_agl(depth / 2.0f));
-    } else {
-      shear = RMISSD;
-    }
-  }
-  return sig_hail(mu.cape, mixr, lr75, i_temp(500.0f, 0), kt_to_mps(shear), fzl, mu.cin, 0.0f, 0.0f, 25.0f, mlcape);
-}
+std::string lapse_text(const LapseRow& r) { return value(r.dt, 0, " C") + "  /  " + value(r.rate, 1, " C/km"); }
 
-std::string lapse_text(float dt, float lower, float upper) {
-  float lr = RMISSD;
-  if (qc(lower) && qc(upper)) lapse_rate(lr, lower, upper);
-  return value(dt, 0, " C") + "  /  " + value(lr, 1, " C/km");
-}
-
-void thermo_lower(std::FILE* fp, int x0, int y0) {
-  const float ps = surface_pres(), p3 = pres_agl(3000.0f), p6 = pres_agl(6000.0f);
-  const float t3 = qc(p3) ? i_temp(p3, 0) : RMISSD, t6 = qc(p6) ? i_temp(p6, 0) : RMISSD;
-  const float ts = sndg_value(sfc(), getParmIndex("TEMP"));
-  float dt75, vt;
-  delta_t(dt75);
-  vert_tot(vt);
+void thermo_lower(std::FILE* fp, const PageOneValues& v, int x0, int y0) {
   const struct {
     const char* label;
-    std::string text;
+    const LapseRow& lapse;
     const char* composite;
     float value;
   } rows[] = {
-      {"SFC-3km AGL Lapse Rate = ", lapse_text(difference(ts, t3), ps, p3), "SCP = ", scp(st_dir, st_spd)},
-      {"3-6 km AGL Lapse Rate = ", lapse_text(difference(t3, t6), p3, p6), "STPC (eff) = ", sigtorn_cin(st_dir, st_spd)},
-      {"700-500mb Lapse Rate = ", lapse_text(dt75, 700.0f, 500.0f), "STP (fixed) = ", sigtorn_fixed(st_dir, st_spd)},
-      {"850-500mb Lapse Rate = ", lapse_text(vt, 850.0f, 500.0f), "SHIP = ", ship()},
+      {"SFC-3km AGL Lapse Rate = ", v.sfc_3km, "SCP = ", v.scp},
+      {"3-6 km AGL Lapse Rate = ", v.km3_6km, "STPC (eff) = ", v.stpc},
+      {"700-500mb Lapse Rate = ", v.mb700_500, "STP (fixed) = ", v.stpf},
+      {"850-500mb Lapse Rate = ", v.mb850_500, "SHIP = ", v.ship},
   };
   for (int r = 0; r < 4; ++r) {
     const int y = y0 + 1000 + 175 * r;
     hpouttext(fp, rows[r].label, x0, y, 8, 0);
-    hpouttext(fp, rows[r].text, x0 + 1600, y, 8, 0);
+    hpouttext(fp, lapse_text(rows[r].lapse), x0 + 1600, y, 8, 0);
     hpouttext(fp, rows[r].composite, x0 + 2750, y, 9, 2);
     hpdisp_param(fp, value(rows[r].value, 1), x0 + 3850, y, 9, 2);
   }
@@ -249,7 +185,7 @@ ParcelResult winds_layers(std::FILE* fp, int x0, int y0, LastWind& last) {
       effective_inflow_layer(bot, top, 100.0f, -250.0f);
       hpouttext(fp, "Eff Inflow Layer", x0, y0 + 820, 9, 0);
       if (qc(bot) && bot > 0.0f)
-        layer_cells(fp, x0, y0 + 820, {agl_of(bot), agl_of(top), pres_agl(agl_of(bot))}, true, last);
+        layer_cells(fp, x0, y0 + 820, {hght_agl(bot), hght_agl(top), pres_agl(hght_agl(bot))}, true, last);
     }
     hpouttext(fp, r.label, x0, y0 + r.dy, 9, 0);
     layer_cells(fp, x0, y0 + r.dy, {0.0f, r.h, ps}, r.srh, last);
@@ -257,14 +193,14 @@ ParcelResult winds_layers(std::FILE* fp, int x0, int y0, LastWind& last) {
   const ParcelResult cloud = lift(3, 400.0f);
   hpouttext(fp, "LCL - EL (Cloud Layer)", x0, y0 + 1420, 9, 0);
   if (cloud.cape > 0.0f) {
-    const float h1 = agl_of(cloud.lcl_pres);
-    layer_cells(fp, x0, y0 + 1420, {h1, agl_of(cloud.el_pres), pres_agl(h1)}, false, last);
+    const float h1 = hght_agl(cloud.lcl_pres);
+    layer_cells(fp, x0, y0 + 1420, {h1, hght_agl(cloud.el_pres), pres_agl(h1)}, false, last);
   }
   const ParcelResult storm = lift(3, 400.0f);
   hpouttext(fp, "Lower Half Storm Depth", x0, y0 + 1570, 9, 0);
   // Measured from the effective layer's bottom, so it needs one.
-  const float hb = qc(bot) && bot > 0.0f ? agl_of(bot) : RMISSD;
-  const float depth = difference(agl_of(storm.el_pres), hb);
+  const float hb = qc(bot) && bot > 0.0f ? hght_agl(bot) : RMISSD;
+  const float depth = difference(hght_agl(storm.el_pres), hb);
   if (storm.cape >= 100.0f && qc(hb) && qc(depth))
     layer_cells(fp, x0, y0 + 1570, {hb, hb + depth / 2.0f, bot}, false, last);
   return storm;
@@ -307,12 +243,17 @@ void winds_single(std::FILE* fp, int x0, int y0, ParcelResult last_lift, const L
 
 }  // namespace
 
-float normalized_cape(float cape, float lfc_agl, float el_agl) {
-  if (!qc(cape) || !qc(lfc_agl) || !qc(el_agl) || !(el_agl - lfc_agl > 0.0f)) return RMISSD;
-  return cape / (el_agl - lfc_agl);
+void hpwrite_parcel(std::FILE* fp) { hpwrite_parcel(fp, page_one_values(PageForm::kPrint)); }
+
+void hpwrite_thermo(std::FILE* fp) {
+  if (!sndg || getParmIndex("PRES") < 0) {
+    hpclip_page(fp);
+    return;
+  }
+  hpwrite_thermo(fp, page_one_values(PageForm::kPrint));
 }
 
-void hpwrite_parcel(std::FILE* fp) {
+void hpwrite_parcel(std::FILE* fp, const PageOneValues& v) {
   const int x0 = 100, y0 = kTableTop + 500;
   hpclip_page(fp);
   hpcentertext(fp, "THERMODYNAMIC PARAMETERS", x0 + 1750, y0, 12, 3);
@@ -322,18 +263,13 @@ void hpwrite_parcel(std::FILE* fp) {
   outline(fp, x0 - 25, y0 + 750, x0 + 3975, y0 + 900);
   hpouttext(fp, "\t\t\t\t\t\tJ/kg\t\t\tJ/kg    \t  m AGL\t  500 mb\t\tm AGL\t\tm AGL", x0, y0 + 100, 5, 0);
   hpouttext(fp, "\t\t          CAPE       CINH       LCL       LI         LFC           EL", x0, y0 + 220, 9, 2);
-  ParcelResult sb;
-  for (const ParcelRow& row : kParcelRows) {
-    ParcelResult r = lift(row.type, row.layer);
-    if (row.type == 1) sb = r;
-    // The surface parcel stands for the most unstable when it has more CAPE.
-    if (row.type == 3 && sb.cape > r.cape) r = lift(1, 0.0f);
-    hpouttext(fp, row.label, x0, y0 + row.dy, 9, 0);
-    parcel_cells(fp, r, x0, y0 + row.dy);
+  for (std::size_t k = 0; k < std::size(kParcelRows); ++k) {
+    hpouttext(fp, kParcelRows[k].label, x0, y0 + kParcelRows[k].dy, 9, 0);
+    parcel_cells(fp, v.parcels[k].lift, x0, y0 + kParcelRows[k].dy);
   }
 }
 
-void hpwrite_thermo(std::FILE* fp) {
+void hpwrite_thermo(std::FILE* fp, const PageOneValues& v) {
   const int x0 = 100, y0 = kTableTop + 1600;
   hpclip_page(fp);
   if (!sndg || getParmIndex("PRES") < 0) return;
@@ -342,8 +278,8 @@ void hpwrite_thermo(std::FILE* fp) {
   for (int dx : {900, 2150, 3150}) line(fp, x0 + dx, y0, x0 + dx, y0 + 800);
   outline(fp, x0 - 50, y0 + 800, x0 + 4000, y0 + 1600);
   line(fp, x0 + 2600, y0 + 1600, x0 + 2600, y0 + 800);
-  thermo_upper(fp, x0, y0);
-  thermo_lower(fp, x0, y0);
+  thermo_upper(fp, v, x0, y0);
+  thermo_lower(fp, v, x0, y0);
 }
 
 void hpwrite_winds(std::FILE* fp) {

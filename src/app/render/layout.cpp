@@ -6,7 +6,7 @@
 #include "app/core/profile.h"
 #include "app/core/thermo.h"
 #include "app/core/winds.h"
-#include "app/ui/display_state.h"
+#include "app/state/display_state.h"
 
 namespace broma {
 
@@ -66,7 +66,7 @@ short pres_to_pix(const SkewTLayout& lay, float p) {
 
 float pix_to_pres(short y) {
   const int height = skv.bottom - skv.top + 1;
-  if (height == 0) return -9999.0f;
+  if (height == 0) return RMISSD;
   return static_cast<float>(1050.0 / std::exp(static_cast<double>(skv.bottom - y) / height * kLogSpan));
 }
 
@@ -84,7 +84,7 @@ short temp_to_pix(const SkewTLayout& lay, float t, float p) {
 }
 
 float pix_to_temp(short x, short y) {
-  if (skv.right == skv.left || skv.bottom == skv.top) return -9999.0f;
+  if (skv.right == skv.left || skv.bottom == skv.top) return RMISSD;
   const float fx = static_cast<float>(x - skv.left) / static_cast<float>(skv.right - skv.left);
   const float fy = static_cast<float>(y - skv.top) / static_cast<float>(skv.bottom - skv.top);
   return skv.base - skv.span * (1.0f - fx) - skv.skew * (1.0f - fy);
@@ -99,7 +99,7 @@ void hodo_origin_shift(float& su, float& sv) {
 
 void hodo_mean_wind_shift(float& su, float& sv, float missing) {
   float u, v, d, s;
-  mean_wind(u, v, d, s, i_pres(msl(1500.0f)), i_pres(msl(8000.0f)));
+  mean_wind(u, v, d, s, pres_agl(1500.0f), pres_agl(8000.0f));
   auto limit = [missing](float c) {
     if (c > 40.0f) c = 40.0f;
     return c <= missing ? 0.0f : c;
@@ -132,8 +132,8 @@ void hodo_to_pix(float dir, float spd, short& x, short& y) { hodo_uv_to_pix(ucom
 void pix_to_hodo(int x, int y, float& dir, float& spd) {
   const float k = hodo_scale();
   if (k == 0.0f) {
-    dir = -9999.0f;
-    spd = -9999.0f;
+    dir = RMISSD;
+    spd = RMISSD;
     return;
   }
   float su, sv;

@@ -47,7 +47,7 @@ std::string nearest_level_line(float p) {
 std::vector<Placed> profile_texts(float p, int y) {
   const float wdir = i_wdir(p, 0), wspd = i_wspd(p, 0);
   const float t = i_temp(p, 0), td = i_dwpt(p, 0);
-  const float z = agl(i_hght(p, 0));
+  const float z = hght_agl(p);
   std::vector<Placed> out = {
       {strformat("%4.0f/%.0f kt", wdir, wspd), skv.right - 35, y, 5},
       {strformat("%4.0fmb", p), skv.left + 2, y, 5},
@@ -88,8 +88,8 @@ void skewt_cursor_data(short x, short y) {
   const float p = pix_to_pres(y);
   const float t = pix_to_temp(x, y);
   const float h = i_hght(p, 0);
-  set_font(4);
-  setcolor(5);
+  set_font(font::kSmall);
+  setcolor(colour::kYellow);
   copytodisplay();
   write(profile_texts(p, y));
   write(pointer_texts(p, t, h));
@@ -99,7 +99,7 @@ void skewt_cursor_data(short x, short y) {
 
 void hodo_cursor_data(short x, short y) {
   copytodisplay();
-  setcolor(31);
+  setcolor(colour::kWhite);
   float dir, spd;
   pix_to_hodo(x, y, dir, spd);
   outtext(strformat("%3.0f%c%3.0fkt", dir, kDegreeChar, spd), hov.right - 50, hov.top + 10);

@@ -14,7 +14,6 @@
 #include "app/core/winds.h"
 #include "app/render/draw.h"
 #include "app/render/layout.h"
-#include "app/render/redraw.h"
 #include "app/render/slinky.h"
 #include "common/strformat.h"
 
@@ -47,9 +46,9 @@ void clip(int x1, int y1, int x2, int y2) { setcliprgn(px(x1), px(y1), px(x2), p
 // Filled with colour 0, outlined in colour 1.
 void clear_box(const Box& b) {
   setlinestyle(1, 1);
-  setcolor(0);
+  setcolor(colour::kBackground);
   rectangle(1, px(b.x), px(b.y), px(b.x + b.w), px(b.y + b.h));
-  setcolor(1);
+  setcolor(colour::kForeground);
   rectangle(0, px(b.x), px(b.y), px(b.x + b.w), px(b.y + b.h));
 }
 
@@ -78,8 +77,6 @@ class Polyline {
 };
 
 float surface_pressure() { return sndg_value(sfc(), getParmIndex("PRES")); }
-
-float pres_agl(float z) { return i_pres(msl(z)); }
 
 Box column_box(int left, int w) { return {left, skv.top, w, skv.bottom - skv.top}; }
 
@@ -111,7 +108,7 @@ void speed_bars(const Box& b) {
 void advection_bar(int xc, float p, float a) {
   const int xa = px(xc + a * 2.5f);
   const int yb = pres_to_pix(p), yt = pres_to_pix(p - 100.0f);
-  setcolor(1);
+  setcolor(colour::kForeground);
   line(xc, yt, xa, yt);
   line(xc, yb, xa, yb);
   setcolor(a > 0.0f ? 13 : 26);
@@ -133,7 +130,7 @@ float thetae_centre() {
   float sum = 0.0f;
   for (float p : levels) {
     const float te = thetae(p, i_temp(p, 0), i_dwpt(p, 0));
-    if (!qc(te)) return -9999.0f;
+    if (!qc(te)) return RMISSD;
     sum += te;
   }
   return sum / 3.0f;
@@ -146,8 +143,8 @@ struct ThetaeAxis {
 };
 
 void thetae_axis(const ThetaeAxis& ax, int y0) {
-  setcolor(19);
-  set_font(5);
+  setcolor(colour::kGold1);
+  set_font(font::kTiny);
   for (int k = -3; k <= 3; ++k) {
     const float v = ax.m + 10.0f * static_cast<float>(k);
     const int x = ax.x(v);
@@ -160,7 +157,7 @@ void thetae_profile(const ThetaeAxis& ax, int y0, float full) {
   const int pc = getParmIndex("PRES"), hc = getParmIndex("HGHT");
   const int tc = getParmIndex("TEMP"), dc = getParmIndex("DWPT");
   setlinestyle(1, 2);
-  setcolor(2);
+  setcolor(colour::kRed);
   Polyline pl;
   for (int i = 0; i < sndg_levels(); ++i) {
     const float p = sndg_value(i, pc);
@@ -175,10 +172,10 @@ void thetae_profile(const ThetaeAxis& ax, int y0, float full) {
 
 void pressure_ticks(int x0, int y0, float full) {
   setlinestyle(1, 1);
-  setcolor(1);
-  set_font(5);
+  setcolor(colour::kForeground);
+  set_font(font::kTiny);
   for (int p = 1000; p >= 600; p -= 100) {
-    const float z = agl(i_hght(static_cast<float>(p), 0));
+    const float z = hght_agl(static_cast<float>(p));
     if (!qc(z)) continue;
     const int y = vert_coords(px(y0), z, full);
     line(x0, y, x0 + 5, y);
@@ -200,8 +197,8 @@ struct SrScale {
 };
 
 void vertsrw_axes(const SrScale& sc) {
-  setcolor(1);
-  set_font(5);
+  setcolor(colour::kForeground);
+  set_font(font::kTiny);
   for (int z = 0; z <= 16000; z += 2000) {
     const int y = sc.y(static_cast<float>(z));
     line(sc.x0, y, sc.x0 + 5, y);
@@ -212,9 +209,9 @@ void vertsrw_axes(const SrScale& sc) {
     line(x, sc.y0 + 120, x, sc.y0 + 115);
   }
   setlinestyle(2, 1);
-  setcolor(1);
+  setcolor(colour::kForeground);
   line(sc.x0 + 30, sc.y0, sc.x0 + 30, sc.y0 + 135);
-  setcolor(7);
+  setcolor(colour::kMagenta);
   line(sc.x0 + 80, sc.y0, sc.x0 + 80, sc.y0 + 67);
   line(sc.x0 + 140, sc.y0, sc.x0 + 140, sc.y0 + 67);
 }
@@ -241,15 +238,15 @@ void plot_windspeedprofile() {
   clip(b.x, b.y, b.x + b.w, b.y + b.h + 15);
   clear_box(b);
   setlinestyle(2, 1);
-  set_font(5);
+  set_font(font::kTiny);
   for (int s = 20; s <= 120; s += 20) {
     const int x = b.x + static_cast<int>(static_cast<float>(s) / 1.5f);
-    setcolor(8);
+    setcolor(colour::kSienna3);
     line(x, b.y + 1, x, b.y + b.h);
-    setcolor(1);
+    setcolor(colour::kForeground);
     draw_text(strformat("%d", s), x - 3, b.y + b.h + 2);
   }
-  setcolor(1);
+  setcolor(colour::kForeground);
   draw_text("Wind Speed (kt)", b.x + 5, b.y + 3);
   draw_text("vs Height", b.x + 5, b.y + 15);
   speed_bars(b);
@@ -263,19 +260,19 @@ void plot_advectionprofile() {
   clear_box(b);
   const int xc = b.x + 33;
   setlinestyle(2, 1);
-  setcolor(1);
+  setcolor(colour::kForeground);
   line(xc, b.y, xc, b.y + b.h);
-  set_font(4);
+  set_font(font::kSmall);
   setlinestyle(1, 1);
   const float ps = surface_pressure();
   // A valid pressure bounds the loop (at most 2000 layers).
   for (float p = ps; qc(ps) && p >= 200.0f; p -= 100.0f) {
     float a;
     advection_layer(a, p, p - 100.0f);
-    if (a > -999.0f) advection_bar(xc, p, a);
+    if (qc(a)) advection_bar(xc, p, a);
   }
-  setcolor(1);
-  set_font(5);
+  setcolor(colour::kForeground);
+  set_font(font::kTiny);
   draw_text("Inferred", b.x + 5, b.y + 3);
   draw_text("Temp Advection", b.x + 5, b.y + 13);
   draw_text("(C / hr)", b.x + 5, b.y + 23);
@@ -289,10 +286,10 @@ void plot_thetae() {
   clear_box(b);
   // The height scale ends at 500 mb; a sounding that does not reach it
   // has none.
-  const float full = agl(i_hght(500.0f, 0));
+  const float full = hght_agl(500.0f);
   const bool scaled = qc(full) && full > 0.0f;
-  setcolor(1);
-  set_font(4);
+  setcolor(colour::kForeground);
+  set_font(font::kSmall);
   draw_text("Theta-E vs", b.x + 55, b.y + 3);
   draw_text("Pressure", b.x + 55, b.y + 15);
   const ThetaeAxis ax{b.x, thetae_centre()};
@@ -302,8 +299,8 @@ void plot_thetae() {
   }
   if (scaled) pressure_ticks(b.x, b.y, full);
   to_window();
-  setcolor(19);
-  set_font(4);
+  setcolor(colour::kGold1);
+  set_font(font::kSmall);
   float tei;
   draw_text(std::string("TEI = ") + qc2("", 0, ThetaE_diff(tei)), b.x + 80, b.y + 50);
 }
@@ -313,13 +310,13 @@ void plot_vertsrw() {
   clip(b.x + 2, b.y + 2, b.x + 159, b.y + 120);
   clear_box(b);
   const SrScale sc{b.x, b.y};
-  setcolor(1);
-  set_font(5);
+  setcolor(colour::kForeground);
+  set_font(font::kTiny);
   draw_text("SR Winds (kt)", b.x + 20, b.y + 3);
   draw_text("vs Height", b.x + 20, b.y + 15);
   vertsrw_axes(sc);
   setlinestyle(1, 2);
-  setcolor(2);
+  setcolor(colour::kRed);
   Polyline pl;
   for (int z = 0; z <= 16000; z += 250) {
     const float s = sr_layer_speed(static_cast<float>(z), static_cast<float>(z));
@@ -339,14 +336,14 @@ void plot_storminflow() {
   clip(b.x, b.y, b.x + b.w, b.y + b.h);
   clear_box(b);
   const int cx = b.x + 75, cy = b.y + 75;
-  setcolor(1);
+  setcolor(colour::kForeground);
   line(b.x, cy, b.x + b.w, cy);
   line(cx, b.y, cx, b.y + b.h);
   setlinestyle(2, 1);
-  setcolor(24);
+  setcolor(colour::kDodgerBlue4);
   for (int r : {20, 40, 60}) ellipse(0, px(cx - r), px(cy - r), px(cx + r), px(cy + r));
   rectangle(0, px(b.x), px(b.y), px(b.x + b.w), px(b.y + b.h));
-  setcolor(1);
+  setcolor(colour::kForeground);
   draw_text("SR Wind", b.x + 15, b.y + 3);
   draw_text("Vectors", b.x + 15, b.y + 15);
   setlinestyle(1, 2);
@@ -360,14 +357,6 @@ void plot_storminflow() {
     line(cx, cy, x, y);
     draw_text(l.letter, x + 1, y + 1);
   }
-}
-
-void inset_options(short which) {
-  if (which == 0)
-    sk_mode = sk_mode == 0 ? 1 : 0;
-  else
-    ho_mode = (ho_mode >= 0 && ho_mode < 3) ? static_cast<short>(ho_mode + 1) : 0;
-  redraw_graph();
 }
 
 void draw_skinset() {

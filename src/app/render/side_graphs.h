@@ -2,7 +2,7 @@
 // Small graphs of single profiles around the diagrams: the wind-speed and
 // inferred temperature-advection columns beside the skew-T, the theta-e
 // graph and the storm-relative wind profile under the hodograph, the
-// storm-relative wind vectors, and the inset selectors. Each graph clears
+// storm-relative wind vectors, and the insets the selectors choose. Each graph clears
 // its own box and draws; all but the vectors then remove the clip and copy
 // the pixmap to the window.
 namespace broma {
@@ -27,9 +27,6 @@ void plot_storminflow();
 // whose scale ends at full.
 short vert_coords(short top, float height, float full);
 
-// which 0 cycles sk_mode 0, 1; otherwise ho_mode 0 to 3; then the complete
-// redraw.
-void inset_options(short which);
 // The theta-e graph when sk_mode is 1; draw_skewt calls it.
 void draw_skinset();
 // The hodograph-corner inset ho_mode chooses, copied to the window.

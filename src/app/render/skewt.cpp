@@ -14,8 +14,9 @@
 #include "app/render/layout.h"
 #include "app/render/overlay.h"
 #include "app/render/side_graphs.h"
-#include "app/ui/display_state.h"
-#include "app/ui/raob_title.h"
+#include "app/render/skewt_background.h"
+#include "app/state/display_state.h"
+#include "app/state/raob_title.h"
 #include "common/strformat.h"
 
 namespace broma {
@@ -70,30 +71,64 @@ void profile_trace(int col, short width, short colour) {
     if (sndg_value(i, col) > -200.0f) pl.to(level_pix(i, col, pcol));
 }
 
+void isotherm_from(short colour, float t, float bottom_p) {
+  const Pixel bottom = skewt_pixel(t, bottom_p);
+  const Pixel top = skewt_pixel(t, 100.0f);
+  if (t >= -30.0f && t <= 50.0f) {
+    setcolor(colour::kForeground);
+    clip_whole();
+    const std::string label = strformat("%d", static_cast<int>(t));
+    outgtext(label, bottom.x - getgtextextent(label) / 2, skv.bottom + 2);
+  }
+  setcolor(colour);
+  setcliprgn(static_cast<short>(skv.left + 3), static_cast<short>(skv.top + 3), static_cast<short>(skv.right - 55),
+             static_cast<short>(skv.bottom - 5));
+  line(bottom, top);
+}
+
+void mixratline_from(float w, float bottom) {
+  line(skewt_pixel(temp_at_mixrat(w, bottom), bottom), skewt_pixel(temp_at_mixrat(w, 600.0f), 600.0f));
+}
+
 void background() {
-  set_font(3);
-  setlinestyle(2, 1);
-  for (int t = -160; t <= 50; t += 10) isotherm(24, static_cast<float>(t));
-  isotherm(26, 0.0f);
-  setcolor(24);
-  setlinestyle(1, 1);
-  for (int th = -70; th <= 350; th += 20) dry_adiabat(static_cast<float>(th));
-  setcolor(23);
-  setlinestyle(3, 1);
-  for (int w = 1; w <= 29; w += 4) mixratline(static_cast<float>(w));
-  setcolor(1);
-  setlinestyle(1, 1);
-  set_font(3);
-  for (float p : {1000.0f, 850.0f, 700.0f, 500.0f, 300.0f, 200.0f, 100.0f}) isobar(0, p);
-  clip_whole();
-  for (int p = 100; p <= 1050; p += 50) isobar(1, static_cast<float>(p));
+  using F = BackgroundFamily;
+  short isotherm_colour = 24;
+  BackgroundPen pen;
+  pen.start = [&](F f) {
+    switch (f) {
+      case F::kIsotherms:
+        set_font(font::kFixed);
+        setlinestyle(2, 1);
+        break;
+      case F::kZeroIsotherm: isotherm_colour = 26; break;
+      case F::kDryAdiabats:
+        setcolor(colour::kDodgerBlue4);
+        setlinestyle(1, 1);
+        break;
+      case F::kMixingRatios:
+        setcolor(colour::kGreen4);
+        setlinestyle(3, 1);
+        break;
+      case F::kIsobars:
+        setcolor(colour::kForeground);
+        setlinestyle(1, 1);
+        set_font(font::kFixed);
+        break;
+      case F::kIsobarTicks: clip_whole(); break;
+    }
+  };
+  pen.isobar = [](int kind, float p) { isobar(static_cast<short>(kind), p); };
+  pen.isotherm = [&](float t, float bottom) { isotherm_from(isotherm_colour, t, bottom); };
+  pen.dry_adiabat = [](float theta) { dry_adiabat(theta); };
+  pen.mixing_ratio = [](float w, float bottom) { mixratline_from(w, bottom); };
+  skewt_background(kScreenBackground, pen);
 }
 
 void overlay() {
   with_previous_sounding(1, [] {
     trace_temp(3, 28);
     trace_dwpt(3, 28);
-    setcolor(28);
+    setcolor(colour::kMediumPurple3);
     plot_barbs2();
     display_effective_layer(28);
   });
@@ -103,22 +138,22 @@ void traces() {
   trace_temp(3, 2);
   highlight_temp(26, -20.0f);
   trace_dwpt(3, 3);
-  setcolor(2);
+  setcolor(colour::kRed);
   trace_vtmp(2);
-  setcolor(6);
+  setcolor(colour::kCyan);
   trace_wetbulb(1);
-  setcolor(31);
+  setcolor(colour::kWhite);
   plot_barbs();
   vvel_profile();
 }
 
 void title() {
   clip_whole();
-  setcolor(1);
-  set_font(1);
+  setcolor(colour::kForeground);
+  set_font(font::kTitle);
   outgtext(title_line(raobtitle.str(), raob_type.str()), skv.left, 1);
   if (overlay_previous == 1) {
-    setcolor(28);
+    setcolor(colour::kMediumPurple3);
     disp_param(title_line(raobtitle2.str(), raob_type2.str()), skv.right, 1);
   }
 }
@@ -158,11 +193,11 @@ void fixed_column_trace(short width, std::size_t c) {
 void draw_skewt() {
   std::printf("Current Parcel:  %d\n", lplvals.type);
   clip_whole();
-  setcolor(0);
+  setcolor(colour::kBackground);
   rectangle(1, 1, 1, skv.right, static_cast<short>(skv.bottom + 15));
-  setcolor(1);
+  setcolor(colour::kForeground);
   setlinestyle(1, 1);
-  set_font(3);
+  set_font(font::kFixed);
   clip_box();
   rectangle(0, skv.left, skv.top, skv.right, skv.bottom);
   background();
@@ -177,38 +212,20 @@ void draw_skewt() {
   copytodisplay();
 }
 
-void isotherm(short colour, float t) {
-  const Pixel bottom = skewt_pixel(t, 1045.0f);
-  const Pixel top = skewt_pixel(t, 100.0f);
-  if (t >= -30.0f && t <= 50.0f) {
-    setcolor(1);
-    clip_whole();
-    const std::string label = strformat("%d", static_cast<int>(t));
-    outgtext(label, bottom.x - getgtextextent(label) / 2, skv.bottom + 2);
-  }
-  setcolor(colour);
-  setcliprgn(static_cast<short>(skv.left + 3), static_cast<short>(skv.top + 3), static_cast<short>(skv.right - 55),
-             static_cast<short>(skv.bottom - 5));
-  line(bottom, top);
-}
+void isotherm(short colour, float t) { isotherm_from(colour, t, kScreenBackground.isotherm_bottom); }
 
 void dry_adiabat(float theta) {
   setcliprgn(static_cast<short>(skv.left + 2), static_cast<short>(skv.top + 2), static_cast<short>(skv.right - 55),
              static_cast<short>(skv.bottom - 2));
   Polyline pl;
-  for (int p = 1050; p >= 100; p -= 50) {
-    const double t = dry_adiabat_temp(theta, static_cast<float>(p));
-    pl.to(skewt_pixel(static_cast<float>(t), static_cast<float>(p)));
-  }
+  dry_adiabat_points(theta, kScreenBackground.adiabat_bottom, [&](float t, float p) { pl.to(skewt_pixel(t, p)); });
 }
 
 double dry_adiabat_temp(float theta, float p) {
   return (theta + 273.15) / std::pow(1000.0 / p, 0.28571428) - 273.15;
 }
 
-void mixratline(float w) {
-  line(skewt_pixel(temp_at_mixrat(w, 1045.0f), 1045.0f), skewt_pixel(temp_at_mixrat(w, 600.0f), 600.0f));
-}
+void mixratline(float w) { mixratline_from(w, kScreenBackground.isotherm_bottom); }
 
 void isobar(short kind, float p) {
   const short y = pres_to_pix(p);
@@ -228,12 +245,12 @@ void trace_temp(short width, short colour) {
   const int tc = getParmIndex("TEMP");
   setcliprgn(skv.left, skv.top, skv.right, static_cast<short>(skv.bottom + 8));
   profile_trace(tc, width, colour);
-  set_font(4);
+  set_font(font::kSmall);
   float p = 0.0f;
   const std::string label = surface_label(tc, p);
   if (!label.empty()) {
     const Pixel at = skewt_pixel(sndg_value(sfc(), tc), p);
-    setcolor(0);
+    setcolor(colour::kBackground);
     rectangle(1, static_cast<short>(at.x + 1), static_cast<short>(at.y + 3),
               static_cast<short>(at.x + getgtextextent(label) + 2), static_cast<short>(at.y + 13));
     setcolor(colour);
@@ -249,12 +266,12 @@ void trace_dwpt(short width, short colour) {
   const int dc = getParmIndex("DWPT");
   clip_box();
   profile_trace(dc, width, colour);
-  set_font(4);
+  set_font(font::kSmall);
   float p = 0.0f;
   const std::string label = surface_label(dc, p);
   if (label.empty()) return;
   const Pixel at = skewt_pixel(sndg_value(sfc(), dc), p);
-  setcolor(0);
+  setcolor(colour::kBackground);
   rectangle(1, static_cast<short>(at.x - 13), static_cast<short>(at.y + 3),
             static_cast<short>(at.x + getgtextextent(label) - 12), static_cast<short>(at.y + 13));
   setcolor(colour);
@@ -287,7 +304,7 @@ void trace_wetbulb(short width) {
 }
 
 void highlight_temp(short colour, float t) {
-  float p = -9999.0f;
+  float p = RMISSD;
   temp_lvl(p, t);
   setcolor(colour);
   setlinestyle(1, 2);
@@ -353,13 +370,13 @@ void vvel_profile() {
     ++bars;
   }
   if (bars <= 5) return;
-  setcolor(7);
+  setcolor(colour::kMagenta);
   const short y0 = static_cast<short>(skv.top + 40), y1 = static_cast<short>(skv.bottom - 10);
   line({x0, y0}, {x0, y1});
   setlinestyle(3, 1);
   line({static_cast<short>(skv.left + 20), y0}, {static_cast<short>(skv.left + 20), y1});
   line({static_cast<short>(skv.left + 60), y0}, {static_cast<short>(skv.left + 60), y1});
-  set_font(2);
+  set_font(font::kFixedBold);
   outgtext("OMEGA", skv.left + 18, skv.top + 5);
   outgtext("+10", skv.left + 3, skv.top + 20);
   outgtext("-10", skv.left + 43, skv.top + 20);

@@ -12,7 +12,7 @@
 #include "app/core/sounding.h"
 #include "app/core/thermo.h"
 #include "app/core/winds.h"
-#include "app/pages/parcel_restore.h"
+#include "app/state/parcel_restore.h"
 #include "app/render/draw.h"
 #include "app/render/layout.h"
 
@@ -29,8 +29,8 @@ struct Path {
   std::vector<PathPoint> points;
   // The final point at the top, the time and the tilt are there.
   bool finished = false;
-  float time = -9999.0f;
-  float tilt = -9999.0f;
+  float time = RMISSD;
+  float tilt = RMISSD;
 };
 
 struct Columns {
@@ -131,7 +131,7 @@ void finish(Path& path, Updraft& up, float ptop) {
   path.points.push_back({up.x, up.y, kTopColour});
   path.time = up.time;
   const float a = angle(up.drift, agl(h));
-  path.tilt = qc(a) ? 90.0f - a : -9999.0f;
+  path.tilt = qc(a) ? 90.0f - a : RMISSD;
   path.finished = true;
 }
 
@@ -141,7 +141,7 @@ void finish(Path& path, Updraft& up, float ptop) {
 bool slinky_path(Path& path, float pbot, float ptop, float pres, float temp, float dwpt, std::size_t max_points) {
   Columns c;
   if (!find_columns(c)) return false;
-  Rise r{pbot, ptop, -9999.0f, -9999.0f};
+  Rise r{pbot, ptop, RMISSD, RMISSD};
   if (!rise_bounds(c, r, pres, temp, dwpt)) return false;
   const int lo = lower_index(c, r.pbot);
   const float h0 = i_hght(r.pbot, 0);
@@ -181,7 +181,7 @@ void vis_xy(int colour, int x, int y, int size, float dx, float dy) {
 }
 
 void write_vis_data(int x, int y, int size, float time, float tilt) {
-  setcolor(31);
+  setcolor(colour::kWhite);
   outgtext(std::string(qc2(" s", 0, time)), x + 5, y + 5);
   disp_param(std::string(qc2(" deg", 0, tilt)), static_cast<short>(x + size - 5), static_cast<short>(y + 5));
 }
@@ -199,22 +199,22 @@ void plot_vis() {
   const short right = static_cast<short>(x0 + 120), bottom = static_cast<short>(y0 + 119);
   setcliprgn(x0, y0, right, bottom);
   setlinestyle(1, 1);
-  setcolor(0);
+  setcolor(colour::kBackground);
   rectangle(1, x0, y0, right, bottom);
-  setcolor(1);
+  setcolor(colour::kForeground);
   rectangle(0, x0, y0, right, bottom);
   const short cx = static_cast<short>(x0 + 60), cy = static_cast<short>(y0 + 60);
-  setcolor(24);
+  setcolor(colour::kDodgerBlue4);
   moveto(x0, cy);
   lineto(right, cy);
   moveto(cx, y0);
   lineto(cx, static_cast<short>(y0 + 120));
-  setcolor(1);
+  setcolor(colour::kForeground);
   outgtext("Storm Slinky", x0 + 5, y0 + 107);
   // Without a storm motion there is no direction to point.
   const float su = ucomp(st_dir, 30.0f), sv = vcomp(st_dir, 30.0f);
   if (qc(su) && qc(sv)) {
-    setcolor(31);
+    setcolor(colour::kWhite);
     moveto(cx, cy);
     lineto(static_cast<short>(cx + static_cast<int>(su)), static_cast<short>(cy - static_cast<int>(sv)));
   }
@@ -229,9 +229,9 @@ float bndry_ci(float rate, float) {
   define_parcel(4, 100.0f);
   ParcelResult pcl;
   parcel(pcl, -1.0f, -1.0f, lplvals.pres, lplvals.temp, lplvals.dwpt);
-  const float lfc = qc(pcl.lfc_pres) ? agl(i_hght(pcl.lfc_pres, 0)) : -9999.0f;
+  const float lfc = hght_agl(pcl.lfc_pres);
   // No LFC, or no lift, gives no time.
-  const int minutes = (qc(lfc) && rate > 0.0f) ? static_cast<int>(lfc / rate) : -9999;
+  const int minutes = (qc(lfc) && rate > 0.0f) ? static_cast<int>(lfc / rate) : IMISSD;
   std::printf("\nminutes of lift to LFC = %d\n", minutes);
   keep.restore();
   return static_cast<float>(minutes);

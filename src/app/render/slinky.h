@@ -5,12 +5,13 @@
 // inset under the hodograph; molk_visual1 hands the path to the host
 // program. Also the minutes of lift to the LFC.
 #include "common/export.h"
+#include "common/missing.h"
 
 namespace broma {
 
 // Status of visual1.
 inline constexpr float kSlinkyDrawn = 1.0f;
-inline constexpr float kSlinkyNone = -9999.0f;
+inline constexpr float kSlinkyNone = RMISSD;
 
 // Points molk_visual1 stores at most, and the slots of its array.
 inline constexpr int kSlinkyMaxPoints = 200;

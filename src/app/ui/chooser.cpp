@@ -22,7 +22,7 @@
 #include "app/input/model_sounding.h"
 #include "app/input/station_lists.h"
 #include "app/render/draw.h"
-#include "app/ui/display_state.h"
+#include "app/state/display_state.h"
 #include "app/ui/loading.h"
 #include "app/ui/main_window.h"
 #include "app/ui/station_map.h"

@@ -24,19 +24,19 @@
 #include "app/pages/hail_panel.h"
 #include "app/pages/panel_draw.h"
 #include "app/pages/paramarea.h"
-#include "app/pages/parcel_restore.h"
+#include "app/state/parcel_restore.h"
 #include "app/pages/ship_stats.h"
 #include "app/pages/stp_stats.h"
 #include "app/pages/winter.h"
 #include "app/render/annotations.h"
 #include "app/render/draw.h"
 #include "app/render/hodo.h"
-#include "app/render/redraw.h"
+#include "app/ui/redraw.h"
 #include "app/render/side_graphs.h"
 #include "app/render/skewt.h"
-#include "app/ui/display_state.h"
+#include "app/state/display_state.h"
 #include "app/ui/main_window.h"
-#include "app/ui/raob_title.h"
+#include "app/state/raob_title.h"
 #include "app/ui/textwin.h"
 #include "common/strformat.h"
 
@@ -81,12 +81,12 @@ void panel_action(const PanelButton& b) {
 float hail_shear_input() {
   ParcelResult pcl;
   parcel(pcl, -1.0f, -1.0f, lplvals.pres, lplvals.temp, lplvals.dwpt);
-  const float el = height_agl(pcl.el_pres);
+  const float el = hght_agl(pcl.el_pres);
   const float top = pcl.cape > 100.0f && qc(el) ? el : 12000.0f;
-  const float base = p_bot >= 1.0f && qc(height_agl(p_bot)) ? height_agl(p_bot) : 0.0f;
+  const float base = p_bot >= 1.0f && qc(hght_agl(p_bot)) ? hght_agl(p_bot) : 0.0f;
   const float middle = base + 0.5f * (top - base);
   if (middle <= 0.0f) return 0.0f;
-  const float mps = kt_to_mps(shear_kt(surface_pressure(), pressure_agl(middle)));
+  const float mps = kt_to_mps(shear_kt(surface_pressure(), pres_agl(middle)));
   const float ebs = qc(mps) ? mps / middle : 0.0f;
   return std::isfinite(ebs) ? ebs : 0.0f;
 }

@@ -34,7 +34,7 @@
 #include "app/render/hpgl_page.h"
 #include "app/render/skewt.h"
 #include "app/ui/control_panel.h"
-#include "app/ui/display_state.h"
+#include "app/state/display_state.h"
 #include "app/ui/gif_capture.h"
 #include "app/ui/loading.h"
 #include "app/ui/parcel_dialog.h"

@@ -18,9 +18,9 @@
 
 #include "app/core/parcel.h"
 #include "app/core/sounding.h"
-#include "app/render/redraw.h"
+#include "app/ui/redraw.h"
 #include "app/ui/control_panel.h"
-#include "app/ui/display_state.h"
+#include "app/state/display_state.h"
 
 namespace broma {
 

@@ -12,16 +12,16 @@
 #include "app/core/sounding.h"
 #include "app/core/thermo.h"
 #include "app/pages/paramarea.h"
-#include "app/pages/parcel_restore.h"
+#include "app/state/parcel_restore.h"
 #include "app/render/annotations.h"
 #include "app/render/draw.h"
 #include "app/render/hodo.h"
 #include "app/render/layout.h"
 #include "app/render/readout.h"
-#include "app/render/redraw.h"
+#include "app/ui/redraw.h"
 #include "app/render/skewt.h"
 #include "app/ui/control_panel.h"
-#include "app/ui/display_state.h"
+#include "app/state/display_state.h"
 #include "app/ui/loading.h"
 #include "app/ui/main_window.h"
 #include "app/ui/startup.h"
@@ -42,7 +42,7 @@ void layout_display(unsigned short width, unsigned short height) {
   layout_panels(width);
   resize_canvas(width, height);
   setcliprgn(1, 1, static_cast<short>(xwdth), static_cast<short>(xhght));
-  setcolor(0);
+  setcolor(colour::kBackground);
   rectangle(1, 0, 0, static_cast<short>(xwdth), static_cast<short>(xhght));
   draw_skewt();
   draw_hodo();

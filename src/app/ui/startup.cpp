@@ -19,11 +19,11 @@
 #include "app/render/hodo.h"
 #include "app/render/layout.h"
 #include "app/render/skewt.h"
-#include "app/ui/display_state.h"
+#include "app/state/display_state.h"
 #include "app/ui/loading.h"
 #include "app/ui/main_window.h"
 #include "app/ui/program.h"
-#include "app/ui/program_info.h"
+#include "app/state/program_info.h"
 
 namespace broma {
 
@@ -185,11 +185,11 @@ void make_screen(int argc, char** argv) {
   setlinestyle(1, 2);
   const short bottom = static_cast<short>(skv.bottom + 25);
   const short low = static_cast<short>(xhght - 10);
-  setcolor(24);
+  setcolor(colour::kDodgerBlue4);
   rectangle(1, skv.left, bottom, hov.right, low);
-  setcolor(1);
+  setcolor(colour::kForeground);
   rectangle(0, skv.left, bottom, hov.right, low);
-  set_font(2);
+  set_font(font::kFixedBold);
   XtAppMainLoop(app);
   std::exit(0);  // the loop returns only once the application asked it to stop
 }

@@ -35,11 +35,10 @@ void invalidate_grid() {
 
 float snapped(float a) { return std::fabs(a) < kTinyAngle ? 0.0f : a; }
 
-// The projection table's rows that have a grid form (not the transverse
-// ones).
+// The projection table's rows that have a grid form.
 const MapProjection* grid_projection(std::string_view name) {
   const MapProjection* p = map_projection(name);
-  if (p == nullptr || p->mclass == kClassTransverse) return nullptr;
+  if (p == nullptr || !p->grid) return nullptr;
   return p;
 }
 
@@ -115,12 +114,8 @@ void gsgprj(std::string_view proj, float angl1, float angl2, float angl3, int kx
 
 void updgdm(int& iret) {
   iret = kPlotUndefined;
-  switch (gxydef.mgclas) {
-    case kClassConic: updcon_(false, iret); break;
-    case kClassAzimuthal: updazm_(false, iret); break;
-    case kClassCylindrical: updcyl_(false, iret); break;
-    default: break;
-  }
+  const ProjectionRecord* p = projection_of_class(gxydef.mgclas);
+  if (p != nullptr && p->grid && p->setup != nullptr) p->setup(false, iret);
   if (iret == kPlotOk) updgdi_(iret);
   if (iret != kPlotOk) gxydef.mgset = false;
 }

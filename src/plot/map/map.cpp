@@ -22,21 +22,6 @@ namespace {
 constexpr float kDtr = 0.017453292f;
 constexpr std::size_t kNameLen = 4;
 
-constexpr std::array<MapProjection, 12> kProjections{{
-    {"CED", kClassCylindrical, 1},
-    {"MER", kClassCylindrical, 2},
-    {"MCD", kClassCylindrical, 3},
-    {"AED", kClassAzimuthal, 1},
-    {"STR", kClassAzimuthal, 2},
-    {"ORT", kClassAzimuthal, 3},
-    {"LEA", kClassAzimuthal, 4},
-    {"GNO", kClassAzimuthal, 5},
-    {"LCC", kClassConic, 1},
-    {"SCC", kClassConic, 2},
-    {"TVM", kClassTransverse, 1},
-    {"UTM", kClassTransverse, 2},
-}};
-
 // A simple map: the general name and angles it stands for (-1 marks the
 // central longitude from the corners).
 struct SimpleMap {
@@ -230,12 +215,7 @@ bool simple_projection(std::string_view name, float c, std::string_view& general
   return false;
 }
 
-const MapProjection* map_projection(std::string_view name) {
-  const std::string n = upper_name(name);
-  for (const MapProjection& p : kProjections)
-    if (fequal(n, p.name)) return &p;
-  return nullptr;
-}
+const MapProjection* map_projection(std::string_view name) { return projection_named(upper_name(name)); }
 
 void gsmprj(std::string_view proj, float angl1, float angl2, float angl3, float dlatll,
             float dlonll, float dlatur, float dlonur, int& iret) {
@@ -361,13 +341,8 @@ void updmap(int& iret) {
     iret = kPlotBadCorners;
     return;
   }
-  switch (m.mclass) {
-    case kClassConic: updcon_(true, iret); break;
-    case kClassAzimuthal: updazm_(true, iret); break;
-    case kClassCylindrical: updcyl_(true, iret); break;
-    case kClassTransverse: updmer(iret); break;
-    default: break;
-  }
+  const ProjectionRecord* p = projection_of_class(m.mclass);
+  if (p != nullptr && p->setup != nullptr) p->setup(true, iret);
   if (iret != kPlotOk) m.mset = false;
 }
 

@@ -11,14 +11,12 @@
 #include <array>
 #include <span>
 #include <string_view>
+#include "plot/transform/projection_table.h"
 
 namespace broma {
 
-// Projections of the general set-up.
-struct MapProjection {
-  std::string_view name;
-  int mclass, mproj;
-};
+// Projections of the general set-up: the rows of the projection table.
+using MapProjection = ProjectionRecord;
 // "CED", "MER", "MCD", "AED", "STR", "ORT", "LEA", "GNO", "LCC", "SCC", "TVM",
 // "UTM"; null for any other name.
 const MapProjection* map_projection(std::string_view name);

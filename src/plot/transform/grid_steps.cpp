@@ -4,6 +4,7 @@
 #include "plot/access/status.h"
 #include "plot/transform/grid_rotation.h"
 #include "plot/transform/polar.h"
+#include "plot/transform/projection_table.h"
 #include "plot/transform/projections.h"
 #include "plot/transform/transform_detail.h"
 
@@ -37,44 +38,31 @@ enum class Way { Down, Up };  // Down: plane to frame (I to Q); Up: frame to pla
 bool grid_projection(Way way, int np, std::span<const float> xi, std::span<const float> yi,
                      std::span<float> xo, std::span<float> yo, int& iret) {
   const GxyDef& g = gxydef;
-  const bool up = way == Way::Up;
-  switch (g.mgclas) {
-    case kClassAzimuthal: {
-      const float ref = azimuthal_reflon(g.jtmtyp, g.gangr2);
-      if (up) {
-        gazmml_(g.mgproj, g.mgsppj, np, xi, yi, g.gangr1, ref, g.gangr3, g.gazsav, xo, yo, iret);
-      } else {
-        gazmlm_(g.mgproj, g.mgsppj, np, xi, yi, g.gangr1, ref, g.gangr3, g.gazsav, xo, yo, iret);
-      }
-      return true;
-    }
-    case kClassConic: {
-      const float ref = conic_reflon(g.jtmtyp, g.gangr2);
-      if (up) {
-        gconml_(g.mgproj, g.mgsppj, np, xi, yi, g.gangr1, ref, g.gangr3, g.gconcn, xo, yo, iret);
-      } else {
-        gconlm_(g.mgproj, g.mgsppj, np, xi, yi, g.gangr1, ref, g.gangr3, g.gconcn, xo, yo, iret);
-      }
-      return true;
-    }
-    case kClassCylindrical: {
-      const float ref = cylindrical_reflon(g.jtmtyp, g.gangr2);
-      int ier = 0;
-      if (up) {
-        gcylml_(g.mgproj, g.mgsppj, np, xi, yi, g.gangr1, ref, g.gangr3, g.gscmcd, g.grvrxy, xo,
-                yo, iret);
-        if (rotmgl.rotagl) grottl_('G', 1, np, xo, yo, ier);
-      } else {
-        // The rotation undone on a copy: the caller's plane points stay.
-        copy_points(points(np, {xi.size(), yi.size(), xo.size(), yo.size()}), xi, yi, xo, yo);
-        if (rotmgl.rotagl) grottl_('G', -1, np, xo, yo, ier);
-        gcyllm_(g.mgproj, g.mgsppj, np, xo, yo, g.gangr1, ref, g.gangr3, g.gscmcd, g.grvrxy, xo,
-                yo, iret);
-      }
-      return true;
-    }
-    default: return false;
+  const ProjectionRecord* p = projection_of_class(g.mgclas);
+  if (p == nullptr || !p->grid) return false;
+  ProjectionParams q;
+  q.mproj = g.mgproj;
+  q.msppj = g.mgsppj;
+  q.a1 = g.gangr1;
+  q.reflon = p->reflon != nullptr ? p->reflon(g.jtmtyp, g.gangr2) : g.gangr2;
+  q.a3 = g.gangr3;
+  q.azmsav = g.gazsav;
+  q.concon = g.gconcn;
+  q.sclmcd = g.gscmcd;
+  q.swap = g.grvrxy;
+  int ier = 0;
+  if (way == Way::Up) {
+    p->forward(q, np, xi, yi, xo, yo, iret);
+    if (p->rotated_plane && rotmgl.rotagl) grottl_('G', 1, np, xo, yo, ier);
+  } else if (p->rotated_plane) {
+    // The rotation undone on a copy: the caller's plane points stay.
+    copy_points(points(np, {xi.size(), yi.size(), xo.size(), yo.size()}), xi, yi, xo, yo);
+    if (rotmgl.rotagl) grottl_('G', -1, np, xo, yo, ier);
+    p->inverse(q, np, xo, yo, xo, yo, iret);
+  } else {
+    p->inverse(q, np, xi, yi, xo, yo, iret);
   }
+  return true;
 }
 
 int grid_axis(int type) { return type == kAxisPolar ? kAxisLinear : type; }

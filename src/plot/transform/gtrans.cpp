@@ -8,12 +8,27 @@
 #include "plot/access/records.h"
 #include "plot/access/status.h"
 #include "plot/transform/grid_rotation.h"
+#include "plot/transform/projection_table.h"
 #include "plot/transform/projections.h"
 #include "plot/transform/transform_detail.h"
 #include "zavlib/im/longitude.h"
 
 namespace broma {
 namespace {
+
+ProjectionParams map_params(const ProjectionRecord& p, const MxyDef& m) {
+  ProjectionParams q;
+  q.mproj = m.mproj;
+  q.msppj = m.msppj;
+  q.a1 = m.anglr1;
+  q.reflon = p.reflon != nullptr ? p.reflon(m.mtmtyp, m.anglr2) : m.anglr2;
+  q.a3 = m.anglr3;
+  q.azmsav = m.azmsav;
+  q.concon = m.concon;
+  q.sclmcd = m.sclmcd;
+  q.swap = m.mrvrxy;
+  return q;
+}
 
 using namespace transform_detail;
 
@@ -201,7 +216,7 @@ void gutol(int np, std::span<const float> xu, std::span<const float> yu, std::sp
   // Rotated on the copy, so separate inputs keep their points.
   copy_points(n, xu, yu, xl, yl);
   if (map_mode()) {
-    if (mxydef.mclass == kClassCylindrical && rotmgl.rotaml) {
+    if (rotated_map_plane()) {
       int ier = 0;
       grottl_('M', 1, static_cast<int>(n), xl, yl, ier);
     }
@@ -230,23 +245,8 @@ void gutow(int np, std::span<const float> xu, std::span<const float> yu, std::sp
     iret = kPlotUndefined;
     return;
   }
-  switch (m.mclass) {
-    case kClassAzimuthal:
-      gazmlm_(m.mproj, m.msppj, np, xu, yu, m.anglr1, azimuthal_reflon(m.mtmtyp, m.anglr2),
-              m.anglr3, m.azmsav, xw, yw, iret);
-      break;
-    case kClassConic:
-      gconlm_(m.mproj, m.msppj, np, xu, yu, m.anglr1, conic_reflon(m.mtmtyp, m.anglr2), m.anglr3,
-              m.concon, xw, yw, iret);
-      break;
-    case kClassCylindrical:
-      gcyllm_(m.mproj, m.msppj, np, xu, yu, m.anglr1, cylindrical_reflon(m.mtmtyp, m.anglr2),
-              m.anglr3, m.sclmcd, m.mrvrxy, xw, yw, iret);
-      break;
-    case kClassTransverse: gmerlm_(m.mproj, np, xu, yu, m.anglr1, xw, yw, iret); break;
-    case kClassSatellite: goeslm_(m.mproj, np, xu, yu, xw, yw, iret); break;
-    default: break;
-  }
+  const ProjectionRecord* p = projection_of_class(m.mclass);
+  if (p != nullptr) p->inverse(map_params(*p, m), np, xu, yu, xw, yw, iret);
 }
 
 void gwtou(int np, std::span<const float> xw, std::span<const float> yw, std::span<float> xu,
@@ -260,23 +260,11 @@ void gwtou(int np, std::span<const float> xw, std::span<const float> yw, std::sp
     iret = kPlotBadMode;
     return;
   }
-  switch (m.mclass) {
-    case kClassAzimuthal:
-      gazmml_(m.mproj, m.msppj, np, xw, yw, m.anglr1, azimuthal_reflon(m.mtmtyp, m.anglr2),
-              m.anglr3, m.azmsav, xu, yu, iret);
-      break;
-    case kClassConic:
-      gconml_(m.mproj, m.msppj, np, xw, yw, m.anglr1, conic_reflon(m.mtmtyp, m.anglr2), m.anglr3,
-              m.concon, xu, yu, iret);
-      break;
-    case kClassCylindrical:
-      gcylml_(m.mproj, m.msppj, np, xw, yw, m.anglr1, cylindrical_reflon(m.mtmtyp, m.anglr2),
-              m.anglr3, m.sclmcd, m.mrvrxy, xu, yu, iret);
-      break;
-    case kClassTransverse: gmerml_(m.mproj, np, xw, yw, m.anglr1, xu, yu, iret); break;
-    case kClassSatellite: goesml_(m.mproj, np, xw, yw, xu, yu, iret); break;
-    default: iret = kPlotUndefined; break;
-  }
+  const ProjectionRecord* p = projection_of_class(m.mclass);
+  if (p != nullptr)
+    p->forward(map_params(*p, m), np, xw, yw, xu, yu, iret);
+  else
+    iret = kPlotUndefined;
 }
 
 void gwtom(int np, std::span<const float> xw, std::span<const float> yw, std::span<float> xm,

@@ -5,6 +5,7 @@
 #include "plot/access/records.h"
 #include "plot/access/status.h"
 #include "plot/transform/grid_rotation.h"
+#include "plot/transform/projection_table.h"
 #include "plot/transform/projections.h"
 #include "plot/transform/transform_detail.h"
 
@@ -134,7 +135,7 @@ void gltou_(int np, std::span<const float> xl, std::span<const float> yl, std::s
   if (map_mode()) {
     if (!mxydef.mset) {
       iret = kPlotUndefined;
-    } else if (mxydef.mclass == kClassCylindrical && rotmgl.rotaml) {
+    } else if (rotated_map_plane()) {
       int ier = 0;
       grottl_('M', -1, np, xm, ym, ier);
     }

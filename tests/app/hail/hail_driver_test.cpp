@@ -16,7 +16,7 @@
 #include "app/hail/hail_inputs.h"
 #include "app/hail/hail_test_fixture.h"
 #include "app/hail/hail_test_profile.h"
-#include "app/ui/raob_title.h"
+#include "app/state/raob_title.h"
 #include "common/strformat.h"
 #include "support/soundings.h"
 #include "support/test_util.h"

@@ -13,7 +13,7 @@
 #include "app/core/thermo.h"
 #include "app/input/history.h"
 #include "app/input/text_sounding.h"
-#include "app/ui/raob_title.h"
+#include "app/state/raob_title.h"
 #include "common/strformat.h"
 #include "common/workdir.h"
 #include "support/soundings.h"

@@ -15,7 +15,7 @@
 #include "app/core/thermo.h"
 #include "app/core/sounding.h"
 #include "app/input/history.h"
-#include "app/ui/raob_title.h"
+#include "app/state/raob_title.h"
 #include "common/strformat.h"
 #include "common/workdir.h"
 #include "support/soundings.h"

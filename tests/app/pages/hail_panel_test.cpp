@@ -11,7 +11,7 @@
 #include "app/core/winds.h"
 #include "app/input/analog_lists.h"
 #include "app/pages/panel_test.h"
-#include "app/pages/parcel_restore.h"
+#include "app/state/parcel_restore.h"
 #include "common/strformat.h"
 
 namespace broma {

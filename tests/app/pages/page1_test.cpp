@@ -6,7 +6,7 @@
 #include "app/core/thermo.h"
 #include "app/hail/hail_state.h"
 #include "app/pages/page1.h"
-#include "app/pages/parcel_restore.h"
+#include "app/state/parcel_restore.h"
 #include "common/strformat.h"
 #include "common/workdir.h"
 #include "support/profiles.h"

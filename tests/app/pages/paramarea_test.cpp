@@ -1,5 +1,5 @@
 #include "app/pages/paramarea.h"
-#include "app/pages/parcel_restore.h"
+#include "app/state/parcel_restore.h"
 #include "support/profiles.h"
 #include "support/render_world.h"
 

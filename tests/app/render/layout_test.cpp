@@ -4,7 +4,7 @@
 
 #include "app/core/sounding.h"
 #include "app/render/layout.h"
-#include "app/ui/display_state.h"
+#include "app/state/display_state.h"
 #include "support/soundings.h"
 
 namespace broma {

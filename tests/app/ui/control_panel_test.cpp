@@ -22,10 +22,10 @@
 #include "app/render/layout.h"
 #include "app/render/side_graphs.h"
 #include "app/ui/control_panel.h"
-#include "app/ui/display_state.h"
+#include "app/state/display_state.h"
 #include "app/ui/main_window.h"
 #include "app/ui/parcel_dialog.h"
-#include "app/ui/raob_title.h"
+#include "app/state/raob_title.h"
 #include "app/ui/schemes.h"
 #include "common/workdir.h"
 #include "support/profiles.h"
@@ -126,10 +126,10 @@ TEST_F(Actions, HailRunFromTheEffectiveLayerOrTheGround) {
     float p_bot;
     float base;
   };
-  for (const Case& c : std::vector<Case>{{-9999.0f, 0.0f}, {-999.0f, 0.0f}, {850.0f, height_agl(850.0f)}}) {
+  for (const Case& c : std::vector<Case>{{-9999.0f, 0.0f}, {-999.0f, 0.0f}, {850.0f, hght_agl(850.0f)}}) {
     p_bot = c.p_bot;
     const float middle = c.base + 0.5f * (top - c.base);
-    const float expected = kt_to_mps(shear_kt(surface_pressure(), pressure_agl(middle))) / middle;
+    const float expected = kt_to_mps(shear_kt(surface_pressure(), pres_agl(middle))) / middle;
     ASSERT_GT(expected, 0.0f);
     EXPECT_FLOAT_EQ(hail_shear_input(), expected) << c.p_bot;
   }
@@ -139,8 +139,8 @@ TEST_F(Actions, HailRunFromTheEffectiveLayerOrTheGround) {
   ParcelResult pcl;
   parcel(pcl, -1.0f, -1.0f, lplvals.pres, lplvals.temp, lplvals.dwpt);
   ASSERT_GT(pcl.cape, 100.0f);
-  const float middle = 0.5f * height_agl(pcl.el_pres);
-  EXPECT_FLOAT_EQ(hail_shear_input(), kt_to_mps(shear_kt(surface_pressure(), pressure_agl(middle))) / middle);
+  const float middle = 0.5f * hght_agl(pcl.el_pres);
+  EXPECT_FLOAT_EQ(hail_shear_input(), kt_to_mps(shear_kt(surface_pressure(), pres_agl(middle))) / middle);
   // The run writes the model's files and draws its panel into the slot.
   act(hail_process);
   EXPECT_EQ(display_mode_left, kPanelHail);

@@ -20,7 +20,7 @@
 #include "app/render/draw.h"
 #include "app/render/layout.h"
 #include "app/ui/control_panel.h"
-#include "app/ui/display_state.h"
+#include "app/state/display_state.h"
 #include "app/ui/gif_capture.h"
 #include "app/ui/main_window.h"
 #include "app/ui/pointer.h"

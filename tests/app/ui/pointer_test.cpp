@@ -17,7 +17,7 @@
 #include "app/core/thermo.h"
 #include "app/render/layout.h"
 #include "app/render/recording_canvas.h"
-#include "app/ui/display_state.h"
+#include "app/state/display_state.h"
 #include "app/ui/loading.h"
 #include "app/ui/main_window.h"
 #include "app/ui/pointer.h"

@@ -14,7 +14,7 @@
 #include <sstream>
 #include <vector>
 
-#include "app/ui/raob_title.h"
+#include "app/state/raob_title.h"
 #include "app/ui/schemes.h"
 #include "common/workdir.h"
 #include "support/profiles.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/input/datatype.h"
-#include "app/ui/display_state.h"
+#include "app/state/display_state.h"
 #include "support/test_util.h"
 
 namespace broma {

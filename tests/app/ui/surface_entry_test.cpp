@@ -13,7 +13,7 @@
 #include "app/core/sounding.h"
 #include "app/core/thermo.h"
 #include "app/input/datatype.h"
-#include "app/ui/display_state.h"
+#include "app/state/display_state.h"
 #include "app/ui/loading.h"
 #include "app/ui/main_window.h"
 #include "app/ui/surface_entry.h"

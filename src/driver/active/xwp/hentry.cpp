@@ -1,5 +1,6 @@
 #include "driver/active/xwp/hentry.h"
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -37,8 +38,6 @@ namespace {
 constexpr int kImageName = 133;  // a 132-character name and its terminator
 
 bool device_is(std::string_view name) { return fequal(devname_view(devchr.ddev), name); }
-bool on_x() { return device_is("XW") || device_is("XWP"); }
-bool on_ps() { return device_is("PS"); }
 
 DevName devname(std::string_view s) {
   DevName n;
@@ -136,6 +135,194 @@ void start_ps(std::string_view filnam, int itype, float xsize, float ysize, int&
 
 bool selected(int iret) { return iret == 0 || iret == XW_OTHER_WINDOW || iret == XW_NEW_WINDOW; }
 
+
+// What each entry does on one driver; a null slot does nothing (status 0).
+struct DriverEntries {
+  void (*start)(std::string_view filnam, int itype, float xsize, float ysize, int& ncurwn, int& iret);
+  void (*circ)(float xcen, float ycen, float xrad, float yrad, int& iret);
+  void (*clear)(int& iret);
+  void (*closp)(int& ncurwn, int& iret);
+  void (*eplot)(int& iret);
+  void (*fill)(int np, std::span<const int> ix, std::span<const int> iy, int& iret);
+  void (*gtpnt)(int ityp, std::span<int> ix, std::span<int> iy, int& iret);
+  void (*line)(int np, std::span<const int> ix, std::span<const int> iy, int& iret);
+  void (*qcomp)(int icolr, std::string& cn, int& ired, int& igreen, int& iblue, std::string& xn, int& clen,
+                int& xlen, int& iret);
+  void (*satim)(std::string_view name, int ixout0, int iyout0, int ixout1, int iyout1, int& iret);
+  void (*scint)(int& iret);
+  void (*scnam)(int icolr, std::string_view color, int len, int& iret);
+  void (*scolr)(int icolr, int& iret);
+  void (*scrgb)(int icolr, int irrr, int iggg, int ibbb, int& iret);
+  void (*sdatt)(int iunit, std::string_view filnam, int itype, float xsize, float ysize, int& ncurwn, int& iret);
+  void (*sfill)(float szfil, int iftyp, int& iret);
+  void (*slwid)(int ilwid, int& iret);
+  void (*slwin)(std::string_view wname, int& ncurwn, int& iret);
+  void (*stext)(int itxfn, float sztext, int ijust, float& txtsiz, int& iret);
+  void (*text)(float xr, float yr, std::string_view cchar, int lens, int ixoff, int iyoff, float rotat, int& iret);
+  void (*textc)(float xr, float yr, std::string_view cchar, int lens, int ixoff, int iyoff, float rotat, int& iret);
+};
+
+using TextRoutine = void (*)(float xr, float yr, std::string_view cchar, int lens, int ixoff, int iyoff, float rotat,
+                             int ispanx, int ispany, int icleft, int icrght, int icbot, int ictop, int& iret);
+
+// A driver's text routine with the clip window of dvwndw appended.
+template <TextRoutine F>
+void clipped_text(float xr, float yr, std::string_view cchar, int lens, int ixoff, int iyoff, float rotat, int& iret) {
+  const DvWndw& w = dvwndw;
+  F(xr, yr, cchar, lens, ixoff, iyoff, rotat, w.ispanx, w.ispany, w.icleft, w.icrght, w.icbot, w.ictop, iret);
+}
+
+void window_sizes(int fw, int fh, int ww, int wh) {
+  devchr.iright = fw;
+  devchr.ibot = fh;
+  devchr.iswdth = ww;
+  devchr.ishght = wh;
+}
+
+// After a window is made or selected: the flush, then its sizes and offsets
+// into devchr when the selection took.
+void window_selected(int fw, int fh, int ww, int wh, int xo, int yo, int iret) {
+  int ier = 0;
+  xxflsh(1, ier);
+  if (!selected(iret)) return;
+  window_sizes(fw, fh, ww, wh);
+  devchr.isxoff = xo;
+  devchr.isyoff = yo;
+}
+
+const DriverEntries kXDriver{
+    .start = start_x,
+    .circ = xcirc,
+    .clear =
+        [](int& iret) {
+          int fw = 0, fh = 0, ww = 0, wh = 0;
+          xclear(fw, fh, ww, wh, iret);
+          window_sizes(fw - 1, fh - 1, ww, wh);
+        },
+    .closp =
+        [](int& ncurwn, int& iret) {
+          int w = 0, h = 0;
+          xclosp(w, h, ncurwn, iret);
+          if (iret != 0) return;
+          devchr.iright = w;
+          devchr.ibot = h;
+        },
+    .eplot = [](int& iret) { xxflsh(0, iret); },
+    .fill = xfill,
+    .gtpnt = xgtpnt,
+    .line = xline,
+    .qcomp = xqcomp,
+    .satim = [](std::string_view name, int x0, int y0, int x1, int y1, int& iret) { xsatim(name, x0, y0, x1, y1, iret); },
+    .scint = xscint,
+    .scnam = [](int icolr, std::string_view color, int len, int& iret) { xscnam(0, icolr, color, len, iret); },
+    .scolr = [](int icolr, int& iret) { xscolr(0, icolr, iret); },
+    .scrgb = [](int icolr, int r, int g, int b, int& iret) { xscrgb(0, icolr, r, g, b, iret); },
+    .sdatt =
+        [](int iunit, std::string_view filnam, int itype, float xsize, float ysize, int& ncurwn, int& iret) {
+          int fw = 0, fh = 0, ww = 0, wh = 0, xo = 0, yo = 0;
+          xsdatt(iunit, filnam, significant(filnam), itype, xsize, ysize, fw, fh, ww, wh, xo, yo, ncurwn, iret);
+          window_selected(fw, fh, ww, wh, xo, yo, iret);
+        },
+    .sfill = xsfill,
+    .slwid = xslwid,
+    .slwin =
+        [](std::string_view wname, int& ncurwn, int& iret) {
+          std::string name(sig(wname));
+          int fw = 0, fh = 0, ww = 0, wh = 0, xo = 0, yo = 0;
+          xslwin(name, static_cast<int>(name.size()), fw, fh, ww, wh, xo, yo, ncurwn, iret);
+          window_selected(fw - 1, fh - 1, ww, wh, xo, yo, iret);
+        },
+    .stext = xstext,
+    .text = clipped_text<xtext>,
+    .textc = clipped_text<xtextc>,
+};
+
+const DriverEntries kPsDriver{
+    .start = start_ps,
+    .circ = pcirc,
+    .clear = pclear,
+    .closp =
+        [](int& ncurwn, int& iret) {
+          pclosp(iret);
+          ncurwn = -1;
+        },
+    .eplot = nullptr,
+    .fill = pfill,
+    .gtpnt = nullptr,
+    .line = pline,
+    .qcomp = pqcomp,
+    .satim = [](std::string_view name, int x0, int y0, int x1, int y1, int& iret) { psatim(name, x0, y0, x1, y1, iret); },
+    .scint = pscint,
+    .scnam = pscnam,
+    .scolr = [](int icolr, int& iret) { pscolr(0, icolr, iret); },
+    .scrgb = [](int icolr, int r, int g, int b, int& iret) { pscrgb(0, icolr, r, g, b, iret); },
+    .sdatt =
+        [](int iunit, std::string_view filnam, int itype, float xsize, float ysize, int& ncurwn, int& iret) {
+          psdatt(iunit, filnam, significant(filnam), itype, xsize, ysize, devchr.ileft, devchr.ibot, devchr.iright,
+                 devchr.itop, devchr.nncolr, iret);
+          ncurwn = -1;
+          ps_extent();
+          devchr.colcmp = devchr.nncolr != 1;
+        },
+    .sfill = psfill,
+    .slwid = pslwid,
+    .slwin = nullptr,
+    .stext = pstext,
+    .text = clipped_text<ptext>,
+    .textc = clipped_text<ptextc>,
+};
+
+// A device no driver answers to: nothing is drawn; the window's clear and
+// the pointer are the test scripts' when they are set.
+const DriverEntries kNoDriver{
+    .start = nullptr,
+    .circ = nullptr,
+    .clear =
+        [](int& iret) {
+          if (hclear_script) hclear_script(iret);
+        },
+    .closp = [](int& ncurwn, int&) { ncurwn = -1; },
+    .eplot = nullptr,
+    .fill = nullptr,
+    .gtpnt =
+        [](int ityp, std::span<int> ix, std::span<int> iy, int& iret) {
+          if (hgtpnt_script) hgtpnt_script(ityp, ix, iy, iret);
+        },
+    .line = nullptr,
+    .qcomp = nullptr,
+    .satim = nullptr,
+    .scint = nullptr,
+    .scnam = nullptr,
+    .scolr = nullptr,
+    .scrgb = nullptr,
+    .sdatt = nullptr,
+    .sfill = nullptr,
+    .slwid = nullptr,
+    .slwin = nullptr,
+    .stext = nullptr,
+    .text = nullptr,
+    .textc = nullptr,
+};
+
+// The drivers by the device names they answer to; the last row is the rule
+// for every other name.
+const struct {
+  std::array<std::string_view, 2> devices;
+  const DriverEntries* entries;
+} kDrivers[] = {
+    {{"XW", "XWP"}, &kXDriver},
+    {{"PS", ""}, &kPsDriver},
+    {{"", ""}, &kNoDriver},
+};
+
+// The driver of the device named in devchr.
+const DriverEntries& driver() {
+  for (const auto& d : kDrivers)
+    for (std::string_view name : d.devices)
+      if (!name.empty() && device_is(name)) return *d.entries;
+  return kNoDriver;
+}
+
 }  // namespace
 
 void hinita(std::string_view device, std::string_view cdev, int iunit, std::string_view filnam,
@@ -147,10 +334,7 @@ void hinita(std::string_view device, std::string_view cdev, int iunit, std::stri
   devchr.ddev = devname(device);
   devchr.curdev = devname(cdev);
   devchr.niunit = iunit;
-  if (on_x())
-    start_x(filnam, itype, xsize, ysize, ncurwn, iret);
-  else if (on_ps())
-    start_ps(filnam, itype, xsize, ysize, ncurwn, iret);
+  if (auto start = driver().start) start(filnam, itype, xsize, ysize, ncurwn, iret);
 }
 
 void hinit_xw(int& iret) {
@@ -199,42 +383,19 @@ void hinit_ps(int& iret) {
 void hcirc(float xcen, float ycen, float xrad, float yrad, int& iret) {
   if (hcall_hook) record("hcirc", Args() << xcen << ycen << xrad << yrad);
   iret = 0;
-  if (on_x())
-    xcirc(xcen, ycen, xrad, yrad, iret);
-  else if (on_ps())
-    pcirc(xcen, ycen, xrad, yrad, iret);
+  if (auto circ = driver().circ) circ(xcen, ycen, xrad, yrad, iret);
 }
 
 void hclear(int& iret) {
   if (hcall_hook) record("hclear", Args());
   iret = 0;
-  if (on_x()) {
-    int fw = 0, fh = 0, ww = 0, wh = 0;
-    xclear(fw, fh, ww, wh, iret);
-    devchr.iright = fw - 1;
-    devchr.ibot = fh - 1;
-    devchr.iswdth = ww;
-    devchr.ishght = wh;
-  } else if (on_ps()) {
-    pclear(iret);
-  } else if (hclear_script) {
-    hclear_script(iret);
-  }
+  if (auto clear = driver().clear) clear(iret);
 }
 
 void hclosp(int& ncurwn, int& iret) {
   if (hcall_hook) record("hclosp", Args());
   iret = 0;
-  if (!on_x()) {
-    if (on_ps()) pclosp(iret);
-    ncurwn = -1;
-    return;
-  }
-  int w = 0, h = 0;
-  xclosp(w, h, ncurwn, iret);
-  if (iret != 0) return;
-  devchr.iright = w;
-  devchr.ibot = h;
+  if (auto closp = driver().closp) closp(ncurwn, iret);
 }
 
 void hendd(int ieop, int& iret) {
@@ -248,34 +409,25 @@ void hendd(int ieop, int& iret) {
 void heplot(int& iret) {
   if (hcall_hook) record("heplot", Args());
   iret = 0;
-  if (on_x()) xxflsh(0, iret);
+  if (auto eplot = driver().eplot) eplot(iret);
 }
 
 void hfill(int np, std::span<const int> ix, std::span<const int> iy, int& iret) {
   if (hcall_hook) record("hfill", Args() << np << ix << iy);
   iret = 0;
-  if (on_x())
-    xfill(np, ix, iy, iret);
-  else if (on_ps())
-    pfill(np, ix, iy, iret);
+  if (auto fill = driver().fill) fill(np, ix, iy, iret);
 }
 
 void hgtpnt(int ityp, std::span<int> ix, std::span<int> iy, int& iret) {
   if (hcall_hook) record("hgtpnt", Args() << ityp);
   iret = 0;
-  if (on_x())
-    xgtpnt(ityp, ix, iy, iret);
-  else if (!on_ps() && hgtpnt_script)
-    hgtpnt_script(ityp, ix, iy, iret);
+  if (auto gtpnt = driver().gtpnt) gtpnt(ityp, ix, iy, iret);
 }
 
 void hline(int np, std::span<const int> ix, std::span<const int> iy, int& iret) {
   if (hcall_hook) record("hline", Args() << np << ix << iy);
   iret = 0;
-  if (on_x())
-    xline(np, ix, iy, iret);
-  else if (on_ps())
-    pline(np, ix, iy, iret);
+  if (auto line = driver().line) line(np, ix, iy, iret);
 }
 
 void hqcomp(int icolr, std::span<char> color, int& ired, int& igreen, int& iblue,
@@ -284,10 +436,7 @@ void hqcomp(int icolr, std::span<char> color, int& ired, int& igreen, int& iblue
   iret = 0;
   std::string cn, xn;
   int clen = 0, xlen = 0;
-  if (on_x())
-    xqcomp(icolr, cn, ired, igreen, iblue, xn, clen, xlen, iret);
-  else if (on_ps())
-    pqcomp(icolr, cn, ired, igreen, iblue, xn, clen, xlen, iret);
+  if (auto qcomp = driver().qcomp) qcomp(icolr, cn, ired, igreen, iblue, xn, clen, xlen, iret);
   // Blank from the character after each used length.
   fassign(color, first_chars(cn, clen));
   fassign(xname, first_chars(xn, xlen));
@@ -304,109 +453,57 @@ void hsatim(std::string_view fil, int ixout0, int iyout0, int ixout1, int iyout1
   int ier = 0;
   st_null_(fil, name, lens, ier);
   name.resize(static_cast<std::size_t>(std::max(lens, 0)));
-  if (on_x())
-    xsatim(name, ixout0, iyout0, ixout1, iyout1, iret);
-  else if (on_ps())
-    psatim(name, ixout0, iyout0, ixout1, iyout1, iret);
+  if (auto satim = driver().satim) satim(name, ixout0, iyout0, ixout1, iyout1, iret);
 }
 
 void hscint(int& iret) {
   if (hcall_hook) record("hscint", Args());
   iret = 0;
-  if (on_x())
-    xscint(iret);
-  else if (on_ps())
-    pscint(iret);
+  if (auto scint = driver().scint) scint(iret);
 }
 
 void hscnam(int icolr, std::string_view color, int& iret) {
   if (hcall_hook) record("hscnam", Args() << icolr, color);
   iret = 0;
   const int len = significant(color);
-  if (on_x())
-    xscnam(0, icolr, color, len, iret);
-  else if (on_ps())
-    pscnam(icolr, color, len, iret);
+  if (auto scnam = driver().scnam) scnam(icolr, color, len, iret);
 }
 
 void hscolr(int icolr, int& iret) {
   if (hcall_hook) record("hscolr", Args() << icolr);
   iret = 0;
-  if (on_x())
-    xscolr(0, icolr, iret);
-  else if (on_ps())
-    pscolr(0, icolr, iret);
+  if (auto scolr = driver().scolr) scolr(icolr, iret);
 }
 
 void hscrgb(int icolr, int irrr, int iggg, int ibbb, int& iret) {
   if (hcall_hook) record("hscrgb", Args() << icolr << irrr << iggg << ibbb);
   iret = 0;
-  if (on_x())
-    xscrgb(0, icolr, irrr, iggg, ibbb, iret);
-  else if (on_ps())
-    pscrgb(0, icolr, irrr, iggg, ibbb, iret);
+  if (auto scrgb = driver().scrgb) scrgb(icolr, irrr, iggg, ibbb, iret);
 }
 
 void hsdatt(int iunit, std::string_view filnam, int itype, float xsize, float ysize, int& ncurwn,
             int& iret) {
   if (hcall_hook) record("hsdatt", Args() << iunit << itype << xsize << ysize, filnam);
   iret = 0;
-  if (on_x()) {
-    int fw = 0, fh = 0, ww = 0, wh = 0, xo = 0, yo = 0;
-    xsdatt(iunit, filnam, significant(filnam), itype, xsize, ysize, fw, fh, ww, wh, xo, yo, ncurwn,
-           iret);
-    int ier = 0;
-    xxflsh(1, ier);
-    if (!selected(iret)) return;
-    devchr.iright = fw;
-    devchr.ibot = fh;
-    devchr.iswdth = ww;
-    devchr.ishght = wh;
-    devchr.isxoff = xo;
-    devchr.isyoff = yo;
-  } else if (on_ps()) {
-    psdatt(iunit, filnam, significant(filnam), itype, xsize, ysize, devchr.ileft, devchr.ibot,
-           devchr.iright, devchr.itop, devchr.nncolr, iret);
-    ncurwn = -1;
-    ps_extent();
-    devchr.colcmp = devchr.nncolr != 1;
-  }
+  if (auto sdatt = driver().sdatt) sdatt(iunit, filnam, itype, xsize, ysize, ncurwn, iret);
 }
 
 void hsfill(float szfil, int iftyp, int& iret) {
   if (hcall_hook) record("hsfill", Args() << szfil << iftyp);
   iret = 0;
-  if (on_x())
-    xsfill(szfil, iftyp, iret);
-  else if (on_ps())
-    psfill(szfil, iftyp, iret);
+  if (auto sfill = driver().sfill) sfill(szfil, iftyp, iret);
 }
 
 void hslwid(int ilwid, int& iret) {
   if (hcall_hook) record("hslwid", Args() << ilwid);
   iret = 0;
-  if (on_x())
-    xslwid(ilwid, iret);
-  else if (on_ps())
-    pslwid(ilwid, iret);
+  if (auto slwid = driver().slwid) slwid(ilwid, iret);
 }
 
 void hslwin(std::string_view wname, int& ncurwn, int& iret) {
   if (hcall_hook) record("hslwin", Args(), wname);
   iret = 0;
-  if (!on_x()) return;
-  std::string name(sig(wname));
-  int fw = 0, fh = 0, ww = 0, wh = 0, xo = 0, yo = 0;
-  xslwin(name, static_cast<int>(name.size()), fw, fh, ww, wh, xo, yo, ncurwn, iret);
-  int ier = 0;
-  xxflsh(1, ier);
-  if (!selected(iret)) return;
-  devchr.iright = fw - 1;
-  devchr.ibot = fh - 1;
-  devchr.iswdth = ww;
-  devchr.ishght = wh;
-  devchr.isxoff = xo;
-  devchr.isyoff = yo;
+  if (auto slwin = driver().slwin) slwin(wname, ncurwn, iret);
 }
 
 void hstext(int itxfn, int itxhw, float sztext, int itxwid, int ibrdr, int irrotn, int ijust,
@@ -414,36 +511,21 @@ void hstext(int itxfn, int itxhw, float sztext, int itxwid, int ibrdr, int irrot
   if (hcall_hook)
     record("hstext", Args() << itxfn << itxhw << sztext << itxwid << ibrdr << irrotn << ijust);
   iret = 0;
-  if (on_x())
-    xstext(itxfn, sztext, ijust, txtsiz, iret);
-  else if (on_ps())
-    pstext(itxfn, sztext, ijust, txtsiz, iret);
+  if (auto stext = driver().stext) stext(itxfn, sztext, ijust, txtsiz, iret);
 }
 
 void htext(float xr, float yr, std::string_view cchar, int lens, int ixoff, int iyoff, float rotat,
            int& iret) {
   if (hcall_hook) record("htext", Args() << xr << yr << lens << ixoff << iyoff << rotat, cchar);
   iret = 0;
-  const DvWndw& w = dvwndw;
-  if (on_x())
-    xtext(xr, yr, cchar, lens, ixoff, iyoff, rotat, w.ispanx, w.ispany, w.icleft, w.icrght, w.icbot,
-          w.ictop, iret);
-  else if (on_ps())
-    ptext(xr, yr, cchar, lens, ixoff, iyoff, rotat, w.ispanx, w.ispany, w.icleft, w.icrght, w.icbot,
-          w.ictop, iret);
+  if (auto text = driver().text) text(xr, yr, cchar, lens, ixoff, iyoff, rotat, iret);
 }
 
 void htextc(float xr, float yr, std::string_view cchar, int lens, int ixoff, int iyoff,
             float rotat, int& iret) {
   if (hcall_hook) record("htextc", Args() << xr << yr << lens << ixoff << iyoff << rotat, cchar);
   iret = 0;
-  const DvWndw& w = dvwndw;
-  if (on_x())
-    xtextc(xr, yr, cchar, lens, ixoff, iyoff, rotat, w.ispanx, w.ispany, w.icleft, w.icrght,
-           w.icbot, w.ictop, iret);
-  else if (on_ps())
-    ptextc(xr, yr, cchar, lens, ixoff, iyoff, rotat, w.ispanx, w.ispany, w.icleft, w.icrght,
-           w.icbot, w.ictop, iret);
+  if (auto textc = driver().textc) textc(xr, yr, cchar, lens, ixoff, iyoff, rotat, iret);
 }
 
 void reset_xwp_state() {

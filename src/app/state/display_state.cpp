@@ -1,4 +1,4 @@
-#include "app/ui/display_state.h"
+#include "app/state/display_state.h"
 
 namespace broma {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/core/parcel.h"
-#include "app/render/redraw.h"
+#include "app/ui/redraw.h"
 #include "app/render/side_graphs.h"
 #include "support/profiles.h"
 #include "support/render_world.h"

@@ -1,4 +1,4 @@
-#include "app/pages/parcel_restore.h"
+#include "app/state/parcel_restore.h"
 
 #include "app/core/parcel.h"
 #include "app/core/sounding.h"

@@ -1,4 +1,4 @@
-#include "app/ui/raob_title.h"
+#include "app/state/raob_title.h"
 
 namespace broma {
 

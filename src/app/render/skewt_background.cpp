@@ -1,0 +1,55 @@
+#include "app/render/skewt_background.h"
+
+#include "app/render/skewt.h"
+
+namespace broma {
+
+using F = BackgroundFamily;
+
+const BackgroundLimits kScreenBackground{
+    1045.0f, 1050.0f, 1050.0f, 100.0f,
+    {F::kIsotherms, F::kZeroIsotherm, F::kDryAdiabats, F::kMixingRatios, F::kIsobars, F::kIsobarTicks}};
+const BackgroundLimits kPrintBackground{1050.0f, 1050.0f, 1000.0f, 150.0f,
+                                        {F::kIsobars, F::kIsobarTicks, F::kIsotherms, F::kDryAdiabats}};
+
+namespace {
+
+void family(const BackgroundLimits& l, const BackgroundPen& pen, F f) {
+  switch (f) {
+    case F::kIsobars:
+      for (float p : {1000.0f, 850.0f, 700.0f, 500.0f, 300.0f, 200.0f, 100.0f}) pen.isobar(0, p);
+      break;
+    case F::kIsobarTicks:
+      for (int p = static_cast<int>(l.tick_top); p <= static_cast<int>(l.tick_bottom); p += 50)
+        pen.isobar(1, static_cast<float>(p));
+      break;
+    case F::kIsotherms:
+      for (int t = -160; t <= 50; t += 10) pen.isotherm(static_cast<float>(t), l.isotherm_bottom);
+      break;
+    case F::kZeroIsotherm: pen.isotherm(0.0f, l.isotherm_bottom); break;
+    case F::kDryAdiabats:
+      for (int th = -70; th <= 350; th += 20) pen.dry_adiabat(static_cast<float>(th));
+      break;
+    case F::kMixingRatios:
+      for (int w = 1; w <= 29; w += 4) pen.mixing_ratio(static_cast<float>(w), l.isotherm_bottom);
+      break;
+  }
+}
+
+}  // namespace
+
+void skewt_background(const BackgroundLimits& limits, const BackgroundPen& pen) {
+  for (F f : limits.order) {
+    pen.start(f);
+    family(limits, pen, f);
+  }
+}
+
+void dry_adiabat_points(float theta, float bottom, const std::function<void(float t, float p)>& point) {
+  for (int p = static_cast<int>(bottom); p >= 100; p -= 50) {
+    const auto fp = static_cast<float>(p);
+    point(static_cast<float>(dry_adiabat_temp(theta, fp)), fp);
+  }
+}
+
+}  // namespace broma
