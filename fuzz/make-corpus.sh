@@ -301,3 +301,10 @@ printf '\375lcc/25;-95;25/nm\nus\nm5/3/2/2/p\n1/1/1/y+2\n2//1/2/5;10/25;-100/2\n
 printf '\376log\n-40;1050;50;100;0\n0.1;0.1;0.9;0.9/1\n1\n1//1/1/10;100\nT\n\201' | seed plot_texts graph
 printf '\374sat|nd\n#40;-95;10;20\nul/2///v\n0\n1\n\n\200' | seed plot_texts image
 printf '\375def\nDSET\nh32\n\n1///0;0\nX\n\170' | seed plot_texts defaults
+
+# Diagnostic expressions: a level byte, a mode byte (0 the text itself, 1 word choices), then the text.
+for e in 'SUB(TMPK@850,TMPK@500)' 'ADD[TMPK;DWPC]' 'MIXR(DWPC,PRES)//MSAV' 'MAG(VEC)' 'MAG(WND)' \
+         'TMPK^230101/0000:230101/0600@500%PRES+2' 'SUB(TMPK,ADD(TMPK,MIXS))' 'LYR_SWTM(TMPK|MAN)' 'PSYM'; do
+  printf '\000\000%s' "$e" | seed expressions "$(printf '%s' "$e" | tr -c 'A-Za-z0-9' '_')"
+done
+printf '\000\001\000\007\023\010\025\024\007\024' | seed expressions grammar-sub

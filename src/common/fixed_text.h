@@ -31,7 +31,14 @@ class FixedText {
   std::size_t size() const { return std::strlen(buf_.data()); }
   bool empty() const { return buf_[0] == '\0'; }
   static constexpr std::size_t capacity() { return N; }
-  bool operator==(std::string_view s) const { return view() == s; }
+  // Without measuring the text first: the look-ups of the grid store
+  // compare names in tight loops.
+  bool operator==(std::string_view s) const {
+    if (s.size() >= N || buf_[s.size()] != '\0') return false;
+    if (s.empty()) return true;
+    return buf_[0] == s[0] && std::memcmp(buf_.data(), s.data(), s.size()) == 0 &&
+           std::memchr(s.data(), '\0', s.size()) == nullptr;
+  }
 
  private:
   std::array<char, N> buf_;

@@ -6,6 +6,7 @@
 // Slots are numbered 1..maxdgg; a grid number on the stack is a slot (the
 // stack takes 1..99) or u * 100 + v for a vector. Every routine that uses a
 // number as a slot checks it against 1..maxdgg first.
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -27,6 +28,31 @@ inline constexpr int DG_LEVEL_BELOW_ZERO = -36; // a nesting level closed too ma
 inline constexpr int DG_NO_MEMORY = -73;        // dg_newg: size below 1 or no memory
 inline constexpr int DG_TOO_LONG = -74;         // a text longer than its field; errst names it
 inline constexpr int DG_BAD_SLOT = -75;         // a number that names no slot of the store
+inline constexpr int DG_NOT_AVAILABLE = -76;    // an operator or service this build does not have; errst names it
+// Fetch, parser and evaluator.
+inline constexpr int DG_NO_GRID_SIZE = -2;      // dg_kxky_: no internal grid
+inline constexpr int DG_NO_TOKEN = -3;          // an empty expression
+inline constexpr int DG_NOT_ONE_SCALAR = -4;    // the result is not one scalar grid
+inline constexpr int DG_LEFT_OVER = -6;         // a lone function, or operands left over
+inline constexpr int DG_NOT_FOUND = -7;         // a grid neither read nor derived
+inline constexpr int DG_BAD_SIZE = -8;          // a grid read with other dimensions
+inline constexpr int DG_COMPUTED = -13;         // a computed grid where a layer or time pair is needed
+inline constexpr int DG_NO_AREA = -14;          // no internal grid set
+inline constexpr int DG_BAD_LAYER = -17;        // a layer missing or of equal levels
+inline constexpr int DG_BAD_PAIR = -18;         // a time pair missing or of equal times
+inline constexpr int DG_UNKNOWN_FUNCTION = -19; // a function not in the table
+inline constexpr int DG_BAD_TIME = -22;         // "^" + the time text
+inline constexpr int DG_BAD_LEVEL = -23;        // "@" + the level text
+inline constexpr int DG_BAD_VCORD = -24;        // "%" + the coordinate text
+inline constexpr int DG_UNKNOWN_VECTOR = -25;   // a vector name neither stored nor computable
+inline constexpr int DG_THRM_LAYER = -26;       // THRM written with a layer in a layer vector
+inline constexpr int DG_ISAL_LAYER = -27;       // ISAL written with a layer in a layer vector
+inline constexpr int DG_BAD_FILE = -32;         // a file entry outside 1..3 or not open
+inline constexpr int DG_TOO_LARGE = -47;        // an internal grid over 1,000,000 points
+inline constexpr int DG_ENSEMBLE_FAILED = -70;  // the ensemble pre-pass failed
+inline constexpr int DG_LAYER_FAILED = -71;     // the layer pre-pass failed
+inline constexpr int DG_ENS_AND_LYR = -72;      // ENS_ and LYR_ in one expression
+inline constexpr int DG_NO_WIND = -3;           // dg_robs, dg_wobs: no wind pair read
 
 // Start-up and reset of every record (the layer functions' state first).
 // The land-sea table and its read flag stay.
@@ -70,6 +96,59 @@ void dg_puts(int ignum, int& iret);
 void dg_putv(int ignumu, int ignumv, int& iret);
 void dg_rpls(std::string_view gfunc, int ignum, int& iret);
 void dg_rplv(std::string_view gvect, int ignumu, int ignumv, int& iret);
+
+// Operand fetch. Each pop opens a nesting level, resolves the top entry
+// and, on the normal path, pops it and closes the level handing its slots
+// to the caller's level; an early failure leaves both as they are.
+void dg_tops(std::string& gfunc, int& ignum, std::string& time1, std::string& time2, int& level1, int& level2,
+             int& ivcord, std::string& parm, int& iret);
+void dg_topv(std::string& gvect, int& ignumu, int& ignumv, std::string& time1, std::string& time2, int& level1,
+             int& level2, int& ivcord, std::string& parm, int& iret);
+void dg_gets(int& ignum, int& iret);
+void dg_getv(int& ignumu, int& ignumv, int& iret);
+void dg_getl(int& ignum1, int& ignum2, int& iret);
+void dg_gett(int& ignum1, int& ignum2, int& iret);
+void dg_gtvl(int& igu1, int& igv1, int& igu2, int& igv2, int& iret);
+void dg_rgrd(std::string_view time1, std::string_view time2, int level1, int level2, int ivcord,
+             std::string_view parm, int& num, int& iret);
+void dg_grdr(std::string_view time1, std::string_view time2, int level1, int level2, int ivcord,
+             std::string_view parm, int num, int& iret);
+void dg_scal(std::string_view parm, int num, int& iret);
+void dg_gobs(std::string_view time1, std::string_view time2, int level1, int level2, int ivcord, int& igu,
+             int& igv, int& iret);
+void dg_robs(int iflno, std::string_view gdtime1, std::string_view gdtime2, int level1, int level2, int ivcord,
+             std::span<float> grid1, std::span<float> grid2, int& igx, int& igy, int& iret);
+void dg_wobs(int iflno, std::string_view gdtime1, std::string_view gdtime2, int level1, int level2, int ivcord,
+             std::span<float> grid1, std::span<float> grid2, int& wcmp, int& wmks, std::string& wparm, int& igx,
+             int& igy, int& iret);
+void dg_kxky_(int& kx, int& ky, int& iret);
+
+// Parser and evaluator. dg_pfun refuses more than 50 tokens and texts
+// longer than their fields (token 36, operand and save name 12, level 24,
+// coordinate 4, time 48) with DG_TOO_LONG.
+void dg_pfun(std::string_view func, int& iret);
+void dg_driv(int itype, int& iret);
+void dg_merr(std::string_view name, std::string_view time1, std::string_view time2, int level1, int level2,
+             int ivcord, std::string& errst, int& iret);
+void dg_stlv(std::string_view gdattm, std::string_view glevel, std::string_view gvcord, std::string_view caller,
+             std::string_view gfunc, int& iret);
+void dg_sare(int& iret);
+
+// One scalar diagnostic grid on the internal grid. grid receives at most
+// its size of the kxyd values. An expression over 128 characters is
+// refused (DG_TOO_LONG).
+void dgc_grid_(std::string_view gdattm, std::string_view glevel, std::string_view gvcord, std::string_view gfunc,
+               std::string& pfunc, std::span<float> grid, int& igx, int& igy, std::string& time1,
+               std::string& time2, int& level1, int& level2, int& ivcord, std::string& parm, int& iret);
+// The same with blank-padded texts: time holds two fields, level two
+// integers.
+void dg_grid_(std::string_view gdattm, std::string_view glevel, std::string_view gvcord, std::string_view gfunc,
+              std::span<char> pfunc, std::span<float> grid, int& igx, int& igy, std::span<std::string> time,
+              std::span<int> level, int& ivcord, std::span<char> parm, int& iret);
+
+// Stands in for a function of the language this build has no routine for
+// (tests); true when it took the call.
+extern std::function<bool(std::string_view name, int nargs, int& iret)> dg_operator_hook;
 
 // Shared by the engine's packages and the operators.
 // True when num names a slot of the store (1..maxdgg).

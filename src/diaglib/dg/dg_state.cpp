@@ -1,4 +1,6 @@
 #include "diaglib/dg/dg.h"
+#include "diaglib/dg/dg_detail.h"
+#include "diaglib/dg/dg_reads.h"
 #include "diaglib/dl/dl.h"
 
 namespace broma {
@@ -56,6 +58,8 @@ void reset_dg_state() {
   dg_intl_(iret);
   _dglndc = DgLndc{};
   dg_landsea_read = false;
+  reset_dg_reads();
+  dg_operator_hook = nullptr;
 }
 
 }  // namespace broma

@@ -1,9 +1,12 @@
 // The grid store: slot claims, nesting levels, look-ups and headers.
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <new>
 
 #include "common/chars.h"
 #include "diaglib/dg/dg.h"
+#include "diaglib/dg/dg_detail.h"
 #include "zavlib/er/er.h"
 
 namespace broma {
@@ -88,10 +91,6 @@ bool header_matches(int i, std::string_view time1, std::string_view time2, int l
          _dggrid.leveld2[i] == level2 && _dggrid.ivcrdd[i] == ivcord;
 }
 
-void own_if_unowned(int num) {
-  if (_dggrid.iusesv[num - 1] == 0) _dggrid.iusesv[num - 1] = _dggrid.isubid;
-}
-
 // The top stack entry now holds the grid number found for it.
 void resolve_top(int number) {
   if (_dgstck.itop < 0) return;
@@ -105,6 +104,61 @@ std::string_view first4(std::string_view s) { return s.substr(0, 4); }
 
 }  // namespace
 
+namespace dg_detail {
+
+void own_if_unowned(int num) {
+  if (_dggrid.iusesv[num - 1] == 0) _dggrid.iusesv[num - 1] = _dggrid.isubid;
+}
+
+int find_scalar(std::string_view time1, std::string_view time2, int level1, int level2, int ivcord,
+                std::string_view name) {
+  for (int i = 0; i < _dggrid.maxdgg; ++i)
+    if (_dggrid.gparmd[i] == name && header_matches(i, time1, time2, level1, level2, ivcord)) return i + 1;
+  return 0;
+}
+
+bool find_vector(std::string_view time1, std::string_view time2, int level1, int level2, int ivcord,
+                 std::string_view name, int& u, int& v) {
+  const std::string base = name == "WND" ? std::string("OBS") : std::string(name);
+  const std::string uname = "U" + base;
+  const std::string vname = "V" + base;
+  u = v = 0;
+  for (int i = 0; i < _dggrid.maxdgg && (u == 0 || v == 0); ++i) {
+    if (!header_matches(i, time1, time2, level1, level2, ivcord)) continue;
+    if (u == 0 && _dggrid.gparmd[i] == uname) u = i + 1;
+    else if (v == 0 && _dggrid.gparmd[i] == vname) v = i + 1;
+  }
+  if (u != 0 && v != 0) return true;
+  u = v = 0;
+  return false;
+}
+
+void close_level(int& iret, int n1, int n2, int n3, int n4) {
+  const bool none = n1 == 0 && n2 == 0 && n3 == 0 && n4 == 0;
+  dg_esub(none ? -1 : n1, n2, n3, n4, iret);  // -1 names no slot
+}
+
+bool is_vector_name(std::string_view name) {
+  return name == "OBS" || name == "WND" || name == "GEO" || name == "AGE" || name == "ISAL" || name == "THRM";
+}
+
+void header_of_slot(int num, std::string& time1, std::string& time2, int& level1, int& level2, int& ivcord,
+                    std::string& parm) {
+  const int i = num - 1;
+  time1 = _dggrid.dttimd1[i].str();
+  time2 = _dggrid.dttimd2[i].str();
+  level1 = _dggrid.leveld1[i];
+  level2 = _dggrid.leveld2[i];
+  ivcord = _dggrid.ivcrdd[i];
+  parm = _dggrid.gparmd[i].str();
+}
+
+std::string slot_name(int num) { return dg_is_slot(num) ? _dggrid.gparmd[num - 1].str() : std::string(); }
+
+}  // namespace dg_detail
+
+using dg_detail::own_if_unowned;
+
 void dg_ssub(int& iret) {
   iret = 0;
   ++_dggrid.isubid;
@@ -113,20 +167,29 @@ void dg_ssub(int& iret) {
 void dg_esub(int n1, int n2, int n3, int n4, int& iret) {
   iret = 0;
   const bool keep_some = n1 != 0 || n2 != 0 || n3 != 0 || n4 != 0;
-  for (int num = 1; num <= _dggrid.maxdgg; ++num) {
-    const int i = num - 1;
-    int ier = 0;
-    if (keep_some) {
-      if (_dggrid.iusesv[i] != _dggrid.isubid) continue;
-      if (is_kept(num, n1, n2, n3, n4) || _dggrid.savflg[i] == 1)
-        _dggrid.iusesv[i] = _dggrid.isubid - 1;
-      else
-        dg_frig(num, ier);
-    } else if (_dggrid.dgg[i].size != 0 && _dggrid.savflg[i] != 1) {
-      dg_frig(num, ier);
+  const int level = _dggrid.isubid;
+  const int slots = std::min(_dggrid.maxdgg, kDgMaxGrids);
+  int ier = 0;
+  if (keep_some) {
+    // Gather the level's slots first: most closes own few of the 80.
+    std::array<int, kDgMaxGrids> owned;  // only the first n are read
+    int n = 0;
+    for (int i = 0; i < slots; ++i) {
+      owned[static_cast<std::size_t>(n)] = i;
+      n += _dggrid.iusesv[i] == level;
     }
+    for (int k = 0; k < n; ++k) {
+      const int i = owned[static_cast<std::size_t>(k)];
+      if (is_kept(i + 1, n1, n2, n3, n4) || _dggrid.savflg[i] == 1)
+        _dggrid.iusesv[i] = level - 1;
+      else
+        dg_frig(i + 1, ier);
+    }
+  } else {
+    for (int i = 0; i < slots; ++i)
+      if (_dggrid.dgg[i].size != 0 && _dggrid.savflg[i] != 1) dg_frig(i + 1, ier);
   }
-  --_dggrid.isubid;
+  _dggrid.isubid = level - 1;
   if (_dggrid.isubid < 0) {
     // A level below the first owns nothing: stay at 0 so that later claims
     // are not held by a level no close will ever reach.
@@ -208,38 +271,21 @@ void dg_real(float value, int num, int& iret) {
 void dg_fnds(std::string_view time1, std::string_view time2, int level1, int level2, int ivcord,
              std::string& gfunc, int& ignum, int& iret) {
   iret = 0;
-  ignum = 0;
-  for (int i = 0; i < _dggrid.maxdgg; ++i) {
-    if (_dggrid.gparmd[i] != gfunc || !header_matches(i, time1, time2, level1, level2, ivcord)) continue;
-    ignum = i + 1;
-    own_if_unowned(ignum);
-    gfunc.clear();
-    resolve_top(ignum);
-    return;
-  }
+  ignum = dg_detail::find_scalar(time1, time2, level1, level2, ivcord, gfunc);
+  if (ignum == 0) return;
+  own_if_unowned(ignum);
+  gfunc.clear();
+  resolve_top(ignum);
 }
 
 void dg_fndv(std::string_view time1, std::string_view time2, int level1, int level2, int ivcord,
              std::string& gvect, int& ignumu, int& ignumv, int& iret) {
   iret = 0;
-  ignumu = 0;
-  ignumv = 0;
-  const std::string name = gvect == "WND" ? std::string("OBS") : gvect;
-  const std::string uname = "U" + name;
-  const std::string vname = "V" + name;
-  int u = 0, v = 0;
-  for (int i = 0; i < _dggrid.maxdgg && (u == 0 || v == 0); ++i) {
-    if (!header_matches(i, time1, time2, level1, level2, ivcord)) continue;
-    if (u == 0 && _dggrid.gparmd[i] == uname) u = i + 1;
-    else if (v == 0 && _dggrid.gparmd[i] == vname) v = i + 1;
-  }
-  if (u == 0 || v == 0) return;
-  own_if_unowned(u);
-  own_if_unowned(v);
-  ignumu = u;
-  ignumv = v;
+  if (!dg_detail::find_vector(time1, time2, level1, level2, ivcord, gvect, ignumu, ignumv)) return;
+  own_if_unowned(ignumu);
+  own_if_unowned(ignumv);
   gvect.clear();
-  resolve_top(u * 100 + v);
+  resolve_top(ignumu * 100 + ignumv);
 }
 
 void dg_cndg(std::string_view cname, int& igrd, int& cmptd, int& iret) {

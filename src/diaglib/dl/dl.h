@@ -2,6 +2,7 @@
 // The layer functions' state: the level list of the call being evaluated
 // and the counter of generated layer result names.
 #include <array>
+#include <string>
 
 namespace broma {
 
@@ -17,5 +18,10 @@ extern LyrDiag _lyrdiag;
 
 // Clears both level lists and the name counter. iret 0.
 void dl_init(int& iret);
+
+// The layer pre-pass: upper-cases the text and leaves one without "LYR_"
+// unchanged (0); this build evaluates no layer function, so a text with
+// one answers DG_NOT_AVAILABLE with errst "LYR_".
+void dl_driv(std::string& lfunc, int& iret);
 
 }  // namespace broma
