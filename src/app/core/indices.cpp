@@ -135,7 +135,8 @@ float precip_water(float& out, float bottom, float top) {
     wp = w;
   }
   sum += (pp - top) * (wp + wtop) / 2.0f;
-  out = sum * 0.00040173f;
+  // A level at 0 mb has no mixing ratio to add.
+  out = finite_or_missing(sum * 0.00040173f);
   return out;
 }
 
@@ -322,7 +323,7 @@ float old_cnvtv_temp(float& out) {
   float w;
   mean_mixratio(w, -1.0f, -1.0f);
   const float ps = surface_pressure(pc);
-  if (!qc(w) || !qc(ps) || !(ps > 0.0f)) return out;
+  if (!qc(w) || !qc(ps) || !(ps > 0.0f && ps <= kPressureCeiling)) return out;
   const float ptop = top_pres();
   const PressureColumns& env = SoundingSnapshot::current()->env();
   for (float p = ps; p > ptop && p > 0.0f; p -= 5.0f) {
