@@ -1,5 +1,7 @@
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -66,6 +68,24 @@ std::int64_t record_offset(const Unit& u, int irec) {
   return n * u.recl;
 }
 
+// A stream on a regular file only. The open does not block (a FIFO would
+// wait for a writer, a terminal for its line), and what is no regular file
+// (a FIFO, a device, a directory) is closed again and not opened.
+CflFile open_regular(const std::string& name, bool write, const char* mode) {
+  const int fd = ::open(name.c_str(), (write ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat st {};
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    ::close(fd);
+    errno = EINVAL;
+    return nullptr;
+  }
+  CflFile fp(::fdopen(fd, mode));
+  if (!fp) ::close(fd);
+  return fp;
+}
+
 void open_unit(std::string_view filnam, Kind kind, int irecsz, bool wrtflg, int& lun, int& iret) {
   fl_glun_(lun, iret);
   if (iret != 0) return;
@@ -74,14 +94,14 @@ void open_unit(std::string_view filnam, Kind kind, int irecsz, bool wrtflg, int&
   bool write = false;
   if (fl_detail::inquire(filnam, name) && (kind == Kind::sequential || irecsz > 0)) {
     if (kind == Kind::sequential) {
-      fp.reset(std::fopen(name.c_str(), "r"));
+      fp = open_regular(name, false, "r");
     } else if (wrtflg) {
-      fp.reset(std::fopen(name.c_str(), "r+b"));
+      fp = open_regular(name, true, "r+b");
       write = static_cast<bool>(fp);
       // A file the process may not write is still read.
-      if (!fp && (errno == EACCES || errno == EROFS)) fp.reset(std::fopen(name.c_str(), "rb"));
+      if (!fp && (errno == EACCES || errno == EROFS)) fp = open_regular(name, false, "rb");
     } else {
-      fp.reset(std::fopen(name.c_str(), "rb"));
+      fp = open_regular(name, false, "rb");
     }
   }
   int ier = 0;
