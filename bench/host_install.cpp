@@ -46,6 +46,21 @@ std::vector<float> past_the_top(int levels, float dz) {
   return rows;
 }
 
+// A report's 50 levels from 1000 to 10 mb, then levels on from 1e-3 mb to
+// 1e-7 mb, where the mixing ratio means nothing (cut at the floor).
+std::vector<float> absurd_pressures(int levels) {
+  std::vector<float> rows;
+  for (int i = 0; i < levels; ++i) {
+    const bool real = i < 50;
+    const float p = real ? 1000.0f - 19.8f * static_cast<float>(i)
+                         : 5.0f * std::pow(0.004f, static_cast<float>(i - 50) / static_cast<float>(levels - 50));
+    const float z = real ? 110.0f + 600.0f * static_cast<float>(i) : 30000.0f + 10.0f * static_cast<float>(i);
+    const float t = std::max(25.0f - 6.5f * (z - 110.0f) / 1000.0f, -60.0f);
+    for (float v : {-0.2f, p, z, t, t - 10.0f, 250.0f, 40.0f}) rows.push_back(v);
+  }
+  return rows;
+}
+
 void install(benchmark::State& state, const std::vector<float>& rows) {
   for (auto _ : state) {
     reset_parcel_state();
@@ -65,5 +80,11 @@ void BM_PastTheTop(benchmark::State& state) {
   install(state, rows);
 }
 BENCHMARK(BM_PastTheTop)->Arg(250)->Arg(25)->Arg(3)->Unit(benchmark::kMillisecond);
+
+void BM_AbsurdPressures(benchmark::State& state) {
+  const std::vector<float> rows = absurd_pressures(static_cast<int>(state.range(0)));
+  install(state, rows);
+}
+BENCHMARK(BM_AbsurdPressures)->Arg(2000)->Arg(10000)->Arg(32766)->Unit(benchmark::kMillisecond);
 
 }  // namespace
