@@ -323,7 +323,7 @@ float old_cnvtv_temp(float& out) {
   float w;
   mean_mixratio(w, -1.0f, -1.0f);
   const float ps = surface_pressure(pc);
-  if (!qc(w) || !qc(ps) || !(ps > 0.0f && ps <= kPressureCeiling)) return out;
+  if (!qc(w) || !qc(ps) || !(ps > 0.0f)) return out;
   const float ptop = top_pres();
   const PressureColumns& env = SoundingSnapshot::current()->env();
   for (float p = ps; p > ptop && p > 0.0f; p -= 5.0f) {

@@ -104,8 +104,6 @@ float dry_cin(const PressureColumns& env, float lower, float lclp, float thp, fl
     return qc(te) && qc(tp) ? tdef_of(tp, te) : RMISSD;
   };
   float cin = 0.0f;
-  // Slabs from beyond the ceiling would not move the pressure.
-  if (!(lower <= kPressureCeiling)) return cin;
   float pp = lower;
   float z1 = env.hght(pp), d1 = tdef(pp);
   while (pp > lclp) {
@@ -281,7 +279,6 @@ class MoistWalk {
   template <class Pred>
   float search(float start, float step, Pred pred) {
     const float ptop = s_.top_pressure();
-    if (!(start <= kPressureCeiling)) return ptop;
     for (float pp = start; pp > ptop; pp -= step)
       if (pred(pp)) return pp;
     return ptop;
@@ -330,7 +327,7 @@ class MoistWalk {
   float maximum_parcel_level() {
     float rest = since_lfc_ - layer_e_;
     float pp = below_.p();
-    if (!(rest > 0.0f) || !(pp <= kPressureCeiling)) return pp;
+    if (!(rest > 0.0f)) return pp;
     const float ptop = s_.top_pressure();
     const float tvl = parcel_tv(pp);
     float za = below_.z, ta = qc(tvl) ? tdef_of(tvl, below_.te) : RMISSD;

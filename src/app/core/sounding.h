@@ -99,9 +99,9 @@ void sndg_changed();
 
 // The pressures (mb) a sounding can hold. Below the floor the mixing ratio
 // no longer means anything and no lift ends early; above the ceiling lies no
-// surface on earth. The host installer cuts its rows at the floor, and the
-// searches of the core that step over pressure stop at the ceiling, so that
-// an impossible surface gives missing values instead of an endless walk.
+// surface on earth. The host installer cuts its rows at the floor; a layer
+// search that starts from the surface pressure unchecked stops at the
+// ceiling (the others start from valid values, at most 200000 mb, and end).
 inline constexpr float kPressureFloor = 0.01f;
 inline constexpr float kPressureCeiling = 2000.0f;
 

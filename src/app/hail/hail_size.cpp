@@ -56,9 +56,7 @@ float hailreduction(float d, float& out) {
   const int s = sfc();
   const float psfc = sndg_value(s, getParmIndex("PRES"));
   const float zsfc = sndg_value(s, getParmIndex("HGHT"));
-  // The 2-mb steps to the melting level start at the surface: one beyond
-  // the ceiling would never move.
-  if (!qc(d) || d < 0.0f || !qc(td) || !qc(psfc) || !(psfc <= kPressureCeiling) || !qc(zsfc)) return out;
+  if (!qc(d) || d < 0.0f || !qc(td) || !qc(psfc) || !qc(zsfc)) return out;
   const float thm = thetaw(psfc, td, td);
   if (!qc(thm)) return out;
 
