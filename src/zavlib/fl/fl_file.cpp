@@ -1,7 +1,5 @@
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -12,6 +10,7 @@
 #include <vector>
 
 #include "common/field.h"
+#include "common/stdio_file.h"
 #include "zavlib/cfl/cfl.h"
 #include "zavlib/cfl/cfl_detail.h"
 #include "zavlib/cst/cst.h"
@@ -66,24 +65,6 @@ std::int64_t record_offset(const Unit& u, int irec) {
   const std::int64_t n = irec - 1;
   if (n > std::numeric_limits<std::int64_t>::max() / u.recl) return -1;
   return n * u.recl;
-}
-
-// A stream on a regular file only. The open does not block (a FIFO would
-// wait for a writer, a terminal for its line), and what is no regular file
-// (a FIFO, a device, a directory) is closed again and not opened.
-CflFile open_regular(const std::string& name, bool write, const char* mode) {
-  const int fd = ::open(name.c_str(), (write ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return nullptr;
-  struct stat st {};
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-    ::close(fd);
-    errno = EINVAL;
-    return nullptr;
-  }
-  CflFile fp(::fdopen(fd, mode));
-  if (!fp) ::close(fd);
-  return fp;
 }
 
 void open_unit(std::string_view filnam, Kind kind, int irecsz, bool wrtflg, int& lun, int& iret) {
