@@ -53,7 +53,7 @@ std::vector<float> absurd_pressures(int levels) {
   for (int i = 0; i < levels; ++i) {
     const bool real = i < 50;
     const float p = real ? 1000.0f - 19.8f * static_cast<float>(i)
-                         : 5.0f * std::pow(0.004f, static_cast<float>(i - 50) / static_cast<float>(levels - 50));
+                         : 1e-3f * std::pow(1e-4f, static_cast<float>(i - 50) / static_cast<float>(levels - 50));
     const float z = real ? 110.0f + 600.0f * static_cast<float>(i) : 30000.0f + 10.0f * static_cast<float>(i);
     const float t = std::max(25.0f - 6.5f * (z - 110.0f) / 1000.0f, -60.0f);
     for (float v : {-0.2f, p, z, t, t - 10.0f, 250.0f, 40.0f}) rows.push_back(v);
