@@ -46,7 +46,7 @@ std::vector<float> past_the_top(int levels, float dz) {
   return rows;
 }
 
-// A report's 50 levels from 1000 to 10 mb, then levels on from 1e-3 mb to
+// A report's 50 levels from 1000 to 30 mb, then levels on from 1e-3 mb to
 // 1e-7 mb, where the mixing ratio means nothing (cut at the floor).
 std::vector<float> absurd_pressures(int levels) {
   std::vector<float> rows;
