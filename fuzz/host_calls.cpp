@@ -9,11 +9,12 @@
 // it is given, vertical motion) the made rows take in turn. Then a parcel
 // type and value and a pressure and height to look up.
 //
-// An install that would keep more than 3,000 rows is not made: the level
-// searches lift a parcel from every level through the levels above, so a
-// stable sounding of that many levels costs seconds under the sanitizers
-// (the square of its levels), which no input shows anew. Rows cut at the
-// pressure floor do not count.
+// An install that would keep more than 150 rows (what the static record
+// holds) is not made: the level searches lift a parcel from every level,
+// the lifts search each LFC in 5-mb steps and the layer means interpolate
+// at every level, so a sounding of a thousand odd levels (a saturated
+// isothermal one of equal heights) costs a minute under the sanitizers,
+// which no input shows anew. Rows cut at the pressure floor do not count.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -72,7 +73,7 @@ std::vector<float> made_rows(fuzz::Input& in, bool ratio) {
   return rows;
 }
 
-constexpr int kMostRows = 3000;
+constexpr int kMostRows = kStaticLevels;
 
 // The rows an install keeps: up to the first below the pressure floor.
 int kept_rows(const std::vector<float>& rows) {
@@ -96,7 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::vector<float> rows = how & 2 ? made_rows(in, how & 4) : given_rows(in);
   const int count = static_cast<int>(rows.size() / kHostRowValues);
-  if (kept_rows(rows) > kMostRows) return 0;
+  // The static record keeps 150 rows whatever it is given.
+  if (!(how & 1) && kept_rows(rows) > kMostRows) return 0;
   const int installed = how & 1 ? populateSndgDataStatic(rows.data(), count, 1) : populateSndgData(rows.data(), count, 1);
   FUZZ_PROMISE(installed == 0 || installed == 1);
   FUZZ_PROMISE(installed == 0 || (numlvl >= 1 && numlvl <= count && (!(how & 1) || numlvl <= kStaticLevels)));
