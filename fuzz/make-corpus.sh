@@ -234,9 +234,34 @@ STORM
 240, 35
 T
 prefixed text_sounding bulletin '\000' "$src/tests/data/bulletins/JA201312.OUN"
+# A top dew point that is invalid without being missing, a surface no
+# pressure on earth reaches under levels without dew points, a level at 0 mb.
+{ printf '\001'; cat <<'T'; } | seed text_sounding bad-top-dewpoint
+%TITLE%
+ OUN 130120/1200
+
+   LEVEL       HGHT       TEMP       DWPT       WDIR       WSPD
+-------------------------------------------------------------------
+%RAW%
+  978.00,    345.00,      7.80,      0.80,    325.00,     14.00
+  850.00,   1478.00,     -1.30,     -3.70,      0.00,     47.00
+  500.00,   5680.00,    -15.90,  -1000.00,    290.00,     44.00
+%END%
+T
+{ printf '\002'; cat <<'T'; } | seed text_sounding impossible-surface
+   PRES      HGHT      TEMP      DWPT      DRCT      SPED
+2000000000.0 345.0     7.8       0.8     325.0      14.0
+  850.0    1478.0      -1.3  -9999.0       0.0      47.0
+  500.0    5680.0     -15.9  -9999.0     290.0      44.0
+    0.0    9000.0     -40.0     -50.0     270.0      60.0
+T
 
 # Coded bulletins, with and without a station file.
 prefixed temp_bulletin plain '\000JA201312.OUN\n' "$src/tests/data/bulletins/JA201312.OUN"
+# The 500-mb wind of the bulletin corrupted to a direction of 995 degrees.
+sed 's/ 15964 29044/ 15964 99544/' "$src/tests/data/bulletins/JA201312.OUN" > "$out/JA201312-corrupt.tmp"
+prefixed temp_bulletin wind-995 '\000JA201312.OUN\n' "$out/JA201312-corrupt.tmp"
+rm -f "$out/JA201312-corrupt.tmp"
 prefixed temp_bulletin stations '\00172357, OUN,NORMAN OK        ,345,\n\fJA201312.OUN\n' \
   "$src/tests/data/bulletins/JA201312.OUN"
 
@@ -298,6 +323,20 @@ if [ -x "$mk" ]; then
     printf "$one" | dd of="$tmp/$order.sfc" bs=1 seek=92 conv=notrunc 2>/dev/null
     prefixed dm_file "sf-$order" '\003\004\060\040OUN\n' "$tmp/$order.sfc"
     prefixed dm_file "load-$order" '\002\001\020\040\010\030\060\100' "$tmp/$order.snd"
+    # Real words that are no numbers: the 90-degree wind NaN, the 270-degree
+    # one infinite (in the file's byte order).
+    nan='\000\000\300\177' inf='\000\000\200\177' d90='\000\000\264\102' d270='\000\000\207\103'
+    if [ $order = be ]; then
+      nan='\177\300\000\000' inf='\177\200\000\000' d90='\102\264\000\000' d270='\103\207\000\000'
+    fi
+    cp "$tmp/$order.snd" "$tmp/$order.bad"
+    for swap in "$d90 $nan" "$d270 $inf"; do
+      set -- $swap
+      at=$(LC_ALL=C grep -obUaP "$(printf '%b' "$1" | od -An -tx1 | sed 's/ /\\x/g')" "$tmp/$order.bad" | head -1 | cut -d: -f1)
+      [ -n "$at" ] && printf '%b' "$2" | dd of="$tmp/$order.bad" bs=1 seek="$at" conv=notrunc 2>/dev/null
+    done
+    prefixed dm_file "load-nan-$order" '\002\001\020\040\010\030\060\100' "$tmp/$order.bad"
+    prefixed dm_file "dm-nan-$order" '\000\100\020\040\010\030\060\100' "$tmp/$order.bad"
   done
   rm -rf "$tmp"
 fi
@@ -331,6 +370,21 @@ printf '\000all\npres\nDSET\nSTID;SLAT\nALL\n@OUN\n' | seed listing_inputs all
 printf '\0011000-500/MAN\nPRES\nTMPC>0;XXXX;HGHT\nSELV\nLAST\nDSET\n' | seed listing_inputs mandatory
 printf '\002MAN\nHGHT\nHGHT;DRCT\n\nLIST\n@ABQ;OUN\n' | seed listing_inputs heights
 printf '\003850;500\nDSET\nDSET;OMEG\n\n110522/1200\n#35;-97;5;5\n' | seed listing_inputs omega
+
+# Host installs: the rows as given (a surface at 2e9 mb without dew points
+# above it; a level at 0 mb and a NaN temperature), and rows made from a
+# start and a step each: 32,766 of them falling by 8% a row on to 0 mb,
+# 150 from 1000 to 10 mb, 32,767 for the static record of 150.
+printf '\006\002\000\000\000\000\000\200\124\104\000\200\273\104\177\375\000\000\172\104\037\205\153\077\000\000\310\102\000\000\026\104\000\000\310\101\232\231\171\300\000\000\240\101\232\231\171\300\315\314\114\276\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\172\103\000\000\360\101' |
+  seed host_calls past-the-top
+printf '\002\004\000\000\000\000\000\200\124\104\000\200\273\104\000\225\000\000\172\104\063\063\323\300\000\000\310\102\000\000\110\103\000\000\310\101\146\146\246\277\000\000\160\101\146\146\246\277\315\314\114\276\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\160\103\000\000\014\102\315\314\314\075\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\202\103\000\000\064\102' |
+  seed host_calls dense
+printf '\003\005\000\000\000\000\000\200\124\104\000\200\273\104\177\376\000\100\175\104\000\000\000\277\000\000\000\000\000\000\040\101\000\000\360\101\270\036\205\275\000\000\260\101\051\134\217\275' |
+  seed host_calls static-many
+printf '\000\002\000\000\000\000\000\200\124\104\000\200\273\104\315\314\114\276\050\153\356\116\000\000\310\102\000\000\310\101\000\000\240\101\000\000\064\103\000\000\040\101\315\314\114\276\000\200\124\104\000\200\273\104\000\000\160\101\000\074\034\306\000\000\134\103\000\000\360\101\315\314\114\276\000\000\372\103\000\040\262\105\000\000\160\301\000\074\034\306\000\000\172\103\000\000\110\102\315\314\114\276\000\000\110\103\000\200\073\106\000\000\134\302\000\074\034\306\000\000\202\103\000\000\160\102' |
+  seed host_calls impossible-surface
+printf '\001\004\000\000\000\000\000\200\124\104\000\200\273\104\315\314\114\276\000\000\172\104\000\000\310\102\000\000\310\101\000\000\240\101\000\000\064\103\000\000\040\101\315\314\114\276\000\000\000\000\000\200\273\104\000\000\160\101\000\000\040\101\000\000\134\103\000\000\360\101\315\314\114\276\000\000\057\104\000\300\101\105\000\000\300\177\000\000\240\300\000\000\160\103\000\000\040\102\315\314\114\276\000\000\372\103\000\040\262\105\000\000\160\301\000\000\360\301\000\000\172\103\000\000\110\102' |
+  seed host_calls zero-level
 
 # Plot set-up texts: PROJ, GAREA, PANEL, MAP, LATLON, title, title line.
 printf '\375lcc/25;-95;25/nm\nus\nm5/3/2/2/p\n1/1/1/y+2\n2//1/2/5;10/25;-100/2\nTITLE\n\177' | seed plot_texts map

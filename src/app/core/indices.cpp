@@ -135,7 +135,8 @@ float precip_water(float& out, float bottom, float top) {
     wp = w;
   }
   sum += (pp - top) * (wp + wtop) / 2.0f;
-  out = sum * 0.00040173f;
+  // A level at 0 mb has no mixing ratio to add.
+  out = finite_or_missing(sum * 0.00040173f);
   return out;
 }
 

@@ -179,7 +179,9 @@ float mean_relhum(float& result, float bottom, float top) {
   if (!have({"PRES", "DWPT", "TEMP"})) return result;
   if (bottom == -1.0f) bottom = surface_pressure();
   if (top == -1.0f) top = top_pres();
-  if (!std::isfinite(top) || !std::isfinite(bottom)) return result;
+  // The 50-mb steps below end at the bottom, which no sounding puts beyond
+  // the ceiling.
+  if (!std::isfinite(top) || !(bottom <= kPressureCeiling)) return result;
   // No dew point exists above the top of the atmosphere: start the 50-mb
   // steps at the first of them at or below 0 mb (a huge negative top would
   // otherwise never move).

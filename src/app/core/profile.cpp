@@ -37,8 +37,6 @@ int surface_level() {
   return (s >= 0 && s < sndg_levels()) ? s : -1;
 }
 
-float finite_or_missing(double x) { return std::isfinite(x) ? static_cast<float>(x) : RMISSD; }
-
 // Linear in ln p between two levels, in two steps so that lookups of several
 // values between the same levels at one pressure share the logarithms.
 double logp_weight(float level, float cabove, float cbelow) {
@@ -489,9 +487,9 @@ void check_data() {
 
     for (int i = 0; i < sndg_levels(); ++i) {
       const float p = sndg_value(i, pc);
-      if (float* z = sndg_cell(i, hc); z && !qc(*z)) *z = i_hght(p, 0);
-      if (float* t = sndg_cell(i, tc); t && !qc(*t)) *t = i_temp(p, 0);
-      if (float* d = sndg_cell(i, dc); d && !qc(*d)) *d = i_dwpt(p, 0);
+      if (!qc(sndg_value(i, hc))) sndg_store(i, hc, i_hght(p, 0));
+      if (!qc(sndg_value(i, tc))) sndg_store(i, tc, i_temp(p, 0));
+      if (!qc(sndg_value(i, dc))) sndg_store(i, dc, i_dwpt(p, 0));
     }
   }
 

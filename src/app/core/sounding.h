@@ -98,6 +98,14 @@ void resetSoundingData();
 std::uint64_t sndg_revision();
 void sndg_changed();
 
+// The pressures (mb) a sounding can hold. Below the floor the mixing ratio
+// no longer means anything and no lift ends early; above the ceiling lies no
+// surface on earth. The host installer cuts its rows at the floor; a layer
+// search that starts from the surface pressure unchecked stops at the
+// ceiling (the others start from valid values, at most 200000 mb, and end).
+inline constexpr float kPressureFloor = 0.01f;
+inline constexpr float kPressureCeiling = 2000.0f;
+
 // A current record with its working rows.
 inline bool have_sounding() { return globalsndg != nullptr && sndg != nullptr; }
 
@@ -124,6 +132,14 @@ inline float* sndg_cell(int level, int col) {
   sndg_changed();
   std::vector<float>& row = (*sndg)[static_cast<std::size_t>(level)];
   return static_cast<std::size_t>(col) < row.size() ? &row[static_cast<std::size_t>(col)] : nullptr;
+}
+
+// Writes a working level's cell (nothing outside the rows) and counts the
+// change. The value is an argument so that it is computed before the count:
+// a value read from the analysis and written after the count would leave
+// the analysis kept for the old rows.
+inline void sndg_store(int level, int col, float value) {
+  if (float* cell = sndg_cell(level, col)) *cell = value;
 }
 
 }  // namespace broma

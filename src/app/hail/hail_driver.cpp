@@ -148,13 +148,14 @@ struct Ensemble {
 };
 
 // The level whose parcel the ensemble lifts: the greatest equivalent
-// potential temperature at 500 mb or more (1-based).
+// potential temperature at 500 mb or more (1-based); a level without a dew
+// point has none.
 int parcel_level(const HailProfile& prof, int n) {
   int lpl = 1;
   float best = -99.0f;
   for (int i = 0; i < n; ++i) {
     const HailLevel& lev = prof[static_cast<std::size_t>(i)];
-    if (!(lev[hp_pres] >= 500.0f)) continue;
+    if (!(lev[hp_pres] >= 500.0f) || !qc(lev[hp_dwpt])) continue;
     const float th = parcel_theta_e(lev[hp_pres], lev[hp_temp], lev[hp_dwpt]);
     if (th > best) {
       best = th;

@@ -95,6 +95,8 @@ void wind_group(std::string_view g, float& drct, float& sped) {
   const int ddd = figures(g, 0, 3), ff = figures(g, 3, 2);
   if (ddd < 0) return;  // the hundreds of the speed are in the direction figures
   drct = static_cast<float>(ddd - ddd % 5);
+  // A corrupted group (995) names no direction; its speed still stands.
+  if (drct > 360.0f) drct = M;
   if (ff < 0) return;
   sped = static_cast<float>((ddd % 5) * 100 + ff);
   if (speeds_mps) sped /= kKnotInMps;

@@ -8,6 +8,7 @@
 #include "app/core/parcel.h"
 #include "app/core/profile.h"
 #include "app/input/host.h"
+#include "common/missing.h"
 
 namespace broma {
 
@@ -76,6 +77,18 @@ void make_current(Sounding& rec) {
   bunkers_storm_motion(u, v, st_dir, st_spd);
 }
 
+// The rows an install takes: at most room, ending before the first whose
+// pressure lies below the floor (or is no number). A missing pressure does
+// not end them: the load-time repair moves such a row to the top.
+int rows_to_install(const float* rows, int count, int room) {
+  const int n = std::min(count, room);
+  for (int i = 0; i < n; ++i) {
+    const float p = rows[static_cast<std::ptrdiff_t>(i) * kHostRowValues + 1];
+    if (p != RMISSD && !(p >= kPressureFloor)) return i;
+  }
+  return n;
+}
+
 float surface_value(const char* column) {
   const int col = getParmIndex(column);
   if (col < 0) return 0.0f;
@@ -126,7 +139,8 @@ broma::Sounding* getSoundingAndInit(short count) {
 int populateSndgDataStatic(const float* rows, int count, int type) {
   using namespace broma;
   if (!rows || count < 1) return 0;
-  const short n = static_cast<short>(std::min<int>(count, kStaticLevels));
+  const short n = static_cast<short>(rows_to_install(rows, count, kStaticLevels));
+  if (n < 1) return 0;
   Sounding& s = *getSoundingAndInit(n);
   s.data_type = static_cast<short>(type);
   for (short i = 0; i < n; ++i) store_row(rows + i * kHostRowValues, s.data[i], s.orig[i]);
@@ -138,7 +152,8 @@ int populateSndgData(const float* rows, int count, int type) {
   using namespace broma;
   if (!rows || count < 1) return 0;
   // A record counts its levels in 16 bits.
-  const short n = static_cast<short>(std::min<int>(count, SHRT_MAX));
+  const short n = static_cast<short>(rows_to_install(rows, count, SHRT_MAX));
+  if (n < 1) return 0;
   short nparms = 0;
   ParmNames names = defineParms(kHostColumns, nparms);
   std::unique_ptr<Sounding> rec = newSounding(nparms, n);

@@ -9,10 +9,7 @@
 
 namespace broma {
 
-CflFile open_text(const std::string& path) {
-  if (path.find('\0') != std::string::npos) return CflFile();
-  return CflFile(std::fopen(path.c_str(), "r"));
-}
+CflFile open_text(const std::string& path) { return open_regular(path, false, "r"); }
 
 CflFile create_user_file(const std::string& path) {
   if (path.find('\0') != std::string::npos) return CflFile();

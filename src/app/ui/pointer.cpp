@@ -128,9 +128,7 @@ void begin_skewt_edit(int x, int y) {
   const int col = getParmIndex(kind == 0 ? "TEMP" : "DWPT");
   const short level = grab_level(p);
   const float lp = sndg_value(level, pres);
-  if (!qc(sndg_value(level, col))) {
-    if (float* cell = sndg_cell(level, col)) *cell = kind == 0 ? i_temp(lp, 0) : i_dwpt(lp, 0);
-  }
+  if (!qc(sndg_value(level, col))) sndg_store(level, col, kind == 0 ? i_temp(lp, 0) : i_dwpt(lp, 0));
   rbdata.kind = kind;
   record_band(level, col, pres);
   warp_pointer(rbdata.x2, rbdata.y2);
@@ -223,7 +221,7 @@ void store_dragged_value(int x, int pres, int temp, int dwpt) {
     const float t = i_temp(lp, 0);
     if (qc(t) && v > t) v = t;
   }
-  if (float* cell = sndg_cell(rbdata.level, rbdata.kind == 0 ? temp : dwpt)) *cell = v;
+  sndg_store(rbdata.level, rbdata.kind == 0 ? temp : dwpt, v);
 }
 
 }  // namespace

@@ -109,7 +109,8 @@ void clo_dltln_(float alat, float alon, float dist, float dir, float& blat, floa
     blat = blon = RMISSD;
     return;
   }
-  const float d = dist / kRadius;  // 32-bit, as the distance is
+  // The quotient is rounded to 32 bits, the trigonometry done in double.
+  const double d = static_cast<float>(dist / kRadius);
   const double theta = dir * kDtr;
   const double phi1 = alat * kDtr;
   double phi2 = std::asin(std::sin(phi1) * std::cos(d) + std::cos(phi1) * std::sin(d) * std::cos(theta));

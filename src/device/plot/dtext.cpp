@@ -21,7 +21,7 @@ namespace {
 
 constexpr char kDegree = static_cast<char>(176);
 
-bool octal(char c) { return c >= '0' && c <= '7'; }
+bool digit(char c) { return c >= '0' && c <= '9'; }
 
 // Border code: 100 * border + 10 * fill + type.
 struct Border {
@@ -164,8 +164,9 @@ std::string decode_text_escapes(std::string_view t) {
       i += 2;
       continue;
     }
-    // Three octal digits of a one-byte code; anything else stays as written.
-    if (i + 3 < t.size() && octal(t[i + 1]) && octal(t[i + 2]) && octal(t[i + 3])) {
+    // Three digits taken as octal ones (089 is 0 * 64 + 8 * 8 + 9, an I)
+    // of a one-byte code; anything else stays as written.
+    if (i + 3 < t.size() && digit(t[i + 1]) && digit(t[i + 2]) && digit(t[i + 3])) {
       const int code = (t[i + 1] - '0') * 64 + (t[i + 2] - '0') * 8 + (t[i + 3] - '0');
       if (code <= 255) {
         if (!drop) out += static_cast<char>(code);

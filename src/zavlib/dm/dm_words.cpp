@@ -166,9 +166,8 @@ void dm_rflt_(int iflno, int isword, int nword, std::span<float> rdata, int& ire
   const std::span<float> got = rdata.first(n);
   iret = convert_reals(l, got);
   if (iret != 0) return;
-  if (l.smissd != RMISSD) {
-    for (float& v : got)
-      if (std::fabs(v - l.smissd) < 0.1f) v = RMISSD;
+  for (float& v : got) {
+    if (!std::isfinite(v) || (l.smissd != RMISSD && std::fabs(v - l.smissd) < 0.1f)) v = RMISSD;
   }
 }
 

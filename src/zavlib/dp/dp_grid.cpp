@@ -56,7 +56,7 @@ void dp_ugrb_(std::span<const int> idata, int kxky, int nbits, float qmin, float
   FieldReader fields(idata, nbits);
   for (int j = 0; j < kxky; ++j) {
     const std::uint32_t f = fields.next();
-    grid[j] = misflg && f == missing ? RMISSD : qmin + static_cast<float>(f) * scale;
+    grid[j] = misflg && f == missing ? RMISSD : finite_or_missing(qmin + static_cast<float>(f) * scale);
   }
 }
 
@@ -78,7 +78,7 @@ void dp_uqrb_(std::span<const int> idata, int kxky, int nbits, float ref, float 
   for (int j = 0; j < kxky; ++j) {
     const auto w = static_cast<std::uint32_t>(idata[j / 2]);
     const auto half = static_cast<std::uint16_t>(j % 2 == 0 ? w >> 16 : w & 0xFFFFu);
-    grid[j] = ref + static_cast<float>(static_cast<std::int16_t>(half)) * scale;
+    grid[j] = finite_or_missing(ref + static_cast<float>(static_cast<std::int16_t>(half)) * scale);
   }
 }
 
@@ -112,17 +112,21 @@ void dp_udif_(std::span<const int> idata, int kxky, int nbits, float p1, float d
         out = RMISSD;
         continue;
       }
+      // The differences chain on the values as unpacked; only what is
+      // stored is held to finite values.
+      float v;
       if (first_of_grid) {
-        out = p1;
+        v = p1;
         rowbase = p1;
         first_of_grid = false;
       } else if (!row_started) {
-        out = static_cast<float>(f) * scale + difmin + rowbase;
-        rowbase = out;
+        v = static_cast<float>(f) * scale + difmin + rowbase;
+        rowbase = v;
       } else {
-        out = static_cast<float>(f) * scale + difmin + prev;
+        v = static_cast<float>(f) * scale + difmin + prev;
       }
-      prev = out;
+      out = finite_or_missing(v);
+      prev = v;
       row_started = true;
     }
   }

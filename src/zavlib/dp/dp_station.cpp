@@ -1,3 +1,4 @@
+#include <cmath>
 #include <cstdint>
 
 #include "common/missing.h"
@@ -30,6 +31,15 @@ int free_packing() {
   return 0;
 }
 
+// Every value the terms can unpack to is a finite float other than all 0:
+// a scale or an offset beyond that would fill the reports with infinities.
+bool representable(int logscl, int iofset, int nbits) {
+  const double scale = power_of_ten(logscl);
+  const double top = static_cast<double>((std::uint32_t{1} << nbits) - 2u);
+  const auto finite = [](double v) { return std::isfinite(static_cast<float>(v)); };
+  return scale > 0.0 && std::isfinite(scale) && finite(iofset * scale) && finite((iofset + top) * scale);
+}
+
 bool counts_ok(int ndata, std::span<const int> logscl, std::span<const int> iofset,
                std::span<const int> nbits) {
   const auto n = static_cast<std::size_t>(ndata);
@@ -55,6 +65,10 @@ void dp_setp_(int ndata, std::span<const int> logscl, std::span<const int> iofse
   for (int i = 0; i < ndata; ++i) {
     if (nbits[i] < 1 || nbits[i] > 31) {
       iret = DP_BAD_BITS;
+      return;
+    }
+    if (!representable(logscl[i], iofset[i], nbits[i])) {
+      iret = DP_BAD_RESOLUTION;
       return;
     }
   }
@@ -101,7 +115,7 @@ void dp_unpk_(int ipkno, std::span<const int> ibitst, std::span<float> data, int
       data[i] = RMISSD;
     } else {
       const std::int64_t v = static_cast<std::int64_t>(field) + dpcmn.koffst[k][i];
-      data[i] = static_cast<float>(v) * dpcmn.scalec[k][i];
+      data[i] = finite_or_missing(static_cast<float>(v) * dpcmn.scalec[k][i]);
     }
   }
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/field.h"
+#include "common/stdio_file.h"
 #include "zavlib/cfl/cfl.h"
 #include "zavlib/cfl/cfl_detail.h"
 #include "zavlib/cst/cst.h"
@@ -74,14 +75,14 @@ void open_unit(std::string_view filnam, Kind kind, int irecsz, bool wrtflg, int&
   bool write = false;
   if (fl_detail::inquire(filnam, name) && (kind == Kind::sequential || irecsz > 0)) {
     if (kind == Kind::sequential) {
-      fp.reset(std::fopen(name.c_str(), "r"));
+      fp = open_regular(name, false, "r");
     } else if (wrtflg) {
-      fp.reset(std::fopen(name.c_str(), "r+b"));
+      fp = open_regular(name, true, "r+b");
       write = static_cast<bool>(fp);
       // A file the process may not write is still read.
-      if (!fp && (errno == EACCES || errno == EROFS)) fp.reset(std::fopen(name.c_str(), "rb"));
+      if (!fp && (errno == EACCES || errno == EROFS)) fp = open_regular(name, false, "rb");
     } else {
-      fp.reset(std::fopen(name.c_str(), "rb"));
+      fp = open_regular(name, false, "rb");
     }
   }
   int ier = 0;

@@ -363,6 +363,24 @@ TEST_F(CheckDataTest, FillsMissingHeightTemperatureAndDewPoint) {
   EXPECT_EQ(s_->data[3], std::vector<float>({700, M, M, M, 240, 40}));  // nothing above to bracket
 }
 
+// A fill read from the analysis must reach the analysis too: values that are
+// invalid without being -9999 are refilled, and what the core answers
+// afterwards is the refilled rows' answer (not the state kept from before).
+TEST_F(CheckDataTest, FillsInvalidValuesTheAnalysisThenSees) {
+  const float bad[] = {-1000, 300000, std::nanf("")};
+  for (const int col : {1, 2, 3}) {
+    for (const float v : bad) {
+      Rows r = {{1000, 100, 20, 15, 180, 10}, {850, 1500, 10, 5, 200, 20}, {700, 3000, 2, -8, 240, 40}};
+      r[2][static_cast<std::size_t>(col)] = v;
+      install(r);
+      EXPECT_EQ(i_dwpt(850, 0), 5.0f);  // the analysis keeps a state of these rows
+      run();
+      EXPECT_EQ(s_->data[2][static_cast<std::size_t>(col)], M) << col << " " << v;
+      EXPECT_EQ(i_var(col == 1 ? "HGHT" : col == 2 ? "TEMP" : "DWPT", 700, 0), M) << col << " " << v;
+    }
+  }
+}
+
 TEST_F(CheckDataTest, WorksWithoutTheOptionalColumns) {
   install({{900, 10}, {1000, 20}}, "PRES;TEMP");
   run();

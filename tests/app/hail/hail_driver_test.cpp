@@ -176,6 +176,24 @@ std::string surface_based_profile(float t, float td) {
   return test::profile_text(test::synthetic_levels(t, td, 1000.0f, 9.5f));
 }
 
+// A dry surface under a warm dry column whose dew points end at 606 mb: the
+// 500-mb level, with no dew point, has the greatest potential temperature
+// but is no parcel; the parcel comes from a level that has one (as the
+// profile file holds it, to 2 decimals).
+TEST_F(HailDriver, ParcelLevelNeedsADewPoint) {
+  std::vector<test::HailTestLevel> levels = test::synthetic_levels(25.0f, -10.0f, 1000.0f, 7.0f);
+  for (auto& l : levels)
+    if (l.pres < 606.0f) l.dwpt = -9999.0f;
+  dir.write("02000000.dat", test::profile_text(levels));
+  float to = 0, tdo = 0, ebs = 0.004f;
+  run(to, tdo, ebs, 15);
+  EXPECT_GT(hv[1], -999.0f);
+  EXPECT_EQ(hv[1], tdo);
+  bool from_a_level = false;
+  for (const auto& l : levels) from_a_level = from_a_level || (l.pres >= 606.0f && std::fabs(l.dwpt - tdo) < 0.006f);
+  EXPECT_TRUE(from_a_level) << tdo;
+}
+
 TEST_F(HailDriver, CentreKeptFromSaturation) {
   struct Case {
     float t, td, to;

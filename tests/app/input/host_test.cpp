@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <iterator>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "app/core/effective.h"
 #include "app/core/parcel.h"
 #include "app/core/profile.h"
+#include "app/core/techniques.h"
 #include "app/core/thermo.h"
 #include "app/core/winds.h"
 #include "app/input/history.h"
@@ -120,6 +122,48 @@ TEST_F(HostTest, StaticRecordTakes150RowsAndKeepsItsStorage) {
   EXPECT_EQ(s->nlev, kStaticLevels);
   EXPECT_EQ(s->data[149][0], M);
   EXPECT_EQ(getSoundingAndInit(-5)->nlev, 0);
+}
+
+// No sounding holds a pressure below the floor: the rows end before the
+// first such row (a missing pressure is no such row), and an install of
+// none at all leaves the previous sounding current.
+TEST_F(HostTest, InstallsEndAtThePressureFloor) {
+  const struct {
+    float pres;  // of row 3
+    int levels;
+  } cases[] = {{kPressureFloor, 6}, {M, 6}, {kPressureFloor / 2, 3}, {0, 3}, {-5, 3}, {std::nanf(""), 3},
+               {-INFINITY, 3}};
+  for (const auto& c : cases) {
+    for (auto install : {install_heap, install_static}) {
+      HostRows rows = plain_rows(6);
+      rows[3][1] = c.pres;
+      ASSERT_EQ(install(rows, 1), 1) << c.pres;
+      EXPECT_EQ(numlvl, c.levels) << c.pres;
+      EXPECT_EQ(getGlobalSounding()->nlev, c.levels) << c.pres;
+    }
+  }
+  ASSERT_EQ(install_heap(plain_rows(4)), 1);
+  const Sounding* before = getGlobalSounding();
+  for (auto install : {install_heap, install_static}) {
+    HostRows rows = plain_rows(4);
+    rows[0][1] = 0;
+    EXPECT_EQ(install(rows, 1), 0);
+    EXPECT_EQ(getGlobalSounding(), before);
+  }
+}
+
+// The rows of a host running far past the top of the atmosphere (32,766
+// rows to 0 mb) are cut at the floor and analysed as a sounding.
+TEST_F(HostTest, HugeInstallBeyondTheAtmosphere) {
+  const HostRows rows = plain_rows(SHRT_MAX - 1);
+  const auto above = std::count_if(rows.begin(), rows.end(), [](const auto& r) { return r[1] >= kPressureFloor; });
+  ASSERT_EQ(install_heap(rows), 1);
+  EXPECT_EQ(numlvl, above);
+  float spd, dir;
+  get_storm(&spd, &dir);
+  EXPECT_GT(spd, 0);
+  float cape, pres;
+  EXPECT_TRUE(std::isfinite(::uncapped_cape(&cape, &pres, 100)));
 }
 
 TEST_F(HostTest, SurfaceGettersGiveZeroForAnAbsentColumn) {

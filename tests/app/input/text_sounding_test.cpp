@@ -3,6 +3,7 @@
 #include "app/input/text_sounding.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <fstream>
@@ -231,6 +232,15 @@ TEST_F(TextSounding, ReadsWithoutRowsChangeNothing) {
   }
   config.sndgfile = dir.file("absent.txt");
   EXPECT_EQ(get_sndg(), TEXT_NOT_OPENED);
+  // A FIFO (whose open would wait for a writer) and a directory are no
+  // sounding files.
+  const std::string fifo = dir.file("pipe.txt");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& name : {fifo, dir.path()}) {
+    config.sndgfile = name;
+    EXPECT_EQ(get_sndg(), TEXT_NOT_OPENED) << name;
+    EXPECT_EQ(getGlobalSounding(), before);
+  }
 }
 
 TEST_F(TextSounding, OlderListings) {

@@ -132,16 +132,22 @@ TEST_F(Pointer, HalfwayBetweenTheColumnsTheDewPointIsEdited) {
   EXPECT_EQ(rbdata.kind, 1);
 }
 
+// The fill is what the analysis sees afterwards too (it is not left with a
+// state made from the rows before the fill).
 TEST_F(Pointer, AMissingValueAtTheGrabbedLevelIsFilled) {
-  test::Rows rows = test::veering_profile();
-  rows[3][3] = -9999.0f;  // no dew point at 850 mb
-  current(rows);
-  const float td = i_dwpt(850.0f, 0);
-  ASSERT_TRUE(qc(td));
-  press(temp_to_pix(td, 850.0f), pres_to_pix(850.0f));
-  EXPECT_EQ(rbdata.level, 3);
-  EXPECT_EQ(rbdata.kind, 1);
-  EXPECT_FLOAT_EQ(value(3, "DWPT"), td);
+  for (const float bad : {-9999.0f, -1000.0f, std::nanf("")}) {
+    test::Rows rows = test::veering_profile();
+    rows[3][3] = bad;  // no dew point at 850 mb
+    current(rows);
+    const float td = i_dwpt(850.0f, 0);
+    ASSERT_TRUE(qc(td));
+    press(temp_to_pix(td, 850.0f), pres_to_pix(850.0f));
+    EXPECT_EQ(rbdata.level, 3);
+    EXPECT_EQ(rbdata.kind, 1);
+    EXPECT_FLOAT_EQ(value(3, "DWPT"), td) << bad;
+    EXPECT_FLOAT_EQ(i_dwpt(850.0f, 0), td) << bad;
+    reset_pointer_state();
+  }
 }
 
 TEST_F(Pointer, AReleaseStoresTheValueButNeverCrossesTheOtherColumn) {

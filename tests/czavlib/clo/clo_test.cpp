@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "czavlib/clo/clo.h"
@@ -113,6 +115,33 @@ TEST(GreatCircle, DestinationLiesAtItsDistanceAndDirection) {
   clo_direct_(35, -97, blat, blon, back, iret);
   EXPECT_GT(back, 180);
   EXPECT_LT(back, 270);
+}
+
+// Points along great circles near the poles, where sines close to 1 make
+// single-precision trigonometry miss by metres, against the destination
+// rotated on the sphere in long double.
+TEST(GreatCircle, DestinationsHoldToDoublePrecision) {
+  const struct {
+    float lat, lon, dist, dir;
+  } cases[] = {{89, 0, 100000, 90},  {89.5f, 30, 250000, 45}, {-88, -120, 150000, 270},
+               {85, 170, 900000, 10}, {60, -45, 2000000, 135}};
+  for (const auto& c : cases) {
+    const long double r = std::numbers::pi_v<long double> / 180, d = static_cast<float>(c.dist / 6371200.0f);
+    const long double phi = c.lat * r, lam = c.lon * r, th = c.dir * r;
+    // The start, north and east at it, and the point d along the heading.
+    const long double p[3] = {std::cos(phi) * std::cos(lam), std::cos(phi) * std::sin(lam), std::sin(phi)};
+    const long double n[3] = {-std::sin(phi) * std::cos(lam), -std::sin(phi) * std::sin(lam), std::cos(phi)};
+    const long double e[3] = {-std::sin(lam), std::cos(lam), 0};
+    long double b[3];
+    for (int k = 0; k < 3; ++k) b[k] = std::cos(d) * p[k] + std::sin(d) * (std::cos(th) * n[k] + std::sin(th) * e[k]);
+    float blat = 0, blon = 0;
+    int iret = 99;
+    clo_dltln_(c.lat, c.lon, c.dist, c.dir, blat, blon, iret);
+    EXPECT_EQ(iret, CLO_OK);
+    // 2e-5 degrees: about 2 m, a little over the rounding of the result.
+    EXPECT_NEAR(blat, static_cast<double>(std::asin(b[2]) / r), 2e-5) << c.lat << " " << c.dir;
+    EXPECT_NEAR(blon, static_cast<double>(std::atan2(b[1], b[0]) / r), 2e-5 / std::cos(blat * r)) << c.lat;
+  }
 }
 
 }  // namespace

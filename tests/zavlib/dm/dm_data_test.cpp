@@ -130,6 +130,19 @@ TEST_F(DmData, RealsOfTypeOneParts) {
   EXPECT_EQ(iret, 0);
 }
 
+// What no float value stands for reaches no caller: NaN and infinities
+// read as missing, as the file's missing value does.
+TEST_F(DmData, NonFiniteRealsReadAsMissing) {
+  DmFileDesc d = data_file(3);
+  d.records = {record(1, 1, {1130}, reals({std::nanf(""), INFINITY, -INFINITY, 850, -0.0f, 5}))};
+  open_file(d);
+  std::array<int, 2> hdr{};
+  std::vector<float> v(6, 0.0f);
+  int nword = 0;
+  ASSERT_EQ(read(1, "SNDT", hdr, v, nword), 0);
+  EXPECT_EQ(v, (std::vector<float>{M, M, M, 850, 0, 5}));
+}
+
 TEST_F(DmData, RefusalsLeaveTheOutputsAlone) {
   DmFileDesc d = data_file();
   d.records = {record(1, 1, {1130}, reals({1000, 25, 20, 850, 10, 5})), record(2, 1, {1}, reals({1}))};

@@ -268,15 +268,24 @@ TEST_P(DmOpenByteOrder, ColumnHeadersFollowTheRowsWhateverWord18Holds) {
 
 INSTANTIATE_TEST_SUITE_P(OwnAndBigEndian, DmOpenByteOrder, ::testing::Values(11, 3));
 
+// Bits beyond a word, and scales whose values no float holds (10^40, and
+// 10^-50, which makes every value 0), refuse the packing and end the open.
 TEST_F(DmTest, RefusedStationPackingEndsTheOpen) {
-  DmFileDesc d = small_file(11);
-  d.parts[1].bits = {11, 32};
-  int iret = 0;
-  const std::string out = test::capture_stdout([&] { open(save(dm_build(d)), iret); });
-  EXPECT_EQ(iret, DM_PACKING_REFUSED);
-  EXPECT_EQ(out, " [DM -16] packing refused for TTAA\n");
-  EXPECT_TRUE(all_closed());
-  EXPECT_TRUE(no_packing_held());
+  const struct {
+    std::vector<int> scale, bits;
+  } cases[] = {{{0, 0}, {11, 32}}, {{0, 40}, {11, 9}}, {{0, 38}, {11, 12}}, {{-50, 0}, {11, 9}}};
+  for (const auto& c : cases) {
+    DmFileDesc d = small_file(11);
+    d.parts[1].scale = c.scale;
+    d.parts[1].bits = c.bits;
+    int iret = 0;
+    const std::string out = test::capture_stdout([&] { open(save(dm_build(d)), iret); });
+    EXPECT_EQ(iret, DM_PACKING_REFUSED) << c.scale[1];
+    EXPECT_EQ(out, " [DM -16] packing refused for TTAA\n");
+    EXPECT_TRUE(all_closed());
+    EXPECT_TRUE(no_packing_held());
+    reset();
+  }
 }
 
 TEST_F(DmTest, KeysAreFoundOnTheirSide) {

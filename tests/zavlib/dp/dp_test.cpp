@@ -99,6 +99,19 @@ TEST_F(Dp, RefusedSetUpsHoldNothing) {
     EXPECT_EQ(iret, c.status);
     for (int f : zavbdta.iflgdp) EXPECT_EQ(f, 0);
   }
+  // Terms whose values would not be finite floats (or all 0).
+  const struct {
+    int scale, offset, bits;
+    bool taken;
+  } terms[] = {{40, 0, 9, false},   {38, 0, 12, false}, {37, 0, 4, true},          {-46, 0, 8, false},
+               {-40, 0, 8, true},   {30, 2000000000, 31, false}, {0, 2000000000, 31, true}};
+  for (const auto& t : terms) {
+    int nwords = 0, iret = 0;
+    const int pk = setp({0, t.scale}, {0, t.offset}, {8, t.bits}, nwords, iret);
+    EXPECT_EQ(pk != 0, t.taken) << t.scale << " " << t.offset;
+    EXPECT_EQ(iret, t.taken ? 0 : DP_BAD_RESOLUTION) << t.scale << " " << t.offset;
+    reset_dp_state();
+  }
   // A report shorter than the packing is refused.
   int nwords = 0, iret = 0;
   const int pk = setp({0, 0}, {0, 0}, {20, 20}, nwords, iret);
@@ -200,6 +213,24 @@ TEST_F(Dp, GridUnpackersRefuseWhatDoesNotFit) {
     EXPECT_EQ(iret, c.status) << c.what;
     EXPECT_EQ(g, (std::array<float, 4>{7, 7, 7, 7})) << c.what;
   }
+}
+
+// Grid values beyond the float range are missing, not infinite; the
+// differences of type 3 go on from the values as unpacked.
+TEST_F(Dp, GridValuesBeyondTheFloatRangeAreMissing) {
+  const std::array<int, 1> w = {static_cast<int>(0x01020304u)};
+  std::array<float, 4> g{};
+  int iret = 0;
+  dp_ugrb_(w, 4, 8, 3.3e38f, 1e38f, false, g, iret);
+  EXPECT_EQ(g, (std::array<float, 4>{M, M, M, M}));
+  const float s = 1e37f;
+  dp_ugrb_(w, 4, 8, 0, s, false, g, iret);
+  EXPECT_EQ(g, (std::array<float, 4>{s, 2 * s, 3 * s, 4 * s}));
+  dp_uqrb_(w, 2, 16, -3e38f, -1e37f, g, iret);
+  EXPECT_EQ(g[0], M);
+  const float d = 1.5e38f;
+  dp_udif_(w, 4, 8, 0, d, 1, false, 4, g, iret);
+  EXPECT_EQ(g, (std::array<float, 4>{0, d, d + d, M}));
 }
 
 TEST_F(Dp, GridPackingsRoundTrip) {

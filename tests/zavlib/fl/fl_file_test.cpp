@@ -92,6 +92,28 @@ TEST_F(FlTest, FailedOpensLeaveThePoolAlone) {
   EXPECT_TRUE(pool_free());
 }
 
+// A FIFO (which would wait for a writer), a device and a directory are no
+// data files: every opener refuses them at once and keeps nothing open.
+TEST_F(FlTest, OnlyRegularFilesOpen) {
+  const std::string fifo = td.file("pipe");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string dir = td.file("subdir");
+  std::filesystem::create_directory(dir);
+  const std::size_t before = open_descriptors();
+  for (const std::string& name : {fifo, dir, std::string("/dev/null")}) {
+    for (int kind = 0; kind < 3; ++kind) {
+      int lun = 99, iret = 99;
+      if (kind == 0) fl_sopn_(name, lun, iret);
+      if (kind == 1) fl_dopn_(name, 1, false, lun, iret);
+      if (kind == 2) fl_dsop_(name, 1, lun, iret);
+      EXPECT_EQ(iret, FL_OPEN_FAILED) << name << " " << kind;
+      EXPECT_EQ(lun, 0) << name << " " << kind;
+    }
+  }
+  EXPECT_TRUE(pool_free());
+  EXPECT_EQ(open_descriptors(), before);
+}
+
 TEST_F(FlTest, DirectRecordsReadAndWrite) {
   const std::string name = td.write("rec.dat", "");
   int lun = 0, iret = 99;

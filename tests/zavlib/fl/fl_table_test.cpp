@@ -130,7 +130,7 @@ TEST_F(FlTables, FailuresLeaveNoHandle) {
       {"comments.tbl", -10},
       {"empty.tbl", -10},
       {"missing.tbl", -1},
-      {"dir.tbl", -4},  // a directory: reading fails
+      {"dir.tbl", -1},  // a directory is no file to open
   };
   for (const auto& c : cases) {
     int lun = 99, iret = 99;
