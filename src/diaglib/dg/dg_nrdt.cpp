@@ -23,7 +23,8 @@ bool entry_number(int n) { return n >= 1 && n <= kDgMaxFiles; }
 // memory that cannot be had.
 bool transfer_buffer(std::span<const float> nav, std::vector<float>& buf) {
   const float fx = nav[4], fy = nav[5];
-  if (!(fx >= 1.0f && fy >= 1.0f && fx <= kDgMaxTransfer && fy <= kDgMaxTransfer)) return false;
+  const float most = static_cast<float>(kDgMaxTransfer);
+  if (!(fx >= 1.0f && fy >= 1.0f && fx <= most && fy <= most)) return false;
   const long kx = static_cast<long>(fx), ky = static_cast<long>(fy);
   if ((kx + 1) * ky > kDgMaxTransfer) return false;
   try {

@@ -444,6 +444,15 @@ TEST_F(FilesTest, EnsembleEntryOpensItsFirstMember) {
   int iret = 0;
   de_driv(text, iret);
   EXPECT_EQ(iret, DE_NO_ENS_CALL);
+  // The notice lets the diagnostic go on, on the first member's file.
+  ASSERT_EQ(ndtm("230101/0000F000"), 0);
+  ASSERT_EQ(ntim(), 0);
+  std::vector<float> grid(12, 0.0f);
+  std::string pfunc, t1, t2, parm;
+  int igx = 0, igy = 0, l1 = 0, l2 = 0, vc = 0;
+  dgc_grid_(time1, "850", "PRES", "TMPK", pfunc, grid, igx, igy, t1, t2, l1, l2, vc, parm, iret);
+  EXPECT_EQ(iret, 0);
+  EXPECT_EQ(grid, test::ramp(4, 3, 280.0f));
 
   // An alias whose template keeps its "*": the newest name's member word.
   ASSERT_EQ(nfil(path("anl.grd") + "+{ENS|230101/00}"), 0);
