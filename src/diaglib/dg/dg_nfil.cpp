@@ -185,7 +185,8 @@ std::string first_name(std::string_view dir, std::string_view tmpl, int order) {
 
 // First and last time of a templated entry: the last of the newest file
 // (of the cycle, when given), the first of the oldest file of that
-// file's date and hour.
+// file's date and hour. A query that fails or finds no time fails the
+// entry rather than leave its times empty.
 int template_times(int i) {
   const std::string templt = _nfile.ntmplt[i].str(), dir = _nfile.gflpth[i].str();
   const std::string t = _nfile.aftrbr[i].empty() ? templt : dg_cycle_template(templt, _nfile.aftrbr[i].view());
@@ -194,11 +195,11 @@ int template_times(int i) {
   const int last_file = newest.empty() ? 0 : open_grid(dir + "/" + newest, wrt);
   if (last_file == 0) return DG_ENTRY_OPEN;
   std::string first, last, unused;
-  if (!dg_detail::file_times(last_file, unused, last)) return DG_NO_FILE_TIMES;
+  if (!dg_detail::file_times(last_file, unused, last) || last.empty()) return DG_NO_FILE_TIMES;
   const std::string oldest = first_name(dir, narrowed_to(templt, newest), 1);
   const int first_file = oldest.empty() ? 0 : open_grid(dir + "/" + oldest, wrt);
   if (first_file == 0) return DG_ENTRY_OPEN;
-  if (!dg_detail::file_times(first_file, first, unused)) return DG_NO_FILE_TIMES;
+  if (!dg_detail::file_times(first_file, first, unused) || first.empty()) return DG_NO_FILE_TIMES;
   _dgfile.tfirst[i] = first;
   _dgfile.tlast[i] = last;
   return 0;

@@ -72,6 +72,16 @@ TEST_F(FilesTest, EntriesOfEachKind) {
   EXPECT_EQ(_nfile.nucode, 1);
 }
 
+TEST_F(FilesTest, TemplatedEntryWithoutTimesFails) {
+  test::GridFileDesc empty;
+  empty.nav = nav_a();
+  ASSERT_TRUE(test::grid_file(empty).save(dir + "/mdl/2023010300_mdl.grd"));
+  EXPECT_EQ(nfil("MDL"), DG_NO_FILE_TIMES);
+  EXPECT_EQ(_dgfile.idflnm[0], 0);
+  // That cycle's files alone are looked at with the cycle named.
+  EXPECT_EQ(nfil("MDL|230102/00"), 0);
+}
+
 TEST_F(FilesTest, CycleAfterBarNarrowsToThatCycle) {
   for (const char* cycle : {"230101/12", "230101/1200"}) {
     ASSERT_EQ(nfil(std::string("MDL|") + cycle), 0) << cycle;
@@ -502,14 +512,17 @@ TEST_F(FilesTest, TransferCopiesOrCutsTheSubset) {
   _dgfile.kxyd = 4;
   const struct {
     const char* what;
-    int dgsubg, gwrapg, ishift;
+    int addcol, dgsubg, gwrapg, ishift;
     std::vector<float> want;
+    int igx;
   } cases[] = {
-      {"whole", 0, 0, 0, test::ramp(4, 3)},
-      {"every second", 1, 0, 0, {101, 103, 301, 303}},
-      {"rotated by 2", 1, 1, 2, {102, 101, 302, 301}},  // the last column repeats the first,
+      {"whole", 0, 0, 0, 0, test::ramp(4, 3), 4},
+      {"whole with the wrap column", 1, 0, 0, 0, {101, 102, 103, 104, 101, 201}, 5},
+      {"every second", 0, 1, 0, 0, {101, 103, 301, 303}, 2},
+      {"rotated by 2", 0, 1, 1, 2, {102, 101, 302, 301}, 2},  // the last column repeats the first
   };
   for (const auto& c : cases) {
+    _dgfile.addcol = c.addcol;
     _dgsubg.dgsubg = c.dgsubg;
     _dgsubg.gwrapg = c.gwrapg;
     _dgsubg.ishift = c.ishift;
@@ -528,8 +541,9 @@ TEST_F(FilesTest, TransferCopiesOrCutsTheSubset) {
     ASSERT_EQ(iret, 0) << c.what;
     EXPECT_EQ(std::vector<float>(grid.begin(), grid.begin() + static_cast<long>(c.want.size())), c.want) << c.what;
     EXPECT_EQ(_hintrp.didint, 0);
-    EXPECT_EQ(igx, c.dgsubg ? 2 : 4) << c.what;
+    EXPECT_EQ(igx, c.igx) << c.what;
   }
+  _dgfile.addcol = 0;
   std::vector<float> tgrid(4, 7.0f), grid(4, 0.0f);
   std::vector<int> ighd(2, 0);
   int igx = 0, igy = 0, iret = 0;
