@@ -46,9 +46,9 @@ void de_init(int& iret);
 
 // The text the grid-file set-up opens for entry k (1..3) written as infl:
 // infl itself without braces; otherwise the braces' text is kept as the
-// entry's specification and the first member comes back, as a file name
+// entry's member list (ensspc) and the first member comes back, as a file name
 // or as alias ":" member word (with "|" and the cycle when one was given).
-// DE_NO_MEMBER: no closing brace (or a specification over 129
+// DE_NO_MEMBER: no closing brace (or a member list over 129
 // characters), or no file matches the alias's template.
 void de_mbr1(int k, std::string_view infl, std::string& outfl, int& iret);
 
