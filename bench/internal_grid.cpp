@@ -3,9 +3,11 @@
 // after each time step.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cstdlib>
 
 #include "diaglib/dg/dg.h"
+#include "diaglib/dg/dg_geom.h"
 #include "diaglib/dg/dg_igrid.h"
 #include "diaglib/grc/grc_nav.h"
 #include "plot/access/records.h"
@@ -17,6 +19,14 @@
 namespace {
 
 using namespace broma;
+
+// The shipped tables and messages, a device in map mode, the engine reset.
+void start() {
+  setenv("ZAVTBL", BROMA_SOURCE_DIR "/data/tables", 1);
+  setenv("ZAVERR", BROMA_SOURCE_DIR "/data/messages", 1);
+  bench::start_map_device();
+  reset_dg_state();
+}
 
 // The time step's adoption of the reference navigation.
 bool adopt_global_grid() {
@@ -33,10 +43,7 @@ bool adopt_global_grid() {
 }
 
 void BM_SubgridContinental(benchmark::State& state) {
-  setenv("ZAVTBL", BROMA_SOURCE_DIR "/data/tables", 1);
-  setenv("ZAVERR", BROMA_SOURCE_DIR "/data/messages", 1);
-  bench::start_map_device();
-  reset_dg_state();
+  start();
   int ir = 0;
   gsmprj("LCC", 25, -95, 25, 23, -120, 47, -64, ir);
   if (ir != 0 || !adopt_global_grid()) state.SkipWithError("set-up failed");
@@ -54,10 +61,7 @@ BENCHMARK(BM_SubgridContinental)->Unit(benchmark::kMillisecond);
 // A map changed before every set-up: the plot area is found anew by
 // testing every point of the reference grid.
 void BM_SubgridAfterMapChange(benchmark::State& state) {
-  setenv("ZAVTBL", BROMA_SOURCE_DIR "/data/tables", 1);
-  setenv("ZAVERR", BROMA_SOURCE_DIR "/data/messages", 1);
-  bench::start_map_device();
-  reset_dg_state();
+  start();
   if (!adopt_global_grid()) state.SkipWithError("set-up failed");
   int imll = 0, jmll = 0, imur = 0, jmur = 0, ir = 0;
   float west = -120;
@@ -70,5 +74,60 @@ void BM_SubgridAfterMapChange(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SubgridAfterMapChange)->Unit(benchmark::kMillisecond);
+
+// A Lambert conic internal grid of 1000 x 1000 points over North America.
+bool lcc_internal_grid() {
+  int ir = 0;
+  dg_intl_(ir);
+  std::array<float, kDgNavWords> nav{};
+  grc_mnav("LCC", 1000, 1000, 12.19f, -133.459f, 57.29f, -49.385f, 25, -95, 25, 1, nav, ir);
+  grc_snav(kDgNavWords, nav, ir);
+  if (ir != 0) return false;
+  _dgfile.snav = nav;
+  dg_snav(nav, ir);
+  _dgarea = DgArea{1, 1000, 1, 1000, 0, 1, 1000, 1, 1000, 1, 1000000};
+  _dgfile.dgset = 1;
+  _dggrid.maxdgg = kDgMaxGrids;
+  return ir == 0;
+}
+
+// Forgets the geometry grids; their slots keep their memory.
+void forget_geometry() {
+  int ir = 0;
+  for (int* slot : {&_dgfile.idglat, &_dgfile.idglon, &_mapscl.ixmscl, &_mapscl.iymscl, &_mapscl.ixmsdy,
+                    &_mapscl.iymsdx}) {
+    if (*slot != 0) dg_frig(*slot, ir);
+    *slot = 0;
+  }
+}
+
+// Latitude, longitude, map factors and their derivative products.
+void BM_GeometryLcc(benchmark::State& state) {
+  start();
+  if (!lcc_internal_grid()) state.SkipWithError("set-up failed");
+  int ir = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    forget_geometry();
+    state.ResumeTiming();
+    dg_dmsf(ir);
+    if (ir != 0) state.SkipWithError("dg_dmsf failed");
+  }
+  state.SetItemsProcessed(state.iterations() * 1000000);
+}
+BENCHMARK(BM_GeometryLcc)->Unit(benchmark::kMillisecond);
+
+// The same request again: every grid is already there.
+void BM_GeometryLccAgain(benchmark::State& state) {
+  start();
+  int ir = 0;
+  if (!lcc_internal_grid()) state.SkipWithError("set-up failed");
+  dg_dmsf(ir);
+  for (auto _ : state) {
+    dg_dmsf(ir);
+    benchmark::DoNotOptimize(ir);
+  }
+}
+BENCHMARK(BM_GeometryLccAgain);
 
 }  // namespace

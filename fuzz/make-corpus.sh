@@ -44,6 +44,12 @@ prefixed parameter_file zavglb 'RESPOND\n\040' "$data/nts/ZAVGLB.NTS"
 prefixed parameter_file zavglb-map 'MAPFIL\n\200' "$data/nts/ZAVGLB.NTS"
 { cat "$tables/draw/splpat.tbl"; printf '\n%%%%\n'; cat "$tables/draw/combo.tbl"; } | seed draw_tables shipped
 printf 'TYPE 3\n1 2 1 2\n0 0 0 0\n2 2 2 2\nTYPE x\n1\n%%%%\n1 A 1 B 2\n7 C\n' | seed draw_tables small
+# Six points of zero latitude and longitude (48 bytes), the choice of the
+# table as given or repeated, then the table.
+zeros='\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000'
+prefixed landsea_table shipped "$zeros$zeros$zeros\000" "$tables/grid/landsea.tbl"
+head -300 "$tables/grid/landsea.tbl" | prefixed landsea_table short "$zeros$zeros$zeros\000" /dev/stdin
+printf '%b0 10 ffffffff 0 0 1\n' "$zeros$zeros$zeros\001" | seed landsea_table repeated
 prefixed colour_tables map '\000RED\n' "$tables/colors/coltbl.tbl"
 prefixed colour_tables graphics '\001white\n' "$tables/colors/coltbl.xwp"
 prefixed colour_tables conversion '\002black\n' "$tables/colors/cvtclr.psc"

@@ -58,6 +58,10 @@ bool read_input(const char* path, Input& data) {
   std::vector<std::pair<double, double>> pts;
   while (in >> kind) {
     int owner = 0, n = 0;
+    if (kind == "C") {  // the number of countries before the states: not needed here
+      if (!(in >> n)) return false;
+      continue;
+    }
     if (kind == "P" && !(in >> owner)) return false;
     if ((kind != "L" && kind != "P") || !(in >> n) || n < 0 || !read_points(in, n, pts))
       return false;

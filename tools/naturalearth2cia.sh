@@ -17,32 +17,5 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$out"
 
-# Lines "L n" (a coastline) and "P owner n" (a country's or state's ring),
-# then n points as "latitude longitude".
-cat > "$work/dump.R" <<'RCODE'
-suppressMessages(library(sp))
-library(rnaturalearthdata)
-args <- commandArgs(trailingOnly = TRUE)
-out <- file(args[1], "w")
-pt <- function(m) paste(formatC(m[, 2], digits = 6, format = "f"),
-                        formatC(m[, 1], digits = 6, format = "f"))
-for (l in coastline50@lines) for (s in l@Lines) {
-  m <- s@coords
-  writeLines(c(paste("L", nrow(m)), pt(m)), out)
-}
-id <- 0
-ring <- function(p) {
-  id <<- id + 1
-  for (s in p@Polygons) {
-    m <- s@coords
-    writeLines(c(paste("P", id, nrow(m)), pt(m)), out)
-  }
-}
-for (p in countries50@polygons) ring(p)
-keep <- states50@data$admin %in% c("United States of America", "Canada")
-for (i in which(keep)) ring(states50@polygons[[i]])
-close(out)
-RCODE
-
-Rscript "$work/dump.R" "$work/ne.txt"
+"$here/naturalearth-dump.sh" "$work/ne.txt"
 "$build/tools/mkoutlines" "$work/ne.txt" "$out"

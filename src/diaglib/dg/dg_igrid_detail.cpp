@@ -4,6 +4,7 @@
 
 #include "common/chars.h"
 #include "common/field.h"
+#include "diaglib/dg/dg.h"
 #include "diaglib/dg/dg_geom.h"
 #include "plot/grid/grid.h"
 #include "plot/transform/gtrans.h"
@@ -64,6 +65,23 @@ void set_internal_state(std::string_view name, int kx, int ky, float a1, float a
   _dglndc.lndsea = 0;
   _dgovec.ornang = RMISSD;
   _dgorig = DgOrig{};
+}
+
+void forget_cached(int& slot) {
+  int ier = 0;
+  if (slot >= 1 && slot <= _dggrid.maxdgg) dg_frig(slot, ier);
+  slot = 0;
+}
+
+ScratchSlot::~ScratchSlot() {
+  int ier = 0;
+  if (num_ != 0) dg_frig(num_, ier);
+}
+
+int ScratchSlot::claim() {
+  int ier = 0;
+  dg_nxts(num_, ier);
+  return ier;
 }
 
 }  // namespace broma::dg_detail

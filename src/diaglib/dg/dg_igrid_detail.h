@@ -64,4 +64,30 @@ inline bool same_meridian(float lon1, float lon2, float tol) {
   return std::fabs(lon1 - lon2) < tol || (std::fabs(lon1 + 180.0f) < tol && std::fabs(lon2 - 180.0f) < tol);
 }
 
+// The kxyd reals of slot num (empty for a number that names no slot).
+inline std::span<float> slot_span(int num) {
+  if (num < 1 || num > _dggrid.maxdgg) return {};
+  const grid_t& g = _dggrid.dgg[static_cast<std::size_t>(num - 1)];
+  return g.grid ? std::span<float>(g.grid, static_cast<std::size_t>(g.size)) : std::span<float>();
+}
+
+// Releases a named cached grid whose computation failed, so that no later
+// request takes it as computed; the record's slot number becomes 0.
+void forget_cached(int& slot);
+
+// A work slot of the current level, freed when it goes.
+class ScratchSlot {
+ public:
+  ScratchSlot() = default;
+  ScratchSlot(const ScratchSlot&) = delete;
+  ScratchSlot& operator=(const ScratchSlot&) = delete;
+  ~ScratchSlot();
+  // Claims the slot; the store's status.
+  int claim();
+  std::span<float> values() const { return slot_span(num_); }
+
+ private:
+  int num_ = 0;
+};
+
 }  // namespace broma::dg_detail
