@@ -5,21 +5,16 @@
 namespace broma {
 
 DgReadHook dgc_nrdt_hook;
-DgChckHook dg_chck_hook;
 std::function<void(int, int, int&)> dg_trig_hook;
 std::function<void(std::span<const float>, std::span<const float>, std::span<float>, std::span<float>, int&)>
     dg_grel_hook;
+std::function<void(std::span<const float>, std::span<const float>, std::span<float>, std::span<float>, int&)>
+    dg_nrel_hook;
 
 void dgc_nrdt_(int ifpn, std::string_view time1, std::string_view time2, int level1, int level2, int ivcord,
                std::string_view parm, std::span<float> grid, int& igx, int& igy, std::span<int> ighd, int& iret) {
   iret = DG_NOT_AVAILABLE;
   if (dgc_nrdt_hook) dgc_nrdt_hook(ifpn, time1, time2, level1, level2, ivcord, parm, grid, igx, igy, ighd, iret);
-}
-
-void dg_chck(std::string_view time1, std::string_view time2, int level1, int level2, int ivcord,
-             std::string_view parm, int& num, int& iret) {
-  iret = DG_NOT_AVAILABLE;
-  if (dg_chck_hook) dg_chck_hook(time1, time2, level1, level2, ivcord, parm, num, iret);
 }
 
 void dg_trig(int igu, int igv, int& iret) {
@@ -33,11 +28,17 @@ void dg_grel_(std::span<const float> unor, std::span<const float> vnor, std::spa
   if (dg_grel_hook) dg_grel_hook(unor, vnor, urel, vrel, iret);
 }
 
+void dg_nrel_(std::span<const float> urel, std::span<const float> vrel, std::span<float> unor, std::span<float> vnor,
+              int& iret) {
+  iret = DG_NOT_AVAILABLE;
+  if (dg_nrel_hook) dg_nrel_hook(urel, vrel, unor, vnor, iret);
+}
+
 void reset_dg_reads() {
   dgc_nrdt_hook = nullptr;
-  dg_chck_hook = nullptr;
   dg_trig_hook = nullptr;
   dg_grel_hook = nullptr;
+  dg_nrel_hook = nullptr;
 }
 
 }  // namespace broma
