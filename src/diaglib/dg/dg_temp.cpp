@@ -146,6 +146,17 @@ int mixing_ratio(const Request& r, WorkSlot& mixr, const WorkSlot& pres) {
   return 0;
 }
 
+using Way = int (*)(const Request&, std::string_view, int);
+
+// The unit search, then the other two ways in order; a result that is not
+// the unit search's is named parm.
+int by_preference(const Request& r, std::string_view parm, int num, Way second, Way third) {
+  int iret = get(dg_gtmp, r, parm, num);
+  if (iret == 0) return 0;
+  if (second(r, parm, num) != 0 && (iret = third(r, parm, num)) != 0) return iret;
+  return name_slot(r, parm, num);
+}
+
 }  // namespace
 
 void dg_gtmp(std::string_view time1, std::string_view time2, int level1, int level2, int ivcord,
@@ -194,20 +205,14 @@ void dg_temp(std::string_view time1, std::string_view time2, int level1, int lev
              std::string_view parm, int num, int& iret) {
   iret = DG_NOT_FOUND;
   if (!one_of(parm, {"TEMP", "TMPC", "TMPK", "TMPF"})) return;
-  const Request r{time1, time2, level1, level2, ivcord};
-  if ((iret = get(dg_gtmp, r, parm, num)) == 0) return;
-  if (temp_from_theta(r, parm, num) != 0 && (iret = temp_from_saturation(r, parm, num)) != 0) return;
-  iret = name_slot(r, parm, num);
+  iret = by_preference({time1, time2, level1, level2, ivcord}, parm, num, temp_from_theta, temp_from_saturation);
 }
 
 void dg_dwpt(std::string_view time1, std::string_view time2, int level1, int level2, int ivcord,
              std::string_view parm, int num, int& iret) {
   iret = DG_NOT_FOUND;
   if (!one_of(parm, {"DWPT", "DWPC", "DWPK", "DWPF"})) return;
-  const Request r{time1, time2, level1, level2, ivcord};
-  if ((iret = get(dg_gtmp, r, parm, num)) == 0) return;
-  if (dwpt_from_relh(r, parm, num) != 0 && (iret = dwpt_from_mixr(r, parm, num)) != 0) return;
-  iret = name_slot(r, parm, num);
+  iret = by_preference({time1, time2, level1, level2, ivcord}, parm, num, dwpt_from_relh, dwpt_from_mixr);
 }
 
 void dg_cwbt(std::string_view time1, std::string_view time2, int level1, int level2, int ivcord,

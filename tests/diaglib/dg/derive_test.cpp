@@ -34,6 +34,22 @@ class Derive : public test::DgTest {
     dg_nrel_hook = copy;
   }
 
+  // One wanted name from each file's grids.
+  struct FromFile {
+    const char* want;
+    std::vector<Stored> file;
+    float value;
+    float tol;
+  };
+  void expect_each(const std::vector<FromFile>& cases) {
+    for (const FromFile& c : cases) {
+      source.grids.clear();
+      store(c.file);
+      ASSERT_EQ(resolve(c.want), 0) << c.want << " from " << c.file[0].parm;
+      EXPECT_NEAR(first(), c.value, c.tol) << c.want << " from " << c.file[0].parm;
+    }
+  }
+
   void store(const std::vector<Stored>& grids, std::string_view time = "230101/0000") {
     for (const Stored& g : grids) source.add(g.parm, g.values, g.level, time, g.ivcord);
   }
@@ -122,13 +138,7 @@ TEST_F(Derive, NumbersCoordinatesAndConstants) {
 
 TEST_F(Derive, TemperaturesInAnyUnitAndForm) {
   const float thta_500 = 300.0f * std::pow(0.5f, kKappa);
-  struct Case {
-    const char* want;
-    std::vector<Stored> file;
-    float value;
-    float tol;
-  };
-  const std::vector<Case> cases = {
+  expect_each({
       {"TMPC", {{"TMPK", {280.0f}}}, 6.85f, 1e-4f},
       {"TMPF", {{"TMPK", {280.0f}}}, 6.85f * 1.8f + 32.0f, 1e-4f},
       {"TEMP", {{"TMPF", {50.0f}}}, 10.0f, 1e-4f},
@@ -140,13 +150,7 @@ TEST_F(Derive, TemperaturesInAnyUnitAndForm) {
       {"THTC", {{"TMPK", {280.0f}}}, 280.0f * std::pow(2.0f, kKappa) - 273.15f, 1e-3f},
       {"THTA", {{"TMPC", {6.85f}}}, 280.0f * std::pow(2.0f, kKappa), 1e-3f},
       {"TMXF", {{"TMAX", {10.0f}}}, 50.0f, 1e-4f},
-  };
-  for (const Case& c : cases) {
-    source.grids.clear();
-    store(c.file);
-    ASSERT_EQ(resolve(c.want), 0) << c.want << " from " << c.file[0].parm;
-    EXPECT_NEAR(first(), c.value, c.tol) << c.want << " from " << c.file[0].parm;
-  }
+  });
 
   // The temperature of saturated air from its mixing ratio (stored g/kg).
   source.grids.clear();
@@ -192,13 +196,7 @@ TEST_F(Derive, DewPointsWetBulbsAndMixingRatios) {
   pd_tmwb(std::span(&p, 1), std::span(&tk, 1), std::span(&r, 1), 1, std::span(&tmwb, 1), ier);
   float dwpt = 0.0f, rmix = 0.008f;
   pd_dwpt(std::span(&rmix, 1), std::span(&p, 1), 1, std::span(&dwpt, 1), ier);
-  struct Case {
-    const char* want;
-    std::vector<Stored> file;
-    float value;
-    float tol;
-  };
-  const std::vector<Case> cases = {
+  expect_each({
       {"DWPC", {{"TMPK", {290.0f}}, {"RELH", {50.0f}}}, rhdp, 1e-4f},
       {"DWPC", {{"RMIX", {0.008f}}}, dwpt, 1e-4f},
       {"TMWC", {{"TMPK", {290.0f}}, {"DWPK", {278.15f}}}, tmwb - 273.15f, 1e-3f},
@@ -209,13 +207,7 @@ TEST_F(Derive, DewPointsWetBulbsAndMixingRatios) {
       {"MIXR", {{"VAPR", {10.0f}}}, 0.622f * 10.0f / 490.0f, 1e-6f},
       {"MIXS", {{"TMPC", {5.0f}}}, mixr(5.0f, 500.0f), 1e-7f},
       {"RELH", {{"TMPC", {10.0f}}, {"DWPC", {10.0f}}}, 100.0f, 1e-4f},
-  };
-  for (const Case& c : cases) {
-    source.grids.clear();
-    store(c.file);
-    ASSERT_EQ(resolve(c.want), 0) << c.want << " from " << c.file[0].parm;
-    EXPECT_NEAR(first(), c.value, c.tol) << c.want << " from " << c.file[0].parm;
-  }
+  });
   // Specific humidity gives no saturation mixing ratio.
   source.grids.clear();
   store({{"SPFH", {0.01f}}});
