@@ -4,6 +4,7 @@
 #include <string>
 
 #include "diaglib/dg/dg.h"
+#include "diaglib/dg/dg_derive.h"
 #include "diaglib/dg/dg_detail.h"
 #include "diaglib/dg/dg_reads.h"
 #include "diaglib/df/df.h"

@@ -1,11 +1,10 @@
 #pragma once
-// What the operand fetch asks of the grid files, the derived parameters
-// and the wind rotation: one stored grid read onto the internal grid, a
-// parameter derived into a slot, and winds turned to grid-relative
-// components. The read is dgc_nrdt_ of the file side (dg_files.h); while
-// dgc_nrdt_hook is set it serves the grids instead (the fetch's tests
-// serve them by identifier). The others answer DG_NOT_AVAILABLE unless
-// their hook stands in.
+// What the operand fetch asks of the grid files and the wind rotation: one
+// stored grid read onto the internal grid, and winds turned between
+// grid-relative and north-relative components. The read is dgc_nrdt_ of
+// the file side (dg_files.h); while dgc_nrdt_hook is set it serves the
+// grids instead (the fetch's tests serve them by identifier). The wind
+// turns answer DG_NOT_AVAILABLE unless their hook stands in.
 #include <functional>
 #include <span>
 #include <string_view>
@@ -24,13 +23,6 @@ using DgReadHook = std::function<void(int ifpn, std::string_view time1, std::str
                                       int& igy, std::span<int> ighd, int& iret)>;
 extern DgReadHook dgc_nrdt_hook;
 
-// Derives parm into slot num (which it may replace) and writes its header.
-void dg_chck(std::string_view time1, std::string_view time2, int level1, int level2, int ivcord,
-             std::string_view parm, int& num, int& iret);
-using DgChckHook = std::function<void(std::string_view time1, std::string_view time2, int level1, int level2,
-                                      int ivcord, std::string_view parm, int& num, int& iret)>;
-extern DgChckHook dg_chck_hook;
-
 // Turns the wind pair in slots igu, igv from the file grid's orientation
 // to the internal grid's.
 void dg_trig(int igu, int igv, int& iret);
@@ -43,8 +35,14 @@ void dg_grel_(std::span<const float> unor, std::span<const float> vnor, std::spa
 extern std::function<void(std::span<const float>, std::span<const float>, std::span<float>, std::span<float>,
                           int& iret)>
     dg_grel_hook;
+// Grid-relative to north-relative, the reverse of dg_grel_.
+void dg_nrel_(std::span<const float> urel, std::span<const float> vrel, std::span<float> unor, std::span<float> vnor,
+              int& iret);
+extern std::function<void(std::span<const float>, std::span<const float>, std::span<float>, std::span<float>,
+                          int& iret)>
+    dg_nrel_hook;
 
-// Clears the four hooks.
+// Clears the hooks.
 void reset_dg_reads();
 
 }  // namespace broma

@@ -89,7 +89,9 @@ TEST_F(Eval, Expressions) {
       EXPECT_NEAR(out[k], r[k] * 1000.0f, 1e-3f) << k;
     }
   }
-  EXPECT_EQ(grid("ADD(MIXR(DWPC,PRES),0)"), DG_NOT_AVAILABLE);  // a constant needs the derived parameters
+  // A number is a constant grid; the sum is not scaled for output.
+  EXPECT_EQ(grid("ADD(MIXR(DWPC,PRES),0)"), 0);
+  for (std::size_t k = 0; k < 6; ++k) EXPECT_EQ(out[k], r[k]) << k;
   EXPECT_EQ(grid("MIXS"), 0);
   EXPECT_EQ(out, (std::vector<float>{12.0f, RMISSD, 12.0f, 12.0f, 12.0f, 12.0f}));
   EXPECT_EQ(grid("MIXRAT"), 0);

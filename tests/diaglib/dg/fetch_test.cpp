@@ -176,7 +176,7 @@ TEST_F(Fetch, Failures) {
   push_operand("NONE");
   const int level = _dggrid.isubid;
   dg_gets(num, iret);
-  EXPECT_EQ(iret, DG_NOT_AVAILABLE);  // neither read nor derived
+  EXPECT_EQ(iret, DG_NOT_FOUND);  // neither read nor derived
   EXPECT_EQ(_dgerr.errst.view(), "NONE ^230101/0000 @500 %PRES");
   EXPECT_EQ(num, 0);
   EXPECT_EQ(_dgstck.itop, -1);
@@ -247,7 +247,7 @@ TEST_F(Fetch, BareMassAndStabAndComputedVectors) {
   EXPECT_EQ(iret, 0);
   EXPECT_EQ(on_top, "GEO");
   EXPECT_EQ(source.read_count("UGEO"), 1);
-  EXPECT_EQ(source.read_count("VGEO"), 1);
+  EXPECT_EQ(source.read_count("VGEO"), 2);  // once more by the resolver, as a coordinate
   EXPECT_NE(u, 0);
   EXPECT_NE(v, 0);
 
