@@ -36,6 +36,7 @@ void set_up() {
   _dggrid.maxdgg = kDgMaxGrids;
   _nfile.nucode = 1;
   dg_stlv("230101/0000", "500", "PRES", "", "A", iret);
+  _dginpt.ddttim1 = "230101/0000";  // the time of operands pushed without a token
   _dggrid.isubid = 0;
   dg_ssub(iret);
   stored("A", 3.5f);
@@ -67,7 +68,7 @@ void run(benchmark::State& state, void (*op)(int&), int operands) {
     call(op, operands, iret);
     benchmark::ClobberMemory();
   }
-  if (iret != 0) state.SkipWithError("operator failed");
+  if (iret != 0) state.SkipWithError(("operator failed: " + std::to_string(iret) + " " + _dgerr.errst.str()).c_str());
   state.counters["points_per_second"] =
       benchmark::Counter(static_cast<double>(state.iterations()) * kSide * kSide, benchmark::Counter::kIsRate);
   reset_dg_state();
