@@ -12,20 +12,12 @@
 #include "plot/map/map.h"
 #include "plot/map/outline.h"
 #include "plot/transform/gtrans.h"
+#include "plot_bench.h"
 #include "support/hrecorder.h"
 
 namespace {
 
 using namespace broma;
-
-void start_device() {
-  reset_plot_state();
-  test::fake_device("BENCH", test::DeviceTable::xw, 0, 849, 879, 0);
-  ginit();
-  int unit = 1, ir = 0;
-  gsdeva("BENCH", unit, "", 0, 0, 0, ir);
-  gsmode(1, ir);
-}
 
 struct MapCase {
   const char* proj;
@@ -35,7 +27,7 @@ struct MapCase {
 
 void chain_to_device(benchmark::State& state, const MapCase& m) {
   setenv("ZAVTBL", BROMA_SOURCE_DIR "/data/tables", 1);
-  start_device();
+  bench::start_map_device();
   int ir = 0;
   gsmprj(m.proj, m.a1, m.a2, m.a3, m.lat1, m.lon1, m.lat2, m.lon2, ir);
   if (ir != 0) state.SkipWithError("map set-up failed");
@@ -65,7 +57,7 @@ void BM_GtransLcc(benchmark::State& s) {
 void BM_OutlinesConus(benchmark::State& state) {
   setenv("ZAVTBL", BROMA_SOURCE_DIR "/data/tables", 1);
   setenv("ZAVMAPS", BROMA_SOURCE_DIR "/data/tables/maps", 1);
-  start_device();
+  bench::start_map_device();
   int ir = 0;
   gsmprj("LCC", 25, -95, 25, 23, -120, 47, -64, ir);
   if (ir != 0) state.SkipWithError("map set-up failed");

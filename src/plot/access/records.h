@@ -25,6 +25,8 @@ struct RotMatrix {
   float& at(int row, int col) { return v[static_cast<std::size_t>((col - 1) * 3 + row - 1)]; }
   float at(int row, int col) const { return v[static_cast<std::size_t>((col - 1) * 3 + row - 1)]; }
   static RotMatrix identity() { return RotMatrix{}; }
+
+  bool operator==(const RotMatrix&) const = default;
 };
 
 // DEVREQ: the attributes requested by the application (ginit's defaults).
@@ -176,6 +178,8 @@ struct LxyDef {
   float xbndll = 0, ybndbl = 0, xbndrl = 0, ybndtl = 0;  // the extent in use
   float alpx1 = 0, alpx0 = 0, alpy1 = 0, alpy0 = 0;
   float ueps = 0, veps = 0;  // largest continuous step in the unrotated plane
+
+  bool operator==(const LxyDef&) const = default;
 };
 
 // MXYDEF: the map and graph definition.
@@ -202,6 +206,8 @@ struct MxyDef {
   float amlx1 = 0, amlx0 = 0, amly1 = 0, amly0 = 0;  // graph axis coefficients
   bool mrvrxy = false;  // plane axes exchanged
   int mtmtyp = 0;       // 0 none, 1 unrotated, 2 rotated, 3 rotated and recentred
+
+  bool operator==(const MxyDef&) const = default;
 };
 
 // GXYDEF: the grid definition.
@@ -227,6 +233,8 @@ struct GxyDef {
   float gxbndl = 0, gybndb = 0, gxbndr = 0, gybndt = 0;  // plane extent of the grid
   bool grvrxy = false;  // plane axes exchanged
   int jtmtyp = 0;       // rotation type, as mtmtyp
+
+  bool operator==(const GxyDef&) const = default;
 };
 
 // MTXDEF: rotations from true latitude/longitude to the map frame W and to
@@ -235,6 +243,8 @@ struct GxyDef {
 struct MtxDef {
   RotMatrix am2w;
   RotMatrix gm2q;
+
+  bool operator==(const MtxDef&) const = default;
 };
 
 // ROTMGL: rotation of the map's and the grid's linear plane.
@@ -242,6 +252,8 @@ struct RotMgl {
   bool rotaml = false, rotagl = false;
   float rcosml = 1.0f, rsinml = 0.0f;
   float rcosgl = 1.0f, rsingl = 0.0f;
+
+  bool operator==(const RotMgl&) const = default;
 };
 
 // SATDEF: the satellite definition read by the navigation dispatch.

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "plot/access/records.h"
 #include "plot/access/status.h"
 #include "plot/transform/gtrans.h"
+#include "plot/transform/projections.h"
 
 namespace broma {
 namespace {
@@ -82,9 +84,36 @@ void scan_block(std::int64_t first, std::size_t m, std::int64_t kx, Seen& s) {
   }
 }
 
-}  // namespace
+// The definitions a scan of the grid depends on (every record the chain
+// from G to L reads, and the L extent of the visibility test), with its
+// result: the same definitions give the same visible points, so setting
+// the same grid under the same map again costs no second scan.
+struct GridScan {
+  int mode = kPlotModeNone;
+  GxyDef grid;
+  MxyDef map;
+  LxyDef plane;
+  MtxDef rotations;
+  RotMgl plane_rotations;
+  Box box{0, 0, 0, 0};
+  int iret = kPlotOk;
 
-void updgxy(float& xl, float& yb, float& xr, float& yt, int& iret) {
+  static GridScan now() { return {pxydef.igmode, gxydef, mxydef, lxydef, mtxdef, rotmgl}; }
+  bool same_definitions(const GridScan& o) const {
+    return mode == o.mode && grid == o.grid && map == o.map && plane == o.plane && rotations == o.rotations &&
+           plane_rotations == o.plane_rotations;
+  }
+};
+
+std::optional<GridScan>& last_scan() {
+  static std::optional<GridScan> scan;
+  return scan;
+}
+
+// A satellite map navigates through state of its own module: never kept.
+bool scan_keepable() { return !(pxydef.igmode == kPlotModeMap && mxydef.mclass == kClassSatellite); }
+
+void scan_grid(float& xl, float& yb, float& xr, float& yt, int& iret) {
   iret = kPlotOk;
   std::int64_t kx = 0;
   std::int64_t ky = 0;
@@ -112,6 +141,23 @@ void updgxy(float& xl, float& yb, float& xr, float& yt, int& iret) {
        static_cast<float>(std::max<std::int64_t>(1, s.rmin - 1)),
        static_cast<float>(std::min(kx, s.cmax + 1)), static_cast<float>(std::min(ky, s.rmax + 1))},
       xl, yb, xr, yt);
+}
+
+}  // namespace
+
+void updgxy(float& xl, float& yb, float& xr, float& yt, int& iret) {
+  GridScan scan = GridScan::now();
+  const std::optional<GridScan>& last = last_scan();
+  if (scan_keepable() && last && last->same_definitions(scan)) {
+    put(last->box, xl, yb, xr, yt);
+    iret = last->iret;
+    return;
+  }
+  scan_grid(xl, yb, xr, yt, iret);
+  if (iret == kPlotUndefined || !scan_keepable()) return;
+  scan.box = {xl, yb, xr, yt};
+  scan.iret = iret;
+  last_scan() = std::move(scan);
 }
 
 void gqbnd(std::string_view sys, float& xl, float& yb, float& xr, float& yt, int& iret) {

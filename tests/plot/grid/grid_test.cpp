@@ -291,5 +291,33 @@ TEST_F(GridSetup, VisiblePartOfTheGrid) {
   EXPECT_EQ(b, (std::array<float, 4>{1, 1, 11, 6}));
 }
 
+// The bounds of one grid under one map are given again without a new scan;
+// any change of the map, its plane extent or the grid gives new ones.
+TEST_F(GridSetup, VisibleBoundsFollowEveryChange) {
+  int ir = 0;
+  const auto bounds = [&] {
+    std::array<float, 4> b{};
+    gqbnd("G", b[0], b[1], b[2], b[3], ir);
+    return b;
+  };
+  gsmprj("CED", 0, 0, 0, 30.5f, -110.5f, 45.5f, -80.5f, ir);
+  gsgprj("CED", 0, 0, 0, 71, 31, 20, -130, 50, -60, ir);
+  const std::array<float, 4> first{20, 11, 51, 27};
+  EXPECT_EQ(bounds(), first);
+  EXPECT_EQ(bounds(), first);
+  gsgprj("CED", 0, 0, 0, 141, 31, 20, -130, 50, -60, ir);  // half-degree columns
+  EXPECT_EQ(bounds(), (std::array<float, 4>{39, 11, 101, 27}));
+  gsgprj("CED", 0, 0, 0, 71, 31, 20, -130, 50, -60, ir);
+  EXPECT_EQ(bounds(), first);
+  gsmprj("CED", 0, 0, 0, 30.5f, -120.5f, 45.5f, -80.5f, ir);
+  gsgprj("CED", 0, 0, 0, 71, 31, 20, -130, 50, -60, ir);
+  EXPECT_EQ(bounds(), (std::array<float, 4>{10, 11, 51, 27}));
+  // Only the plane extent narrowed, to the east half.
+  lxydef.xmbndl = (lxydef.xmbndl + lxydef.xmbndr) / 2;
+  const std::array<float, 4> east = bounds();
+  EXPECT_GT(east[0], 25);
+  EXPECT_EQ(east[2], 51);
+}
+
 }  // namespace
 }  // namespace broma
