@@ -3,40 +3,56 @@
 #include <algorithm>
 
 #include "common/strformat.h"
+#include "diaglib/de/de.h"
 #include "diaglib/df/df.h"
 #include "diaglib/dg/dg.h"
-#include "diaglib/dg/dg_reads.h"
+#include "diaglib/dg/dg_files.h"
 #include "diaglib/dv/dv.h"
+#include "gridlib/gd/gd.h"
 #include "gridlib/gr/gr.h"
 #include "plot/access/startup.h"
+#include "zavlib/dm/dm.h"
 #include "zavlib/er/er.h"
+#include "zavlib/fl/fl.h"
+#include "zavlib/in/in.h"
 
 namespace broma::test {
+namespace {
+
+void reset_engine() {
+  reset_dg_state();
+  reset_df_state();
+  reset_dv_state();
+  reset_gd_state();
+  reset_dm_state();
+  reset_fl_state();
+  reset_er_state();
+  int ier = 0;
+  in_bdta_(ier);
+  de_init(ier);
+  dg_intl_(ier);
+}
+
+}  // namespace
 
 void DiagTest::SetUp() {
   PlotTest::SetUp();
   ASSERT_EQ(start_plot_device("DIAGTEST", DeviceTable::ps, 0, 0, 1000, 500), 0);
   int ir = 0;
   gsmode(1, ir);
-  reset_er_state();
-  reset_dg_state();
-  reset_df_state();
-  reset_dv_state();
-  int iret = 0;
-  dg_intl_(iret);
+  reset_engine();
   navigation(ced_nav(4, 3, 30.0f, -100.0f, 32.0f, -97.0f));
 }
 
 void DiagTest::TearDown() {
-  reset_dg_state();
-  reset_df_state();
-  reset_dv_state();
+  reset_engine();
   PlotTest::TearDown();
 }
 
 void DiagTest::navigation(const GridNav& nav) {
   nav_ = nav;
   fields_.clear();
+  changed_ = true;
   const std::vector<float> block = nav_block(nav);
   int iret = 0;
   gr_snav_(static_cast<int>(block.size()), block, iret);
@@ -51,19 +67,16 @@ void DiagTest::navigation(const GridNav& nav) {
       const std::size_t k = static_cast<std::size_t>((j - 1) * nav.kx + i - 1);
       points_.push_back({i, j, lat[k], lon[k]});
     }
-  serve_fields();
-}
-
-std::string DiagTest::key(std::string_view parm, std::string_view time, int level, int vcord) const {
-  return strformat("%.*s ^%.*s @%d %%%d", static_cast<int>(parm.size()), parm.data(),
-                   static_cast<int>(time.size()), time.data(), level, vcord);
 }
 
 void DiagTest::field(std::string_view parm, std::vector<float> values, const DiagAt& at) {
   const std::size_t n = points_.size();
   if (values.size() == 1) values.assign(n, values[0]);
   ASSERT_EQ(values.size(), n) << parm;
-  fields_[key(parm, at.time, at.level, at.vcord)] = std::move(values);
+  const std::string key = strformat("%.*s ^%s @%d %%%d", static_cast<int>(parm.size()), parm.data(),
+                                    at.time.c_str(), at.level, at.vcord);
+  fields_[key] = {std::string(parm), at, std::move(values)};
+  changed_ = true;
 }
 
 void DiagTest::field(std::string_view parm, const DiagFieldFn& fn, const DiagAt& at) {
@@ -72,51 +85,56 @@ void DiagTest::field(std::string_view parm, const DiagFieldFn& fn, const DiagAt&
   field(parm, std::move(values), at);
 }
 
-void DiagTest::subset(int ksub1, int ksub2) {
-  _dgarea.ksub1 = ksub1;
-  _dgarea.ksub2 = ksub2;
-}
-
-// The one place that decides how the engine gets its grids: here the
-// engine's read serves the fields by identifier on the internal grid of
-// the navigation, the plot area covering all of it.
+// The fields as a grid file of their own (a new name for every change, so
+// that no cached record of an earlier one is read), set up as the only
+// entry and stepped to, which makes its grid the internal grid.
 void DiagTest::serve_fields() {
-  _dgfile.kxd = nav_.kx;
-  _dgfile.kyd = nav_.ky;
-  _dgfile.kxyd = nav_.kx * nav_.ky;
-  _dgfile.dgset = 1;
-  _dgfile.idlun = 1;
-  _dgfile.idflnm[0] = 1;
-  _dgfile.tfirst[0] = kDiagTime;
-  _dgfile.tlast[0] = kDiagTime;
-  _dgfile.cprj = nav_.proj;
-  const std::vector<float> block = nav_block(nav_);
-  std::copy_n(block.begin(), std::min(block.size(), _dgfile.snav.size()), _dgfile.snav.begin());
-  _dgarea = DgArea{1, nav_.kx, 1, nav_.ky, 0, 1, nav_.kx, 1, nav_.ky, 1, nav_.kx * nav_.ky};
-  _dggrid.maxdgg = kDgMaxGrids;
-  _nfile.nucode = 1;
-  dgc_nrdt_hook = [this](int ifpn, std::string_view t1, std::string_view, int l1, int, int vc, std::string_view parm,
-                         std::span<float> grid, int& igx, int& igy, std::span<int>, int& iret) {
-    const auto it = ifpn == 1 ? fields_.find(key(parm, t1, l1, vc)) : fields_.end();
-    if (it == fields_.end()) {
-      iret = DG_NOT_FOUND;
-      return;
-    }
-    std::copy_n(it->second.begin(), std::min(grid.size(), it->second.size()), grid.begin());
-    igx = nav_.kx;
-    igy = nav_.ky;
-    iret = 0;
-  };
+  GridFileDesc f;
+  f.nav = nav_;
+  for (const auto& [key, fld] : fields_) {
+    GridRecord g;
+    g.time1 = fld.at.time;
+    g.level1 = fld.at.level;
+    g.vcord = fld.at.vcord;
+    g.parm = fld.parm;
+    g.kx = nav_.kx;
+    g.ky = nav_.ky;
+    g.values = fld.values;
+    f.grids.push_back(std::move(g));
+  }
+  const std::string path = dir_.file(strformat("fields%d.grd", ++files_));
+  ASSERT_TRUE(grid_file(f).save(path));
+  int iret = 0;
+  // The set-up traces every call; the test has no use for the lines.
+  capture_stderr([&] {
+    capture_stdout([&] {
+      dg_nend_(iret);
+      dgc_nfil_(path, "", iret);
+      if (iret == 0) dgc_inxt_(1, 0, kDiagTime, "", iret);
+    });
+  });
+  ASSERT_EQ(iret, 0) << path;
+  changed_ = false;
 }
 
 DiagResult DiagTest::eval(std::string_view expr, std::string_view glevel, std::string_view gdattm,
                           std::string_view gvcord) {
+  if (changed_) serve_fields();
+  if (subset_) {
+    _dgarea.ksub1 = subset_->first;
+    _dgarea.ksub2 = subset_->second;
+  }
   DiagResult r;
   r.grid.assign(points_.size(), 0.0f);
   std::string pfunc(72, ' '), parm(12, ' ');
   std::vector<std::string> time(2, std::string(20, ' '));
   std::vector<int> level(2, 0);
-  dg_grid_(gdattm, glevel, gvcord, expr, pfunc, r.grid, r.igx, r.igy, time, level, r.ivcord, parm, r.iret);
+  // Nor for those the grid file layer writes on every open.
+  capture_stderr([&] {
+    capture_stdout([&] {
+      dg_grid_(gdattm, glevel, gvcord, expr, pfunc, r.grid, r.igx, r.igy, time, level, r.ivcord, parm, r.iret);
+    });
+  });
   const auto trimmed = [](const std::string& s) { return s.substr(0, s.find_last_not_of(' ') + 1); };
   r.errst = trimmed(pfunc);
   r.parm = trimmed(parm);

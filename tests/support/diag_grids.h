@@ -1,17 +1,19 @@
 #pragma once
-// The grid diagnostics engine set up for operator tests: a navigation, the
-// fields the expressions read (values, or functions of column, row,
-// latitude and longitude, at their times and levels), the plot area on the
-// whole grid, and one diagnostic call giving grid, header, status and
-// error text.
+// The grid diagnostics engine set up for operator tests over a small grid
+// file of the tests' writer: a navigation, the fields the expressions read
+// (values, or functions of column, row, latitude and longitude, at their
+// times and levels), the internal grid on the whole file grid, and one
+// diagnostic call giving grid, header, status and error text.
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "support/grid_writer.h"
 #include "support/plot_world.h"
+#include "support/test_util.h"
 
 namespace broma::test {
 
@@ -54,8 +56,9 @@ class DiagTest : public PlotTest {
   // One value everywhere, or kx * ky values row after row.
   void field(std::string_view parm, std::vector<float> values, const DiagAt& at = {});
   void field(std::string_view parm, const DiagFieldFn& fn, const DiagAt& at = {});
-  // Operators compute over elements ksub1..ksub2 only.
-  static void subset(int ksub1, int ksub2);
+  // Operators compute over elements ksub1..ksub2 only (from the next
+  // evaluation on).
+  void subset(int ksub1, int ksub2) { subset_ = {ksub1, ksub2}; }
 
   DiagResult eval(std::string_view expr, std::string_view glevel = "500", std::string_view gdattm = kDiagTime,
                   std::string_view gvcord = "PRES");
@@ -65,12 +68,20 @@ class DiagTest : public PlotTest {
   int ky() const { return nav_.ky; }
 
  private:
+  struct Field {
+    std::string parm;
+    DiagAt at;
+    std::vector<float> values;
+  };
   void serve_fields();
-  std::string key(std::string_view parm, std::string_view time, int level, int vcord) const;
 
   GridNav nav_;
   std::vector<DiagPoint> points_;
-  std::map<std::string, std::vector<float>> fields_;
+  std::map<std::string, Field> fields_;
+  bool changed_ = true;
+  int files_ = 0;
+  std::optional<std::pair<int, int>> subset_;
+  TempDir dir_;
 };
 
 }  // namespace broma::test

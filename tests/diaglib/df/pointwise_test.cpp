@@ -36,7 +36,6 @@ TEST_F(Contract, MissingIsATwentiethAroundMinus9999AndNeverANaN) {
 }
 
 TEST_F(Contract, OperandsNamesLevelsAndFailures) {
-  _dgfile.tlast[0] = "230102/0000";
   field("TMPC", [](const test::DiagPoint& p) { return static_cast<float>(p.i + 10 * p.j); }, DiagAt{500});
   field("TMPC", {-5.0f}, DiagAt{700});
   field("TMPC", {1.0f}, DiagAt{700, "230101/1200"});
@@ -177,7 +176,6 @@ TEST_F(Pointwise, ValuesAndDomains) {
 }
 
 TEST_F(Pointwise, NamesAndHeaders) {
-  _dgfile.tlast[0] = "230102/0000";
   field("SPED", {10.0f}, DiagAt{700});
   field("A", {1.0f});
   field("B", {2.0f}, DiagAt{500, "230101/1200"});
