@@ -57,7 +57,9 @@ std::string grammar_shaped(std::string_view bytes) {
                                        "PRES", "VEC",  "WND",   "OBS",  "GEO",  "MASS", "STAB", "MIXS", "PSYM",
                                        "1E",   ",",    ")",     "@850", "@850:500", "@500:500", "%PRES", "%SGMA",
                                        "%Q",   "^230101/0000", "^230101/0000:230101/0600", "^ZZZ", "+2", "+4",
-                                       "[",    "]",    ";",     "//SAV", "LYR_", "ENS_", "("};
+                                       "[",    "]",    ";",     "//SAV", "LYR_", "ENS_", "(",
+                                       "QUO(", "EXP(", "EXPI(", "TAN(", "NINT(", "INT(", "ATN2(", "KNTS(",
+                                       "LN(",  "ASIN(", "AVG(", "MUL(", "SQRT("};
   constexpr std::size_t kCount = sizeof kWords / sizeof kWords[0];
   std::string e;
   for (unsigned char b : bytes) e += kWords[b % kCount];

@@ -6,9 +6,33 @@
 
 namespace broma {
 
-// S1 + S2 and S1 - S2 over the subset range.
-void df_add(int& iret);
-void df_sub(int& iret);
+// Pointwise arithmetic and mathematics over the subset range; a point
+// whose operand is missing, that lies outside the function's domain or
+// whose value is not a finite number is -9999. A is the first argument,
+// B the second.
+void df_add(int& iret);   // A + B
+void df_sub(int& iret);   // A - B
+void df_mul(int& iret);   // A * B
+void df_quo(int& iret);   // A / B; missing where |B| < 1e-6
+void df_avg(int& iret);   // (A + B) / 2
+void df_abs(int& iret);
+void df_sqrt(int& iret);  // missing where A < 0
+void df_exp(int& iret);   // A to the real power B; missing where A < 0
+void df_expi(int& iret);  // A to the power B rounded to a whole number
+void df_ln(int& iret);    // missing where A <= 0
+void df_log(int& iret);   // base 10; missing where A <= 0
+void df_sin(int& iret);
+void df_cos(int& iret);
+void df_tan(int& iret);   // the angle folded once into 0..2 pi; missing at the poles
+void df_asin(int& iret);  // missing outside -1..1
+void df_acos(int& iret);
+void df_atan(int& iret);
+void df_atn2(int& iret);  // the angle of the point (B, A); +-pi/2 where |B| < 1e-6
+void df_int(int& iret);   // truncated toward zero
+void df_nint(int& iret);  // nearest whole number, halves away from zero
+// Metres per second to knots over the whole internal grid.
+void df_knts(int& iret);
+
 // Mixing ratio (kg/kg) of a dew point (C) and a pressure (hPa) over the
 // whole internal grid.
 void df_mixr(int& iret);

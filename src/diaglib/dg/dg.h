@@ -146,8 +146,8 @@ void dg_grid_(std::string_view gdattm, std::string_view glevel, std::string_view
               std::span<char> pfunc, std::span<float> grid, int& igx, int& igy, std::span<std::string> time,
               std::span<int> level, int& ivcord, std::span<char> parm, int& iret);
 
-// Stands in for a function of the language this build has no routine for
-// (tests); true when it took the call.
+// Stands in for a function of the language whose operator this build
+// does not have (tests); true when it took the call.
 extern std::function<bool(std::string_view name, int nargs, int& iret)> dg_operator_hook;
 
 // Shared by the engine's packages and the operators.

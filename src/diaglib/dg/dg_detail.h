@@ -35,8 +35,8 @@ std::string slot_name(int num);
 
 namespace broma::dg_detail {
 
-// One function of the expression language: its routine, or none while
-// this build does not have it. AND, OR and EOR take the argument count.
+// One function of the expression language and its routine (op; nary for
+// AND, OR and EOR, which take the argument count).
 struct Operator {
   std::string_view name;
   void (*op)(int& iret);

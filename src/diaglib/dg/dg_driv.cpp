@@ -36,15 +36,10 @@ void call_function(int k, int& iret) {
     iret = DG_UNKNOWN_FUNCTION;
     return;
   }
-  if (op->op)
-    op->op(iret);
-  else if (op->nary)
+  if (op->nary)
     op->nary(_dgtabl.nfargs[k], iret);
-  else if (!dg_operator_hook || !dg_operator_hook(name, _dgtabl.nfargs[k], iret)) {
-    dg_set_errst(name);
-    iret = DG_NOT_AVAILABLE;
-    return;
-  }
+  else
+    op->op(iret);
   if (iret == 0) return;
   if (_dgerr.errst.view() != name) dg_set_errst(_dgerr.errst.str() + " in " + name);
 }

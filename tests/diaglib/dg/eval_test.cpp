@@ -116,7 +116,7 @@ TEST_F(Eval, Failures) {
       {"TMPK,DWPK", DG_LEFT_OVER, ""},
       {"WND", DG_NOT_SCALAR, "WND"},
       {"ADD(WND,TMPK)", DG_NOT_SCALAR, "WND in ADD"},
-      {"ABS(TMPK)", DG_NOT_AVAILABLE, "ABS"},
+      {"HIGH(TMPK)", DG_NOT_AVAILABLE, "HIGH"},
       {"LYR_SWTM(TMPK|MAN)", DG_LAYER_FAILED, "LYR_"},
       {"ENS_SAVG(TMPK)", DG_ENSEMBLE_FAILED, "ENS_"},
       {"SUB(ENS_SAVG(TMPK),LYR_MXMN(TMPK))", DG_ENS_AND_LYR, ""},
@@ -173,7 +173,7 @@ TEST_F(Eval, ResultsThatAreNoScalarGrid) {
       if (iret == 0) dg_putv(u, v, iret);
       return true;
     }
-    if (name == "ABS") {
+    if (name == "LOWS") {
       int n = 0;
       dg_gets(n, iret);
       if (iret == 0) dg_puts(85, iret);
@@ -182,7 +182,7 @@ TEST_F(Eval, ResultsThatAreNoScalarGrid) {
     return false;
   };
   EXPECT_EQ(grid("VADD(VEC)"), DG_NOT_ONE_SCALAR);
-  EXPECT_EQ(grid("ABS(TMPK)"), DG_NOT_ONE_SCALAR);
+  EXPECT_EQ(grid("LOWS(TMPK)"), DG_NOT_ONE_SCALAR);
 }
 
 TEST_F(Eval, GridTooLargeAndTextsTooLong) {

@@ -1,0 +1,20 @@
+#pragma once
+// The operator sequence the scalar operators share.
+#include <span>
+#include <string_view>
+
+namespace broma::df_detail {
+
+// Opens the operator's level, pops n scalar operands (1 or 2; the first
+// written comes first) and takes the result slot. False on a non-zero
+// status, which leaves the level open for the request to clean up.
+bool take_scalars(int n, int& n1, int& n2, int& num, int& iret);
+
+// The array of slot num (empty when it has none).
+std::span<float> slot_grid(int num);
+
+// Names the result after its operands, pushes it and closes the level
+// keeping it; a status of the close replaces that of the push.
+void finish_scalar(std::string_view word, int num, int n1, int n2, int& iret);
+
+}  // namespace broma::df_detail
