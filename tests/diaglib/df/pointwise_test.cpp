@@ -25,13 +25,15 @@ TEST_F(Contract, MissingIsATwentiethAroundMinus9999AndNeverANaN) {
   const std::vector<float> sum = {M, M, -9999.15f, -9998.85f, M, 1.0f, M, 0, 0, 0, 0, 0};
   EXPECT_EQ(eval("ADD(A,ZERO)").grid, sum);
   EXPECT_EQ(eval("ADD(ZERO,A)").grid, sum);
-  // A NaN is not missing: where B is near zero ATN2 answers +pi/2 for it.
+  // A NaN is never missing to the test, but the grid file reads a stored
+  // NaN as its missing value, so it reaches the operator as -9999.
+  EXPECT_FALSE(ermiss(kNaN));
   const DiagResult r = eval("ATN2(A,ZERO)");
   EXPECT_EQ(r.grid[0], M);
   EXPECT_EQ(r.grid[1], M);
   EXPECT_EQ(r.grid[2], -1.5707964f);
   EXPECT_EQ(r.grid[3], -1.5707964f);
-  EXPECT_EQ(r.grid[4], 1.5707964f);
+  EXPECT_EQ(r.grid[4], M);
   EXPECT_EQ(r.parm, "ATANAZERO");
 }
 
