@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "plot/transform/gtrans.h"
 #include "support/image_writer.h"
 #include "support/plot_world.h"
+#include "support/pixel_writer.h"
 #include "support/png_reader.h"
 #include "support/test_util.h"
 #include "support/xvfb.h"
@@ -70,9 +72,9 @@ class ImageOnDevice : public test::PlotDriverTest {
   }
 
   // The map from the file, the image, and lat/lon lines in colour 2.
-  void draw(const std::string& f) {
+  void draw(const std::string& f, const char* proj = "SAT") {
     int flag = 0, iret = 9;
-    test::capture_stdout([&] { gg_maps("SAT", "dset", f, flag, iret); });
+    test::capture_stdout([&] { gg_maps(proj, "dset", f, flag, iret); });
     ASSERT_EQ(iret, 0);
     gsatim(f, iret);
     ASSERT_EQ(iret, 0);
@@ -139,6 +141,42 @@ TEST_F(ImageOnDevice, SatelliteMapOnX) {
   EXPECT_LT(grey_of(stripe[1]), grey_of(stripe[2]));
   EXPECT_LT(grey_of(stripe[2]), grey_of(stripe[3]));
   EXPECT_GT(on_line, w) << "lat/lon lines drawn over the image";
+}
+
+// A NIDS ring product in the radar bank's colours.
+TEST_F(ImageOnDevice, RadarProductOnX) {
+  BROMA_REQUIRE_XVFB(test::shared_xvfb(24));
+  ginit();
+  int unit = 1, iret = 9;
+  gsdeva("XW", unit, field("radar", 72), 2, 0.5f, 0.5f, iret);
+  ASSERT_EQ(iret, 0);
+  const std::string f = td.file("ring.nids");
+  test::save_bytes(f, test::radial_message(test::nids_message(19), test::ring_radials(230)));
+  draw(f, "RAD");
+  ASSERT_EQ(imgdef.imbank, 2);
+  const auto [l, b, r, t] = plot_area();
+  const Pixmap frame = zavwindow[static_cast<std::size_t>(current_window)].pxms[0][0];
+  XImage* im = XGetImage(zavdisplay, frame, l, t, static_cast<unsigned>(r - l + 1), static_cast<unsigned>(b - t + 1),
+                         AllPlanes, ZPixmap);
+  ASSERT_NE(im, nullptr);
+  std::set<unsigned long> radar;
+  for (int i = 0; i < ColorBanks.banks[2]; ++i) radar.insert(ColorBanks.colrs[2][static_cast<std::size_t>(i)]);
+  std::set<unsigned long> seen, foreign;
+  for (int y = 0; y < im->height; ++y)
+    for (int x = 0; x < im->width; ++x) {
+      const unsigned long p = XGetPixel(im, x, y);
+      (radar.count(p) ? seen : foreign).insert(p);
+    }
+  XDestroyImage(im);
+  EXPECT_GE(seen.size(), 10u);
+  // Besides the radar colours only the background and the lines.
+  foreign.erase(ColorBanks.colrs[0][0]);
+  foreign.erase(ColorBanks.colrs[0][2]);
+  EXPECT_TRUE(foreign.empty()) << foreign.size();
+  XColor c{};
+  c.pixel = ColorBanks.colrs[2][3];
+  XQueryColor(zavdisplay, zavmap, &c);
+  EXPECT_EQ((std::array<int, 3>{c.red >> 8, c.green >> 8, c.blue >> 8}), (std::array<int, 3>{0, 236, 236}));
 }
 
 TEST_F(ImageOnDevice, SatelliteMapOnPostScript) {
