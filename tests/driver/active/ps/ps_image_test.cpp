@@ -4,6 +4,7 @@
 
 #include "driver/active/gn/image_scan.h"
 #include "ps_fixture.h"
+#include "support/pixel_writer.h"
 #include "support/png_reader.h"
 #include "zavlib/in/imgdef.h"
 
@@ -200,6 +201,42 @@ TEST_F(PsImage, FaxScaledToThePaper) {
     EXPECT_EQ(out.substr(0, head.size()), head) << c.x;
     EXPECT_TRUE(out.ends_with("0000\ngrestore\n")) << c.x;
   }
+}
+
+// A fax product through its reader: the bit plane on the paper, painted
+// in the current colour, never cached; the file passes the interpreter.
+TEST_F(PsImage, FaxProductThroughItsReader) {
+  ScopedEnv fax_temp{"FAX_TEMP", td.path()};
+  FaxProduct p;
+  p.header = "A1234 SURFACE ANALYSIS";
+  fax_run(p.groups, 0, 8);
+  fax_run(p.groups, 1, 2);
+  fax_line(p.groups);
+  fax_end(p.groups);
+  p.cut_subsets = {1234};
+  const auto file = fax_file({p});
+  save_bytes(td.file("chart.fax"), file);
+  start("fax.ps");
+  imgdef.imftyp = 7;
+  imgdef.imnpix = 64;
+  imgdef.imnlin = 80;
+  imgdef.imdpth = 1;
+  imgdef.imldat = static_cast<int>(file.size());
+  imgdef.imleft = imgdef.imtop = 1;
+  imgdef.imrght = 64;
+  imgdef.imbot = 80;
+  int iret = 9;
+  psatim("chart.fax", 100, 200, 611, 583, iret);
+  ASSERT_EQ(iret, 0);
+  EXPECT_TRUE(lastimg.name.empty());
+  pendd(1, iret);
+  const std::string out = contents("fax.ps");
+  // One line decoded: 32 white pixels, then 8 black.
+  EXPECT_NE(out.find("64 1 true [64 0 0 -1 0 1 ]\n"), std::string::npos);
+  EXPECT_NE(out.find("  imagefax\n00\n000000ff000000\ngrestore\n"), std::string::npos);
+  std::string said;
+  EXPECT_EQ(run_command({"gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=nullpage", td.file("fax.ps")}, &said, true), 0)
+      << said;
 }
 
 // The files pass the interpreter and the samples land where they belong:
