@@ -60,11 +60,12 @@ void BM_PsPageImage(benchmark::State& state) {
   pinita(1, file, static_cast<int>(file.size()), 2, 8.5f, 11, l, b, r, t, n, iret);
   cctabl(nullptr, iret);
   csctbl("coltbl.psc", iret);
+  csinit(iret);  // its first call empties the image buffers
   image_record(576, 756);
   lastimg = LastImg{"page.img", imgData.size()};
   for (auto _ : state) {
     psatim("page.img", 0, 0, 576 * 32 - 1, 756 * 32 - 1, iret);
-    if (iret != 0) state.SkipWithError("psatim failed");
+    if (iret != 0) state.SkipWithError(("psatim failed: " + std::to_string(iret)).c_str());
   }
   reset_ps_state();
   std::filesystem::remove_all(dir);
