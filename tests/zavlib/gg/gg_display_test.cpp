@@ -94,6 +94,21 @@ class ImageOnDevice : public test::PlotDriverTest {
             static_cast<int>(std::lround(x[1])), static_cast<int>(std::lround(y[1]))};
   }
 
+  // The X device with a window of that name.
+  static int start_x(const char* window) {
+    ginit();
+    int unit = 1, iret = 9;
+    gsdeva("XW", unit, field(window, 72), 2, 0.5f, 0.5f, iret);
+    return iret;
+  }
+  // The plot area of the current frame, read back.
+  XImage* plot_area_pixels() {
+    const auto [l, b, r, t] = plot_area();
+    const Pixmap frame = zavwindow[static_cast<std::size_t>(current_window)].pxms[0][0];
+    return XGetImage(zavdisplay, frame, l, t, static_cast<unsigned>(r - l + 1), static_cast<unsigned>(b - t + 1),
+                     AllPlanes, ZPixmap);
+  }
+
   test::TempDir td;
   test::ScopedCwd cwd{td.path()};
 };
@@ -102,19 +117,11 @@ unsigned long grey_of(unsigned long rgb) { return rgb & 0xff; }
 
 TEST_F(ImageOnDevice, SatelliteMapOnX) {
   BROMA_REQUIRE_XVFB(test::shared_xvfb(24));
-  ginit();
-  int unit = 1, iret = 9;
-  gsdeva("XW", unit, field("image", 72), 2, 0.5f, 0.5f, iret);
-  ASSERT_EQ(iret, 0);
-  const std::string f = area();
-  draw(f);
-  geplot(iret);
-  const auto [l, b, r, t] = plot_area();
-  ASSERT_LT(l + 40, r);
-  const Pixmap frame = zavwindow[static_cast<std::size_t>(current_window)].pxms[0][0];
-  XImage* im = XGetImage(zavdisplay, frame, l, t, static_cast<unsigned>(r - l + 1), static_cast<unsigned>(b - t + 1),
-                         AllPlanes, ZPixmap);
+  ASSERT_EQ(start_x("image"), 0);
+  draw(area());
+  XImage* im = plot_area_pixels();
   ASSERT_NE(im, nullptr);
+  ASSERT_GT(im->width, 40);
   auto shown = [&](int x, int y) {
     XColor c{};
     c.pixel = XGetPixel(im, x, y);
@@ -122,7 +129,7 @@ TEST_F(ImageOnDevice, SatelliteMapOnX) {
     return static_cast<unsigned long>(c.red >> 8) << 16 | static_cast<unsigned long>(c.green >> 8) << 8 | (c.blue >> 8);
   };
   // Each stripe: the most common colour of a column through its middle.
-  const int w = r - l + 1, h = b - t + 1;
+  const int w = im->width, h = im->height;
   const unsigned long line = ColorBanks.colrs[0][2];
   int on_line = 0;
   std::vector<unsigned long> stripe;
@@ -146,18 +153,12 @@ TEST_F(ImageOnDevice, SatelliteMapOnX) {
 // A NIDS ring product in the radar bank's colours.
 TEST_F(ImageOnDevice, RadarProductOnX) {
   BROMA_REQUIRE_XVFB(test::shared_xvfb(24));
-  ginit();
-  int unit = 1, iret = 9;
-  gsdeva("XW", unit, field("radar", 72), 2, 0.5f, 0.5f, iret);
-  ASSERT_EQ(iret, 0);
+  ASSERT_EQ(start_x("radar"), 0);
   const std::string f = td.file("ring.nids");
   test::save_bytes(f, test::radial_message(test::nids_message(19), test::ring_radials(230)));
   draw(f, "RAD");
   ASSERT_EQ(imgdef.imbank, 2);
-  const auto [l, b, r, t] = plot_area();
-  const Pixmap frame = zavwindow[static_cast<std::size_t>(current_window)].pxms[0][0];
-  XImage* im = XGetImage(zavdisplay, frame, l, t, static_cast<unsigned>(r - l + 1), static_cast<unsigned>(b - t + 1),
-                         AllPlanes, ZPixmap);
+  XImage* im = plot_area_pixels();
   ASSERT_NE(im, nullptr);
   std::set<unsigned long> radar;
   for (int i = 0; i < ColorBanks.banks[2]; ++i) radar.insert(ColorBanks.colrs[2][static_cast<std::size_t>(i)]);

@@ -110,6 +110,14 @@ std::vector<BankColour> image_bank_colours(int bank) {
   return out;
 }
 
+ImageFit fit_image(int width, int height) {
+  const ImgDef& d = imgdef;
+  double r = static_cast<double>(d.imbot - d.imtop + 1) / (d.imrght - d.imleft + 1);
+  if (std::fabs(d.rmxysc - 1.0) >= 1e-6 && d.rmxysc > 1e-4) r /= d.rmxysc;
+  if (static_cast<double>(height) / width > r) return {true, static_cast<double>(height - std::max(1, static_cast<int>(width * r)))};
+  return {false, static_cast<double>(width - std::max(1, static_cast<int>(height / r)))};
+}
+
 std::vector<int> image_map(int nout, int first, int extent, int limit) {
   std::vector<int> map(static_cast<std::size_t>(std::max(nout, 0)));
   const double step = nout > 1 ? static_cast<double>(extent - 1) / (nout - 1) : 0.0;

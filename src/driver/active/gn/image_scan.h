@@ -32,6 +32,15 @@ struct BankColour {
 // components fall outside 0 .. 255, are left out.
 std::vector<BankColour> image_bank_colours(int bank);
 
+// How the current image part fits an area of width x height with its
+// aspect (rmxysc applied) kept: which way the area is cut and by how many
+// units in all, the image never less than one unit across.
+struct ImageFit {
+  bool cut_height = false;  // the area is relatively taller: full width
+  double diff = 0;
+};
+ImageFit fit_image(int width, int height);
+
 // Image column (or line) shown in each of nout outputs of a part of
 // extent pixels starting at first (from 1), -1 outside 0 .. limit - 1. A
 // single output shows the part's first pixel.

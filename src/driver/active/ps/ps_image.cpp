@@ -30,19 +30,14 @@ struct Extent {
 
 // The image part inside the plot area with its aspect kept.
 Extent fit(int xs0, int ys0, int xs1, int ys1) {
-  const ImgDef& d = imgdef;
-  double imgratio = static_cast<double>(d.imbot - d.imtop + 1) / (d.imrght - d.imleft + 1);
-  if (std::fabs(d.rmxysc - 1.0) >= 1e-6 && d.rmxysc > 1e-4) imgratio /= d.rmxysc;
-  const int plotwdth = xs1 - xs0 + 1, plothght = ys1 - ys0 + 1;
+  const ImageFit f = fit_image(xs1 - xs0 + 1, ys1 - ys0 + 1);
   Extent e{xs0, xs1, ys0, ys1};
-  if (static_cast<double>(plothght) / plotwdth > imgratio) {
-    const double diff = plothght - static_cast<int>(plotwdth * imgratio);
-    e.y0 = nint(ys0 + diff / 2);
-    e.y1 = nint(ys1 - diff / 2);
+  if (f.cut_height) {
+    e.y0 = nint(ys0 + f.diff / 2);
+    e.y1 = nint(ys1 - f.diff / 2);
   } else {
-    const double diff = plotwdth - static_cast<int>(plothght / imgratio);
-    e.x0 = nint(xs0 + diff / 2);
-    e.x1 = nint(xs1 - diff / 2);
+    e.x0 = nint(xs0 + f.diff / 2);
+    e.x1 = nint(xs1 - f.diff / 2);
   }
   return e;
 }

@@ -37,21 +37,14 @@ struct Placement {
 // The image part centred in the rectangle with its aspect kept; at least
 // one pixel across either way.
 Placement fit(int xs0, int ys0, int xs1, int ys1) {
-  const ImgDef& d = imgdef;
-  double r = static_cast<double>(d.imbot - d.imtop + 1) / (d.imrght - d.imleft + 1);
-  if (std::fabs(d.rmxysc - 1.0) >= 1e-6 && d.rmxysc > 1e-4) r /= d.rmxysc;
-  const int wP = xs1 - xs0 + 1, hP = ys0 - ys1 + 1;
+  const ImageFit f = fit_image(xs1 - xs0 + 1, ys0 - ys1 + 1);
   Placement p{xs0, xs1, ys0, ys1};
-  if (static_cast<double>(hP) / wP > r) {
-    const int h = std::max(1, static_cast<int>(wP * r));
-    const double diff = hP - h;
-    p.y0 = nint(ys0 - diff / 2);
-    p.y1 = nint(ys1 + diff / 2);
+  if (f.cut_height) {
+    p.y0 = nint(ys0 - f.diff / 2);
+    p.y1 = nint(ys1 + f.diff / 2);
   } else {
-    const int w = std::max(1, static_cast<int>(hP / r));
-    const double diff = wP - w;
-    p.x0 = nint(xs0 + diff / 2);
-    p.x1 = nint(xs1 - diff / 2);
+    p.x0 = nint(xs0 + f.diff / 2);
+    p.x1 = nint(xs1 - f.diff / 2);
   }
   p.x1 = std::max(p.x1, p.x0);
   p.y0 = std::max(p.y0, p.y1);

@@ -4,6 +4,7 @@
 
 #include "driver/active/gn/image_scan.h"
 #include "ps_fixture.h"
+#include "support/image_writer.h"
 #include "support/pixel_writer.h"
 #include "support/png_reader.h"
 #include "zavlib/in/imgdef.h"
@@ -27,25 +28,8 @@ class PsImage : public PsTest {
     lastimg = LastImg{};
   }
 
-  // A GINI-style file of raw one-byte pixels, npix x nlin, described whole
-  // in the image record with the grey bank.
   std::string image(const std::string& name, int npix, const std::vector<unsigned char>& px) {
-    const std::string f = td.file(name);
-    std::ofstream(f, std::ios::binary).write(reinterpret_cast<const char*>(px.data()),
-                                             static_cast<std::streamsize>(px.size()));
-    ImgDef& d = imgdef;
-    d.imftyp = 2;
-    d.imnpix = npix;
-    d.imnlin = static_cast<int>(px.size()) / npix;
-    d.imdpth = 1;
-    d.imldat = static_cast<int>(px.size());
-    d.imleft = d.imtop = 1;
-    d.imrght = d.imnpix;
-    d.imbot = d.imnlin;
-    d.immnpx = 0;
-    d.immxpx = 255;
-    d.imbank = 1;
-    return f;
+    return raw_image(td.file(name), npix, px);
   }
 
   std::string draw(const std::string& f, int x0, int y0, int x1, int y1, int& iret) {

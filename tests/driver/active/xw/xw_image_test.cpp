@@ -9,6 +9,7 @@
 #include "common/missing.h"
 #include "driver/active/gn/image_scan.h"
 #include "driver/active/gn/pixels.h"
+#include "support/image_writer.h"
 #include "zavlib/im/calibration.h"
 #include "zavlib/in/imgdef.h"
 
@@ -72,26 +73,8 @@ class XwImage : public XwTest, public ::testing::WithParamInterface<int> {
   }
   bool untouched(int x, int y) { return pixel_at(frame(), x, y) == mark_; }
 
-  // A raw file of npix-wide lines of depth bytes a pixel, described whole
-  // in the image record with the grey bank.
   std::string image(const std::string& name, int npix, const std::vector<unsigned char>& px, int depth = 1) {
-    const std::string f = td.file(name);
-    std::ofstream(f, std::ios::binary).write(reinterpret_cast<const char*>(px.data()),
-                                             static_cast<std::streamsize>(px.size()));
-    ImgDef& d = imgdef;
-    d.imftyp = 2;
-    d.imnpix = npix;
-    d.imdpth = depth;
-    d.imnlin = static_cast<int>(px.size()) / npix / depth;
-    d.imldat = static_cast<int>(px.size());
-    d.imleft = d.imtop = 1;
-    d.imrght = d.imnpix;
-    d.imbot = d.imnlin;
-    d.immnpx = 0;
-    d.immxpx = 255;
-    d.imbank = 1;
-    d.rmxysc = 1;
-    return f;
+    return raw_image(td.file(name), npix, px, depth);
   }
 
   // Pixels black or white in blocks of 10 x 10, like a chess board.
