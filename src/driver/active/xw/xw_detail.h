@@ -29,6 +29,9 @@ void clear_font_cache(bool free_fonts);
 // attributes and test hooks cleared.
 void reset_draw_state();
 
+// Counts the bank layouts set up: the pixels of an earlier one are gone.
+extern unsigned bank_layouts;
+
 // Image banks unfilled again, the image header freed (the display
 // buffer is kept: it only grows).
 void reset_image_state();

@@ -25,6 +25,7 @@ namespace {
 std::vector<unsigned char> display_buffer;
 XImage* header = nullptr;
 std::vector<bool> bank_filled;  // own image banks stored from the table
+unsigned filled_layout = 0;     // the bank layout they were stored into
 
 int nint(double v) { return static_cast<int>(std::lround(v)); }
 
@@ -57,6 +58,10 @@ void report(const char* what) { std::fprintf(stderr, "TIRVEX calloc failure: %s\
 // own, stored from the table once. Bank 0 is the graphics colours as set.
 void ready_bank(int b, int& iret) {
   iret = 0;
+  if (filled_layout != bank_layouts) {
+    bank_filled.clear();
+    filled_layout = bank_layouts;
+  }
   if (b == 0 && GColorIsInitialized != 0) return;
   if (b >= 0 && static_cast<std::size_t>(b) < bank_filled.size() && bank_filled[static_cast<std::size_t>(b)])
     return;
@@ -159,6 +164,8 @@ bool put_into_frame(Drawable frame, GC gc, int depth, int B, const Placement& p)
 }  // namespace
 
 namespace xw_detail {
+
+unsigned bank_layouts = 0;
 
 void render_image(ImageScan& scan, int B, std::span<const unsigned long> bank, unsigned long bg,
                   std::vector<unsigned char>& out) {

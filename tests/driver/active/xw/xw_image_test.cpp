@@ -278,6 +278,16 @@ TEST_P(XwImage, OwnAndSharedBanks) {
   imgdef.imbank = 3;
   ASSERT_EQ(draw(f, 10, 109, 109, 10), 0);
   EXPECT_EQ(rgb(10, 10), 0xffffffu);
+  // A new layout holds none of the old pixels: the bank is stored again
+  // (on 24 bits; 8 bits has no cells left for a second set).
+  if (GetParam() != 24) return;
+  int ier = 0;
+  xgbank(zavdisplay, ier);
+  xcaloc(0, ier);
+  xscint(ier);
+  imgdef.imbank = 1;
+  ASSERT_EQ(draw(f, 10, 109, 109, 10), 0);
+  EXPECT_EQ(rgb(10, 10), 0xffffffu);
 }
 
 TEST_P(XwImage, SharedBanks) {
