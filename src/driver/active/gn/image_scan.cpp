@@ -84,8 +84,14 @@ void read_image_pixels(std::string_view imgnam, std::string_view dev, bool cache
     iret = IMG_NO_READER;
     return;
   }
-  if (iret != 0 || !cache) return;
-  // The fax reader shortens imnlin to the lines it decoded.
+  if (iret != 0) return;
+  // The fax reader shortens imnlin to the lines it decoded; a reader that
+  // grew the image would leave it indexing past the buffer.
+  if (imgData.size() < image_size(imgdef)) {
+    iret = IMG_NO_MEMORY;
+    return;
+  }
+  if (!cache) return;
   lastimg.name = std::string(imgnam);
   lastimg.size = image_size(imgdef);
 }
