@@ -6,6 +6,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "zavlib/in/imgdef.h"
+
 namespace broma::test {
 namespace {
 
@@ -186,6 +188,26 @@ void GiniWriter::save(const std::string& path) const {
   bytes.insert(bytes.end(), pdb.begin(), pdb.end());
   bytes.insert(bytes.end(), pixels.begin(), pixels.end());
   write_bytes(path, bytes);
+}
+
+std::string raw_image(const std::string& path, int npix, const std::vector<unsigned char>& px, int depth) {
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(px.data()),
+                                              static_cast<std::streamsize>(px.size()));
+  ImgDef& d = imgdef;
+  d.imftyp = 2;
+  d.imnpix = npix;
+  d.imdpth = depth;
+  d.imnlin = static_cast<int>(px.size()) / npix / depth;
+  d.imdoff = 0;
+  d.imldat = static_cast<int>(px.size());
+  d.imleft = d.imtop = 1;
+  d.imrght = d.imnpix;
+  d.imbot = d.imnlin;
+  d.immnpx = 0;
+  d.immxpx = 255;
+  d.imbank = 1;
+  d.rmxysc = 1;
+  return path;
 }
 
 }  // namespace broma::test

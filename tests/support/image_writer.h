@@ -73,4 +73,9 @@ struct GiniWriter {
   void save(const std::string& path) const;
 };
 
+// A file of raw pixels (npix-wide lines of depth bytes, top line first)
+// described whole in the image record as a GINI image: values 0 to 255
+// across the satellite bank. Returns path.
+std::string raw_image(const std::string& path, int npix, const std::vector<unsigned char>& px, int depth = 1);
+
 }  // namespace broma::test

@@ -60,8 +60,8 @@ extern std::vector<unsigned char> imgData;
 extern std::vector<unsigned char> rawData;
 extern unsigned int last_rawsize;
 
-// The file whose pixels are in imgData (at most 256 characters, empty for
-// none) and the size of imgData: the drivers' cache key.
+// The file whose pixels are in imgData (whole, empty for none) and the
+// image's size in bytes: the drivers' cache key.
 struct LastImg {
   std::string name;
   std::size_t size = 0;

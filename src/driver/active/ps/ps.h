@@ -4,6 +4,7 @@
 // units are 1/32 point. Texts are terminated (views), with the explicit
 // lengths the device layer passes.
 #include <array>
+#include <cstdio>
 #include <span>
 #include <string>
 #include <string_view>
@@ -54,7 +55,6 @@ inline constexpr int PS_NEW_FILE = -65;  // a file name was given
 inline constexpr int PS_NO_FILE = -66;   // no file, it cannot be created, or a write failed
 inline constexpr int PS_BAD_COLOR = -1;
 inline constexpr int PS_UNKNOWN_NAME = -2;
-inline constexpr int PS_NO_READER = -61;  // an image type without a reader
 
 // ---- Device and output file ---------------------------------------------
 
@@ -107,14 +107,24 @@ void pqcomp(int index, std::string& clrnam, int& red, int& green, int& blue, std
 void pupdclr(int itype);
 void pcvtclr();
 
-// ---- Calls into later work --------------------------------------------------
+// ---- Images and fax products -----------------------------------------------
 
-// Image output. Not available yet: status -61 (no reader for the image
-// type) unless the test hook answers.
+// Draws the image part of the current image record (read first unless its
+// file and size are the cached ones) into the plot area xispace0 ..
+// xispace1, yispace0 .. yispace1 at one sample a point, its aspect kept,
+// anchored at the area's lower left, through the colours of its bank (1
+// to 3, loaded from "imgbank.tbl" while empty). A fax product (never
+// cached) goes to prtfax. iret 0; -52 no memory or no sample; -60 empty
+// image part or area; -61 no reader for the type; -62 the bank has no
+// colours; -66 the file; -77 empty pixel range; the reader's status. A
+// failure writes nothing.
 void psatim(std::string_view imgnam, int xispace0, int yispace0, int xispace1, int yispace1,
             int& iret);
-extern void (*psatim_hook)(std::string_view imgnam, int xispace0, int yispace0, int xispace1,
-                           int yispace1, int& iret);
+
+// The xsz x ysz bit plane in imgData as an imagemask scaled to paper of
+// prtx x prty inches, turned when its shape is the paper's other way.
+// iret 0, -66 the write failed.
+void prtfax(std::FILE* flun, int xsz, int ysz, float prtx, float prty, int& iret);
 
 // ---- State ----------------------------------------------------------------
 

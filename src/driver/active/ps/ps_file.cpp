@@ -293,18 +293,9 @@ void psdatt(int iunit, std::string_view fname, int lenf, int itype, float xsz, f
   pscint(ier);
 }
 
-void (*psatim_hook)(std::string_view, int, int, int, int, int&) = nullptr;
-
-void psatim(std::string_view imgnam, int xispace0, int yispace0, int xispace1, int yispace1,
-            int& iret) {
-  iret = PS_NO_READER;
-  if (psatim_hook) psatim_hook(imgnam, xispace0, yispace0, xispace1, yispace1, iret);
-}
-
 void reset_ps_state() {
   psstate = PsState{};
   ps_write_hook = nullptr;
-  psatim_hook = nullptr;
   failures = 0;
 }
 

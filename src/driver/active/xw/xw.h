@@ -64,7 +64,6 @@ inline constexpr int XW_NEW_WINDOW = -65;
 inline constexpr int XW_LAST_WINDOW = -67;
 inline constexpr int XW_NO_DISPLAY = -83;
 inline constexpr int XW_NO_DWELL = 2;
-inline constexpr int XW_NO_READER = -61;     // an image type without a reader
 
 // Start through the device layer: dev (lend characters) is the device
 // current before, filnam (lenf characters) the window name. Returns the
@@ -247,14 +246,18 @@ void end_rubber_band(int type);
 // after each pointer event it has taken.
 extern void (*xgtpnt_event_hook)(int taken);
 
-// ---- Calls into later work --------------------------------------------------
+// ---- Image display -----------------------------------------------------------
 
-// Image display. Not available yet: status -61 (no reader for the image
-// type) unless the test hook answers.
+// Draws the image part of the current image record (read first unless its
+// file and size are the cached ones) into the rectangle x xispace0 ..
+// xispace1, y yispace1 (top) .. yispace0 of the current frame, centred with
+// its aspect kept, through the colours of its bank. A bank of the driver's
+// own is filled from "imgbank.tbl" before its first image. iret 0; -52 no
+// memory; -60 empty image part or rectangle; -61 no reader for the type;
+// -62 the bank has no colours; -77 empty pixel range; -83 no window; the
+// reader's status.
 void xsatim(std::string_view imgnam, int xispace0, int yispace0, int xispace1, int yispace1,
             int& iret);
-extern void (*xsatim_hook)(std::string_view imgnam, int xispace0, int yispace0, int xispace1,
-                           int yispace1, int& iret);
 
 // ---- State ----------------------------------------------------------------
 

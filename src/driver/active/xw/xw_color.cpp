@@ -22,6 +22,7 @@ namespace xw_detail {
 void reset_colour_state() {
   ColorBanks = colrbank_t{};
   GColorIsInitialized = 0;
+  ++bank_layouts;
   allocflag.assign(kXwBanks, false);
   ibkcol = 0;
   ifrcol = 1;
@@ -188,6 +189,7 @@ void xgbank(Display* dpy, int& iret) {
   if (st != 0 || flag != 1) {
     set_layout({kOwnLayout, kOwnLayout + kXwBanks});
     GColorIsInitialized = 2;
+    ++bank_layouts;
     cctabl(nullptr, ier);
     return;
   }
@@ -198,6 +200,7 @@ void xgbank(Display* dpy, int& iret) {
   // A block that does not hold what it announces is refused like a missing one.
   if (!decode_shared(block, size)) return;
   GColorIsInitialized = 1;
+  ++bank_layouts;
   cctabl(nullptr, ier);
 }
 

@@ -2,6 +2,10 @@
 // Internals the X driver's files share.
 #include "driver/active/xw/xw.h"
 
+namespace broma {
+class ImageScan;
+}
+
 namespace broma::xw_detail {
 
 // The display connection is the driver's own (not taken over by xginit).
@@ -24,6 +28,18 @@ void clear_font_cache(bool free_fonts);
 // Font cache emptied (fonts freed while the display is open), line
 // attributes and test hooks cleared.
 void reset_draw_state();
+
+// Counts the bank layouts set up: the pixels of an earlier one are gone.
+extern unsigned bank_layouts;
+
+// Image banks unfilled again, the image header freed (the display
+// buffer is kept: it only grows).
+void reset_image_state();
+
+// The image rows of scan as B-byte pixels (most significant first) of
+// bank, outside samples in bg: the display buffer's contents.
+void render_image(broma::ImageScan& scan, int B, std::span<const unsigned long> bank, unsigned long bg,
+                  std::vector<unsigned char>& out);
 
 // The red top-left arrow of the cursor font on win.
 void red_arrow_cursor(Window win);

@@ -24,7 +24,6 @@ int join_style = 0;
 std::array<Font_str, kXwFontCache> loadfonts;
 int nfont = 0;
 void (*xline_request_hook)(std::span<const XPoint>) = nullptr;
-void (*xsatim_hook)(std::string_view, int, int, int, int, int&) = nullptr;
 
 using namespace xw_detail;
 
@@ -339,12 +338,6 @@ void xtextc(float xr, float yr, std::string_view strout, int lenstr, int ixoff, 
             ictop, iret);
 }
 
-void xsatim(std::string_view imgnam, int xispace0, int yispace0, int xispace1, int yispace1,
-            int& iret) {
-  iret = XW_NO_READER;
-  if (xsatim_hook) xsatim_hook(imgnam, xispace0, yispace0, xispace1, yispace1, iret);
-}
-
 namespace xw_detail {
 
 void clear_font_cache(bool free_fonts) {
@@ -361,7 +354,7 @@ void reset_draw_state() {
   line_width = 0;
   line_style = cap_style = join_style = 0;
   xline_request_hook = nullptr;
-  xsatim_hook = nullptr;
+  reset_image_state();
 }
 
 }  // namespace xw_detail

@@ -35,7 +35,6 @@ std::string HCall::str() const {
 
 namespace {
 
-constexpr int kImageName = 133;  // a 132-character name and its terminator
 
 bool device_is(std::string_view name) { return fequal(devname_view(devchr.ddev), name); }
 
@@ -448,7 +447,8 @@ void hsatim(std::string_view fil, int ixout0, int iyout0, int ixout1, int iyout1
     record("hsatim", Args() << ixout0 << iyout0 << ixout1 << iyout1 << ixspc0 << iyspc0 << ixspc1 << iyspc1,
            fil);
   iret = 0;
-  std::string name(kImageName, '\0');
+  // The whole name: a cut one would let two files share the cache key.
+  std::string name(fil.size() + 1, '\0');
   int lens = 0;
   int ier = 0;
   st_null_(fil, name, lens, ier);

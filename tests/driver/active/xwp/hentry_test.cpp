@@ -16,6 +16,7 @@
 #include "driver/active/xw/xw.h"
 #include "driver/active/xwp/hentry.h"
 #include "support/hrecorder.h"
+#include "zavlib/in/imgdef.h"
 #include "support/test_util.h"
 #include "support/xvfb.h"
 
@@ -311,27 +312,29 @@ TEST_F(EntrySet, ColourNamesGoWithTheirSignificantLength) {
   EXPECT_NE(file_text(f).find(" 0.004 0.008 0.012 RGB \n"), std::string::npos);
 }
 
+// A name longer than the old 132-character buffer reaches the driver whole,
+// so it is the cache key as given.
 TEST_F(EntrySet, ImagesAndPointsGoToTheirDrivers) {
-  std::string seen;
-  static std::string* out = &seen;
-  psatim_hook = [](std::string_view name, int x0, int y0, int x1, int y1, int& iret) {
-    *out = std::string(name) + " " + std::to_string(x0) + " " + std::to_string(y0) + " " +
-           std::to_string(x1) + " " + std::to_string(y1);
-    iret = 0;
-  };
-  name_device("PS");
+  const std::string f = td.file("i.ps");
+  start("PS", "", f, 2, 1, 8.5f, 11);
+  const std::string longname = td.file(std::string(140, 'f'));
+  std::ofstream(longname, std::ios::binary) << std::string("\x00\x40\x80\xff", 4);
+  imgdef = ImgDef{};
+  imgdef.imftyp = 2;
+  imgdef.imnpix = imgdef.imnlin = 2;
+  imgdef.imdpth = 1;
+  imgdef.imldat = 4;
+  imgdef.imleft = imgdef.imtop = 1;
+  imgdef.imrght = imgdef.imbot = 2;
+  imgdef.immxpx = 255;
+  imgdef.imbank = 1;
   int iret = 9;
-  const std::string longname(140, 'f');
-  EXPECT_EQ(test::capture_stdout([&] { hsatim(longname, 1, 2, 3, 4, 5, 6, 7, 8, iret); }),
-            " WARNING:  ST_NULL - Output string too small; input string truncated!\n");
+  hsatim(longname, 100, 100, 739, 739, 1, 2, 3, 4, iret);
   EXPECT_EQ(iret, 0);
-  EXPECT_EQ(seen, std::string(132, 'f') + " 1 2 3 4");
-  psatim_hook = nullptr;
-  hsatim("img", 1, 2, 3, 4, 5, 6, 7, 8, iret);
-  EXPECT_EQ(iret, PS_NO_READER);
+  EXPECT_EQ(lastimg.name, longname);
   name_device("XW");
-  hsatim("img", 1, 2, 3, 4, 5, 6, 7, 8, iret);
-  EXPECT_EQ(iret, XW_NO_READER);
+  hsatim("img", 5, 8, 7, 6, 1, 2, 3, 4, iret);
+  EXPECT_EQ(iret, XW_NO_DISPLAY);  // no window to draw into
   int ix[2] = {0, 0}, iy[2] = {0, 0};
   hgtpnt(1, ix, iy, iret);
   EXPECT_EQ(iret, XW_NO_BAND_COLOUR);  // no display: no colour bank for the band
