@@ -15,6 +15,7 @@
 #include "app/render/hpgl_device.h"
 #include "app/render/hpgl_tables.h"
 #include "app/render/overlay.h"
+#include "app/render/parcel_path.h"
 #include "app/render/skewt.h"
 #include "app/render/skewt_background.h"
 #include "app/render/spooler.h"
@@ -195,20 +196,15 @@ float moist_vtmp(float plcl, float tlcl, float q) {
 
 float moist_temp(float plcl, float tlcl, float q) { return wetlift(plcl, tlcl, q); }
 
-// The parcel trace from (p, t, td): from the start to the LCL, then every
-// 50 mb up the moist adiabat, ending at 100 mb. virt: in virtual
-// temperature.
+// The parcel trace from (p, t, td) up to 100 mb (parcel_path.h); nothing
+// without a start or an LCL. virt: in virtual temperature.
 void parcel_trace(std::FILE* fp, float p, float t, float td, bool virt) {
   if (!qc(p) || !qc(t) || !qc(td) || p <= 0.0f) return;
   float plcl, tlcl;
   drylift(plcl, tlcl, p, t, td);
   if (!qc(plcl) || !qc(tlcl) || plcl <= 0.0f) return;
-  auto above = [&](float q) { return virt ? moist_vtmp(plcl, tlcl, q) : moist_temp(plcl, tlcl, q); };
   Polyline pl(fp);
-  pl.to(diagram(virt ? virtemp(p, t, td) : t, p));
-  pl.to(diagram(virt ? virtemp(plcl, tlcl, tlcl) : tlcl, plcl));
-  for (float q = plcl - 50.0f; q >= 100.0f; q -= 50.0f) pl.to(diagram(above(q), q));
-  pl.to(diagram(above(100.0f), 100.0f));
+  parcel_path(p, t, td, [&](float q, float tq, float tdq) { pl.to(diagram(virt ? virtemp(q, tq, tdq) : tq, q)); });
 }
 
 // The environment's virtual temperature at p.
