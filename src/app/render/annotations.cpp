@@ -13,6 +13,7 @@
 #include "app/core/winds.h"
 #include "app/render/draw.h"
 #include "app/render/layout.h"
+#include "app/render/parcel_path.h"
 #include "app/state/display_state.h"
 #include "common/strformat.h"
 
@@ -27,19 +28,6 @@ bool has_columns(std::initializer_list<const char*> names) {
   for (const char* n : names)
     if (getParmIndex(n) < 0) return false;
   return true;
-}
-
-// The points of a lifted parcel: the origin, the LCL, then the moist
-// adiabat every 50 mb while at least 100 mb, then 100 mb itself.
-template <typename Point>
-void parcel_path(float p, float t, float td, Point&& point) {
-  float pl = RMISSD, tl = RMISSD;
-  drylift(pl, tl, p, t, td);
-  point(p, t, td, false);
-  if (!qc(pl) || !qc(tl)) return;
-  point(pl, tl, tl, true);
-  for (float q = pl - 50.0f; q >= 100.0f; q -= 50.0f) point(q, wetlift(pl, tl, q), 0.0f, true);
-  point(100.0f, wetlift(pl, tl, 100.0f), 0.0f, true);
 }
 
 // The pressure where a height above ground lies; -9999 outside.
@@ -87,8 +75,8 @@ void store_effective_layer() {
 void trace_parcel(float pres, float temp, float dwpt) {
   auto draw = [&](bool virtual_path) {
     bool first = true;
-    parcel_path(pres, temp, dwpt, [&](float p, float t, float td, bool saturated) {
-      const float shown = virtual_path ? virtemp(p, t, saturated ? t : td) : t;
+    parcel_path(pres, temp, dwpt, [&](float p, float t, float td) {
+      const float shown = virtual_path ? virtemp(p, t, td) : t;
       if (!qc(shown)) return;
       const Pixel at = skewt_pixel(shown, p);
       first ? moveto(at.x, at.y) : lineto(at.x, at.y);

@@ -10,14 +10,16 @@
 #include "app/core/sounding.h"
 #include "app/core/thermo.h"
 #include "app/input/text_sounding.h"
-#include "app/state/parcel_restore.h"
+#include "app/render/barb.h"
 #include "app/render/hpgl_detail.h"
 #include "app/render/hpgl_device.h"
 #include "app/render/hpgl_tables.h"
 #include "app/render/overlay.h"
+#include "app/render/parcel_path.h"
 #include "app/render/skewt.h"
 #include "app/render/skewt_background.h"
 #include "app/render/spooler.h"
+#include "app/state/parcel_restore.h"
 #include "app/state/display_state.h"
 #include "app/state/program_info.h"
 #include "app/state/raob_title.h"
@@ -194,20 +196,15 @@ float moist_vtmp(float plcl, float tlcl, float q) {
 
 float moist_temp(float plcl, float tlcl, float q) { return wetlift(plcl, tlcl, q); }
 
-// The parcel trace from (p, t, td): from the start to the LCL, then every
-// 50 mb up the moist adiabat, ending at 100 mb. virt: in virtual
-// temperature.
+// The parcel trace from (p, t, td) up to 100 mb (parcel_path.h); nothing
+// without a start or an LCL. virt: in virtual temperature.
 void parcel_trace(std::FILE* fp, float p, float t, float td, bool virt) {
   if (!qc(p) || !qc(t) || !qc(td) || p <= 0.0f) return;
   float plcl, tlcl;
   drylift(plcl, tlcl, p, t, td);
   if (!qc(plcl) || !qc(tlcl) || plcl <= 0.0f) return;
-  auto above = [&](float q) { return virt ? moist_vtmp(plcl, tlcl, q) : moist_temp(plcl, tlcl, q); };
   Polyline pl(fp);
-  pl.to(diagram(virt ? virtemp(p, t, td) : t, p));
-  pl.to(diagram(virt ? virtemp(plcl, tlcl, tlcl) : tlcl, plcl));
-  for (float q = plcl - 50.0f; q >= 100.0f; q -= 50.0f) pl.to(diagram(above(q), q));
-  pl.to(diagram(above(100.0f), 100.0f));
+  parcel_path(p, t, td, [&](float q, float tq, float tdq) { pl.to(diagram(virt ? virtemp(q, tq, tdq) : tq, q)); });
 }
 
 // The environment's virtual temperature at p.
@@ -415,35 +412,14 @@ void hpplot_barbs(std::FILE* fp) { barb_column(fp, hsk.right + 500, 0); }
 void hpplot_barbs2(std::FILE* fp) { barb_column(fp, hsk.right + 800, 1); }
 
 void hpwind_barb(std::FILE* fp, int x, int y, int size, int kind, float dir, float spd) {
-  const float dx = -ucomp(dir, 10.0f) * static_cast<float>(size) / 1.5f;
-  const float dy = -vcomp(dir, 10.0f) * static_cast<float>(size) / 1.5f;
-  auto at = [](float px, float py) { return Pt{static_cast<int>(px), static_cast<int>(py)}; };
-  const Pt end = at(static_cast<float>(x) + dx, static_cast<float>(y) - dy);
-  line(fp, {x, y}, end);
-  // One sixth of the shaft towards its end, and out to the clockwise side.
-  const float sx = dx / 6.0f, sy = -dy / 6.0f;
-  const float fx = dy / 2.0f, fy = dx / 2.0f;
-  auto back = [&](Pt p) { return at(static_cast<float>(p.x) - sx, static_cast<float>(p.y) - sy); };
-  auto out = [&](Pt p) { return at(static_cast<float>(p.x) + fx, static_cast<float>(p.y) + fy); };
-  Pt p = at(static_cast<float>(end.x) + sx, static_cast<float>(end.y) + sy);
-  int rest = qc(spd) ? static_cast<int>(spd) : 0;
-  for (; rest > 47; rest -= 50) {
-    const Pt a = back(p);
-    const Pt tip = out(a);
-    p = back(a);
-    hptriangle(fp, a.x, a.y, tip.x, tip.y, p.x, p.y, kind == 0 ? 1 : 2);
-    line(fp, a, tip);
-    hplineto(fp, p.x, p.y);
-  }
-  for (; rest > 7; rest -= 10) {
-    line(fp, back(p), out(p));
-    p = back(p);
-  }
-  if (rest > 3) {
-    const Pt c = back(p);
-    const Pt b = out(p);
-    line(fp, c, {c.x - (c.x - b.x) / 2, c.y - (c.y - b.y) / 2});
-  }
+  BarbPen pen;
+  pen.line = [fp](BarbPoint from, BarbPoint to) { line(fp, {from.x, from.y}, {to.x, to.y}); };
+  pen.pennant = [fp, kind](BarbPoint a, BarbPoint tip, BarbPoint b) {
+    hptriangle(fp, a.x, a.y, tip.x, tip.y, b.x, b.y, kind == 0 ? 1 : 2);
+    line(fp, {a.x, a.y}, {tip.x, tip.y});
+    hplineto(fp, b.x, b.y);
+  };
+  wind_barb_strokes(dir, spd, x, y, size, kPrintBarb, pen);
 }
 
 void hpplot_elevs(std::FILE* fp) {

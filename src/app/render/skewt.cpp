@@ -10,6 +10,7 @@
 #include "app/core/sounding.h"
 #include "app/core/thermo.h"
 #include "app/render/annotations.h"
+#include "app/render/barb.h"
 #include "app/render/draw.h"
 #include "app/render/layout.h"
 #include "app/render/overlay.h"
@@ -318,37 +319,16 @@ void highlight_temp(short colour, float t) {
 }
 
 void wind_barb(float dir, float spd, short x, short y, short size) {
-  const float dx = -ucomp(dir, 10.0f) * size / 1.5f;
-  const float dy = -vcomp(dir, 10.0f) * size / 1.5f;
-  auto at = [](float px, float py) { return Pixel{static_cast<short>(px), static_cast<short>(py)}; };
-  const Pixel end = at(x + dx, y - dy);
   setlinestyle(1, size < 4 ? 1 : 2);
   rectangle(0, static_cast<short>(x - 1), static_cast<short>(y - 1), static_cast<short>(x + 1),
             static_cast<short>(y + 1));
-  line({x, y}, end);
-  // Along the shaft towards its end, and out to the clockwise side.
-  const float sx = dx / 5.0f, sy = -dy / 5.0f;
-  const float fx = dy / 2.0f, fy = dx / 2.0f;
-  auto back = [&](Pixel p) { return at(p.x - sx, p.y - sy); };
-  auto out = [&](Pixel p) { return at(p.x + fx, p.y + fy); };
-  Pixel p = at(end.x + sx, end.y + sy);
-  int rest = static_cast<int>(spd);
-  for (; rest >= 48; rest -= 50) {
-    const Pixel a = back(p);
-    p = back(a);
-    line(a, out(a));
-    lineto(p.x, p.y);
-  }
-  for (; rest >= 8; rest -= 10) {
-    const Pixel b = out(p);
-    p = back(p);
-    line(p, b);
-  }
-  if (rest >= 4) {
-    const Pixel c = back(p);
-    const Pixel tip = out(p);
-    line(c, at((c.x + tip.x) / 2.0f, (c.y + tip.y) / 2.0f));
-  }
+  BarbPen pen;
+  pen.line = [](BarbPoint from, BarbPoint to) { draw_line(from.x, from.y, to.x, to.y); };
+  pen.pennant = [](BarbPoint a, BarbPoint tip, BarbPoint b) {
+    draw_line(a.x, a.y, tip.x, tip.y);
+    lineto(static_cast<short>(b.x), static_cast<short>(b.y));
+  };
+  wind_barb_strokes(dir, spd, x, y, size, kScreenBarb, pen);
 }
 
 void plot_barbs() { barbs_at(static_cast<short>(skv.right - 28)); }

@@ -49,7 +49,7 @@ int smooth(int n, LineBuffers& b, std::span<const float>& ox, std::span<const fl
   if (!(d.tdens > 0) || n <= 2 || (d.msmtyp != 1 && d.msmtyp != 2)) return n;
   int nout = 0, ier = 0;
   if (d.msmtyp == 1)
-    dsplin(d.metype, n, ox, oy, d.tdens, nout, b.sx, b.sy, ier);
+    dsplin(d.metype, n, ox, oy, d.tdens, devchr.crvscl, nout, b.sx, b.sy, ier);
   else
     cv_prmt(n, ox, oy, d.tdens, kCurvePoints, devchr.crvscl, 0, 0, nout, b.sx, b.sy, ier);
   if (ier != 0 || nout < 1 || nout > kGBuffSize) return n;

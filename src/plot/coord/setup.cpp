@@ -5,11 +5,11 @@
 #include <cmath>
 #include <span>
 
+#include "common/longitude.h"
 #include "common/missing.h"
 #include "plot/access/records.h"
 #include "plot/access/status.h"
 #include "plot/transform/gtrans.h"
-#include "zavlib/im/longitude.h"
 
 namespace broma {
 namespace {
@@ -80,8 +80,7 @@ bool frame_point(const Rec& r, float lat, float lon, Pt& p) {
 }
 
 float normalised(float lon) {
-  int ier = 0;
-  prnlon(1, std::span<float>(&lon, 1), ier);
+  wrap_degrees(1, std::span<float>(&lon, 1));
   return lon;
 }
 

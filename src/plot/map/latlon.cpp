@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/field.h"
+#include "common/longitude.h"
 #include "common/missing.h"
 #include "device/device.h"
 #include "gridlib/gr/labels.h"
@@ -20,7 +21,6 @@
 #include "plot/satellite/satellite.h"
 #include "plot/transform/gtrans.h"
 #include "plot/transform/projections.h"
-#include "zavlib/im/longitude.h"
 
 namespace broma {
 namespace {
@@ -209,8 +209,7 @@ void draw_parallel(const Frame& f, float phi, float w, Line& line) {
   line.lat.assign(n, phi);
   line.lon.resize(n);
   for (std::size_t j = 0; j < n; ++j) line.lon[j] = w + static_cast<float>(j) * spacing;
-  int ier = 0;
-  prnlon(p, line.lon, ier);
+  wrap_degrees(p, line.lon);
   // At the date line the pair meets it exactly from both sides.
   for (std::size_t j = 1; j < n; ++j) {
     if (line.lon[j - 1] > 0.0f && line.lon[j] < 0.0f) {
@@ -218,6 +217,7 @@ void draw_parallel(const Frame& f, float phi, float w, Line& line) {
       line.lon[j] = -180.0f;
     }
   }
+  int ier = 0;
   if (f.mclass == kClassConic) {
     gline_conic(line.lat, line.lon, f.c, ier);
   } else {
@@ -298,8 +298,7 @@ void meridians(const Frame& f, const Family& fam) {
     draw_meridian(lo, hi, lambda, line);
 
     float lon = lambda;
-    int ier = 0;
-    prnlon(1, std::span<float>(&lon, 1), ier);
+    wrap_degrees(1, std::span<float>(&lon, 1));
     const long whole = std::lround(lon);
     const bool at_180 = whole == 180 || whole == -180;
     const bool may = !(at_180 && seen_180);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/field.h"
+#include "common/longitude.h"
 #include "common/missing.h"
 #include "plot/access/records.h"
 #include "plot/access/status.h"
@@ -14,7 +15,6 @@
 #include "plot/coord/setup.h"
 #include "plot/transform/gtrans.h"
 #include "plot/transform/projections.h"
-#include "zavlib/im/longitude.h"
 
 namespace broma {
 namespace {
@@ -52,8 +52,7 @@ std::string upper_name(std::string_view proj) {
 }
 
 float normalised(float lon) {
-  int ier = 0;
-  prnlon(1, std::span<float>(&lon, 1), ier);
+  wrap_degrees(1, std::span<float>(&lon, 1));
   return lon;
 }
 

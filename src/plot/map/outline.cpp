@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "common/field.h"
+#include "common/longitude.h"
 #include "device/device.h"
 #include "plot/access/records.h"
 #include "plot/access/status.h"
 #include "plot/plot/plot.h"
 #include "zavlib/fl/fl.h"
-#include "zavlib/im/longitude.h"
 
 namespace broma {
 namespace {
@@ -230,8 +230,7 @@ void gline_conic(std::span<const float> lat_in, std::span<const float> lon_in, f
   if (n == 0) return;
   const std::span<const float> lat = lat_in.first(n), lon = lon_in.first(n);
   float cut = angle2 + 180.0f;
-  int ier = 0;
-  prnlon(1, std::span<float>(&cut, 1), ier);
+  wrap_degrees(1, std::span<float>(&cut, 1));
   const bool antimeridian = cut == 180.0f || cut == -180.0f;
   std::size_t start = 0;
   for (std::size_t i = 0; i + 1 < n; ++i) {

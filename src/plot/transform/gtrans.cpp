@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "common/field.h"
+#include "common/longitude.h"
 #include "device/device.h"
 #include "plot/access/records.h"
 #include "plot/access/status.h"
@@ -11,7 +12,6 @@
 #include "plot/transform/projection_table.h"
 #include "plot/transform/projections.h"
 #include "plot/transform/transform_detail.h"
-#include "zavlib/im/longitude.h"
 
 namespace broma {
 namespace {
@@ -46,8 +46,7 @@ struct Pts {
 };
 
 void normalise_longitudes(const Pts& p) {
-  int ier = 0;
-  prnlon(static_cast<int>(p.n), p.y, ier);
+  wrap_degrees(static_cast<int>(p.n), p.y);
 }
 
 void linear(const Pts& p, float x1, float x0, float y1, float y0) {

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "plot/transform/projections.h"
+#include "common/longitude.h"
 #include "plot/transform/transform_detail.h"
-#include "zavlib/im/longitude.h"
 
 namespace broma {
 namespace {
@@ -74,8 +74,7 @@ void gconml_(int mproj, int /*msppj*/, int np, std::span<const float> dlat,
     const float lon = dlon[i];
     yl[i] = ermiss(lon) ? RMISSD : lon - ref;
   }
-  int ier = 0;
-  prnlon(static_cast<int>(n), yl, ier);
+  wrap_degrees(static_cast<int>(n), yl);
   map_points(n, dlat, yl, xl, yl, [&](float lat, float d, float& x, float& y) {
     return forward_point(mproj, lat, d, concon, x, y);
   });

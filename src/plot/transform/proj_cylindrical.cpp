@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "plot/transform/projections.h"
+#include "common/longitude.h"
 #include "plot/transform/transform_detail.h"
-#include "zavlib/im/longitude.h"
 
 namespace broma {
 namespace {
@@ -91,8 +91,7 @@ void gcylml_(int mproj, int /*msppj*/, int np, std::span<const float> dlat,
   map_points(n, dlat, dlon, xl, yl, [&](float lat, float lon, float& x, float& y) {
     return forward_point(mproj, lat, lon, polon, sclmcd, swchxy, x, y);
   });
-  int ier = 0;
-  prnlnr(static_cast<int>(n), swchxy ? yl : xl, ier);
+  wrap_radians(static_cast<int>(n), swchxy ? yl : xl);
 }
 
 void gcyllm_(int mproj, int /*msppj*/, int np, std::span<const float> xl, std::span<const float> yl,

@@ -31,17 +31,17 @@ struct SplineWork {
 };
 
 // Spline through the np points, dens points inserted per crvscl device
-// units (devchr). itype is not used. nout points go to xcv, ycv. iret 0,
+// units (the device's curve scale). itype is not used. nout points go to xcv, ycv. iret 0,
 // or -29 (nothing written) when more than 80,000 points, or more than the
 // output spans hold, would result. Fewer than two distinct points are
 // handed back as they are.
-void dsplin(int itype, int np, std::span<const float> x, std::span<const float> y, float dens,
+void dsplin(int itype, int np, std::span<const float> x, std::span<const float> y, float dens, float crvscl,
             int& nout, std::span<float> xcv, std::span<float> ycv, int& iret);
 
 // The steps of dsplin, on points already without consecutive duplicates:
 // chords, inserted-point counts and the system (end type 1: natural);
 // the tangents; the curve.
-void dmatrx(int itype, int np, std::span<const float> x, std::span<const float> y, float dens,
+void dmatrx(int itype, int np, std::span<const float> x, std::span<const float> y, float dens, float crvscl,
             SplineWork& w, int& nout, int& iret);
 void dgauss(int np, SplineWork& w, int& iret);
 void despln(int np, std::span<const float> x, std::span<const float> y, const SplineWork& w,

@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "device/device.h"
 #include "zavlib/cv/cv.h"
 #include "zavlib/cv/cv_detail.h"
 
@@ -50,14 +49,14 @@ float hermite(float p0, float p1, float t0, float t1, float len, float s) {
 
 }  // namespace
 
-void dmatrx(int /*itype*/, int np, std::span<const float> x, std::span<const float> y, float dens,
+void dmatrx(int /*itype*/, int np, std::span<const float> x, std::span<const float> y, float dens, float crvscl,
             SplineWork& w, int& nout, int& iret) {
   iret = CV_OK;
   const std::size_t m = usable(np, x, y);
   size_system(w, m);
   nout = static_cast<int>(m);
   if (m < 2) return;
-  const float spacing = devchr.crvscl / dens;
+  const float spacing = crvscl / dens;
   long total = static_cast<long>(m);
   for (std::size_t i = 0; i + 1 < m; ++i) {
     w.chord[i] = seglen(x[i], y[i], x[i + 1], y[i + 1]);
@@ -131,7 +130,7 @@ void despln(int np, std::span<const float> x, std::span<const float> y, const Sp
   if (m > 0) put(x[m - 1], y[m - 1]);
 }
 
-void dsplin(int /*itype*/, int np, std::span<const float> x, std::span<const float> y, float dens,
+void dsplin(int /*itype*/, int np, std::span<const float> x, std::span<const float> y, float dens, float crvscl,
             int& nout, std::span<float> xcv, std::span<float> ycv, int& iret) {
   static SplineWork w;  // grown once; one thread
   iret = CV_OK;
@@ -145,7 +144,7 @@ void dsplin(int /*itype*/, int np, std::span<const float> x, std::span<const flo
     return;
   }
   int count = 0;
-  dmatrx(1, m, w.x, w.y, dens, w, count, iret);
+  dmatrx(1, m, w.x, w.y, dens, crvscl, w, count, iret);
   if (iret == CV_OK && static_cast<std::size_t>(count) > std::min(xcv.size(), ycv.size()))
     iret = CV_SPLINE_TOO_MANY_POINTS;
   if (iret != CV_OK) return;

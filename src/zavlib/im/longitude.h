@@ -1,6 +1,7 @@
 #pragma once
 // Longitudes into -180..180 degrees (or -pi..pi radians), in place, in single
-// precision. Missing values (within 0.1 of -9999) are left alone.
+// precision, by the rule of common/longitude.h. Missing values (within 0.1 of
+// -9999) are left alone.
 #include <span>
 
 namespace broma {

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <vector>
 
-#include "device/device.h"
 #include "zavlib/cv/cv.h"
 
 namespace broma {
@@ -19,11 +18,14 @@ struct Curve {
   Line pts;
 };
 
+// The X device's curve scale: density 1 inserts one point per 25 units.
+inline constexpr float kCurveScale = 25.0f;
+
 Curve spline(const Line& in, float dens, std::size_t room = kCurvePoints) {
   Curve c;
   std::vector<float> xo(room, -1), yo(room, -1);
   int nout = -1;
-  dsplin(1, static_cast<int>(in.size()), in.x, in.y, dens, nout, xo, yo, c.iret);
+  dsplin(1, static_cast<int>(in.size()), in.x, in.y, dens, kCurveScale, nout, xo, yo, c.iret);
   xo.resize(static_cast<std::size_t>(nout));
   yo.resize(static_cast<std::size_t>(nout));
   c.pts = {xo, yo};
@@ -51,15 +53,7 @@ void expect_points(const Line& got, const Line& want, float tol, const char* wha
   }
 }
 
-// The X device's curve scale: density 1 inserts one point per 25 units.
-class Smoothing : public ::testing::Test {
- protected:
-  void SetUp() override {
-    reset_device_state();
-    devchr.crvscl = 25.0f;
-  }
-  void TearDown() override { reset_device_state(); }
-};
+class Smoothing : public ::testing::Test {};
 
 TEST_F(Smoothing, CollinearPointsStayOnTheLineEvenlySpaced) {
   // Chords of 50: two points inserted in each, a step of 50/3 along the line.
