@@ -354,8 +354,9 @@ TEST_F(KeptHailRun, EveryInputOfTheEnsembleDropsTheKeptResult) {
   kept_hail_run(ebs);
   for (const Change& c : changes) {
     SCOPED_TRACE(c.name);
-    take_work_files();
     const HailModelRun before = kept_hail_run(ebs);
+    take_work_files();
+    EXPECT_TRUE(same(kept_hail_run(ebs), before));
     EXPECT_FALSE(take_work_files()) << "a reuse wrote work files";
     c.apply();
     const HailModelRun after = kept_hail_run(ebs);
