@@ -4,11 +4,15 @@
 // after an edit; and one skew-T read-out as a pointer motion makes it.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "app/core/effective.h"
 #include "app/core/parcel.h"
+#include "app/core/profile.h"
 #include "app/core/sounding.h"
 #include "app/render/draw.h"
 #include "app/render/layout.h"
@@ -23,8 +27,9 @@ namespace {
 using namespace broma;
 
 template <class F>
-void run(benchmark::State& state, F f, short left_slot = 0) {
+void run(benchmark::State& state, F f, short left_slot = 0, int levels = 0) {
   auto s = test::load_sounding_text(std::string(BROMA_TEST_DATA_DIR) + "/soundings/OUN_2011052212.txt");
+  if (s && levels > 0) s = test::resampled(std::move(s), levels);
   if (!s) {
     state.SkipWithError("no sounding");
     return;
@@ -52,6 +57,8 @@ void BM_SkewtReadout_Real(benchmark::State& state) {
   run(state, [] { skewt_cursor_data(static_cast<short>(skv.left + 200), pres_to_pix(700.0f)); });
 }
 BENCHMARK(BM_RedrawGraph_Real)->Unit(benchmark::kMillisecond);
+void BM_RedrawGraph_2000Levels(benchmark::State& state) { run(state, [] { redraw_graph(); }, 0, 2000); }
+BENCHMARK(BM_RedrawGraph_2000Levels)->Unit(benchmark::kMillisecond);
 void BM_RedrawGraph_Hail(benchmark::State& state) { run(state, [] { redraw_graph(); }, kPanelHail); }
 BENCHMARK(BM_RedrawGraph_Hail)->Unit(benchmark::kMillisecond);
 void BM_RedrawGraph_HailEdited(benchmark::State& state) {
