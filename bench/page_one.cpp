@@ -41,20 +41,6 @@ std::unique_ptr<Sounding> load(const char* name) {
   return test::load_sounding_text(std::string(BROMA_TEST_DATA_DIR) + "/soundings/" + name + ".txt");
 }
 
-// The current sounding interpolated to levels evenly spaced in ln p from its
-// surface to its top, installed in its place.
-std::unique_ptr<Sounding> resampled(std::unique_ptr<Sounding> s, int levels) {
-  const double lb = std::log(static_cast<double>(sndg_value(sfc(), getParmIndex("PRES"))));
-  const double lt = std::log(static_cast<double>(top_pres()));
-  std::vector<std::vector<float>> rows;
-  for (int i = 0; i < levels; ++i) {
-    const auto p = static_cast<float>(std::exp(lb + (lt - lb) * i / (levels - 1)));
-    rows.push_back({p, i_hght(p, 0), i_temp(p, 0), i_dwpt(p, 0), i_wdir(p, 0), i_wspd(p, 0)});
-  }
-  s.reset();
-  return test::install_sounding(test::kObservedColumns, rows);
-}
-
 // As after a load: the most-unstable parcel and the right-mover motion.
 void as_loaded() {
   define_parcel(3, mu_layer);
@@ -151,7 +137,7 @@ void BM_PageOneSetResampled(benchmark::State& state) {
   reset();
   const int levels = static_cast<int>(state.range(0));
   auto s = load(kSoundings[0]);
-  if (s) s = resampled(std::move(s), levels);
+  if (s) s = test::resampled(std::move(s), levels);
   run(state, std::move(s), std::string(kSoundings[0]) + ", " + std::to_string(levels) + " levels");
 }
 BENCHMARK(BM_PageOneSetResampled)

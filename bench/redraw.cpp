@@ -1,13 +1,18 @@
 // One complete redraw of a real sounding on the raster (skew-T, hodograph,
-// page one with its default slots, side graphs and slinky; no hail model),
-// and one skew-T read-out as a pointer motion makes it.
+// page one with its default slots, side graphs and slinky), without and
+// with the hail panel in the left slot, the latter also as the first redraw
+// after an edit; and one skew-T read-out as a pointer motion makes it.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "app/core/effective.h"
 #include "app/core/parcel.h"
+#include "app/core/profile.h"
 #include "app/core/sounding.h"
 #include "app/render/draw.h"
 #include "app/render/layout.h"
@@ -22,8 +27,9 @@ namespace {
 using namespace broma;
 
 template <class F>
-void run(benchmark::State& state, F f) {
+void run(benchmark::State& state, F f, short left_slot = 0, int levels = 0) {
   auto s = test::load_sounding_text(std::string(BROMA_TEST_DATA_DIR) + "/soundings/OUN_2011052212.txt");
+  if (s && levels > 0) s = test::resampled(std::move(s), levels);
   if (!s) {
     state.SkipWithError("no sounding");
     return;
@@ -35,6 +41,7 @@ void run(benchmark::State& state, F f) {
   skv = {30, 25, static_cast<short>(30 + sz), static_cast<short>(25 + sz), 100, 70, 60, 1};
   hov = {static_cast<short>(sz + 190), 25, static_cast<short>(2 * sz + 40), static_cast<short>(sz - 95), 0, 0, 120, 10};
   reset_display_state();
+  if (left_slot) display_mode_left = left_slot;
   install_raster_canvas(w, 1018);
   std::FILE* keep = stdout;
   stdout = std::fopen("/dev/null", "w");
@@ -50,6 +57,20 @@ void BM_SkewtReadout_Real(benchmark::State& state) {
   run(state, [] { skewt_cursor_data(static_cast<short>(skv.left + 200), pres_to_pix(700.0f)); });
 }
 BENCHMARK(BM_RedrawGraph_Real)->Unit(benchmark::kMillisecond);
+void BM_RedrawGraph_2000Levels(benchmark::State& state) { run(state, [] { redraw_graph(); }, 0, 2000); }
+BENCHMARK(BM_RedrawGraph_2000Levels)->Unit(benchmark::kMillisecond);
+void BM_RedrawGraph_Hail(benchmark::State& state) { run(state, [] { redraw_graph(); }, kPanelHail); }
+BENCHMARK(BM_RedrawGraph_Hail)->Unit(benchmark::kMillisecond);
+void BM_RedrawGraph_HailEdited(benchmark::State& state) {
+  run(
+      state,
+      [] {
+        sndg_changed();
+        redraw_graph();
+      },
+      kPanelHail);
+}
+BENCHMARK(BM_RedrawGraph_HailEdited)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SkewtReadout_Real)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

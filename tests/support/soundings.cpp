@@ -1,5 +1,6 @@
 #include "support/soundings.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 
@@ -96,6 +97,18 @@ std::unique_ptr<Sounding> load_sounding_text(const std::string& path, std::strin
 
 std::unique_ptr<Sounding> install_sounding(std::string_view columns, const std::vector<std::vector<float>>& rows) {
   return install(columns, rows, -1);
+}
+
+std::unique_ptr<Sounding> resampled(std::unique_ptr<Sounding> s, int levels) {
+  const double lb = std::log(static_cast<double>(sndg_value(sfc(), getParmIndex("PRES"))));
+  const double lt = std::log(static_cast<double>(top_pres()));
+  std::vector<std::vector<float>> rows;
+  for (int i = 0; i < levels; ++i) {
+    const auto p = static_cast<float>(std::exp(lb + (lt - lb) * i / (levels - 1)));
+    rows.push_back({p, i_hght(p, 0), i_temp(p, 0), i_dwpt(p, 0), i_wdir(p, 0), i_wspd(p, 0)});
+  }
+  s.reset();
+  return install_sounding(kObservedColumns, rows);
 }
 
 }  // namespace broma::test

@@ -38,4 +38,8 @@ bool read_sounding_rows(const std::string& path, std::vector<std::vector<float>>
 // there are no columns or no rows.
 std::unique_ptr<Sounding> install_sounding(std::string_view columns, const std::vector<std::vector<float>>& rows);
 
+// The current sounding s interpolated to levels evenly spaced in ln p from
+// its surface to its top, installed in its place.
+std::unique_ptr<Sounding> resampled(std::unique_ptr<Sounding> s, int levels);
+
 }  // namespace broma::test

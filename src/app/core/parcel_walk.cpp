@@ -459,7 +459,9 @@ struct LiftKey {
   }
 };
 
-StateMemo<LiftKey, Lift, 16> kept_lifts;
+// One redraw asks for more than 16 different lifts (page one, the skew-T,
+// the panels); fewer entries than that would lift them all again each time.
+StateMemo<LiftKey, Lift, 32> kept_lifts;
 
 }  // namespace
 

@@ -419,7 +419,7 @@ void hailcloud_(float tinput, float tdinput, std::string_view cdate, float ebs, 
   HailProfile sounding{};
   int n = 0;
   {
-    const std::string path = work_path(code + ".dat");
+    const std::string path = member_files.profile.empty() ? work_path(code + ".dat") : member_files.profile;
     StdioFile f(path.empty() ? nullptr : std::fopen(path.c_str(), "r"));
     n = read_hail_profile(f.get(), sounding);
   }
@@ -463,7 +463,7 @@ void hailcloud_(float tinput, float tdinput, std::string_view cdate, float ebs, 
       data.wolkdta = CloudTable{};  // rows without a base are no cloud
     }
   }
-  write_cloud_file(work_path("c" + code + ".dat"), tinput, tdinput, cape, ebs, itipwlk, pseudo, ntrain, jtel,
+  write_cloud_file(member_files.cloud.empty() ? work_path("c" + code + ".dat") : member_files.cloud, tinput, tdinput, cape, ebs, itipwlk, pseudo, ntrain, jtel,
                    have_cloud);
 }
 

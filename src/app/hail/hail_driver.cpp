@@ -1,11 +1,20 @@
 #include "app/hail/hail_driver.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <string_view>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "app/core/profile.h"
+#include "app/core/snapshot.h"
 #include "app/core/sounding.h"
 #include "app/core/thermo.h"
 #include "app/hail/cloud_model.h"
@@ -106,46 +115,131 @@ struct PassStats {
   float smallest_shown() const { return smallest > 1000.0f ? 0.0f : smallest; }
 };
 
-struct Ensemble {
-  std::string code;
-  float to, tdo;
-  int elevated, lpl;
-  const SubcloudTable& sub;
-  float& ebs;
-  float& daloft;
+// One member of a pass, what it was run with and what it gave.
+struct Member {
+  float t = 0.0f, td = 0.0f;
+  int pass = 0;
+  float ebs_in = 0.0f;
+  float ebs_out = 0.0f;  // as the stone model last read it
+  float d = 0.0f;        // inches
+  float upmaxv = 0.0f, cape = 0.0f;
+  float daloft = 0.0f;  // largest size aloft, from 0
+  int nofroze = 0, esicat = 0;
+};
 
-  // Runs one pass; ebs and daloft carry over from member to member.
-  PassStats run(const PassParams& pp) {
-    PassStats s;
-    const int nt = member_count(to);
-    const int ntd = member_count(tdo);
+// Members from c - 1 upward in steps of 0.5 around both centres, each pass
+// in turn.
+std::vector<Member> members_of(float to, float tdo, int passes) {
+  std::vector<Member> out;
+  const int nt = member_count(to);
+  const int ntd = member_count(tdo);
+  for (int pass = 0; pass < passes; ++pass) {
     float t = to - 1.0f;
     for (int i = 0; i < nt; ++i, t += 0.5f) {
       float td = tdo - 1.0f;
-      for (int j = 0; j < ntd; ++j, td += 0.5f) {
-        int esicat = 0;
-        hailcloud_(t, td, code, ebs, elevated, lpl, pp.sh1, pp.sh2, pp.sh3, pp.wbasvu, esicat);
-        float upmaxv = 0.0f, upmaxt = 0.0f, d = 0.0f, zbas = 0.0f, tbas = 0.0f, topt = 0.0f, topz = 0.0f;
-        float cape = 0.0f;
-        int nofroze = 0;
-        hailstone_(upmaxv, upmaxt, d, zbas, tbas, topt, topz, cape, code, nofroze, daloft, ebs, elevated, lpl, sub,
-                   pp.embryo);
-        d = d / 2.54f;
-        if (d >= 1.95f) s.n195 += 1.0f;
-        if (d >= 1.0f) s.n100 += 1.0f;
-        if (upmaxv > 7.0f && nofroze == 1) {
-          s.counted += 1.0f;
-          s.sum += d;
-        }
-        s.largest = std::max(s.largest, d);
-        s.smallest = std::min(s.smallest, d);
-        s.capeshear = std::max(s.capeshear, cape * ebs);
-        s.esicat = esicat;
-      }
+      for (int j = 0; j < ntd; ++j, td += 0.5f) out.push_back({t, td, pass});
     }
-    return s;
+  }
+  return out;
+}
+
+// What every member reads, copied before any of them starts.
+struct MemberInputs {
+  std::string code;
+  int elevated = 0, lpl = 1;
+  SubcloudTable sub{};
+  std::array<PassParams, 2> params{};
+  std::string profile;  // the profile file; empty for the work directory's
+  std::string members;  // their directories' parent; empty: the work directory itself
+
+  void run(Member& m, std::size_t index) const {
+    if (!members.empty()) {
+      std::string dir = members + "/" + std::to_string(index + 1);
+      std::error_code ec;
+      std::filesystem::create_directory(dir, ec);
+      member_files = {profile, dir + "/c" + code + ".dat"};
+    }
+    const PassParams& pp = params[static_cast<std::size_t>(m.pass)];
+    m.esicat = 0;
+    hailcloud_(m.t, m.td, code, m.ebs_in, elevated, lpl, pp.sh1, pp.sh2, pp.sh3, pp.wbasvu, m.esicat);
+    float upmaxt = 0.0f, zbas = 0.0f, tbas = 0.0f, topt = 0.0f, topz = 0.0f;
+    m.ebs_out = m.ebs_in;
+    m.daloft = 0.0f;
+    hailstone_(m.upmaxv, upmaxt, m.d, zbas, tbas, topt, topz, m.cape, code, m.nofroze, m.daloft, m.ebs_out,
+               elevated, lpl, sub, pp.embryo);
+    m.d = m.d / 2.54f;
+    member_files = {};
   }
 };
+
+// Runs the members on up to kWorkers threads, each member from its guessed
+// shear term; next hands out the members.
+constexpr unsigned kWorkers = 8;
+void run_pool(const MemberInputs& in, std::vector<Member>& ms, std::size_t first) {
+  std::atomic<std::size_t> next{first};
+  auto work = [&] {
+    for (std::size_t k; (k = next.fetch_add(1)) < ms.size();) in.run(ms[k], k);
+  };
+  const std::size_t left = ms.size() > first ? ms.size() - first : 0;
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const auto threads = static_cast<unsigned>(std::min<std::size_t>({kWorkers, cores, left}));
+  std::vector<std::jthread> pool;
+  for (unsigned i = 1; i < threads; ++i) pool.emplace_back(work);
+  work();
+}
+
+// Every member in order, each from the shear term the one before it left
+// (the first from ebs). Across the cores, the first member runs alone and
+// the others start from what it left, which the models' rounding of the
+// term keeps from then on; a member whose guess was not what its
+// predecessor left runs again, so the values are those of the run in turn.
+void run_members(const MemberInputs& in, std::vector<Member>& ms, float ebs, bool serial) {
+  if (ms.empty()) return;
+  if (serial || in.members.empty()) {
+    MemberInputs here = in;
+    here.members.clear();  // the work directory's own files
+    for (std::size_t k = 0; k < ms.size(); ++k) {
+      ms[k].ebs_in = k == 0 ? ebs : ms[k - 1].ebs_out;
+      here.run(ms[k], k);
+    }
+    return;
+  }
+  ms[0].ebs_in = ebs;
+  in.run(ms[0], 0);
+  for (std::size_t k = 1; k < ms.size(); ++k) ms[k].ebs_in = ms[0].ebs_out;
+  run_pool(in, ms, 1);
+  for (std::size_t k = 1; k < ms.size(); ++k) {
+    if (same_bits(ms[k].ebs_in, ms[k - 1].ebs_out)) continue;
+    ms[k].ebs_in = ms[k - 1].ebs_out;
+    in.run(ms[k], k);
+  }
+}
+
+// A pass's statistics from its members in order.
+PassStats pass_stats(const std::vector<Member>& ms, int pass, float& daloft) {
+  PassStats s;
+  for (const Member& m : ms) {
+    if (m.pass != pass) continue;
+    if (m.d >= 1.95f) s.n195 += 1.0f;
+    if (m.d >= 1.0f) s.n100 += 1.0f;
+    if (m.upmaxv > 7.0f && m.nofroze == 1) {
+      s.counted += 1.0f;
+      s.sum += m.d;
+    }
+    s.largest = std::max(s.largest, m.d);
+    s.smallest = std::min(s.smallest, m.d);
+    s.capeshear = std::max(s.capeshear, m.cape * m.ebs_out);
+    s.esicat = m.esicat;
+    daloft = std::max(daloft, m.daloft);
+  }
+  return s;
+}
+
+bool serial_from_environment() {
+  const char* v = std::getenv("BROMA_HAIL_SERIAL");
+  return v && *v && std::string_view(v) != "0";
+}
+bool serial_members = serial_from_environment();
 
 // The level whose parcel the ensemble lifts: the greatest equivalent
 // potential temperature at 500 mb or more (1-based); a level without a dew
@@ -202,6 +296,9 @@ Category category_of(float avg) {
 }
 
 }  // namespace
+
+void set_hail_serial(bool serial) { serial_members = serial; }
+bool hail_serial() { return serial_members; }
 
 int write_hail_file(std::string_view /*tag*/) {
   const int hc = getParmIndex("HGHT");
@@ -303,10 +400,19 @@ void hailcast1_(float& to, float& tdo, float& ebs, std::span<float> hvars, float
   put(2, tdo);
 
   const FirstPass first = first_pass(mumixr);
+  MemberInputs in{code, elevated, lpl, sub, {first.params, PassParams{1, 3, 5, 700, 15}}, {}, {}};
+  if (!serial_members) {
+    in.profile = work_path(code + ".dat");
+    in.members = work_path("members");
+    std::error_code ec;
+    if (in.members.empty() || (!std::filesystem::create_directory(in.members, ec) && ec)) in.members.clear();
+  }
+  std::vector<Member> ms = members_of(to, tdo, 2);
+  run_members(in, ms, ebs, serial_members);
+  if (!ms.empty()) ebs = ms.back().ebs_out;
   float daloft = 0.0f;
-  Ensemble ens{code, to, tdo, elevated, lpl, sub, ebs, daloft};
 
-  const PassStats a = ens.run(first.params);
+  const PassStats a = pass_stats(ms, 0, daloft);
   const float avg = a.average();
   const Category cat = category_of(avg);
   put(3, a.counted);
@@ -325,7 +431,7 @@ void hailcast1_(float& to, float& tdo, float& ebs, std::span<float> hvars, float
   put(16, static_cast<float>(a.esicat));
 
   const float bias2 = -0.05f;
-  const PassStats b = ens.run({1, 3, 5, 700, 15});
+  const PassStats b = pass_stats(ms, 1, daloft);
   put(17, b.counted);
   put(18, b.average());
   put(19, b.largest);

@@ -21,6 +21,14 @@ inline constexpr std::string_view kHailRunCode = "02000000";
 // otherwise -1 (the file that failed is removed and named on stderr).
 int write_hail_file(std::string_view tag);
 
+// The ensemble's members run across the machine's cores (up to 8 at once,
+// each writing its cloud file in its own directory "members/N" of the work
+// directory), or one after another, all in the work directory, when this is
+// set. The values are the same either way. It starts set when the
+// environment variable BROMA_HAIL_SERIAL is set to anything but "" or "0".
+void set_hail_serial(bool serial);
+bool hail_serial();
+
 // Runs the ensemble on the profile file (write it first) and fills hvars
 // (1-based positions 1 to 24 at hvars[0] to hvars[23], sizes in inches):
 //   1, 2   ensemble centre temperature and dew point (C)

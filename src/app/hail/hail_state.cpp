@@ -2,8 +2,9 @@
 
 namespace broma {
 
-Data data;
-Aaa aaa;
+thread_local Data data;
+thread_local Aaa aaa;
+thread_local MemberFiles member_files;
 
 void reset_hail_state() {
   data = Data{};

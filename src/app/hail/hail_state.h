@@ -1,6 +1,8 @@
 #pragma once
-// Process-wide blocks of the hail models. Each member overwrites them.
+// The blocks of the hail models, one set per thread: each member of an
+// ensemble overwrites its thread's set. Also where a member's files lie.
 #include <array>
+#include <string>
 
 namespace broma {
 
@@ -18,16 +20,25 @@ struct Data {
   // 7 updraft (m/s), 8 height (m), 9 cloud water (g/kg); 10 unused.
   CloudTable wolkdta{};
 };
-extern Data data;
+extern thread_local Data data;
 
 // The stone model's row pressures (mb) and row count, for interp_.
 struct Aaa {
   std::array<float, 100> pa{};
   int itel = 0;
 };
-extern Aaa aaa;
+extern thread_local Aaa aaa;
 
-// Clears both blocks.
+// Clears both blocks of the calling thread.
 void reset_hail_state();
+
+// The files of the member the calling thread runs: the profile it reads and
+// the cloud file it writes and the stone model reads. Empty: the work
+// directory's files of the run code.
+struct MemberFiles {
+  std::string profile;
+  std::string cloud;
+};
+extern thread_local MemberFiles member_files;
 
 }  // namespace broma

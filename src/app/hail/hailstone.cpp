@@ -8,6 +8,7 @@
 #include "app/hail/fortran_format.h"
 #include "app/hail/hail_math.h"
 #include "app/hail/hail_physics.h"
+#include "app/hail/hail_state.h"
 #include "common/workdir.h"
 #include "common/field.h"
 #include "common/missing.h"
@@ -477,7 +478,7 @@ void hailstone_(float& upmaxv, float& upmaxt, float& d, float& zbas, float& tbas
   {
     std::string name = "c";  // appended piecewise: g++ 12 warns falsely on "c" + string
     name.append(fsig(cdate)).append(".dat");
-    const std::string path = work_path(name);
+    const std::string path = member_files.cloud.empty() ? work_path(name) : member_files.cloud;
     StdioFile f(path.empty() ? nullptr : std::fopen(path.c_str(), "r"));
     if (!f) return;
     float tmaxt = 0.0f;

@@ -2,12 +2,15 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "app/core/composites.h"
 #include "app/core/indices.h"
 #include "app/core/parcel.h"
 #include "app/core/profile.h"
+#include "app/core/snapshot.h"
 #include "app/core/sounding.h"
 #include "app/core/thermo.h"
 #include "app/hail/hail_driver.h"
@@ -17,6 +20,7 @@
 #include "app/state/parcel_restore.h"
 #include "app/render/draw.h"
 #include "app/render/layout.h"
+#include "app/state/raob_title.h"
 #include "app/state/display_state.h"
 #include "common/strformat.h"
 
@@ -266,6 +270,51 @@ std::array<float, kHailBlockSize> hail_model_block(float ebs, std::array<float, 
   block[0] = 1.0f;
   for (std::size_t i = 0; i < hvars.size(); ++i) block[2 + i] = hvars[i];
   return block;
+}
+
+namespace {
+
+// Everything the profile file and the ensemble read, compared bit for bit.
+struct HailInputs {
+  std::uint64_t revision = 0;
+  const Sounding* record = nullptr;
+  const SndgRows* rows = nullptr;
+  int levels = 0;
+  std::array<float, 9> values{};
+  std::string titles;
+
+  static HailInputs current(float ebs) {
+    HailInputs k;
+    k.revision = sndg_revision();
+    k.record = globalsndg;
+    k.rows = sndg;
+    k.levels = sndg_levels();
+    k.values = {ebs,    lplvals.pres, lplvals.temp, lplvals.dwpt, st_dir, st_spd,
+                globalsndg ? globalsndg->lat : RMISSD, globalsndg ? globalsndg->lon : RMISSD,
+                static_cast<float>(lplvals.type)};
+    k.titles.append(raobtitle.view()).append(1, '\0').append(raob_type.view());
+    return k;
+  }
+  bool operator==(const HailInputs& o) const {
+    if (revision != o.revision || record != o.record || rows != o.rows || levels != o.levels || titles != o.titles)
+      return false;
+    for (std::size_t i = 0; i < values.size(); ++i)
+      if (!same_bits(values[i], o.values[i])) return false;
+    return true;
+  }
+};
+
+}  // namespace
+
+const HailModelRun& kept_hail_run(float ebs) {
+  static std::optional<HailInputs> kept_for;
+  static HailModelRun kept;
+  HailInputs now = HailInputs::current(ebs);
+  if (kept_for && *kept_for == now) return kept;
+  write_hail_file("HAIL");
+  kept.block = hail_model_block(ebs, kept.hvars);
+  kept_for = std::move(now);
+  return kept;
 }
 
 void show_hail_new(std::span<float> block) {

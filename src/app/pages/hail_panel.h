@@ -22,6 +22,18 @@ void show_hail_new(std::span<float> block);
 // storm's shear term ebs (not at all when one of them is missing), leaves
 // its 30 results in hvars and returns them as the panel's block.
 std::array<float, kHailBlockSize> hail_model_block(float ebs, std::array<float, 30>& hvars);
+
+// What the hail model gave for one state of its inputs.
+struct HailModelRun {
+  std::array<float, 30> hvars{};
+  std::array<float, kHailBlockSize> block{};
+};
+// The model's result for the current sounding and parcel with shear term
+// ebs: the kept one while nothing the ensemble reads has changed (the
+// sounding's revision and record, its position and titles, the parcel, the
+// storm motion, ebs), otherwise a new run, profile file written first. A
+// reuse writes no work file. The result stays valid until the next call.
+const HailModelRun& kept_hail_run(float ebs);
 void show_hailpage(std::span<const float> block);
 const char* hailwords(float code);
 

@@ -241,7 +241,6 @@ void composites(const PageOneValues& v, int x0, int y0) {
 
 // The hail run for a slot that shows the hail panel.
 void hail_run() {
-  write_hail_file("HAIL");
   ParcelResult pcl;
   lift(pcl);
   const float el = hght_agl(pcl.el_pres);
@@ -257,9 +256,11 @@ void hail_run() {
   float ebs = middle > 0.0f && qc(mps) ? mps / middle : 0.0f;
   if (!std::isfinite(ebs)) ebs = 0.0f;
   std::printf("Shear = %.1f kt    %.1f mps\nEBS = %.6f\nDepth = %.1f m\n", shear, mps, ebs, middle);
-  std::array<float, 30> hvars{};
-  std::array<float, kHailBlockSize> block = hail_model_block(ebs, hvars);
-  for (std::size_t i = 0; i < hvars.size(); ++i) std::printf("HVARS[%zu] = %f\n", i, static_cast<double>(hvars[i]));
+  const HailModelRun& run = kept_hail_run(ebs);
+  for (std::size_t i = 0; i < run.hvars.size(); ++i)
+    std::printf("HVARS[%zu] = %f\n", i, static_cast<double>(run.hvars[i]));
+  // The panel may write into its block: it gets a copy.
+  std::array<float, kHailBlockSize> block = run.block;
   show_hail_new(block);
 }
 

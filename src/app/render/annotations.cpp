@@ -2,11 +2,14 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/core/effective.h"
 #include "app/core/indices.h"
 #include "app/core/layer_means.h"
 #include "app/core/profile.h"
+#include "app/core/snapshot.h"
 #include "app/core/sounding.h"
 #include "app/core/techniques.h"
 #include "app/core/thermo.h"
@@ -91,23 +94,25 @@ void trace_parcel(float pres, float temp, float dwpt) {
   draw(false);
 }
 
-void trace_dcape() {
-  if (!has_columns({"PRES", "HGHT", "TEMP", "DWPT"}) || sndg_levels() == 0) return;
+namespace {
+
+// The downdraft's trace as (pressure, temperature) points, its start first;
+// empty when there is none.
+using DowndraftTrace = std::vector<std::pair<float, float>>;
+DowndraftTrace downdraft_trace() {
   const int pc = getParmIndex("PRES"), hc = getParmIndex("HGHT");
   const int tc = getParmIndex("TEMP"), dc = getParmIndex("DWPT");
-  setcolor(colour::kWhite);
-  setlinestyle(4, 1);
+  DowndraftTrace out;
   const int s = sfc();
   const float ps = sndg_value(s, pc);
-  if (!qc(ps)) return;
+  if (!qc(ps)) return out;
   const float pd = downdraft_source(pc, dc, ps);
-  if (!qc(pd)) return;
+  if (!qc(pd)) return out;
   float prev_p = pd;
   float prev_t = wetbulb(pd, i_temp(pd, 0), i_dwpt(pd, 0));
   float prev_h = i_hght(pd, 0);
-  if (!qc(prev_t)) return;
-  const Pixel start = skewt_pixel(prev_t, pd);
-  moveto(start.x, start.y);
+  if (!qc(prev_t)) return out;
+  out.emplace_back(pd, prev_t);
   for (int i = level_from_top(pc, pd); i >= s && i >= 0; --i) {
     const float p = sndg_value(i, pc), t = sndg_value(i, tc), h = sndg_value(i, hc);
     float tw = wetlift(prev_p, prev_t, p);
@@ -115,11 +120,35 @@ void trace_dcape() {
     // No height, no entrainment for the step.
     const float e = (qc(h) && qc(prev_h)) ? (prev_h - h) / 1000.0f * dcape_entrain : 0.0f;
     tw = tw + (t - tw) * e;
-    const Pixel at = skewt_pixel(tw, p);
-    lineto(at.x, at.y);
+    out.emplace_back(p, tw);
     prev_p = p;
     prev_t = tw;
     prev_h = h;
+  }
+  return out;
+}
+
+struct EntrainKey {
+  float rate;
+  bool operator==(const EntrainKey& o) const { return same_bits(rate, o.rate); }
+};
+// Worked out once for each state of the sounding and entrainment rate.
+StateMemo<EntrainKey, DowndraftTrace, 2> downdraft_traces;
+
+}  // namespace
+
+void trace_dcape() {
+  if (!has_columns({"PRES", "HGHT", "TEMP", "DWPT"}) || sndg_levels() == 0) return;
+  setcolor(colour::kWhite);
+  setlinestyle(4, 1);
+  const SoundingSnapshot* snap = SoundingSnapshot::current();
+  if (!snap) return;
+  const EntrainKey key{dcape_entrain};
+  const DowndraftTrace* trace = downdraft_traces.find(*snap, key);
+  if (!trace) trace = &downdraft_traces.put(*snap, key, downdraft_trace());
+  for (std::size_t k = 0; k < trace->size(); ++k) {
+    const Pixel at = skewt_pixel((*trace)[k].second, (*trace)[k].first);
+    k == 0 ? moveto(at.x, at.y) : lineto(at.x, at.y);
   }
 }
 

@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "app/core/effective.h"
 #include "app/core/profile.h"
+#include "app/core/snapshot.h"
 #include "app/core/sounding.h"
 #include "app/core/thermo.h"
 #include "app/core/winds.h"
@@ -92,33 +94,63 @@ void wind_polyline(bool storm_relative, Colour&& colour) {
 // Kilometre labels: for the levels up to 9 km above ground, the level's
 // height above sea level in whole kilometres, placed at the wind that many
 // kilometres above ground.
-template <typename Place>
-void km_labels(Place&& place) {
+struct KmLabel {
+  int k;
+  float d, s;  // the wind there, i_wdir and i_wspd
+  float u, v;  // i_wndu and i_wndv
+};
+using KmLabels = std::vector<KmLabel>;
+KmLabels km_label_winds() {
   const int hc = getParmIndex("HGHT");
   const float top = msl(9000.0f);
+  KmLabels out;
   for (int i = 0; i < sndg_levels(); ++i) {
     const float h = sndg_value(i, hc);
     if (!qc(h)) continue;
     if (h > top) break;
     const int k = static_cast<int>(h / 1000.0f);
-    Pixel at;
-    if (!place(pres_agl(k * 1000.0f), at)) continue;
-    outgtext(strformat("%d", k), at.x, at.y);
+    const float p = pres_agl(k * 1000.0f);
+    out.push_back({k, i_wdir(p, 0), i_wspd(p, 0), i_wndu(p, 0), i_wndv(p, 0)});
   }
+  return out;
+}
+
+struct NoKey {
+  bool operator==(const NoKey&) const { return true; }
+};
+// The labels' levels and winds, once for each state of the sounding.
+StateMemo<NoKey, KmLabels, 1> km_label_memo;
+
+template <typename Place>
+void km_labels(Place&& place) {
+  const SoundingSnapshot* snap = SoundingSnapshot::current();
+  if (!snap) return;
+  const KmLabels* labels = km_label_memo.find(*snap, NoKey{});
+  if (!labels) labels = &km_label_memo.put(*snap, NoKey{}, km_label_winds());
+  for (const KmLabel& l : *labels) {
+    Pixel at;
+    if (!place(l, at)) continue;
+    outgtext(strformat("%d", l.k), at.x, at.y);
+  }
+}
+
+bool ground_relative_label(const KmLabel& l, Pixel& at) {
+  if (!valid_wind(l.d, l.s)) return false;
+  at = wind_pix(l.d, l.s);
+  return true;
+}
+
+bool storm_relative_label(const KmLabel& l, Pixel& at) {
+  const float su = ucomp(st_dir, st_spd), sv = vcomp(st_dir, st_spd);
+  if (!qc(l.u) || !qc(l.v) || !qc(su) || !qc(sv)) return false;
+  at = wind_pix(angle(l.u - su, l.v - sv), speed(l.u - su, l.v - sv));
+  return true;
 }
 
 bool ground_relative_at(float p, Pixel& at) {
   const float d = i_wdir(p, 0), s = i_wspd(p, 0);
   if (!valid_wind(d, s)) return false;
   at = wind_pix(d, s);
-  return true;
-}
-
-bool storm_relative_at(float p, Pixel& at) {
-  const float u = i_wndu(p, 0), v = i_wndv(p, 0);
-  const float su = ucomp(st_dir, st_spd), sv = vcomp(st_dir, st_spd);
-  if (!qc(u) || !qc(v) || !qc(su) || !qc(sv)) return false;
-  at = wind_pix(angle(u - su, v - sv), speed(u - su, v - sv));
   return true;
 }
 
@@ -271,7 +303,7 @@ void trace_hodo(short width) {
     setcolor(colour::kRed4);
     wind_polyline(false, [](float) {});
     set_font(font::kSmall);
-    km_labels(ground_relative_at);
+    km_labels(ground_relative_label);
   } else {
     setlinestyle(1, width);
     const bool sr = hodo_mode == kHodoStormRelative;
@@ -279,7 +311,7 @@ void trace_hodo(short width) {
     set_font(font::kTiny);
     if (sr) {
       setcolor(colour::kForeground);
-      km_labels(storm_relative_at);
+      km_labels(storm_relative_label);
     } else {
       Pixel at;
       if (ground_relative_at(pres_agl(500.0f), at)) {
@@ -287,7 +319,7 @@ void trace_hodo(short width) {
         circle(at, 2);
       }
       setcolor(colour::kForeground);
-      km_labels(ground_relative_at);
+      km_labels(ground_relative_label);
     }
   }
   if (overlay_previous == 1)

@@ -184,9 +184,7 @@ void fire_process(Widget, XtPointer, XtPointer) { panel_action({kPanelFire, show
 
 void hail_process(Widget, XtPointer, XtPointer) {
   (inset_mode == 0 ? display_mode_left : display_mode_right) = kPanelHail;
-  write_hail_file("HAIL");
-  std::array<float, 30> hvars{};
-  std::array<float, kHailBlockSize> block = hail_model_block(hail_shear_input(), hvars);
+  std::array<float, kHailBlockSize> block = kept_hail_run(hail_shear_input()).block;
   show_hail_new(block);
   copytodisplay();
 }

@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -71,9 +75,17 @@ class HailDriver : public test::HailWorkTest {
     return test::capture_stdout([&] { hailcast1_(to, tdo, ebs, hv, mumixr); });
   }
 
-  // Member temperature and dew point of the last cloud file (line 4).
+  // Member temperature and dew point of the last member's cloud file (line
+  // 4): in the work directory when the members ran in turn, else in the
+  // directory of the last of them.
   std::pair<float, float> last_member() const {
-    const auto l = lines_of(slurp("c02000000.dat"));
+    std::string name = "c02000000.dat";
+    int last = 0;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(dir.file("members"), ec))
+      last = std::max(last, std::atoi(e.path().filename().c_str()));
+    if (last > 0) name = "members/" + std::to_string(last) + "/" + name;
+    const auto l = lines_of(slurp(name));
     if (l.size() < 4) return {-1, -1};
     return {std::strtof(l[3].substr(3, 5).c_str(), nullptr), std::strtof(l[3].substr(17, 5).c_str(), nullptr)};
   }
@@ -349,6 +361,48 @@ TEST_F(HailDriver, MoistParcelReportsAverage) {
   run(to, tdo, ebs, 12.5f);
   EXPECT_EQ(hv[14], 0);
   EXPECT_FLOAT_EQ(hv[13], hv[3] + 1);
+}
+
+// The members across the cores give the values of the members in turn, bit
+// for bit, from the ground and from the most unstable parcel.
+TEST_F(HailDriver, MembersAcrossTheCoresGiveTheValuesOfTheRunInTurn) {
+  const bool was = hail_serial();
+  struct Out {
+    std::array<float, 30> hv{};
+    float to = 0, tdo = 0, ebs = 0;
+    std::string printed;
+  };
+  auto ensemble = [&](const test::HailInputs& in, bool serial) {
+    set_hail_serial(serial);
+    hv.fill(kUntouched);
+    Out o;
+    o.to = in.to;
+    o.tdo = in.tdo;
+    o.ebs = in.ebs;
+    o.printed = run(o.to, o.tdo, o.ebs, in.mumixr);
+    o.hv = hv;
+    return o;
+  };
+  for (const char* name : {"OUN_2011052212.txt", "OUN_1999050400.txt", "OUN_2013012012.txt"}) {
+    for (short type : {short{1}, short{3}}) {
+      SCOPED_TRACE(std::string(name) + " parcel " + std::to_string(type));
+      load(name);
+      define_parcel(type, type == 3 ? mu_layer : 0.0f);
+      const test::HailInputs in = test::hail_panel_inputs();
+      ASSERT_EQ(write_hail_file(""), 0);
+      const Out serial = ensemble(in, true);
+      const Out across = ensemble(in, false);
+      EXPECT_EQ(std::memcmp(serial.hv.data(), across.hv.data(), sizeof serial.hv), 0);
+      EXPECT_EQ(std::memcmp(&serial.ebs, &across.ebs, sizeof(float)), 0);
+      EXPECT_EQ(serial.to, across.to);
+      EXPECT_EQ(serial.tdo, across.tdo);
+      EXPECT_EQ(serial.printed, across.printed);
+    }
+  }
+  // Each member wrote its cloud file in its own directory.
+  EXPECT_TRUE(std::filesystem::exists(dir.file("members/1/c02000000.dat")));
+  EXPECT_TRUE(std::filesystem::exists(dir.file("members/2/c02000000.dat")));
+  set_hail_serial(was);
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <functional>
 
 #include "app/core/indices.h"
 #include "app/core/parcel.h"
@@ -9,9 +12,12 @@
 #include "app/core/sounding.h"
 #include "app/core/thermo.h"
 #include "app/core/winds.h"
+#include "app/hail/hail_driver.h"
 #include "app/input/analog_lists.h"
 #include "app/pages/panel_test.h"
 #include "app/state/parcel_restore.h"
+#include "app/state/raob_title.h"
+#include "common/workdir.h"
 #include "common/strformat.h"
 
 namespace broma {
@@ -291,6 +297,80 @@ TEST_F(HailPanel, OlderHailPage) {
   show_hailpage(block);
   EXPECT_NE(text("Bias Corrected Size: 2.2"), nullptr);
   EXPECT_EQ(text("Members >= 2 in.:  2      Members >= 0.75 in.: 0")->gc.foreground, 2u);
+}
+
+class KeptHailRun : public HailPanel {
+ protected:
+  void SetUp() override {
+    HailPanel::SetUp();
+    set_work_dir(work.path());
+    real("OUN_2011052212");
+    st_dir = 240.0f;
+    st_spd = 30.0f;
+    define_parcel(3, 400.0f);
+  }
+  void TearDown() override {
+    set_work_dir("");
+    HailPanel::TearDown();
+  }
+  // Removes the work files; true when any of them was there.
+  bool take_work_files() {
+    bool any = false;
+    for (const char* f : {"02000000.dat", "hailtest.tak", "sndgloc.txt", "c02000000.dat"})
+      any = std::remove(work.file(f).c_str()) == 0 || any;
+    return any;
+  }
+  static HailModelRun fresh(float ebs) {
+    HailModelRun r;
+    write_hail_file("");
+    r.block = hail_model_block(ebs, r.hvars);
+    return r;
+  }
+  static bool same(const HailModelRun& a, const HailModelRun& b) {
+    return std::memcmp(a.hvars.data(), b.hvars.data(), sizeof a.hvars) == 0 &&
+           std::memcmp(a.block.data(), b.block.data(), sizeof a.block) == 0;
+  }
+  test::TempDir work;
+};
+
+TEST_F(KeptHailRun, EveryInputOfTheEnsembleDropsTheKeptResult) {
+  float ebs = 0.004f;
+  struct Change {
+    const char* name;
+    std::function<void()> apply;
+  };
+  const Change changes[] = {
+      {"level edit", [] { *sndg_cell(3, getParmIndex("TEMP")) += 0.5f; }},
+      {"load", [this] { real("OUN_1999050400"); }},
+      {"same load again", [this] { real("OUN_1999050400"); }},
+      {"storm motion", [] { st_dir += 10.0f; }},
+      {"parcel", [] { define_parcel(1, 0.0f); }},
+      {"parcel moisture", [] { lplvals.dwpt -= 1.0f; }},
+      {"shear term", [&ebs] { ebs = 0.006f; }},
+      {"position", [] { globalsndg->lat += 1.0f; }},
+      {"title", [] { raobtitle = "OUN changed"; }},
+      {"data type", [] { raob_type = "other"; }},
+  };
+  kept_hail_run(ebs);
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.name);
+    const HailModelRun before = kept_hail_run(ebs);
+    take_work_files();
+    EXPECT_TRUE(same(kept_hail_run(ebs), before));
+    EXPECT_FALSE(take_work_files()) << "a reuse wrote work files";
+    c.apply();
+    const HailModelRun after = kept_hail_run(ebs);
+    EXPECT_TRUE(take_work_files()) << "not run again";
+    EXPECT_TRUE(same(after, fresh(ebs)));
+  }
+}
+
+TEST_F(KeptHailRun, RedrawsAndTheButtonShareOneRun) {
+  const HailModelRun first = kept_hail_run(0.004f);
+  EXPECT_TRUE(same(first, fresh(0.004f)));
+  take_work_files();
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(same(kept_hail_run(0.004f), first));
+  EXPECT_FALSE(take_work_files());
 }
 
 }  // namespace

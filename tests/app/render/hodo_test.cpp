@@ -1,8 +1,12 @@
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "app/core/effective.h"
+#include "app/core/sounding.h"
 #include "app/core/thermo.h"
 #include "app/render/hodo.h"
 #include "support/profiles.h"
@@ -186,6 +190,39 @@ TEST_F(Hodo, OverlayDrawsThePreviousTraceAndReinstalls) {
   draw(kHodoNormal);
   EXPECT_FALSE(calls(DrawCall::Kind::kLine, 14).empty());
   EXPECT_EQ(getGlobalSounding(), now);
+}
+
+// The labels' levels and winds are kept for the sounding as it stands: the
+// storm motion still moves the storm-relative ones, an edit moves them all,
+// and what is drawn then is what a fresh sounding state gives.
+TEST_F(Hodo, KilometreLabelsFollowTheStormMotionAndEdits) {
+  current(test::veering_profile());
+  storm();
+  auto labels = [&](short mode) {
+    draw(mode);
+    std::vector<std::pair<int, int>> at;
+    for (const DrawCall& c : rec->calls)
+      if (c.kind == DrawCall::Kind::kText && c.gc.font == 5 && !c.text.empty() && std::isdigit(c.text[0]))
+        at.emplace_back(c.x1, c.y1);
+    return at;
+  };
+  auto fresh = [&](short mode) {
+    sndg_changed();
+    return labels(mode);
+  };
+  const auto sr = labels(kHodoStormRelative);
+  ASSERT_FALSE(sr.empty());
+  EXPECT_EQ(labels(kHodoStormRelative), sr);
+  st_dir = 200.0f;
+  const auto turned = labels(kHodoStormRelative);
+  EXPECT_NE(turned, sr);
+  EXPECT_EQ(turned, fresh(kHodoStormRelative));
+
+  const auto ground = labels(kHodoNormal);
+  *sndg_cell(2, getParmIndex("SPED")) += 20.0f;
+  const auto edited = labels(kHodoNormal);
+  EXPECT_NE(edited, ground);
+  EXPECT_EQ(edited, fresh(kHodoNormal));
 }
 
 }  // namespace

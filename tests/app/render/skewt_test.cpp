@@ -1,8 +1,10 @@
 #include <algorithm>
+#include <array>
 #include <set>
 
 #include "app/core/effective.h"
 #include "app/core/profile.h"
+#include "app/core/techniques.h"
 #include "app/core/thermo.h"
 #include "app/render/annotations.h"
 #include "app/render/skewt.h"
@@ -242,13 +244,16 @@ TEST_F(SkewT, ParcelAboveTheTopDrawsTheDryLegAndOneMoistPoint) {
   EXPECT_GT(calls(DrawCall::Kind::kLine, 18).size(), 15u);
 }
 
+// Dry only from 750 to 650 mb: the layer of lowest mean theta-e is 750-650.
+Rows dry_from_750_to_650() {
+  return {{1000, 100, 28, 22, 180, 15}, {950, 550, 24, 20, 190, 25}, {900, 1000, 21, 17, 200, 30},
+          {850, 1480, 18, 15, 210, 35}, {800, 1980, 15, 12, 220, 38}, {750, 2500, 11, -30, 225, 40},
+          {700, 3050, 8, -35, 230, 42}, {650, 3630, 4, -35, 235, 45}, {600, 4250, -1, -3, 240, 48},
+          {500, 5650, -11, -13, 245, 55}, {400, 7300, -23, -25, 250, 62}, {300, 9300, -38, -40, 255, 70}};
+}
+
 TEST_F(SkewT, DowndraftStartsAtTheMiddleOfItsSourceLayer) {
-  // Dry only from 750 to 650 mb: the layer of lowest mean theta-e is 750-650.
-  Rows rows = {{1000, 100, 28, 22, 180, 15}, {950, 550, 24, 20, 190, 25}, {900, 1000, 21, 17, 200, 30},
-               {850, 1480, 18, 15, 210, 35}, {800, 1980, 15, 12, 220, 38}, {750, 2500, 11, -30, 225, 40},
-               {700, 3050, 8, -35, 230, 42}, {650, 3630, 4, -35, 235, 45}, {600, 4250, -1, -3, 240, 48},
-               {500, 5650, -11, -13, 245, 55}, {400, 7300, -23, -25, 250, 62}, {300, 9300, -38, -40, 255, 70}};
-  current(rows);
+  current(dry_from_750_to_650());
   trace_dcape();
   const auto path = calls(DrawCall::Kind::kLine, 31);
   ASSERT_FALSE(path.empty());
@@ -256,6 +261,33 @@ TEST_F(SkewT, DowndraftStartsAtTheMiddleOfItsSourceLayer) {
   // The level lying exactly at 700 mb is passed over.
   EXPECT_EQ(path[0].y2, pres_to_pix(750.0f));
   EXPECT_EQ(path.back().y2, pres_to_pix(1000.0f));
+}
+
+// The trace is kept for the sounding and rate as they stand; an edit or a
+// new rate draws it anew.
+TEST_F(SkewT, DowndraftFollowsEditsAndTheEntrainmentRate) {
+  const Rows rows = dry_from_750_to_650();
+  current(rows);
+  auto path = [&] {
+    rec->calls.clear();
+    trace_dcape();
+    std::vector<std::array<int, 4>> out;
+    for (const DrawCall& c : calls(DrawCall::Kind::kLine, 31)) out.push_back({c.x1, c.y1, c.x2, c.y2});
+    return out;
+  };
+  const auto plain = path();
+  ASSERT_FALSE(plain.empty());
+  EXPECT_EQ(path(), plain);
+  setdcape_entrain(0.5f);
+  const auto entrained = path();
+  EXPECT_NE(entrained, plain);
+  setdcape_entrain(0.0f);
+  EXPECT_EQ(path(), plain);
+  // Moist from 750 to 650 mb: the source moves to the dry layer above.
+  for (int i : {5, 6, 7}) *sndg_cell(i, getParmIndex("DWPT")) = rows[static_cast<std::size_t>(i)][2] - 1.0f;
+  const auto edited = path();
+  ASSERT_FALSE(edited.empty());
+  EXPECT_NE(edited[0][1], plain[0][1]);
 }
 
 TEST_F(SkewT, LevelMarksLeaveOutHeightsNotReached) {
