@@ -481,3 +481,9 @@ printf '\000\001\000\007\023\010\025\024\007\024' | seed expressions grammar-sub
 printf '\024\036\001\000\005\014' | seed netcdf_pixels exact
 { printf '\116\003\002\002\130\002\274'; printf 'GOES 78 4 1 5.2285 15.6854 0 937.23 -0.386 1.001 0\n';
   cat "$tables/sat/imgcoeffs.tbl"; } | seed imgcoeffs_table goes
+# The engine's grid-file lists and time texts ("@" is the fixture directory).
+printf '@multi.grd\n\n230101/0000F000-230101/0000F006;LAST\n\001' | seed grid_file_lists plain
+printf 'MDL\n\nALLF006;FIRST:LAST\n\000' | seed grid_file_lists templated
+printf 'MDL|230101/00+@multi.grd\n@multi.grd\n230101/0000F000:230101/0000F006\n\002' | seed grid_file_lists output
+printf '{ENS|230101/00,@multi.grd}+MDL\n\n230101/0000F000-230101/1200F000-12\n\005' | seed grid_file_lists ensemble
+printf 'FCS\n\nFIRST-LAST;230101/0000F000:230101/0000F006-230101/0000F006:230101/0000F012-06\n\001' | seed grid_file_lists forecasts

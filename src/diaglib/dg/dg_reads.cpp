@@ -10,12 +10,6 @@ std::function<void(int, int, int&)> dg_trig_hook;
 std::function<void(std::span<const float>, std::span<const float>, std::span<float>, std::span<float>, int&)>
     dg_grel_hook;
 
-void dgc_nrdt_(int ifpn, std::string_view time1, std::string_view time2, int level1, int level2, int ivcord,
-               std::string_view parm, std::span<float> grid, int& igx, int& igy, std::span<int> ighd, int& iret) {
-  iret = DG_NOT_AVAILABLE;
-  if (dgc_nrdt_hook) dgc_nrdt_hook(ifpn, time1, time2, level1, level2, ivcord, parm, grid, igx, igy, ighd, iret);
-}
-
 void dg_chck(std::string_view time1, std::string_view time2, int level1, int level2, int ivcord,
              std::string_view parm, int& num, int& iret) {
   iret = DG_NOT_AVAILABLE;
