@@ -1,11 +1,11 @@
 #pragma once
-// What the operand fetch asks of the grid files, the derived parameters
-// and the wind rotation: one stored grid read onto the internal grid, a
-// parameter derived into a slot, and winds turned to grid-relative
-// components. The read is dgc_nrdt_ of the file side (dg_files.h); while
-// dgc_nrdt_hook is set it serves the grids instead (the fetch's tests
-// serve them by identifier). The others answer DG_NOT_AVAILABLE unless
-// their hook stands in.
+// What the operand fetch asks of the grid files and the derived
+// parameters: one stored grid read onto the internal grid, and a
+// parameter derived into a slot. The read is dgc_nrdt_ of the file side
+// (dg_files.h); while dgc_nrdt_hook is set it serves the grids instead
+// (the fetch's tests serve them by identifier). The derivation answers
+// DG_NOT_AVAILABLE unless its hook stands in. The wind rotation is in
+// dg_rotate.h.
 #include <functional>
 #include <span>
 #include <string_view>
@@ -31,20 +31,7 @@ using DgChckHook = std::function<void(std::string_view time1, std::string_view t
                                       int ivcord, std::string_view parm, int& num, int& iret)>;
 extern DgChckHook dg_chck_hook;
 
-// Turns the wind pair in slots igu, igv from the file grid's orientation
-// to the internal grid's.
-void dg_trig(int igu, int igv, int& iret);
-extern std::function<void(int igu, int igv, int& iret)> dg_trig_hook;
-
-// North-relative to grid-relative components over the subset range; the
-// outputs may be the inputs.
-void dg_grel_(std::span<const float> unor, std::span<const float> vnor, std::span<float> urel, std::span<float> vrel,
-              int& iret);
-extern std::function<void(std::span<const float>, std::span<const float>, std::span<float>, std::span<float>,
-                          int& iret)>
-    dg_grel_hook;
-
-// Clears the four hooks.
+// Clears the two hooks.
 void reset_dg_reads();
 
 }  // namespace broma
