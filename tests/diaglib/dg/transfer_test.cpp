@@ -12,7 +12,13 @@
 #include "diaglib/dg/dg_igrid_detail.h"
 #include "diaglib/dg/dg_rotate.h"
 #include "diaglib/dg/dg_t2ig.h"
+#include "diaglib/dg/dg_files.h"
+#include "diaglib/dg/dg_reads.h"
+#include "gridlib/gd/gd.h"
 #include "igrid_fixture.h"
+#include "plot/transform/gtrans.h"
+#include "support/test_util.h"
+#include "zavlib/dm/dm.h"
 
 namespace broma {
 namespace {
@@ -300,6 +306,96 @@ TEST_F(Transfer, FileGridWithoutMapFactorsCannotBeTurned) {
   EXPECT_EQ(_dgerr.errst.view(), "MCD");
   EXPECT_EQ(Projection::now(), before);
   EXPECT_FALSE(named("TG_ICSROT"));
+}
+
+// ---- Through the fetch ----
+
+// A uniform wind of 10 m/s from the west on a conic file grid, read onto a
+// CED internal grid: as direction and speed in knots, and as the conic
+// grid's own grid-relative components.
+TEST_F(Transfer, ObservedWindFromAConicFile) {
+  test::TempDir td;
+  const GridNav ced = test::ced_nav(6, 5, 30, -110, 42, -80);
+  const GridNav lcc = test::lcc_nav(40, 30, 20, -130, 55, -60, 25, -95, 25);
+  // The conic grid's own angle at each of its points.
+  std::vector<float> gi, gj, la, lo;
+  for (int j = 1; j <= lcc.ky; ++j)
+    for (int i = 1; i <= lcc.kx; ++i) {
+      gi.push_back(static_cast<float>(i));
+      gj.push_back(static_cast<float>(j));
+    }
+  la.resize(gi.size());
+  lo.resize(gi.size());
+  int iret = 0;
+  grc_snav(kDgNavWords, test::nav_block(lcc), iret);
+  ASSERT_EQ(iret, 0);
+  gtrans("G", "M", static_cast<int>(gi.size()), gi, gj, la, lo, iret);
+  ASSERT_EQ(iret, 0);
+  const double n = std::sin(25 * kDeg);
+  std::vector<float> urel, vrel;
+  for (const float lon : lo) {
+    const double theta = n * (lon + 95) * kDeg;
+    urel.push_back(static_cast<float>(10 * std::cos(theta)));
+    vrel.push_back(static_cast<float>(10 * std::sin(theta)));
+  }
+  const auto save = [&](const std::string& name, const GridNav& nav,
+                        std::vector<std::pair<std::string, std::vector<float>>> grids) {
+    test::GridFileDesc f;
+    f.nav = nav;
+    for (auto& [parm, values] : grids) {
+      test::GridRecord r;
+      r.time1 = "230101/0000F000";
+      r.parm = parm;
+      r.kx = nav.kx;
+      r.ky = nav.ky;
+      r.values = values;
+      f.grids.push_back(r);
+    }
+    td.write(name, "");
+    ASSERT_TRUE(test::grid_file(f).save(td.path() + "/" + name));
+  };
+  const std::size_t np = static_cast<std::size_t>(lcc.kx * lcc.ky);
+  save("ced.grd", ced, {{"TMPK", std::vector<float>(30, 250.0f)}});
+  save("spd.grd", lcc, {{"DRCT", std::vector<float>(np, 270.0f)}, {"SKNT", std::vector<float>(np, 19.438445f)}});
+  save("rel.grd", lcc, {{"UREL", urel}, {"VREL", vrel}});
+  std::string t1, t2;
+  int nxtok = 0;
+  test::capture_stdout([&] {
+    test::capture_stderr([&] {
+      dgc_nfil_(td.path() + "/ced.grd+" + td.path() + "/spd.grd+" + td.path() + "/rel.grd", "", iret);
+    });
+  });
+  ASSERT_EQ(iret, 0);
+  dgc_ndtm_("230101/0000F000", iret);
+  ASSERT_EQ(iret, 0);
+  test::capture_stdout([&] { dgc_ntim_(0, 0, t1, t2, nxtok, iret); });
+  ASSERT_EQ(iret, 0);
+  const Projection before = Projection::now();
+
+  std::vector<float> speed(30, 0.0f);
+  std::string pfunc, r1, r2, parm;
+  int igx = 0, igy = 0, l1 = 0, l2 = 0, vc = 0;
+  dgc_grid_(t1, "500", "PRES", "MAG(WND+2)", pfunc, speed, igx, igy, r1, r2, l1, l2, vc, parm, iret);
+  ASSERT_EQ(iret, 0) << _dgerr.errst.view();
+  // The engine's knot makes 19.438 knots a hair over 10 m/s.
+  for (const float v : speed) EXPECT_NEAR(v, 10.0f, 0.01f);
+  EXPECT_EQ(Projection::now(), before);
+
+  for (const int file : {2, 3}) {
+    _dgfile.idlun = file;
+    dg_ssub(iret);
+    int u = 0, v = 0;
+    dg_gobs(t1, "", 500, -1, 1, u, v, iret);
+    ASSERT_EQ(iret, 0) << file;
+    EXPECT_EQ(_dggrid.gparmd[static_cast<std::size_t>(u - 1)].view(), "UOBS");
+    const std::span<float> us = dg_detail::slot_span(u), vs = dg_detail::slot_span(v);
+    for (std::size_t k = 0; k < us.size(); ++k) {
+      EXPECT_NEAR(us[k], 10.0f, 0.02f) << file << " " << k;
+      EXPECT_NEAR(vs[k], 0.0f, 0.02f) << file << " " << k;
+    }
+    EXPECT_EQ(Projection::now(), before);
+    dg_esub(0, 0, 0, 0, iret);
+  }
 }
 
 }  // namespace
