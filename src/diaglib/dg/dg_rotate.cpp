@@ -53,8 +53,8 @@ Aspect aspect_of(std::string_view proj, float a1, float a3, float cone) {
 }
 
 // What the numerical case needs of a frame: its map factors and spacings
-// at the internal points, and where a point starts: its own column and
-// row on the internal grid, or its position on the file grid.
+// at the internal points, and whether it is the internal grid's (which
+// has meridian columns to skip).
 struct Frame {
   std::string proj;
   std::span<const float> mx, my;
@@ -76,7 +76,9 @@ float step_north(float lat, float& sign) {
 // The direction of a short step north, measured in metres on the frame's
 // grid, at every point whose longitude is present; c = s = missing
 // elsewhere. The internal frame takes a column lying on one meridian as
-// unturned.
+// unturned. The step is measured from the point's own transformed
+// position: the transform's rounding then cancels, where against the
+// exact column and row it would bend the angle by 2e-4 radians.
 int numerical(const Frame& f, std::span<const float> lat, std::span<const float> lon, std::span<float> c,
               std::span<float> s) {
   const int kx = _dgfile.kxd;
@@ -89,9 +91,8 @@ int numerical(const Frame& f, std::span<const float> lat, std::span<const float>
   ScratchSlot sx, sy, ox, oy;
   for (ScratchSlot* w : {&sx, &sy})
     if (int ir = w->claim(); ir != 0) return ir;
-  if (!f.internal)
-    for (ScratchSlot* w : {&ox, &oy})
-      if (int ir = w->claim(); ir != 0) return ir;
+  for (ScratchSlot* w : {&ox, &oy})
+    if (int ir = w->claim(); ir != 0) return ir;
   const std::span<float> gx = sx.values(), gy = sy.values(), x0 = ox.values(), y0 = oy.values();
   for (std::size_t k = 0; k < n; ++k) {
     c[k] = s[k] = RMISSD;
@@ -106,19 +107,16 @@ int numerical(const Frame& f, std::span<const float> lat, std::span<const float>
     const float la = static_cast<float>(lat[k] * kRadToDeg), lo = static_cast<float>(lon[k] * kRadToDeg);
     gx[k] = step_north(la, sign);
     gy[k] = lo;
-    if (!f.internal) {
-      x0[k] = la;
-      y0[k] = lo;
-    }
+    x0[k] = la;
+    y0[k] = lo;
   }
   int ier = 0;
   gtrans("M", "G", static_cast<int>(n), gx, gy, gx, gy, ier);
-  if (ier == 0 && !f.internal) gtrans("M", "G", static_cast<int>(n), x0, y0, x0, y0, ier);
+  if (ier == 0) gtrans("M", "G", static_cast<int>(n), x0, y0, x0, y0, ier);
   if (ier != 0) return no_geometry(f.proj);
   for (std::size_t k = 0; k < n; ++k) {
     if (ermiss(gx[k]) || ermiss(gy[k])) continue;
-    const float col = f.internal ? static_cast<float>(static_cast<int>(k % static_cast<std::size_t>(kx)) + 1) : x0[k];
-    const float row = f.internal ? static_cast<float>(static_cast<int>(k / static_cast<std::size_t>(kx)) + 1) : y0[k];
+    const float col = x0[k], row = y0[k];
     if (ermiss(col) || ermiss(row)) continue;
     float sign = 0;
     step_north(static_cast<float>(lat[k] * kRadToDeg), sign);

@@ -200,10 +200,10 @@ TEST_F(Transfer, PolarStereographicTurnsByTheLongitude) {
 
 // A conic grid takes the numerical case: the angle equals the cone
 // constant times the longitude from the central meridian, also where the
-// step north would pass the pole. A step of 0.05 degrees through the
-// 32-bit transforms holds the angle to a few 1e-4 radians.
+// step north would pass the pole.
 TEST_F(Transfer, ConicGridTurnsByTheConeAngle) {
   const GridNav grids[] = {test::lcc_nav(9, 7, 32, -108, 42, -80, 25, -95, 25),
+                           test::lcc_nav(9, 7, 25, -120, 50, -70, 25, -95, 25),
                            test::lcc_nav(6, 6, 89.97f, -35, 80, 55, 60, -95, 60)};
   for (const GridNav& nav : grids) {
     adopt(nav);
@@ -222,7 +222,7 @@ TEST_F(Transfer, ConicGridTurnsByTheConeAngle) {
       const double theta = _dgfile.concon * d * kDeg;
       // Across the pole lies the cone's cut, where the plane has no earth.
       if (std::fabs(theta) > 2.0) continue;
-      EXPECT_NEAR(std::atan2(s[k], c[k]), theta, 3e-4) << nav.lat1 << " " << k;
+      EXPECT_NEAR(std::atan2(s[k], c[k]), theta, 1e-4) << nav.lat1 << " " << k;
       ++checked;
     }
     EXPECT_GE(checked, 10);
