@@ -17,8 +17,8 @@ inline constexpr int DG_TOO_COARSE = -69;   // neighbouring output points more t
 // the internal grid: grid receives kxyd values, igx, igy what it holds.
 // A copy or subset that does not fill the internal grid exactly is
 // refused (DG_NO_TRANSFER). The grid projection is the internal grid's
-// afterwards, also after a failure; a failure leaves no position grid
-// named.
+// afterwards, also after a failure; position grids that could not be
+// made are left unnamed.
 void dg_t2ig(std::span<const float> tfnav, std::span<const int> ighd, std::span<float> tgrid, std::span<float> grid,
              int& igx, int& igy, int& iret);
 
