@@ -11,6 +11,7 @@
 #include "diaglib/dg/dg_derive_detail.h"
 #include "diaglib/dg/dg_geom.h"
 #include "diaglib/dg/dg_reads.h"
+#include "diaglib/dg/dg_rotate.h"
 #include "diaglib/pd/pd.h"
 #include "zavlib/cst/cst.h"
 

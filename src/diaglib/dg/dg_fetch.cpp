@@ -7,6 +7,7 @@
 #include "diaglib/dg/dg_derive.h"
 #include "diaglib/dg/dg_detail.h"
 #include "diaglib/dg/dg_reads.h"
+#include "diaglib/dg/dg_rotate.h"
 #include "diaglib/df/df.h"
 #include "diaglib/dv/dv.h"
 #include "diaglib/grc/grc.h"
@@ -536,7 +537,7 @@ void dg_gobs(std::string_view time1, std::string_view time2, int level1, int lev
   const std::span<float> u = slot_array(igu), v = slot_array(igv);
   int igx = 0, igy = 0, ier = 0;
   dg_robs(_dgfile.idlun, time1, time2, level1, level2, ivcord, u, v, igx, igy, ier);
-  if (ier == 0) dg_trig(igu, igv, ier);
+  if (ier == 0) dg_trig(u, v, ier);
   if (ier != 0) {
     int wcmp = 0, wmks = 0;
     std::string wparm;

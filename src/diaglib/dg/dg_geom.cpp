@@ -16,39 +16,22 @@
 
 namespace broma {
 
-using dg_detail::forget_cached;
+using dg_detail::cached_pair;
 using dg_detail::ScratchSlot;
 using dg_detail::slot_span;
 
 namespace {
 
-constexpr float kHalfPi = 1.570796325f;
-constexpr float kPoleLimit = 1.553343f;          // 89 degrees
-constexpr float kPoleFactorLatitude = 1.5533430325f;
-
-enum class Kind { ced, mer, str, conic, none };
-
-Kind kind_of(std::string_view p) {
-  if (p == "CED") return Kind::ced;
-  if (p == "MER") return Kind::mer;
-  if (p == "STR") return Kind::str;
-  if (p == "LCC" || p == "SCC") return Kind::conic;
-  return Kind::none;
-}
+using dg_detail::kPoleLimit;
+using dg_detail::MapKind;
 
 int no_geometry() {
   dg_set_errst(_dgfile.cprj.view());
   return DG_NO_GEOMETRY;
 }
 
-bool cylindrical_kind(std::string_view p) { return p == "CED" || p == "MER" || p == "MCD"; }
-
 // Whether the projection's frame differs from true latitude and longitude.
-bool rotated_frame() {
-  const float a1 = _dgfile.anglr1, a3 = _dgfile.anglr3;
-  if (cylindrical_kind(_dgfile.cprj.view())) return !(std::fabs(a1) < 1.0e-6f && std::fabs(a3) < 1.0e-6f);
-  return std::fabs(std::fabs(a1) - kHalfPi) > 1.0e-5f || std::fabs(a3) >= 1.0e-6f;
-}
+bool rotated_frame() { return dg_detail::rotated_frame(_dgfile.cprj.view(), _dgfile.anglr1, _dgfile.anglr3); }
 
 // The latitude q (and its companion longitude) of every point in the
 // projection's own frame: the true ones, or those of the rotated frame
@@ -92,20 +75,6 @@ struct Frame {
   }
 };
 
-// Both named grids of a pair, and whether both were computed already.
-int obtain_pair(std::string_view a, int& slot_a, std::string_view b, int& slot_b, bool& computed) {
-  int ca = 0, cb = 0, ir = 0;
-  dg_cndg(a, slot_a, ca, ir);
-  if (ir != 0) return ir;
-  dg_cndg(b, slot_b, cb, ir);
-  if (ir != 0) {
-    if (ca == 0) forget_cached(slot_a);
-    return ir;
-  }
-  computed = ca == 1 && cb == 1;
-  return 0;
-}
-
 int latitudes_longitudes() {
   const std::span<float> lat = slot_span(_dgfile.idglat), lon = slot_span(_dgfile.idglon);
   int ier = 0;
@@ -117,62 +86,31 @@ int latitudes_longitudes() {
   return 0;
 }
 
-// The extent of the grid in the projection plane "I" (sphere of radius 1).
-int plane_extent(float& dix, float& diy) {
-  float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-  if (dg_detail::convert_point("G", "I", 1.0f, 1.0f, x1, y1) != 0 ||
-      dg_detail::convert_point("G", "I", static_cast<float>(_dgfile.kxd), static_cast<float>(_dgfile.kyd), x2,
-                               y2) != 0 ||
-      ermiss(x1) || ermiss(x2) || ermiss(y1) || ermiss(y2))
-    return no_geometry();
-  dix = x2 - x1;
-  diy = y2 - y1;
-  return 0;
-}
-
-float cylinder_factor(float q) { return 1.0f / fcos(std::fabs(q) >= kPoleLimit ? kPoleFactorLatitude : q); }
-
-// The x factor at latitude q of the frame (the y factor is the same except
-// on "CED", where it is 1).
-float map_factor(Kind kind, float q) {
-  switch (kind) {
-    case Kind::ced: return cylinder_factor(q);
-    case Kind::mer: return 1.0f / fcos(q);
-    case Kind::str: return 1.0f / (1.0f + fsin(_dgfile.anglr1 > 0.0f ? q : -q));
-    case Kind::conic: {
-      const float psi = _dgfile.anglr1 > 0.0f ? kHalfPi - q : q + kHalfPi;
-      return fpow(ftan(psi / 2.0f), _dgfile.concon) / fsin(psi);
-    }
-    case Kind::none: break;
-  }
-  return RMISSD;
-}
-
 int map_factors() {
   int ier = 0;
   dg_ltln(ier);
   if (ier != 0) return ier;
-  const Kind kind = kind_of(_dgfile.cprj.view());
-  if (kind == Kind::none || _dgfile.kxd < 2 || _dgfile.kyd < 2) return no_geometry();
-  if (kind == Kind::conic && _dgfile.concon == 0.0f) return no_geometry();
+  const MapKind kind = dg_detail::map_kind(_dgfile.cprj.view());
+  if (kind == MapKind::none || _dgfile.kxd < 2 || _dgfile.kyd < 2) return no_geometry();
+  if (kind == MapKind::conic && _dgfile.concon == 0.0f) return no_geometry();
   float dix = 0, diy = 0;
-  if (int ir = plane_extent(dix, diy); ir != 0) return ir;
+  if (!dg_detail::plane_extent(_dgfile.kxd, _dgfile.kyd, dix, diy)) return no_geometry();
   Frame f;
   if (int ir = f.make(rotated_frame()); ir != 0) return ir;
   for (std::size_t k = 0; k < f.q.size(); ++k)
     if (ermiss(f.q[k]) || ermiss(f.lon[k])) return no_geometry();
 
   const std::span<float> mx = slot_span(_mapscl.ixmscl), my = slot_span(_mapscl.iymscl);
-  const bool swap = (kind == Kind::ced || kind == Kind::mer) && f.exchanged();
+  const bool swap = (kind == MapKind::ced || kind == MapKind::mer) && f.exchanged();
   for (std::size_t k = 0; k < f.q.size(); ++k) {
-    const float x = map_factor(kind, f.q[k]);
-    const float y = kind == Kind::ced ? 1.0f : x;
+    const float x = dg_detail::map_factor(kind, f.q[k], _dgfile.anglr1, _dgfile.concon);
+    const float y = kind == MapKind::ced ? 1.0f : x;
     // A cone's or a projection's own pole has no finite factor.
     if (!std::isfinite(x)) return no_geometry();
-    mx[k] = swap && kind == Kind::ced ? y : x;
-    my[k] = swap && kind == Kind::ced ? x : y;
+    mx[k] = swap && kind == MapKind::ced ? y : x;
+    my[k] = swap && kind == MapKind::ced ? x : y;
   }
-  const float radius = kind == Kind::conic ? kDgEarthRadius / _dgfile.concon : kDgEarthRadius;
+  const float radius = kind == MapKind::conic ? kDgEarthRadius / _dgfile.concon : kDgEarthRadius;
   _mapscl.gddx = std::fabs(dix * radius / static_cast<float>(_dgfile.kxd - 1));
   _mapscl.gddy = std::fabs(diy * radius / static_cast<float>(_dgfile.kyd - 1));
   return 0;
@@ -222,20 +160,6 @@ int derivative_grids() {
   }
   derivative_products(dydx, dxdy);
   return 0;
-}
-
-// A pair of named cached grids, made by compute unless both are there;
-// both released when compute fails.
-int cached_pair(std::string_view a, int& slot_a, std::string_view b, int& slot_b, int (*compute)()) {
-  bool computed = false;
-  int ir = obtain_pair(a, slot_a, b, slot_b, computed);
-  if (ir != 0 || computed) return ir;
-  ir = compute();
-  if (ir != 0) {
-    forget_cached(slot_a);
-    forget_cached(slot_b);
-  }
-  return ir;
 }
 
 }  // namespace

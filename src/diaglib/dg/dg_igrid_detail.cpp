@@ -4,6 +4,7 @@
 
 #include "common/chars.h"
 #include "common/field.h"
+#include "common/fmath.h"
 #include "diaglib/dg/dg.h"
 #include "diaglib/dg/dg_geom.h"
 #include "plot/grid/grid.h"
@@ -67,10 +68,66 @@ void set_internal_state(std::string_view name, int kx, int ky, float a1, float a
   _dgorig = DgOrig{};
 }
 
+MapKind map_kind(std::string_view p) {
+  if (p == "CED") return MapKind::ced;
+  if (p == "MER") return MapKind::mer;
+  if (p == "STR") return MapKind::str;
+  if (p == "LCC" || p == "SCC") return MapKind::conic;
+  return MapKind::none;
+}
+
+bool rotated_frame(std::string_view proj, float a1, float a3) {
+  if (proj == "CED" || proj == "MER" || proj == "MCD") return !(std::fabs(a1) < 1.0e-6f && std::fabs(a3) < 1.0e-6f);
+  return std::fabs(std::fabs(a1) - kHalfPi) > 1.0e-5f || std::fabs(a3) >= 1.0e-6f;
+}
+
+float map_factor(MapKind kind, float q, float a1, float cone) {
+  switch (kind) {
+    case MapKind::ced: return 1.0f / fcos(std::fabs(q) >= kPoleLimit ? kPoleFactorLatitude : q);
+    case MapKind::mer: return 1.0f / fcos(q);
+    case MapKind::str: return 1.0f / (1.0f + fsin(a1 > 0.0f ? q : -q));
+    case MapKind::conic: {
+      const float psi = a1 > 0.0f ? kHalfPi - q : q + kHalfPi;
+      return fpow(ftan(psi / 2.0f), cone) / fsin(psi);
+    }
+    case MapKind::none: break;
+  }
+  return RMISSD;
+}
+
+bool plane_extent(int kx, int ky, float& dix, float& diy) {
+  float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  if (convert_point("G", "I", 1.0f, 1.0f, x1, y1) != 0 ||
+      convert_point("G", "I", static_cast<float>(kx), static_cast<float>(ky), x2, y2) != 0 || ermiss(x1) ||
+      ermiss(x2) || ermiss(y1) || ermiss(y2))
+    return false;
+  dix = x2 - x1;
+  diy = y2 - y1;
+  return true;
+}
+
 void forget_cached(int& slot) {
   int ier = 0;
   if (slot >= 1 && slot <= _dggrid.maxdgg) dg_frig(slot, ier);
   slot = 0;
+}
+
+int cached_pair(std::string_view a, int& slot_a, std::string_view b, int& slot_b, int (*compute)()) {
+  int ca = 0, cb = 0, ir = 0;
+  dg_cndg(a, slot_a, ca, ir);
+  if (ir != 0) return ir;
+  dg_cndg(b, slot_b, cb, ir);
+  if (ir != 0) {
+    if (ca == 0) forget_cached(slot_a);
+    return ir;
+  }
+  if (ca == 1 && cb == 1) return 0;
+  ir = compute();
+  if (ir != 0) {
+    forget_cached(slot_a);
+    forget_cached(slot_b);
+  }
+  return ir;
 }
 
 ScratchSlot::~ScratchSlot() {

@@ -14,6 +14,9 @@ namespace broma::dg_detail {
 
 inline constexpr float kDegToRad = 0.0174532925f;
 inline constexpr double kRadToDeg = 57.29577957855229;
+inline constexpr float kHalfPi = 1.570796325f;
+inline constexpr float kPoleLimit = 1.553343f;  // 89 degrees: nearer the pole "CED" keeps the factor there
+inline constexpr float kPoleFactorLatitude = 1.5533430325f;
 
 // Nearest integer, halves away from zero; NaN gives 0 and values beyond
 // +-2e9 are held there, so a navigation word never overflows an int.
@@ -64,6 +67,23 @@ inline bool same_meridian(float lon1, float lon2, float tol) {
   return std::fabs(lon1 - lon2) < tol || (std::fabs(lon1 + 180.0f) < tol && std::fabs(lon2 - 180.0f) < tol);
 }
 
+// The projections that have map-scale factors.
+enum class MapKind { ced, mer, str, conic, none };
+MapKind map_kind(std::string_view proj);
+
+// Whether the frame of projection proj with first and third angles a1, a3
+// (radians) differs from true latitude and longitude.
+bool rotated_frame(std::string_view proj, float a1, float a3);
+
+// The x map factor at latitude q (radians) of the frame; the y factor is
+// the same except on "CED", where it is 1. a1 the first angle (radians),
+// cone the cone constant.
+float map_factor(MapKind kind, float q, float a1, float cone);
+
+// The extent of grid points (1, 1) to (kx, ky) in the projection plane "I"
+// of the current grid projection; false when either will not convert.
+bool plane_extent(int kx, int ky, float& dix, float& diy);
+
 // The kxyd reals of slot num (empty for a number that names no slot).
 inline std::span<float> slot_span(int num) {
   if (num < 1 || num > _dggrid.maxdgg) return {};
@@ -74,6 +94,11 @@ inline std::span<float> slot_span(int num) {
 // Releases a named cached grid whose computation failed, so that no later
 // request takes it as computed; the record's slot number becomes 0.
 void forget_cached(int& slot);
+
+// A pair of named cached grids, made by compute unless both are there;
+// both released when compute fails (or the second cannot be had). The
+// status of the store or of compute.
+int cached_pair(std::string_view a, int& slot_a, std::string_view b, int& slot_b, int (*compute)());
 
 // A work slot of the current level, freed when it goes.
 class ScratchSlot {

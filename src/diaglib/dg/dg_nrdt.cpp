@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <new>
 #include <vector>
@@ -66,6 +67,9 @@ void dgc_nrdt_(int ifpn, std::string_view time1, std::string_view time2, int lev
   }
   const std::string name = to_upper(parm);
   int kx = 0, ky = 0, ier = 0;
+  // A header the file does not fill must not keep the words of the last
+  // read (a direction flag would turn the next grid into angles).
+  std::fill(ighd.begin(), ighd.end(), 0);
   cgd_rdat(iacss, time1, time2, level1, level2, ivcord, name, buf, kx, ky, ighd, ier);
   if (ier != 0) {
     iret = DG_NOT_FOUND;

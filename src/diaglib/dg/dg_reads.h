@@ -1,10 +1,9 @@
 #pragma once
-// What the operand fetch asks of the grid files and the wind rotation: one
-// stored grid read onto the internal grid, and winds turned between
-// grid-relative and north-relative components. The read is dgc_nrdt_ of
-// the file side (dg_files.h); while dgc_nrdt_hook is set it serves the
-// grids instead (the fetch's tests serve them by identifier). The wind
-// turns answer DG_NOT_AVAILABLE unless their hook stands in.
+// What the operand fetch asks of the grid files: one stored grid read onto
+// the internal grid. The read is dgc_nrdt_ of the file side (dg_files.h);
+// while dgc_nrdt_hook is set it serves the grids instead (the fetch's tests
+// serve them by identifier). The derived parameters are in dg_derive.h,
+// the wind rotation in dg_rotate.h.
 #include <functional>
 #include <span>
 #include <string_view>
@@ -23,26 +22,7 @@ using DgReadHook = std::function<void(int ifpn, std::string_view time1, std::str
                                       int& igy, std::span<int> ighd, int& iret)>;
 extern DgReadHook dgc_nrdt_hook;
 
-// Turns the wind pair in slots igu, igv from the file grid's orientation
-// to the internal grid's.
-void dg_trig(int igu, int igv, int& iret);
-extern std::function<void(int igu, int igv, int& iret)> dg_trig_hook;
-
-// North-relative to grid-relative components over the subset range; the
-// outputs may be the inputs.
-void dg_grel_(std::span<const float> unor, std::span<const float> vnor, std::span<float> urel, std::span<float> vrel,
-              int& iret);
-extern std::function<void(std::span<const float>, std::span<const float>, std::span<float>, std::span<float>,
-                          int& iret)>
-    dg_grel_hook;
-// Grid-relative to north-relative, the reverse of dg_grel_.
-void dg_nrel_(std::span<const float> urel, std::span<const float> vrel, std::span<float> unor, std::span<float> vnor,
-              int& iret);
-extern std::function<void(std::span<const float>, std::span<const float>, std::span<float>, std::span<float>,
-                          int& iret)>
-    dg_nrel_hook;
-
-// Clears the hooks.
+// Clears the hook.
 void reset_dg_reads();
 
 }  // namespace broma

@@ -19,19 +19,25 @@ struct Stored {
   int ivcord = 1;
 };
 
-// Derivations on a grid whose north is its own: both wind turns copy.
+// Derivations on a grid whose north is its own: the wind rotation's cached
+// grids turn nothing, kept across requests like saved grids.
 class Derive : public test::DgTest {
  protected:
   void SetUp() override {
     DgTest::SetUp();
-    const auto copy = [](std::span<const float> u, std::span<const float> v, std::span<float> uo,
-                         std::span<float> vo, int& iret) {
-      std::copy(u.begin(), u.end(), uo.begin());
-      std::copy(v.begin(), v.end(), vo.begin());
-      iret = 0;
-    };
-    dg_grel_hook = copy;
-    dg_nrel_hook = copy;
+    own_north("WIND_ROT_COS", _dgrtwd.irtcos, 1.0f);
+    own_north("WIND_ROT_SIN", _dgrtwd.irtsin, 0.0f);
+  }
+  static void own_north(const char* name, int& slot, float value) {
+    int computed = 0, ir = 0;
+    dg_cndg(name, slot, computed, ir);
+    ASSERT_EQ(ir, 0);
+    std::span<float> g;
+    int kx = 0, ky = 0, k1 = 0, k2 = 0;
+    dg_getg(slot, g, kx, ky, k1, k2, ir);
+    ASSERT_EQ(ir, 0);
+    std::fill(g.begin(), g.end(), value);
+    _dggrid.savflg[static_cast<std::size_t>(slot - 1)] = 1;  // kept across requests
   }
 
   // One wanted name from each file's grids.
@@ -303,10 +309,6 @@ TEST_F(Derive, WindsFromTheObservedWind) {
   EXPECT_NEAR(first(), 90.0f, 1e-3f);
   ASSERT_EQ(resolve("SPED"), 0);
   EXPECT_NEAR(first(), 10.0f, 1e-4f);
-
-  // No wind rotation yet: its status.
-  dg_nrel_hook = nullptr;
-  EXPECT_EQ(resolve("SPED"), DG_NOT_AVAILABLE);
 }
 
 TEST_F(Derive, SweatNeedsBothWinds) {

@@ -259,15 +259,9 @@ TEST_F(Fetch, BareMassAndStabAndComputedVectors) {
 TEST_F(Fetch, ObservedWindFromDirectionAndKnots) {
   source.add("DRCT", {270.0f});
   source.add("SKNT", {19.425f});
-  dg_grel_hook = [](std::span<const float> un, std::span<const float> vn, std::span<float> ur, std::span<float> vr,
-                    int& iret) {
-    for (std::size_t k = 0; k < un.size(); ++k) {
-      const float a = un[k], b = vn[k];
-      ur[k] = a;
-      vr[k] = b;
-    }
-    iret = 0;
-  };
+  // An internal grid whose north is its up: the rotation grids as made.
+  _dgrtwd.irtcos = test::stored("WIND_ROT_COS", 1.0f);
+  _dgrtwd.irtsin = test::stored("WIND_ROT_SIN", 0.0f);
   push_operand("WND");
   int u = 0, v = 0, iret = 0;
   dg_getv(u, v, iret);
@@ -277,7 +271,6 @@ TEST_F(Fetch, ObservedWindFromDirectionAndKnots) {
   EXPECT_EQ(_dggrid.gparmd[u - 1].view(), "UOBS");
   EXPECT_EQ(_dggrid.gparmd[v - 1].view(), "VOBS");
 
-  dg_grel_hook = nullptr;
   source.grids.clear();
   dg_fall_(iret);
   push_operand("WIND");

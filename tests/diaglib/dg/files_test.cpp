@@ -388,7 +388,12 @@ TEST_F(FilesTest, SingleGridReads) {
     EXPECT_EQ(_nfile.crtfnm[1].str(), dir + "/mdl/" + kCycleStamps[c] + "_mdl.grd");
   }
   EXPECT_EQ(read(1, "230101/0000F006", 700, "TMPK").iret, DG_NOT_FOUND);
-  EXPECT_EQ(read(3, "230101/0000F000", 850, "TMPK").iret, DG_NOT_FOUND);  // another grid: no transfer yet
+  // Another grid, one degree apart like the reference: interpolated onto
+  // the same points.
+  const Read o = read(3, "230101/0000F000", 850, "TMPK");
+  EXPECT_EQ(o.iret, 0);
+  const std::vector<float> want = test::ramp(4, 3, 280.0f);
+  for (std::size_t k = 0; k < want.size(); ++k) EXPECT_NEAR(o.grid[k], want[k], 1e-3f) << k;
   EXPECT_EQ(read(0, "230101/0000F000", 850, "TMPK").iret, DG_NO_FILE_TIMES);
   _dgfile.idflnm[1] = 0;
   _nfile.ntmplt[1] = "";
@@ -507,19 +512,21 @@ TEST_F(FilesTest, TransferCopiesOrCutsTheSubset) {
   const std::vector<float> ref = test::nav_block(nav_a()), internal = test::nav_block(ced_nav(2, 2, 30, -100, 32, -98));
   std::copy(ref.begin(), ref.end(), _dgsubg.refnav.begin());
   std::copy(internal.begin(), internal.end(), _dgfile.snav.begin());
-  _dgfile.kxd = 2;
-  _dgfile.kyd = 2;
-  _dgfile.kxyd = 4;
+  // What fills the internal grid is copied; what does not is refused and
+  // nothing is written past the internal grid.
   const struct {
     const char* what;
-    int addcol, dgsubg, gwrapg, ishift;
+    int addcol, dgsubg, gwrapg, ishift, kx, ky;
     std::vector<float> want;
-    int igx;
+    int igx, iret;
   } cases[] = {
-      {"whole", 0, 0, 0, 0, test::ramp(4, 3), 4},
-      {"whole with the wrap column", 1, 0, 0, 0, {101, 102, 103, 104, 101, 201}, 5},
-      {"every second", 0, 1, 0, 0, {101, 103, 301, 303}, 2},
-      {"rotated by 2", 0, 1, 1, 2, {102, 101, 302, 301}, 2},  // the last column repeats the first
+      {"whole", 0, 0, 0, 0, 4, 3, test::ramp(4, 3), 4, 0},
+      {"whole with the wrap column", 1, 0, 0, 0, 5, 3, {101, 102, 103, 104, 101, 201}, 5, 0},
+      {"every second", 0, 1, 0, 0, 2, 2, {101, 103, 301, 303}, 2, 0},
+      {"rotated by 2", 0, 1, 1, 2, 2, 2, {102, 101, 302, 301}, 2, 0},  // the last column repeats the first
+      {"whole onto a smaller grid", 0, 0, 0, 0, 2, 2, {}, 4, DG_NO_TRANSFER},
+      {"wrap column onto a grid without it", 1, 0, 0, 0, 4, 3, {}, 5, DG_NO_TRANSFER},
+      {"subset of other points", 0, 1, 0, 0, 3, 2, {}, 3, DG_NO_TRANSFER},
   };
   for (const auto& c : cases) {
     _dgfile.addcol = c.addcol;
@@ -531,27 +538,31 @@ TEST_F(FilesTest, TransferCopiesOrCutsTheSubset) {
     _dgsubg.jsgymn = 1;
     _dgsubg.jsgymx = 3;
     _dgsubg.jsgxsk = _dgsubg.jsgysk = 2;
+    _dgfile.kxd = c.kx;
+    _dgfile.kyd = c.ky;
+    _dgfile.kxyd = c.kx * c.ky;
     std::vector<float> tgrid = test::ramp(4, 3);
     tgrid.resize(15);
-    std::vector<float> grid(12, -1.0f);
+    std::vector<float> grid(static_cast<std::size_t>(_dgfile.kxyd), -1.0f);
     std::vector<int> ighd(2, 0);
     int igx = 0, igy = 0, iret = 0;
     _hintrp.didint = 1;
     dg_t2ig(ref, ighd, tgrid, grid, igx, igy, iret);
-    ASSERT_EQ(iret, 0) << c.what;
-    EXPECT_EQ(std::vector<float>(grid.begin(), grid.begin() + static_cast<long>(c.want.size())), c.want) << c.what;
+    ASSERT_EQ(iret, c.iret) << c.what;
     EXPECT_EQ(_hintrp.didint, 0);
+    if (iret != 0) continue;
+    EXPECT_EQ(std::vector<float>(grid.begin(), grid.begin() + static_cast<long>(c.want.size())), c.want) << c.what;
     EXPECT_EQ(igx, c.igx) << c.what;
   }
   _dgfile.addcol = 0;
+  _dgfile.kxd = _dgfile.kyd = 2;
+  _dgfile.kxyd = 4;
   std::vector<float> tgrid(4, 7.0f), grid(4, 0.0f);
   std::vector<int> ighd(2, 0);
   int igx = 0, igy = 0, iret = 0;
   dg_t2ig(internal, ighd, tgrid, grid, igx, igy, iret);
   EXPECT_EQ(iret, 0);
   EXPECT_EQ(grid, tgrid);
-  dg_t2ig(test::nav_block(nav_b()), ighd, tgrid, grid, igx, igy, iret);
-  EXPECT_EQ(iret, DG_NOT_AVAILABLE);
 }
 
 }  // namespace
