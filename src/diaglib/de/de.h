@@ -68,8 +68,8 @@ void de_init(int& iret);
 // infl itself without braces; otherwise the braces' text is kept as the
 // entry's member list (ensspc) and the first member comes back, as a file name
 // or as alias ":" member word (with "|" and the cycle when one was given).
-// DE_NO_MEMBER: no closing brace (or a member list over 129
-// characters), or no file matches the alias's template.
+// DE_NO_MEMBER: no closing brace, or no file matches the alias's
+// template; DE_TOO_LONG: a text beyond its field.
 void de_mbr1(int k, std::string_view infl, std::string& outfl, int& iret);
 
 // The ensemble pre-pass. A text without "ENS_" stays as it is: 0, or +2
