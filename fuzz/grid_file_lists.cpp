@@ -59,19 +59,12 @@ void fixtures() {
                    "ENS $GDT/ens ens_*_YYYYMMDDHH.grd CAT_ENS SCAT_FCT 1 0 0 NONE 1\n");
 }
 
-// "@" stands for the fixture directory, so short inputs reach the files.
-std::string expand(std::string_view text) {
-  std::string out;
-  for (const char c : text) out += c == '@' ? fuzz::scratch() + "/gd/" : std::string(1, c);
-  return out;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fixtures();
   fuzz::Input in(data, size);
-  const std::string gdfile = expand(in.line()), gdoutf = expand(in.line());
+  const std::string gdfile = fuzz::at_scratch(in.line(), "gd"), gdoutf = fuzz::at_scratch(in.line(), "gd");
   const std::string gdatm(in.line());
   int iret = 0;
   reset_gd_state();

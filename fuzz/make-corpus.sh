@@ -488,3 +488,6 @@ printf 'MDL\n\nALLF006;FIRST:LAST\n\000' | seed grid_file_lists templated
 printf 'MDL|230101/00+@multi.grd\n@multi.grd\n230101/0000F000:230101/0000F006\n\002' | seed grid_file_lists output
 printf '{ENS|230101/00,@multi.grd}+MDL\n\n230101/0000F000-230101/1200F000-12\n\005' | seed grid_file_lists ensemble
 printf 'FCS\n\nFIRST-LAST;230101/0000F000:230101/0000F006-230101/0000F006:230101/0000F012-06\n\001' | seed grid_file_lists forecasts
+printf '{30%%@a.grd,ENS}\nTMPK\n230101/0000F000\n' | seed ensemble_specs weighted
+printf '{MDL,MDL|230101/00}\nSUB(TMPK,TMPK+2)\n230101/1200F000\n' | seed ensemble_specs cycles
+printf '{ENS|230101/00,50%%NODIR,EF}\nTMPK[+1]\n230101/0000F000\n' | seed ensemble_specs bad

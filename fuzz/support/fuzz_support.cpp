@@ -61,6 +61,13 @@ std::string write_file(const std::string& rel, std::string_view bytes) {
   return p.string();
 }
 
+std::string at_scratch(std::string_view text, const std::string& rel) {
+  const std::string dir = scratch() + "/" + rel + "/";
+  std::string out;
+  for (const char c : text) out += c == '@' ? dir : std::string(1, c);
+  return out;
+}
+
 bool install_data(const std::string& data_rel, const std::string& rel) {
   std::ifstream in(fs::path(BROMA_SOURCE_DIR) / "data" / data_rel, std::ios::binary);
   if (!in) return false;

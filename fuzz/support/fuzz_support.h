@@ -19,6 +19,10 @@ const std::string& scratch();
 // Writes bytes to <scratch>/<rel>, making its directories; returns the path.
 std::string write_file(const std::string& rel, std::string_view bytes);
 
+// text with every '@' standing for <scratch>/<rel>/, so short inputs reach
+// the fixture files.
+std::string at_scratch(std::string_view text, const std::string& rel);
+
 // Copies an installed file of data/ (path relative to data/) into the
 // scratch directory at rel; false when it is not there.
 bool install_data(const std::string& data_rel, const std::string& rel);

@@ -3,6 +3,8 @@
 // the first member of a grid-file entry written as an ensemble in braces,
 // and the ensemble pre-pass of a diagnostic expression.
 #include <array>
+#include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -13,7 +15,25 @@ namespace broma {
 inline constexpr int kDeMaxMembers = 128;
 inline constexpr int kDeMaxArgs = 16;
 
+inline constexpr int DE_TWO_ENSEMBLES = -1;   // the expressions refer to two ensemble entries
 inline constexpr int DE_NO_MEMBER = -2;  // no closing brace, or no file matches the member's template
+inline constexpr int DE_NO_FORECAST = -3;     // a valid time no forecast of the member's cycle reaches
+inline constexpr int DE_UNKNOWN_FUNC = -4;    // an ENS_ name outside the table
+inline constexpr int DE_NO_ENSEMBLE = -5;     // the expressions refer to no ensemble entry
+inline constexpr int DE_TOO_MANY = -7;        // a member beyond the 127th
+inline constexpr int DE_PARSE_FAILED = -8;
+inline constexpr int DE_EVAL_FAILED = -9;     // a member's expression failed to evaluate
+inline constexpr int DE_NESTED = -10;         // an ENS_ call inside another's argument
+inline constexpr int DE_BAD_WEIGHT = -11;     // not a number, or outside 0..100
+inline constexpr int DE_WEIGHTS_OVER = -12;   // the given weights sum above 100
+inline constexpr int DE_WEIGHTS_UNDER = -13;  // every entry weighted and the sum below 100
+inline constexpr int DE_EMPTY_ENTRY = -14;    // an entry produced no member
+inline constexpr int DE_TOO_LONG = -15;       // a text beyond its field
+inline constexpr int DE_NO_BRACKET = -16;     // "ENS_" without a closed bracket
+inline constexpr int DE_MEMBERS_NOTICE = 4;   // the scan's notice: the member count
+
+inline constexpr int kDeMaxEntries = 12;
+inline constexpr int kDeMaxScanMembers = 127;
 
 struct EnsDiag {
   std::array<FixedText<102>, kDeMaxMembers> etmplt{};
@@ -48,14 +68,56 @@ void de_init(int& iret);
 // infl itself without braces; otherwise the braces' text is kept as the
 // entry's member list (ensspc) and the first member comes back, as a file name
 // or as alias ":" member word (with "|" and the cycle when one was given).
-// DE_NO_MEMBER: no closing brace (or a member list over 129
-// characters), or no file matches the alias's template.
+// DE_NO_MEMBER: no closing brace, or no file matches the alias's
+// template; DE_TOO_LONG: a text beyond its field.
 void de_mbr1(int k, std::string_view infl, std::string& outfl, int& iret);
 
 // The ensemble pre-pass. A text without "ENS_" stays as it is: 0, or +2
-// when an entry is an ensemble; this build evaluates no ensemble function,
-// so a text with one answers DG_NOT_AVAILABLE with errst "ENS_".
+// when an entry is an ensemble. Otherwise every call, left to right, is
+// evaluated over the members and replaced by the name of its stored
+// result. A function of the table this build lacks answers
+// DG_NOT_AVAILABLE with errst its name.
 inline constexpr int DE_NO_ENS_CALL = 2;
 void de_driv(std::string& efunc, int& iret);
+
+// An ensemble function: argument text in, operand text out.
+using DeFunction = void (*)(std::string_view uarg, std::string& stprm, int& iret);
+// Stands in for an ensemble function of the table (tests); true when it
+// took the call.
+extern std::function<bool(std::string_view name, std::string_view uarg, std::string& stprm, int& iret)>
+    de_function_hook;
+
+// Grid-file positions 1..3 the operands of argu refer to, appended to
+// ifpn (nfil of them) when not yet listed. DE_TOO_LONG over 129 characters.
+void de_pfpn(std::string_view argu, std::array<int, 3>& ifpn, int& nfil, int& iret);
+// The member table and weights of the ensemble the first nina argument
+// texts use; the entry and the input time are saved on success.
+void de_scan(int nina, int& iret);
+void de_save(int indx, int& iret);
+void de_mset(int imem, int& iret);
+void de_rset(int& iret);
+
+// The member loop every ensemble function follows. The statistic gives
+// its slots and three steps; the loop does the arguments, the scan, the
+// members, the restore and the naming.
+struct DeStatistic {
+  int nslots = 1;       // result slot first (u and v for a vector), then accumulators
+  bool vector = false;  // result and member grids are vectors
+  int maxargs = 1;      // 1: the whole argument; more: split at '&'
+  std::size_t partchars = 127;
+  std::function<void(std::span<const std::span<float>> slots, int ksub1, int ksub2)> start;
+  // Member m's grids (u and v for a vector) of allarg 0.
+  std::function<void(int m, std::span<const std::span<float>> member, std::span<const std::span<float>> slots,
+                     int ksub1, int ksub2)>
+      combine;
+  std::function<void(std::span<const std::span<float>> slots, int ksub1, int ksub2)> finish;
+};
+void de_loop(const DeStatistic& stat, std::string_view uarg, std::string& stprm, int& iret);
+
+// The six fields of grid-file entry 1..3 that set and restore a member.
+void dg_snfl(int entry, std::string_view ntmplt, std::string_view gflpth, std::string_view crtfnm,
+             std::string_view crtgdt1, std::string_view crtgdt2, int mbrnum, int& iret);
+void dg_gnfl(int entry, std::string& ntmplt, std::string& gflpth, std::string& crtfnm, std::string& crtgdt1,
+             std::string& crtgdt2, int& mbrnum, int& iret);
 
 }  // namespace broma

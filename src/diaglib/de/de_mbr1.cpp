@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "diaglib/de/de.h"
+#include "diaglib/de/de_detail.h"
 #include "diaglib/dg/dg_files.h"
 #include "zavlib/cfl/cfl.h"
 #include "zavlib/ctb/ctb.h"
@@ -19,6 +20,10 @@ void de_init(int& iret) {
 namespace {
 
 constexpr std::size_t kSpecChars = 129;
+constexpr std::size_t kWordChars = 16;
+constexpr std::size_t kEntryChars = 99;
+constexpr std::size_t kTemplateChars = 48;
+constexpr std::size_t kCycleChars = 20;
 
 // Position of the '}' closing the '{' at open, or npos.
 std::size_t closing_brace(std::string_view text, std::size_t open) {
@@ -41,14 +46,22 @@ void de_mbr1(int k, std::string_view infl, std::string& outfl, int& iret) {
     return;
   }
   const std::size_t close = closing_brace(infl, open);
-  if (close == std::string_view::npos || close - open - 1 > kSpecChars) {
+  if (close == std::string_view::npos) {
     iret = DE_NO_MEMBER;
+    return;
+  }
+  if (close - open - 1 > kSpecChars) {
+    iret = DE_TOO_LONG;
     return;
   }
   const std::string_view spec = infl.substr(open + 1, close - open - 1);
   if (k >= 1 && k <= 3) _ensdiag.ensspc[k - 1] = spec;
 
   const std::string_view entry = spec.substr(0, spec.find(','));
+  if (entry.size() > kEntryChars) {
+    iret = DE_TOO_LONG;
+    return;
+  }
   std::int64_t flen = 0;
   std::string found;
   int ier = 0;
@@ -69,6 +82,10 @@ void de_mbr1(int k, std::string_view infl, std::string& outfl, int& iret) {
     outfl = name;
     return;
   }
+  if (templt.size() > kTemplateChars || cycle.size() > kCycleChars) {
+    iret = DE_TOO_LONG;
+    return;
+  }
   const std::string narrowed = cycle.empty() ? templt : dg_cycle_template(templt, cycle);
   std::vector<CflDirent> names;
   int nfile = 0;
@@ -79,13 +96,10 @@ void de_mbr1(int k, std::string_view infl, std::string& outfl, int& iret) {
     return;
   }
   // The member word is what the '*' covers in the newest name.
-  const std::string& first = names.front().d_name;
-  const std::size_t star = narrowed.find('*');
-  std::string word;
-  if (star + 1 == narrowed.size()) {
-    word = star < first.size() ? first.substr(star) : "";
-  } else if (first.size() + 1 > narrowed.size() && star < first.size()) {
-    word = first.substr(star, first.size() - narrowed.size() + 1);
+  const std::string word = de_detail::star_word(names.front().d_name, narrowed);
+  if (word.size() > kWordChars) {
+    iret = DE_TOO_LONG;
+    return;
   }
   outfl = alias + ":" + word;
   if (!cycle.empty()) outfl += "|" + cycle;

@@ -118,7 +118,7 @@ TEST_F(Eval, Failures) {
       {"ADD(WND,TMPK)", DG_NOT_SCALAR, "WND in ADD"},
       {"HIGH(TMPK)", DG_NOT_AVAILABLE, "HIGH"},
       {"LYR_SWTM(TMPK|MAN)", DG_LAYER_FAILED, "LYR_"},
-      {"ENS_SAVG(TMPK)", DG_ENSEMBLE_FAILED, "ENS_"},
+      {"ENS_SAVG(TMPK)", DG_ENSEMBLE_FAILED, "SAVG"},
       {"SUB(ENS_SAVG(TMPK),LYR_MXMN(TMPK))", DG_ENS_AND_LYR, ""},
       {"", DG_NO_TOKEN, ""},
   };

@@ -493,7 +493,7 @@ TEST_F(FilesTest, FirstMemberOfEachForm) {
       {"{ENS|230101/00}", 0, "ENS:m2|230101/00", "ENS|230101/00"},
       {"{ENS|990101/00}", DE_NO_MEMBER, "", "ENS|990101/00"},
       {"{ENS", DE_NO_MEMBER, "", ""},
-      {"{" + std::string(130, 'x') + "}", DE_NO_MEMBER, "", ""},
+      {"{" + std::string(130, 'x') + "}", DE_TOO_LONG, "", ""},
   };
   for (const auto& c : cases) {
     int iret = 0;
