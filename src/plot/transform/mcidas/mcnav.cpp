@@ -238,6 +238,8 @@ const SolarOrbit& solar_orbit() {
   return orbit;
 }
 
+}  // namespace
+
 double eccentric_anomaly(double m, double e) {
   double ea = m;
   double next = m;
@@ -248,8 +250,6 @@ double eccentric_anomaly(double m, double e) {
   }
   return next;
 }
-
-}  // namespace
 
 void solarp(int jday, int jtime, float& gha, float& dec, float& xlat, float& xlon) {
   const SolarOrbit& so = solar_orbit();

@@ -60,6 +60,10 @@ void cartll(float x, float y, float z, float& xlat, float& xlon);
 int iftok(std::string_view ctok);
 double dftok(std::string_view ctok);
 
+// Kepler's equation for the eccentric anomaly of mean anomaly m and
+// eccentricity e: up to 20 fixed-point steps, ending below 1e-8.
+double eccentric_anomaly(double m, double e);
+
 // Greenwich hour angle, declination and sub-solar point (degrees) at a day
 // (YYDDD, higher digits ignored) and time HHMMSS.
 void solarp(int jday, int jtime, float& gha, float& dec, float& xlat, float& xlon);

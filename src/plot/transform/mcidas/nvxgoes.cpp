@@ -359,18 +359,6 @@ Orbit orbit_vectors(double pi) {
   return orb;
 }
 
-// Kepler's equation by fixed-point iteration.
-double eccentric_anomaly(double m, double e) {
-  double e0 = m;
-  double ecc = m;
-  for (int i = 0; i < 20; ++i) {
-    ecc = m + e * std::sin(e0);
-    if (std::fabs(ecc - e0) < 1e-8) break;
-    e0 = ecc;
-  }
-  return ecc;
-}
-
 void orbit_position(const Orbit& orb, double minutes, double& x, double& y, double& z) {
   const double e = goes_navcom.oeccen;
   const double ecc = eccentric_anomaly(orb.xmmc * minutes, e);
