@@ -13,6 +13,9 @@ struct LayerArgs {
   std::string levels;
 };
 
+// The parts of text between the separators, blanks dropped.
+std::vector<std::string> split(std::string_view text, char sep);
+
 // Splits "e1&e2...|levels"; the level text defaults to glvl. 0, -2 or -13.
 int split_args(std::string_view uargs, std::string_view glvl, LayerArgs& args);
 

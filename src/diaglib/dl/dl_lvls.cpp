@@ -17,8 +17,6 @@ namespace broma {
 
 namespace dl_detail {
 
-namespace {
-
 std::vector<std::string> split(std::string_view text, char sep) {
   std::vector<std::string> parts;
   std::size_t from = 0;
@@ -31,8 +29,6 @@ std::vector<std::string> split(std::string_view text, char sep) {
     from = at + 1;
   }
 }
-
-}  // namespace
 
 int split_args(std::string_view uargs, std::string_view glvl, LayerArgs& args) {
   auto parts = split(uargs, '|');
@@ -153,24 +149,13 @@ void dl_lvls(std::span<const std::string> uargs, std::string_view glvl, int& nle
   }
   int ivcord = 0, ier = 0;
   dg_iget("LVCORD", 1, ivcord, ier);
-  std::vector<std::string> items;
-  {
-    std::string text(glvl);
-    std::erase(text, ' ');
-    std::size_t from = 0;
-    while (true) {
-      std::size_t at = text.find(';', from);
-      items.push_back(text.substr(from, at == std::string::npos ? std::string::npos : at - from));
-      // A lone item may be a range; list items are single levels.
-      bool listed = items.size() > 1 || at != std::string::npos;
-      if ((listed && items.back().size() > kDlMaxItem) || items.size() > static_cast<std::size_t>(kDlMaxLevels)) {
-        iret = DL_TOO_LONG;
-        return;
-      }
-      if (at == std::string::npos) break;
-      from = at + 1;
+  std::vector<std::string> items = split(glvl, ';');
+  // A lone item may be a range; list items are single levels.
+  for (const auto& item : items)
+    if ((items.size() > 1 && item.size() > kDlMaxItem) || items.size() > static_cast<std::size_t>(kDlMaxLevels)) {
+      iret = DL_TOO_LONG;
+      return;
     }
-  }
   std::vector<float> rlev;
   if (glvl == "MAN") {
     if (ivcord != 1) {
