@@ -101,6 +101,9 @@ TEST_F(Layer, PrePassRewritesCallsInTurn) {
   EXPECT_EQ(p.iret, DL_BAD_KEY);
   EXPECT_EQ(p.text.substr(0, 19), "ADD(LXX__5@0%NONE,L");
   EXPECT_EQ(p.dl, std::vector<int>{DL_BAD_KEY});
+  // The counter wraps before its text outgrows the slot name.
+  _lyrdiag.lyrnid = 99999999;
+  EXPECT_EQ(prepass("LYR_SWTM(CNST|1000;850)").text, "LXX__1@0%NONE");
   p = prepass("LYR_ABC(TMPC)");
   EXPECT_EQ(p.iret, DL_UNKNOWN);
   EXPECT_EQ(p.dl, std::vector<int>{DL_UNKNOWN});
