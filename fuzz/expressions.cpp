@@ -11,44 +11,13 @@
 #include "diaglib/dg/dg.h"
 #include "diaglib/dg/dg_reads.h"
 #include "diaglib/dv/dv.h"
+#include "support/diag_engine.h"
 #include "support/fuzz_support.h"
 #include "zavlib/er/er.h"
 
 using namespace broma;
 
 namespace {
-
-void set_up() {
-  reset_dg_state();
-  reset_df_state();
-  reset_dv_state();
-  int iret = 0;
-  dg_intl_(iret);
-  _dgfile.kxd = 4;
-  _dgfile.kyd = 3;
-  _dgfile.kxyd = 12;
-  _dgfile.dgset = 1;
-  _dgfile.idlun = 1;
-  _dgfile.idflnm[0] = 1;
-  _dgfile.idflnm[1] = 2;
-  _dgfile.tfirst[0] = _dgfile.tfirst[1] = "230101/0000";
-  _dgfile.tlast[0] = _dgfile.tlast[1] = "230102/0000";
-  _dgarea = DgArea{1, 4, 1, 3, 0, 1, 4, 1, 3, 1, 12};
-  _dggrid.maxdgg = kDgMaxGrids;
-  _nfile.nucode = 1;
-  dgc_nrdt_hook = [](int, std::string_view, std::string_view, int, int level1, int, std::string_view parm,
-                     std::span<float> grid, int& igx, int& igy, std::span<int>, int& iret) {
-    static const char* const kNames[] = {"TMPK", "DWPC", "PRES", "UVEC", "VVEC", "UWND", "VWND", "MIXS", "PSYM"};
-    if (std::find(std::begin(kNames), std::end(kNames), parm) == std::end(kNames)) {
-      iret = -7;
-      return;
-    }
-    for (std::size_t k = 0; k < grid.size(); ++k) grid[k] = k == 5 ? RMISSD : static_cast<float>(level1) / 3.0f + k;
-    igx = parm == "PSYM" ? 3 : 4;  // one grid of the wrong size
-    igy = 3;
-    iret = 0;
-  };
-}
 
 // An expression grown from the bytes: each byte picks a word or a
 // punctuation, so most inputs are near the grammar.
@@ -83,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   reset_er_state();
   int iret = 0;
   er_stat_(0, -1, false, iret);
-  set_up();
+  fuzz::set_up_engine();
 
   std::vector<float> grid(12, 0.0f);
   std::string pfunc, time1, time2, parm;

@@ -456,6 +456,13 @@ for e in 'SUB(TMPK@850,TMPK@500)' 'ADD[TMPK;DWPC]' 'MIXR(DWPC,PRES)//MSAV' 'MAG(
 done
 printf '\000\001\000\007\023\010\025\024\007\024' | seed expressions grammar-sub
 
+# Layer texts: a coordinate byte, a mode byte (0..3 a function with inner expressions NUL level text, 4 the text itself).
+printf '\000\000TMPK\000MAN' | seed layer_texts swtm-man
+printf '\000\001TMPK&MXOUT&PRES\0001000-500-100' | seed layer_texts mxmn-range
+printf '\000\002PRES&TMPK&270&1&0\000ALL' | seed layer_texts fvonisfc-all
+printf '\001\000LDF(TMPK)\0000;1000;3000' | seed layer_texts swtm-layers
+printf '\000\004SUB(LYR_SWTM(TMPK|850;500),LYR_MXMN(TMPK&MNVAL|1000-100-0))' | seed layer_texts two-calls
+
 # Pixel readers: the record's members as the targets read them, then the
 # file's bytes.
 { printf '\000\000\000\000\012\000\022\004\004\001\001\000\001\000\000\000\000'; head -c 8 /dev/zero;

@@ -5,6 +5,7 @@
 #include "diaglib/dg/dg.h"
 #include "diaglib/dg/dg_files.h"
 #include "diaglib/dg/dg_named.h"
+#include "diaglib/dl/dl.h"
 #include "diaglib/grc/grc.h"
 #include "zavlib/er/er.h"
 
@@ -86,27 +87,6 @@ int run_members(const DeStatistic& stat, std::span<const std::span<float>> slots
   return 0;
 }
 
-// The result named "EXX_" and the next counter value; its times are the
-// input time text on entry 1's times.
-int name_result(int ignu, int ignv, std::string& stprm) {
-  const std::string n = strformat("%d", ++_ensdiag.idgens);
-  std::string ingdtm, first, last, t1, t2;
-  int ier = 0, rc = 0;
-  dg_cget("INGDTM", ingdtm, ier);
-  dgc_qdtm_(1, first, last, ier);
-  grc_gtim(ingdtm, first, last, t1, t2, ier);
-  if (ier != 0) rc = DG_BAD_TIME;
-  const std::string name = "EXX__" + n;
-  if (ignv == 0) {
-    dg_upsg(t1, t2, 0, -1, 0, 1, name, ignu, ier);
-  } else {
-    dg_upsg(t1, t2, 0, -1, 0, 1, "U" + name, ignu, ier);
-    dg_upsg(t1, t2, 0, -1, 0, 1, "V" + name, ignv, ier);
-  }
-  stprm = name + "@0%NONE";
-  return rc;
-}
-
 }  // namespace
 
 void de_loop(const DeStatistic& stat, std::string_view uarg, std::string& stprm, int& iret) {
@@ -136,7 +116,8 @@ void de_loop(const DeStatistic& stat, std::string_view uarg, std::string& stprm,
   if (iret != 0) return;
   if (stat.finish) stat.finish(slots, k1, k2);
   const int ignv = stat.vector ? nums[1] : 0;
-  const int named = name_result(nums[0], ignv, stprm);
+  int named = 0;
+  dg_udig("EXX_", nums[0], ignv, _ensdiag.idgens, stprm, named);
   dg_esub(nums[0], ignv, 0, 0, iret);
   if (iret == 0) iret = named;
 }

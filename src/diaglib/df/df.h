@@ -15,6 +15,8 @@ void df_sub(int& iret);   // A - B
 void df_mul(int& iret);   // A * B
 void df_quo(int& iret);   // A / B; missing where |B| < 1e-6
 void df_avg(int& iret);   // (A + B) / 2
+void df_ldf(int& iret);   // level 1 - level 2 of a layer operand
+void df_lav(int& iret);   // mean of the two levels of a layer operand
 void df_abs(int& iret);
 void df_sqrt(int& iret);  // missing where A < 0
 void df_exp(int& iret);   // A to the real power B; missing where A < 0

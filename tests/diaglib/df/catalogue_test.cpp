@@ -45,7 +45,7 @@ const char* const kFamilies[] = {
 // reaches each.
 const std::set<std::string> kBuilt = {"ADD",  "SUB",  "MUL", "QUO", "AVG",  "ABS", "SQRT", "EXP",
                                       "EXPI", "LN",   "LOG", "SIN", "COS",  "TAN", "ASIN", "ACOS",
-                                      "ATAN", "ATN2", "INT", "NINT", "KNTS", "MIXR", "MAG"};
+                                      "ATAN", "ATN2", "INT", "NINT", "KNTS", "MIXR", "MAG", "LDF", "LAV"};
 
 TEST(Catalogue, EveryNameOnceOnARoutineOfItsOwn) {
   const auto table = dg_detail::operator_table();
