@@ -45,7 +45,11 @@ const char* const kFamilies[] = {
 // reaches each.
 const std::set<std::string> kBuilt = {"ADD",  "SUB",  "MUL", "QUO", "AVG",  "ABS", "SQRT", "EXP",
                                       "EXPI", "LN",   "LOG", "SIN", "COS",  "TAN", "ASIN", "ACOS",
-                                      "ATAN", "ATN2", "INT", "NINT", "KNTS", "MIXR", "MAG"};
+                                      "ATAN", "ATN2", "INT", "NINT", "KNTS", "MIXR", "MAG",
+                                      "GT",   "LT",   "GE",  "LE",  "EQ",   "NE",  "GTLT", "GELT",
+                                      "GTLE", "GELE", "SGT", "SLT", "SGE",  "SLE", "SBTW", "SMAX",
+                                      "SMIN", "MASK", "MISS", "BOOL", "AND", "OR",  "EOR",  "NOT",
+                                      "DDX",  "DDY",  "JCBN"};
 
 TEST(Catalogue, EveryNameOnceOnARoutineOfItsOwn) {
   const auto table = dg_detail::operator_table();
