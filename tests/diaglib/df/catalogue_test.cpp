@@ -5,6 +5,7 @@
 
 #include "diaglib/dg/dg.h"
 #include "diaglib/dg/dg_detail.h"
+#include "diaglib/dg/dg_reads.h"
 #include "support/diag_grids.h"
 
 namespace broma {
@@ -49,7 +50,9 @@ const std::set<std::string> kBuilt = {"ADD",  "SUB",  "MUL", "QUO", "AVG",  "ABS
                                       "GT",   "LT",   "GE",  "LE",  "EQ",   "NE",  "GTLT", "GELT",
                                       "GTLE", "GELE", "SGT", "SLT", "SGE",  "SLE", "SBTW", "SMAX",
                                       "SMIN", "MASK", "MISS", "BOOL", "AND", "OR",  "EOR",  "NOT",
-                                      "DDX",  "DDY",  "JCBN"};
+                                      "DDX",  "DDY",  "JCBN", "UN",  "VN",  "UR",  "VR",   "DOT",
+                                      "DIRN", "DIRR", "VECN", "VECR", "VESD", "ROT", "KNTV", "WNAN",
+                                      "CROS", "KCRS", "DSUB"};
 
 TEST(Catalogue, EveryNameOnceOnARoutineOfItsOwn) {
   const auto table = dg_detail::operator_table();
@@ -81,6 +84,11 @@ using NotAvailable = test::DiagTest;
 
 TEST_F(NotAvailable, NamesWithoutTheirOperatorsSaySo) {
   field("TMPC", {10.0f});
+  // The wind turns are the engine's; stand in for them so that VECN and
+  // VESD show what they themselves answer.
+  const auto same = [](std::span<const float>, std::span<const float>, std::span<float>, std::span<float>,
+                       int& iret) { iret = 0; };
+  dg_grel_hook = same;
   for (const auto& op : dg_detail::operator_table()) {
     const std::string name(op.name);
     const test::DiagResult r = eval(name + "(TMPC,TMPC)");
