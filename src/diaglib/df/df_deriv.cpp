@@ -22,34 +22,58 @@ struct Axis {
   std::string_view word;
 };
 
-// The positions of a line inside the extended subgrid.
-struct Bounds {
-  int lo = 0, hi = 0;
+// The stencil at position p of the axis through element e, whose
+// neighbours along the axis lie step elements away.
+struct Stencil {
+  std::span<const float> f, m;
+  std::span<float> r;
+  float spacing, twice;
+
+  void centred(std::size_t e, std::size_t step) const {
+    const float up = f[e + step], down = f[e - step];
+    r[e] = ermiss(up) || ermiss(down) ? RMISSD : m[e] * (up - down) / twice;
+  }
+  // One-sided, with the factor averaged over the pair e0, e1.
+  void one_sided(std::size_t at, std::size_t e0, std::size_t e1) const {
+    const float f0 = f[e0], f1 = f[e1];
+    const float mean = 0.5f * (m[e0] + m[e1]);
+    r[at] = ermiss(f0) || ermiss(f1) ? RMISSD : (f1 - f0) * mean / spacing;
+  }
 };
 
-// One line (a row for x, a column for y) of the stencil, over positions
-// lo..hi; idx(p) is the element of position p.
-template <class Index>
-void difference_line(std::span<const float> f, std::span<const float> m, std::span<float> r, const Bounds& b,
-                     float spacing, Index idx) {
-  if (b.hi <= b.lo) {
-    // A single column or row has no neighbour to difference against.
-    for (int p = b.lo; p <= b.hi; ++p) r[idx(p)] = RMISSD;
+// Rows and columns of the extended subgrid, from 1.
+struct Box {
+  int x0, x1, y0, y1, kx;
+  std::size_t at(int i, int j) const { return static_cast<std::size_t>((j - 1) * kx + i - 1); }
+};
+
+void along_x(const Stencil& s, const Box& b) {
+  for (int j = b.y0; j <= b.y1; ++j) {
+    if (b.x1 <= b.x0) {
+      // A single column has no neighbour to difference against.
+      for (int i = b.x0; i <= b.x1; ++i) s.r[b.at(i, j)] = RMISSD;
+      continue;
+    }
+    for (int i = b.x0 + 1; i < b.x1; ++i) s.centred(b.at(i, j), 1);
+    s.one_sided(b.at(b.x0, j), b.at(b.x0, j), b.at(b.x0 + 1, j));
+    s.one_sided(b.at(b.x1, j), b.at(b.x1 - 1, j), b.at(b.x1, j));
+  }
+}
+
+// Row after row, so that memory is read in order.
+void along_y(const Stencil& s, const Box& b) {
+  if (b.y1 <= b.y0) {
+    for (int j = b.y0; j <= b.y1; ++j)
+      for (int i = b.x0; i <= b.x1; ++i) s.r[b.at(i, j)] = RMISSD;
     return;
   }
-  const float twice = 2.0f * spacing;
-  for (int p = b.lo + 1; p < b.hi; ++p) {
-    const float up = f[idx(p + 1)], down = f[idx(p - 1)];
-    r[idx(p)] = ermiss(up) || ermiss(down) ? RMISSD : m[idx(p)] * (up - down) / twice;
+  const auto step = static_cast<std::size_t>(b.kx);
+  for (int j = b.y0 + 1; j < b.y1; ++j)
+    for (int i = b.x0; i <= b.x1; ++i) s.centred(b.at(i, j), step);
+  for (int i = b.x0; i <= b.x1; ++i) {
+    s.one_sided(b.at(i, b.y0), b.at(i, b.y0), b.at(i, b.y0 + 1));
+    s.one_sided(b.at(i, b.y1), b.at(i, b.y1 - 1), b.at(i, b.y1));
   }
-  // One-sided at the two ends, with the factor averaged over the pair.
-  const auto one_sided = [&](int at, int p0, int p1) {
-    const float f0 = f[idx(p0)], f1 = f[idx(p1)];
-    const float mean = 0.5f * (m[idx(p0)] + m[idx(p1)]);
-    r[idx(at)] = ermiss(f0) || ermiss(f1) ? RMISSD : (f1 - f0) * mean / spacing;
-  };
-  one_sided(b.lo, b.lo, b.lo + 1);
-  one_sided(b.hi, b.hi - 1, b.hi);
 }
 
 void derivative(const Axis& axis, int& iret) {
@@ -70,15 +94,10 @@ void derivative(const Axis& axis, int& iret) {
   const std::span<float> f = slot_grid(n1), r = slot_grid(num), m = slot_grid(axis.along_x ? ixmscl : iymscl);
   const std::size_t need = static_cast<std::size_t>(kx) * static_cast<std::size_t>(std::max(ky, 0));
   if (f.size() >= need && r.size() >= need && m.size() >= need) {
-    if (axis.along_x) {
-      for (int j = jy0; j <= jy1; ++j)
-        difference_line(f, m, r, {jx0, jx1}, gddx,
-                        [&](int i) { return static_cast<std::size_t>((j - 1) * kx + i - 1); });
-    } else {
-      for (int i = jx0; i <= jx1; ++i)
-        difference_line(f, m, r, {jy0, jy1}, gddy,
-                        [&](int j) { return static_cast<std::size_t>((j - 1) * kx + i - 1); });
-    }
+    const float spacing = axis.along_x ? gddx : gddy;
+    const Stencil st{f, m, r, spacing, 2.0f * spacing};
+    const Box box{jx0, jx1, jy0, jy1, kx};
+    axis.along_x ? along_x(st, box) : along_y(st, box);
   }
   finish_scalar(axis.word, num, n1, 0, iret);
 }
