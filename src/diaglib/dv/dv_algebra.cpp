@@ -24,8 +24,6 @@ using df_detail::slot_grid;
 
 namespace {
 
-constexpr float kKnots = 1.9425f;
-
 void finish_vector(std::string_view word, int nu, int nv, int n1, int n2, int& iret) {
   dg_updv(word, nu, nv, n1, n2, iret);
   dg_putv(nu, nv, iret);
