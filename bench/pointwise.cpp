@@ -7,6 +7,7 @@
 
 #include "diaglib/df/df.h"
 #include "diaglib/dg/dg.h"
+#include "op_bench.h"
 
 namespace {
 
@@ -26,19 +27,7 @@ void set_up() {
   reset_dg_state();
   int iret = 0;
   dg_intl_(iret);
-  _dgfile.kxd = kSide;
-  _dgfile.kyd = kSide;
-  _dgfile.kxyd = kSide * kSide;
-  _dgfile.dgset = 1;
-  _dgfile.idlun = 1;
-  _dgfile.idflnm[0] = 1;
-  _dgarea = DgArea{1, kSide, 1, kSide, 0, 1, kSide, 1, kSide, 1, kSide * kSide};
-  _dggrid.maxdgg = kDgMaxGrids;
-  _nfile.nucode = 1;
-  dg_stlv("230101/0000", "500", "PRES", "", "A", iret);
-  _dginpt.ddttim1 = "230101/0000";  // the time of operands pushed without a token
-  _dggrid.isubid = 0;
-  dg_ssub(iret);
+  bench::operator_engine(kSide);
   stored("A", 3.5f);
   stored("B", -1.25f);
 }
@@ -80,11 +69,15 @@ void BM_Mul(benchmark::State& s) { run(s, df_mul, 2); }
 void BM_Quo(benchmark::State& s) { run(s, df_quo, 2); }
 void BM_Avg(benchmark::State& s) { run(s, df_avg, 2); }
 void BM_Abs(benchmark::State& s) { run(s, df_abs, 1); }
+void BM_Gt(benchmark::State& s) { run(s, df_gt, 2); }
+void BM_Mask(benchmark::State& s) { run(s, df_mask, 2); }
 BENCHMARK(BM_Add)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Sub)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Mul)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Quo)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Avg)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Abs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Gt)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Mask)->Unit(benchmark::kMillisecond);
 
 }  // namespace

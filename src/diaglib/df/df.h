@@ -35,6 +35,47 @@ void df_nint(int& iret);  // nearest whole number, halves away from zero
 // Metres per second to knots over the whole internal grid.
 void df_knts(int& iret);
 
+// Comparisons over the subset range: 1 or 0 (GT, GE, LT, LE; EQ and NE
+// within the tolerance C; the range tests B < A < C and their kin), A
+// where the test holds and -9999 elsewhere (SGT, SGE, SLT, SLE; SBTW
+// between B and C either way round), the larger or smaller of A and B.
+// A point with a missing operand is missing.
+void df_gt(int& iret);
+void df_ge(int& iret);
+void df_lt(int& iret);
+void df_le(int& iret);
+void df_eq(int& iret);
+void df_ne(int& iret);
+void df_gtlt(int& iret);
+void df_gelt(int& iret);
+void df_gtle(int& iret);
+void df_gele(int& iret);
+void df_sgt(int& iret);
+void df_sge(int& iret);
+void df_slt(int& iret);
+void df_sle(int& iret);
+void df_sbtw(int& iret);
+void df_smax(int& iret);
+void df_smin(int& iret);
+void df_mask(int& iret);  // A where B is present
+void df_miss(int& iret);  // A, and B where A is missing
+void df_bool(int& iret);  // 0 where A is missing, else 1; never missing
+void df_not(int& iret);   // 1 where |A| < 1e-6
+// 1 where all, at least one or exactly one of the nargs operands is
+// above 0; missing where any is. A count below 1 is DG_STACK_EMPTY.
+void df_and(int nargs, int& iret);
+void df_or(int nargs, int& iret);
+void df_eor(int nargs, int& iret);
+
+// The map-scaled x and y derivatives over the whole internal grid, per
+// metre: centred inside, one-sided on the edge columns (rows), -9999 on a
+// grid of one column (row). DG_NO_GEOMETRY, with the operand still on
+// the stack, on a projection without map factors.
+void df_ddx(int& iret);
+void df_ddy(int& iret);
+// DDX(S1) * DDY(S2) - DDX(S2) * DDY(S1).
+void df_jcbn(int& iret);
+
 // Mixing ratio (kg/kg) of a dew point (C) and a pressure (hPa) over the
 // whole internal grid.
 void df_mixr(int& iret);

@@ -12,10 +12,19 @@ namespace df_detail {
 
 bool take_scalars(int n, int& n1, int& n2, int& num, int& iret) {
   dg_ssub(iret);
-  dg_gets(n1, iret);
-  if (iret != 0) return false;
-  if (n > 1) {
-    dg_gets(n2, iret);
+  int* slots[] = {&n1, &n2};
+  for (int k = 0; k < n && k < 2; ++k) {
+    dg_gets(*slots[k], iret);
+    if (iret != 0) return false;
+  }
+  dg_nxts(num, iret);
+  return iret == 0;
+}
+
+bool take_three(int& n1, int& n2, int& n3, int& num, int& iret) {
+  dg_ssub(iret);
+  for (int* n : {&n1, &n2, &n3}) {
+    dg_gets(*n, iret);
     if (iret != 0) return false;
   }
   dg_nxts(num, iret);

@@ -9,6 +9,8 @@ namespace broma::df_detail {
 // written comes first) and takes the result slot. False on a non-zero
 // status, which leaves the level open for the request to clean up.
 bool take_scalars(int n, int& n1, int& n2, int& num, int& iret);
+// The same for three operands.
+bool take_three(int& n1, int& n2, int& n3, int& num, int& iret);
 
 // The array of slot num (empty when it has none).
 std::span<float> slot_grid(int num);

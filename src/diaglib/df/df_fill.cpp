@@ -1,7 +1,8 @@
-// Geometry fields for operands named CORL, XVAL, YVAL, IGPT and JGPT.
+// Geometry fields for operands named CORL, BETA, XVAL, YVAL, IGPT and JGPT.
 #include <algorithm>
 #include <cmath>
 
+#include "diaglib/df/df.h"
 #include "diaglib/df/df_fill.h"
 #include "diaglib/dg/dg.h"
 #include "diaglib/dg/dg_derive_detail.h"
@@ -93,9 +94,24 @@ void df_corl(int& num, int& iret) {
   }
 }
 
-void df_beta(int& /*num*/, int& iret) {
-  dg_set_errst("BETA");
-  iret = DG_NOT_AVAILABLE;
+void df_beta(int& num, int& iret) {
+  dg_ssub(iret);
+  int kept = -1;  // none unless DDY's result comes back
+  iret = [&] {
+    int status = 0;
+    dg_ltln(status);
+    WorkSlot f;
+    if (status == 0) status = f.claim();
+    int corl = f.num();
+    if (status == 0) df_corl(corl, status);
+    if (status == 0) dg_puts(f.num(), status);
+    if (status == 0) df_ddy(status);
+    if (status == 0) dg_gets(kept, status);
+    return status;
+  }();
+  int ier = 0;
+  dg_esub(kept, 0, 0, 0, ier);
+  if (iret == 0) num = kept;
 }
 
 void df_xval(int& num, int& iret) { graph_value(true, num, iret); }

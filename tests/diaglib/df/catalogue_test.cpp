@@ -5,6 +5,7 @@
 
 #include "diaglib/dg/dg.h"
 #include "diaglib/dg/dg_detail.h"
+#include "diaglib/dg/dg_reads.h"
 #include "support/diag_grids.h"
 
 namespace broma {
@@ -45,7 +46,13 @@ const char* const kFamilies[] = {
 // reaches each.
 const std::set<std::string> kBuilt = {"ADD",  "SUB",  "MUL", "QUO", "AVG",  "ABS", "SQRT", "EXP",
                                       "EXPI", "LN",   "LOG", "SIN", "COS",  "TAN", "ASIN", "ACOS",
-                                      "ATAN", "ATN2", "INT", "NINT", "KNTS", "MIXR", "MAG", "LDF", "LAV"};
+                                      "ATAN", "ATN2", "INT", "NINT", "KNTS", "MIXR", "MAG",
+                                      "GT",   "LT",   "GE",  "LE",  "EQ",   "NE",  "GTLT", "GELT",
+                                      "GTLE", "GELE", "SGT", "SLT", "SGE",  "SLE", "SBTW", "SMAX",
+                                      "SMIN", "MASK", "MISS", "BOOL", "AND", "OR",  "EOR",  "NOT",
+                                      "DDX",  "DDY",  "JCBN", "UN",  "VN",  "UR",  "VR",   "DOT",
+                                      "DIRN", "DIRR", "VECN", "VECR", "VESD", "ROT", "KNTV", "WNAN",
+                                      "CROS", "KCRS", "DSUB", "LDF", "LAV"};
 
 TEST(Catalogue, EveryNameOnceOnARoutineOfItsOwn) {
   const auto table = dg_detail::operator_table();

@@ -91,7 +91,6 @@ TEST_F(DeriveGeometry, PositionsOnTheReferenceGrid) {
   EXPECT_EQ(derive("XVAL"), DG_NO_GEOMETRY);
   EXPECT_EQ(_dgerr.errst.view(), "CED");
   EXPECT_EQ(derive("YVAL"), DG_NO_GEOMETRY);
-  EXPECT_EQ(derive("BETA"), DG_NOT_AVAILABLE);
 }
 
 TEST_F(DeriveGeometry, SeaAndLand) {

@@ -5,6 +5,7 @@
 
 #include "dg_fixture.h"
 #include "diaglib/dg/dg_derive.h"
+#include "diaglib/dg/dg_geom.h"
 #include "diaglib/pd/pd.h"
 #include "zavlib/lv/lv.h"
 
@@ -336,7 +337,8 @@ TEST_F(Derive, NamesTheTableDoesNotKnow) {
   store({{"TMPK", {280.0f}}});
   for (const char* name : {"TMPX", "G", "BETAX", "XVALS", "ZZZZ", "P06X", "C"})
     EXPECT_EQ(resolve(name), DG_NOT_FOUND) << name;
-  EXPECT_EQ(resolve("BETA"), DG_NOT_AVAILABLE);
+  // BETA is known: it fails on this fixture's grid, which has no latitudes.
+  EXPECT_EQ(resolve("BETA"), DG_NO_GEOMETRY);
 }
 
 // Precipitation over periods of a forecast: the amounts are read at any

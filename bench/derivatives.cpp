@@ -1,0 +1,75 @@
+// DDX and DDY on a 1000 x 1000 Lambert conic internal grid with the map
+// factors cached: one operator call (pop, result slot, the stencil over
+// the whole grid, header, push, close) per iteration.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdlib>
+#include <string>
+
+#include "diaglib/df/df.h"
+#include "diaglib/dg/dg.h"
+#include "op_bench.h"
+#include "diaglib/dg/dg_geom.h"
+#include "diaglib/dg/dg_igrid.h"
+#include "diaglib/grc/grc_nav.h"
+#include "plot_bench.h"
+
+namespace {
+
+using namespace broma;
+
+constexpr int kSide = 1000;
+
+bool set_up() {
+  setenv("ZAVTBL", BROMA_SOURCE_DIR "/data/tables", 1);
+  setenv("ZAVERR", BROMA_SOURCE_DIR "/data/messages", 1);
+  bench::start_map_device();
+  reset_dg_state();
+  int ir = 0;
+  dg_intl_(ir);
+  std::array<float, kDgNavWords> nav{};
+  grc_mnav("LCC", kSide, kSide, 12.19f, -133.459f, 57.29f, -49.385f, 25, -95, 25, 1, nav, ir);
+  grc_snav(kDgNavWords, nav, ir);
+  if (ir != 0) return false;
+  _dgfile.snav = nav;
+  dg_snav(nav, ir);
+  bench::operator_engine(kSide);
+  int num = 0;
+  dg_nxts(num, ir);
+  dg_real(3.5f, num, ir);
+  dg_upsg("230101/0000", "", 500, -1, 1, 1, "A", num, ir);
+  dg_mscl(ir);
+  return ir == 0;
+}
+
+void call(void (*op)(int&), int& iret) {
+  _dgstck.itop = 0;
+  _dgstck.stack[0] = "A";
+  _dgstck.istack[0] = 0;
+  _dgstck.icpntr[0] = -1;
+  op(iret);
+  int ier = 0;
+  dg_frig(_dgstck.istack[_dgstck.itop], ier);
+}
+
+void run(benchmark::State& state, void (*op)(int&)) {
+  if (!set_up()) state.SkipWithError("set-up failed");
+  int iret = 0;
+  for (int k = 0; k < 2 * kDgMaxGrids; ++k) call(op, iret);
+  for (auto _ : state) {
+    call(op, iret);
+    benchmark::ClobberMemory();
+  }
+  if (iret != 0) state.SkipWithError(("operator failed: " + std::to_string(iret) + " " + _dgerr.errst.str()).c_str());
+  state.counters["points_per_second"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * kSide * kSide, benchmark::Counter::kIsRate);
+  reset_dg_state();
+}
+
+void BM_Ddx(benchmark::State& s) { run(s, df_ddx); }
+void BM_Ddy(benchmark::State& s) { run(s, df_ddy); }
+BENCHMARK(BM_Ddx)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ddy)->Unit(benchmark::kMillisecond);
+
+}  // namespace
