@@ -96,9 +96,20 @@ void dl_driv(std::string& lfunc, int& iret) {
     er_wmsg_("DL", iret, "LYR_", ier);
     return;
   }
-  int lev1 = 0, lev2 = 0;
-  dg_iget("LDLEVL1", 1, lev1, ier);
-  dg_iget("LDLEVL2", 1, lev2, ier);
+  // The request's level pair comes back on every path, a nested call's too.
+  struct LevelPair {
+    int lev1 = 0, lev2 = 0;
+    LevelPair() {
+      int e = 0;
+      dg_iget("LDLEVL1", 1, lev1, e);
+      dg_iget("LDLEVL2", 1, lev2, e);
+    }
+    ~LevelPair() {
+      int e = 0;
+      dg_iset("LDLEVL1", 1, lev1, e);
+      dg_iset("LDLEVL2", 1, lev2, e);
+    }
+  } const levels;
   std::string glvl;
   dg_cget("INGLEV", glvl, ier);
   for (std::size_t at = work.find("LYR_"); at != std::string::npos; at = work.find("LYR_")) {
@@ -117,8 +128,6 @@ void dl_driv(std::string& lfunc, int& iret) {
     if (iret != 0) break;
   }
   lfunc = work;
-  dg_iset("LDLEVL1", 1, lev1, ier);
-  dg_iset("LDLEVL2", 1, lev2, ier);
 }
 
 void dg_udig(std::string_view ftype, int ignu, int ignv, int& idnum, std::string& stprm, int& iret) {

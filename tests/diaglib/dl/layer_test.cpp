@@ -96,6 +96,12 @@ TEST_F(Layer, PrePassRewritesCallsInTurn) {
   EXPECT_EQ(p.iret, DL_NESTED);
   EXPECT_EQ(p.text, "ADD(LYR_SWTM(CNST|1000;850),LYR_SWTM(LYR_MXMN(TMPC&MXVAL)))");
   EXPECT_EQ(p.dl, std::vector<int>{DL_NESTED});
+  // The request's level pair stands again though the first call set its own.
+  int l1 = 0, l2 = 0, ier = 0;
+  dg_iget("LDLEVL1", 1, l1, ier);
+  dg_iget("LDLEVL2", 1, l2, ier);
+  EXPECT_EQ(l1, 500);
+  EXPECT_EQ(l2, -1);
   // The second call fails: the first stays rewritten.
   p = prepass("ADD(LYR_SWTM(CNST|1000;850),LYR_MXMN(TMPC&MAX|1000;500))");
   EXPECT_EQ(p.iret, DL_BAD_KEY);
