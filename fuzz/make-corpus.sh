@@ -488,6 +488,7 @@ printf '\000\004SUB(LYR_SWTM(TMPK|850;500),LYR_MXMN(TMPK&MNVAL|1000-100-0))' | s
 printf '\024\036\001\000\005\014' | seed netcdf_pixels exact
 { printf '\116\003\002\002\130\002\274'; printf 'GOES 78 4 1 5.2285 15.6854 0 937.23 -0.386 1.001 0\n';
   cat "$tables/sat/imgcoeffs.tbl"; } | seed imgcoeffs_table goes
+{ printf '\002'; cat "$tables/colors/imgbank.tbl"; } | seed image_banks shipped
 
 # The engine's grid-file lists and time texts ("@" is the fixture directory).
 printf '@multi.grd\n\n230101/0000F000-230101/0000F006;LAST\n\001' | seed grid_file_lists plain
