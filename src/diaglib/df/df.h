@@ -15,8 +15,6 @@ void df_sub(int& iret);   // A - B
 void df_mul(int& iret);   // A * B
 void df_quo(int& iret);   // A / B; missing where |B| < 1e-6
 void df_avg(int& iret);   // (A + B) / 2
-void df_ldf(int& iret);   // level 1 - level 2 of a layer operand
-void df_lav(int& iret);   // mean of the two levels of a layer operand
 void df_abs(int& iret);
 void df_sqrt(int& iret);  // missing where A < 0
 void df_exp(int& iret);   // A to the real power B; missing where A < 0
@@ -67,6 +65,30 @@ void df_and(int nargs, int& iret);
 void df_or(int nargs, int& iret);
 void df_eor(int nargs, int& iret);
 
+// Over the extended subgrid, at every present point: the mean or sum of
+// the present values of its row (XAV, XSUM), of its column (YAV, YSUM)
+// or of the whole grid (SAVS); -9999 where there is none.
+void df_xav(int& iret);
+void df_xsum(int& iret);
+void df_yav(int& iret);
+void df_ysum(int& iret);
+void df_savs(int& iret);
+// The largest (smallest) present value of the display subarea at every
+// present point of the subset range, in the operand's slot; -9999 where
+// the subarea has none.
+void df_sgmx(int& iret);
+void df_sgmn(int& iret);
+// One operand at two levels (@l1:l2) or two times (^t1:t2): the value at
+// the first minus that at the second, or their mean; DDT is TDF per
+// second of the interval from t2 to t1, missing everywhere for equal
+// valid times and the time library's status for an interval it cannot
+// form.
+void df_ldf(int& iret);
+void df_lav(int& iret);
+void df_tdf(int& iret);
+void df_tav(int& iret);
+void df_ddt(int& iret);
+
 // The map-scaled x and y derivatives over the whole internal grid, per
 // metre: centred inside, one-sided on the edge columns (rows), -9999 on a
 // grid of one column (row). DG_NO_GEOMETRY, with the operand still on
@@ -75,6 +97,8 @@ void df_ddx(int& iret);
 void df_ddy(int& iret);
 // DDX(S1) * DDY(S2) - DDX(S2) * DDY(S1).
 void df_jcbn(int& iret);
+// DIV(GRAD(S)), per square metre.
+void df_lap(int& iret);
 
 // Mixing ratio (kg/kg) of a dew point (C) and a pressure (hPa) over the
 // whole internal grid.

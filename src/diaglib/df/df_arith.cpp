@@ -1,9 +1,12 @@
 // The operator sequence of the scalar family, and the thermodynamic
 // operators.
+#include <algorithm>
+
 #include "common/missing.h"
 #include "diaglib/df/df.h"
 #include "diaglib/df/df_detail.h"
 #include "diaglib/dg/dg.h"
+#include "diaglib/dg/dg_geom.h"
 #include "diaglib/pd/pd.h"
 
 namespace broma {
@@ -29,6 +32,13 @@ bool take_three(int& n1, int& n2, int& n3, int& num, int& iret) {
   }
   dg_nxts(num, iret);
   return iret == 0;
+}
+
+Box extended_box() {
+  int x0 = 0, x1 = 0, y0 = 0, y1 = 0, ier = 0;
+  dg_qbnd(x0, x1, y0, y1, ier);
+  const int kx = _dgfile.kxd, ky = _dgfile.kyd;
+  return {std::max(x0, 1), std::min(x1, kx), std::max(y0, 1), std::min(y1, ky), kx};
 }
 
 std::span<float> slot_grid(int num) {

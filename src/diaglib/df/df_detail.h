@@ -12,6 +12,14 @@ bool take_scalars(int n, int& n1, int& n2, int& num, int& iret);
 // The same for three operands.
 bool take_three(int& n1, int& n2, int& n3, int& num, int& iret);
 
+// The extended subgrid held to the internal grid: columns x0..x1 and rows
+// y0..y1, from 1.
+struct Box {
+  int x0, x1, y0, y1, kx;
+  std::size_t at(int i, int j) const { return static_cast<std::size_t>((j - 1) * kx + i - 1); }
+};
+Box extended_box();
+
 // The array of slot num (empty when it has none).
 std::span<float> slot_grid(int num);
 

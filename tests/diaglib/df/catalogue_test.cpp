@@ -52,7 +52,12 @@ const std::set<std::string> kBuilt = {"ADD",  "SUB",  "MUL", "QUO", "AVG",  "ABS
                                       "SMIN", "MASK", "MISS", "BOOL", "AND", "OR",  "EOR",  "NOT",
                                       "DDX",  "DDY",  "JCBN", "UN",  "VN",  "UR",  "VR",   "DOT",
                                       "DIRN", "DIRR", "VECN", "VECR", "VESD", "ROT", "KNTV", "WNAN",
-                                      "CROS", "KCRS", "DSUB", "LDF", "LAV"};
+                                      "CROS", "KCRS", "DSUB", "LDF", "LAV",
+                                      "XAV",  "YAV",  "XSUM", "YSUM", "SAVS", "SGMX", "SGMN", "DDT",
+                                      "TAV",  "TDF",  "DIV",  "VOR",  "AVOR", "SHR",  "STR",  "DEF",
+                                      "DVDX", "DVDY", "SDIV", "DIVT", "ADV",  "INAD", "GRAD", "ROSS",
+                                      "LAP",  "VADD", "VSUB", "VMUL", "VQUO", "SMUL", "SQUO", "VASV",
+                                      "VAVS", "VMSK", "VGE",  "VGT",  "VLE",  "VLT",  "VBTW"};
 
 TEST(Catalogue, EveryNameOnceOnARoutineOfItsOwn) {
   const auto table = dg_detail::operator_table();

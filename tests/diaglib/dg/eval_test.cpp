@@ -168,12 +168,6 @@ TEST_F(Eval, ResultsThatAreNoScalarGrid) {
   source.add("VVEC", {2.0f});
   // A vector result, and a grid number that names no slot of the store.
   dg_operator_hook = [](std::string_view name, int, int& iret) {
-    if (name == "VADD") {
-      int u = 0, v = 0;
-      dg_getv(u, v, iret);
-      if (iret == 0) dg_putv(u, v, iret);
-      return true;
-    }
     if (name == "LOWS") {
       int n = 0;
       dg_gets(n, iret);
@@ -182,7 +176,7 @@ TEST_F(Eval, ResultsThatAreNoScalarGrid) {
     }
     return false;
   };
-  EXPECT_EQ(grid("VADD(VEC)"), DG_NOT_ONE_SCALAR);
+  EXPECT_EQ(grid("VADD(VEC,VEC)"), DG_NOT_ONE_SCALAR);
   EXPECT_EQ(grid("LOWS(TMPK)"), DG_NOT_ONE_SCALAR);
 }
 
