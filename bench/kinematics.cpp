@@ -4,18 +4,13 @@
 // LAP, KCRS, SMUL and DIV through the stack), one call per iteration.
 #include <benchmark/benchmark.h>
 
-#include <array>
-#include <cstdlib>
 #include <string>
 
 #include "diaglib/df/df.h"
 #include "diaglib/dg/dg.h"
 #include "diaglib/dg/dg_geom.h"
-#include "diaglib/dg/dg_igrid.h"
 #include "diaglib/dv/dv.h"
-#include "diaglib/grc/grc_nav.h"
 #include "op_bench.h"
-#include "plot_bench.h"
 
 namespace {
 
@@ -37,19 +32,8 @@ int filled(float value, std::string_view name, int& ir) {
 }
 
 bool set_up(Operands& o) {
-  setenv("ZAVTBL", BROMA_SOURCE_DIR "/data/tables", 1);
-  setenv("ZAVERR", BROMA_SOURCE_DIR "/data/messages", 1);
-  bench::start_map_device();
-  reset_dg_state();
+  if (!bench::lambert_engine(kSide)) return false;
   int ir = 0;
-  dg_intl_(ir);
-  std::array<float, kDgNavWords> nav{};
-  grc_mnav("LCC", kSide, kSide, 12.19f, -133.459f, 57.29f, -49.385f, 25, -95, 25, 1, nav, ir);
-  grc_snav(kDgNavWords, nav, ir);
-  if (ir != 0) return false;
-  _dgfile.snav = nav;
-  dg_snav(nav, ir);
-  bench::operator_engine(kSide);
   o.u = filled(12.0f, "UW", ir);
   o.v = filled(-4.0f, "VW", ir);
   o.s = filled(5600.0f, "A", ir);
