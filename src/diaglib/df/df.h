@@ -100,6 +100,15 @@ void df_jcbn(int& iret);
 // DIV(GRAD(S)), per square metre.
 void df_lap(int& iret);
 
+// Smoothers of a scalar S. SM5S and SM9S over the extended subgrid: the
+// five-point one leaves missing and outside neighbours out, the nine-point
+// one counts them as the centre. GWFS(S, N) over the whole internal grid:
+// a Gaussian of wavelength N grid lengths (at least 2) in a square window,
+// renormalised over the present points. A missing point stays missing.
+void df_sm5s(int& iret);
+void df_sm9s(int& iret);
+void df_gwfs(int& iret);
+
 // Mixing ratio (kg/kg) of a dew point (C) and a pressure (hPa) over the
 // whole internal grid.
 void df_mixr(int& iret);
