@@ -31,6 +31,16 @@ bool take_three(int& n1, int& n2, int& n3, int& num, int& iret) {
   return iret == 0;
 }
 
+bool take_operands(std::span<int> slots, int& num, int& iret) {
+  dg_ssub(iret);
+  for (int& n : slots) {
+    dg_gets(n, iret);
+    if (iret != 0) return false;
+  }
+  dg_nxts(num, iret);
+  return iret == 0;
+}
+
 std::span<float> slot_grid(int num) {
   std::span<float> grid;
   int kxd = 0, kyd = 0, ksub1 = 0, ksub2 = 0, ier = 0;

@@ -11,6 +11,8 @@ namespace broma::df_detail {
 bool take_scalars(int n, int& n1, int& n2, int& num, int& iret);
 // The same for three operands.
 bool take_three(int& n1, int& n2, int& n3, int& num, int& iret);
+// The same for as many operands as slots has room for.
+bool take_operands(std::span<int> slots, int& num, int& iret);
 
 // The array of slot num (empty when it has none).
 std::span<float> slot_grid(int num);
