@@ -83,6 +83,14 @@ void df_jcbn(int& iret);
 // projection without map factors.
 void df_pois(int& iret);
 
+// The relative maxima (HIGH) or minima (LOWS) of S in the display
+// subarea with the search radius R, one per cluster: their values at
+// their points, missing elsewhere over the subset range. A full candidate
+// table is warned of and the search goes on.
+void df_high(int& iret);
+void df_lows(int& iret);
+void df_hilo(bool maxima, bool minima, int& iret);
+
 // Distributions, per point of the subset range; missing where an operand
 // is, where a spread is below 1e-5 or a probability outside (0, 1).
 void df_ncdf(int& iret);   // P(x <= X) of the normal N(MEAN, SD)
