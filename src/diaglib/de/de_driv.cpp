@@ -22,9 +22,9 @@ struct EnsEntry {
   DeFunction entry;
 };
 constexpr EnsEntry kEnsFunctions[] = {
-    {"SAVG", nullptr},  {"PROB", nullptr},   {"SSUM", nullptr}, {"VAVG", nullptr}, {"SSPRD", nullptr},
-    {"VSPRD", nullptr}, {"SMAX", nullptr},   {"SMIN", nullptr}, {"SRNG", nullptr}, {"PRCNTL", nullptr},
-    {"MODE", nullptr},  {"CPRB", nullptr},   {"CVAL", nullptr}, {"SWSPRD", nullptr}, {"VWSPRD", nullptr},
+    {"SAVG", nullptr},  {"PROB", nullptr},   {"SSUM", nullptr}, {"VAVG", nullptr}, {"SSPRD", de_ssprd},
+    {"VSPRD", de_vsprd}, {"SMAX", nullptr},   {"SMIN", nullptr}, {"SRNG", nullptr}, {"PRCNTL", de_prcntl},
+    {"MODE", de_mode},  {"CPRB", de_cprb},   {"CVAL", de_cval}, {"SWSPRD", de_swsprd}, {"VWSPRD", de_vwsprd},
 };
 
 bool any_ensemble() {

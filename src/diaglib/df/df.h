@@ -76,6 +76,15 @@ void df_ddy(int& iret);
 // DDX(S1) * DDY(S2) - DDX(S2) * DDY(S1).
 void df_jcbn(int& iret);
 
+// Smoothers of a scalar S. SM5S and SM9S over the extended subgrid: the
+// five-point one leaves missing and outside neighbours out, the nine-point
+// one counts them as the centre. GWFS(S, N) over the whole internal grid:
+// a Gaussian of wavelength N grid lengths (at least 2) in a square window,
+// renormalised over the present points. A missing point stays missing.
+void df_sm5s(int& iret);
+void df_sm9s(int& iret);
+void df_gwfs(int& iret);
+
 // The field whose map-projected Laplacian is F, with the outer ring and
 // the first guess from G, over the whole internal grid; the solver's
 // verdict goes to standard output and non-convergence keeps its last

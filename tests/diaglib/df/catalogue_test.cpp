@@ -52,7 +52,7 @@ const std::set<std::string> kBuilt = {"ADD",  "SUB",  "MUL", "QUO", "AVG",  "ABS
                                       "SMIN", "MASK", "MISS", "BOOL", "AND", "OR",  "EOR",  "NOT",
                                       "DDX",  "DDY",  "JCBN", "UN",  "VN",  "UR",  "VR",   "DOT",
                                       "DIRN", "DIRR", "VECN", "VECR", "VESD", "ROT", "KNTV", "WNAN",
-                                      "CROS", "KCRS", "DSUB", "LDF", "LAV",
+                                      "CROS", "KCRS", "DSUB", "LDF", "LAV",  "SM5S", "SM9S", "GWFS",
                                       "HIGH", "LOWS", "POIS", "NCDF", "INCD", "BNCDF", "IBNCD", "PAUB"};
 
 TEST(Catalogue, EveryNameOnceOnARoutineOfItsOwn) {
