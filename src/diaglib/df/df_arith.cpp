@@ -48,6 +48,17 @@ std::span<float> slot_grid(int num) {
   return grid;
 }
 
+bool run_on(std::initializer_list<int> slots, void (*op)(int&), int& out, int& iret) {
+  for (int s : slots) {
+    dg_puts(s, iret);
+    if (iret != 0) return false;
+  }
+  op(iret);
+  if (iret != 0) return false;
+  dg_gets(out, iret);
+  return iret == 0;
+}
+
 void finish_scalar(std::string_view word, int num, int n1, int n2, int& iret) {
   dg_updh(word, num, n1, n2, iret);
   dg_puts(num, iret);

@@ -1,5 +1,6 @@
 #pragma once
 // The operator sequence the scalar operators share.
+#include <initializer_list>
 #include <span>
 #include <string_view>
 
@@ -16,6 +17,10 @@ bool take_operands(std::span<int> slots, int& num, int& iret);
 
 // The array of slot num (empty when it has none).
 std::span<float> slot_grid(int num);
+
+// Pushes the slots in order (the last on top, the operator's first
+// operand), runs op and pops its result into out; false on a status.
+bool run_on(std::initializer_list<int> slots, void (*op)(int&), int& out, int& iret);
 
 // Names the result after its operands, pushes it and closes the level
 // keeping it; a status of the close replaces that of the push.

@@ -31,6 +31,11 @@ void dv_rot(int& iret);   // V turned clockwise by ANG degrees
 // at S degrees from the x axis; missing on a grid of one column or row.
 void dv_wnan(int& iret);
 
+// A vector smoothed component by component: SM5V(V) with SM5S, GWFV(V, N)
+// with GWFS of wavelength N.
+void dv_sm5v(int& iret);
+void dv_gwfv(int& iret);
+
 // The geostrophic, ageostrophic, thermal and isallobaric winds, also
 // called by the vector pops for the bare names GEO, AGE, THRM and ISAL:
 // this build has none of them (DG_NOT_AVAILABLE) unless a hook stands in.

@@ -53,7 +53,8 @@ const std::set<std::string> kBuilt = {"ADD",  "SUB",  "MUL", "QUO", "AVG",  "ABS
                                       "DDX",  "DDY",  "JCBN", "UN",  "VN",  "UR",  "VR",   "DOT",
                                       "DIRN", "DIRR", "VECN", "VECR", "VESD", "ROT", "KNTV", "WNAN",
                                       "CROS", "KCRS", "DSUB", "LDF", "LAV",  "SM5S", "SM9S", "GWFS",
-                                      "HIGH", "LOWS", "POIS", "NCDF", "INCD", "BNCDF", "IBNCD", "PAUB"};
+                                      "HIGH", "LOWS", "POIS", "NCDF", "INCD", "BNCDF", "IBNCD", "PAUB",
+                                      "SM5V", "GWFV"};
 
 TEST(Catalogue, EveryNameOnceOnARoutineOfItsOwn) {
   const auto table = dg_detail::operator_table();
