@@ -12,14 +12,30 @@ namespace {
 using test::DiagPoint;
 using test::DiagResult;
 
-// Point cases side by side: n columns, the second row repeating the first.
+// One point: the operands A, B, C (and D) of the expression, and the
+// value wanted within the tolerance.
+struct PointCase {
+  std::vector<float> operands;
+  float want, tolerance;
+};
+
 class Distributions : public test::DiagTest {
  protected:
-  void columns(std::size_t n) { navigation(test::ced_nav(static_cast<int>(n), 2, 10.0f, -100.0f, 11.0f, -90.0f)); }
-  void row_field(std::string_view parm, std::vector<float> values) {
-    const std::vector<float> first = values;
-    values.insert(values.end(), first.begin(), first.end());
-    field(parm, values);
+  // The cases side by side, a column each, the second row repeating the
+  // first.
+  DiagResult points(std::string_view expr, const std::vector<PointCase>& cases) {
+    const std::size_t n = cases.size();
+    navigation(test::ced_nav(static_cast<int>(n), 2, 10.0f, -100.0f, 11.0f, -90.0f));
+    for (std::size_t o = 0; o < cases.front().operands.size(); ++o) {
+      std::vector<float> values(2 * n);
+      for (std::size_t k = 0; k < n; ++k) values[k] = values[n + k] = cases[k].operands.at(o);
+      field(std::string(1, static_cast<char>('A' + o)), values);
+    }
+    const DiagResult r = eval(expr);
+    EXPECT_EQ(r.iret, 0) << expr << ": " << r.errst;
+    for (std::size_t k = 0; k < n && k < r.grid.size(); ++k)
+      EXPECT_NEAR(r.grid[k], cases[k].want, cases[k].tolerance) << expr << " case " << k;
+    return r;
   }
 };
 
@@ -64,31 +80,19 @@ TEST_F(DistributionGrid, NormalProbabilityAgainstTheErrorFunction) {
 }
 
 TEST_F(Distributions, NormalProbabilityPoints) {
-  struct Case {
-    float x, mean, sd, want, tolerance;
-  };
-  const std::vector<Case> cases = {
-      {1.96f, 0.0f, 1.0f, 0.975002f, 1e-6f},  // the familiar quantile
-      {5.0f, 5.0f, 2.0f, 0.5f, 0.0f},         // exactly a half at the mean
-      {7.5f, 0.0f, 1.0f, 1.0f, 0.0f},         // beyond the tails, exactly
-      {-7.5f, 0.0f, 1.0f, 0.0f, 0.0f},
-      {1.0f, 0.0f, 0.0f, M, 0.0f},            // no spread
-      {1e-5f, 0.0f, 9e-6f, M, 0.0f},          // just too narrow
-      {1e-5f, 0.0f, 2e-5f, 0.691462f, 2e-6f}, // narrow but usable: z = 0.5
-      {M, 0.0f, 1.0f, M, 0.0f},
-      {0.0f, M, 1.0f, M, 0.0f},
-  };
-  std::vector<float> x, mean, sd;
-  for (const Case& c : cases) x.push_back(c.x), mean.push_back(c.mean), sd.push_back(c.sd);
-  columns(cases.size());
-  row_field("X", x);
-  row_field("MEAN", mean);
-  row_field("SD", sd);
-  const DiagResult r = eval("NCDF(X,MEAN,SD)");
-  ASSERT_EQ(r.iret, 0) << r.errst;
-  EXPECT_EQ(r.parm, "NCDFXMEAN");
-  for (std::size_t k = 0; k < cases.size(); ++k)
-    EXPECT_NEAR(r.grid[k], cases[k].want, cases[k].tolerance) << "case " << k;
+  // X, MEAN, SD.
+  const DiagResult r = points("NCDF(A,B,C)", {
+      {{1.96f, 0.0f, 1.0f}, 0.975002f, 1e-6f},  // the familiar quantile
+      {{5.0f, 5.0f, 2.0f}, 0.5f, 0.0f},         // exactly a half at the mean
+      {{7.5f, 0.0f, 1.0f}, 1.0f, 0.0f},         // beyond the tails, exactly
+      {{-7.5f, 0.0f, 1.0f}, 0.0f, 0.0f},
+      {{1.0f, 0.0f, 0.0f}, M, 0.0f},            // no spread
+      {{1e-5f, 0.0f, 9e-6f}, M, 0.0f},          // just too narrow
+      {{1e-5f, 0.0f, 2e-5f}, 0.691462f, 2e-6f}, // narrow but usable: z = 0.5
+      {{M, 0.0f, 1.0f}, M, 0.0f},
+      {{0.0f, M, 1.0f}, M, 0.0f},
+  });
+  EXPECT_EQ(r.parm, "NCDFAB");
 }
 
 TEST_F(DistributionGrid, NormalQuantileAgainstBisection) {
@@ -105,27 +109,15 @@ TEST_F(DistributionGrid, NormalQuantileAgainstBisection) {
 }
 
 TEST_F(Distributions, NormalQuantilePoints) {
-  struct Case {
-    float p, mean, sd, want, tolerance;
-  };
-  const std::vector<Case> cases = {
-      {0.50004f, 4.25f, 3.0f, 4.25f, 0.0f},  // the centre is the mean itself
-      {0.0f, 0.0f, 1.0f, M, 0.0f},
-      {1.0f, 0.0f, 1.0f, M, 0.0f},
-      {0.3f, 0.0f, 0.0f, M, 0.0f},
-      {0.01f, 0.0f, 1.0f, -2.3263479f, 1e-6f},  // the lower-tail branch
-      {0.975f, 10.0f, 2.0f, 13.919928f, 4e-6f}, // the upper-tail branch, scaled
-  };
-  std::vector<float> p, mean, sd;
-  for (const Case& c : cases) p.push_back(c.p), mean.push_back(c.mean), sd.push_back(c.sd);
-  columns(cases.size());
-  row_field("P", p);
-  row_field("MEAN", mean);
-  row_field("SD", sd);
-  const DiagResult r = eval("INCD(P,MEAN,SD)");
-  ASSERT_EQ(r.iret, 0) << r.errst;
-  for (std::size_t k = 0; k < cases.size(); ++k)
-    EXPECT_NEAR(r.grid[k], cases[k].want, cases[k].tolerance) << "case " << k;
+  // P, MEAN, SD.
+  points("INCD(A,B,C)", {
+      {{0.50004f, 4.25f, 3.0f}, 4.25f, 0.0f},  // the centre is the mean itself
+      {{0.0f, 0.0f, 1.0f}, M, 0.0f},
+      {{1.0f, 0.0f, 1.0f}, M, 0.0f},
+      {{0.3f, 0.0f, 0.0f}, M, 0.0f},
+      {{0.01f, 0.0f, 1.0f}, -2.3263479f, 1e-6f},  // the lower-tail branch
+      {{0.975f, 10.0f, 2.0f}, 13.919928f, 4e-6f}, // the upper-tail branch, scaled
+  });
 }
 
 TEST_F(DistributionGrid, TwoPieceNormalAndItsInverse) {
@@ -154,43 +146,36 @@ TEST_F(DistributionGrid, TwoPieceNormalAndItsInverse) {
 }
 
 TEST_F(Distributions, TwoPieceMissingPoints) {
-  // X, MODE, SDL, SDR per point: a narrow spread on either side, a
-  // missing operand, probabilities at and beyond 0 and 1.
-  columns(5);
-  row_field("X", {1.0f, 1.0f, M, 1.0f, 1.0f});
-  row_field("SDL", {9e-6f, 1.0f, 1.0f, 1.0f, 1.0f});
-  row_field("SDR", {1.0f, 9e-6f, 1.0f, 1.0f, M});
-  const DiagResult b = eval("BNCDF(X,0,SDL,SDR)");
-  const std::vector<float> want = {M, M, M, 0.841345f, M};
-  for (std::size_t k = 0; k < want.size(); ++k) EXPECT_NEAR(b.grid[k], want[k], 1e-6f) << "case " << k;
-  row_field("P", {0.5f, 0.5f, 0.0f, 1.0f, 0.5f});
-  const DiagResult ib = eval("IBNCD(P,0,SDL,SDR)");
-  for (std::size_t k = 0; k < 5; ++k) EXPECT_EQ(ib.grid[k], M) << "case " << k;
+  // X or P, MODE, SDL, SDR: a narrow spread on either side, a missing
+  // operand, probabilities at 0 and 1.
+  points("BNCDF(A,B,C,D)", {
+      {{1.0f, 0.0f, 9e-6f, 1.0f}, M, 0.0f},
+      {{1.0f, 0.0f, 1.0f, 9e-6f}, M, 0.0f},
+      {{M, 0.0f, 1.0f, 1.0f}, M, 0.0f},
+      {{1.0f, 0.0f, 1.0f, M}, M, 0.0f},
+      {{1.0f, 0.0f, 1.0f, 1.0f}, 0.841345f, 1e-6f},
+  });
+  points("IBNCD(A,B,C,D)", {
+      {{0.5f, 0.0f, 9e-6f, 1.0f}, M, 0.0f},
+      {{0.5f, 0.0f, 1.0f, 9e-6f}, M, 0.0f},
+      {{0.0f, 0.0f, 1.0f, 1.0f}, M, 0.0f},
+      {{1.0f, 0.0f, 1.0f, 1.0f}, M, 0.0f},
+      {{0.5f, M, 1.0f, 1.0f}, M, 0.0f},
+  });
 }
 
 TEST_F(Distributions, UnionOfTwoEvents) {
-  struct Case {
-    float p1, p2, w, want;
-  };
-  const std::vector<Case> cases = {
-      {0.3f, 0.5f, 0.0f, 0.5f},   // fully dependent: the larger
-      {0.3f, 0.5f, 1.0f, 0.65f},  // independent
-      {0.3f, 0.5f, 2.0f, 0.65f},  // weights clamped to 0..1
-      {0.5f, 0.3f, -1.0f, 0.5f},
-      {0.9f, 0.9f, 1.0f, 0.99f},
-      {0.8f, 0.9f, 0.5f, 0.8f + 0.9f - 0.8f * std::sqrt(0.9f)},
-      {1.5f, 0.9f, 0.0f, 1.0f},   // the sum clamped
-      {M, 0.5f, 1.0f, M},
-  };
-  std::vector<float> p1, p2, w;
-  for (const Case& c : cases) p1.push_back(c.p1), p2.push_back(c.p2), w.push_back(c.w);
-  columns(cases.size());
-  row_field("P1", p1);
-  row_field("P2", p2);
-  row_field("W", w);
-  const DiagResult r = eval("PAUB(P1,P2,W)");
-  ASSERT_EQ(r.iret, 0) << r.errst;
-  for (std::size_t k = 0; k < cases.size(); ++k) EXPECT_NEAR(r.grid[k], cases[k].want, 1e-6f) << "case " << k;
+  // P1, P2, W.
+  points("PAUB(A,B,C)", {
+      {{0.3f, 0.5f, 0.0f}, 0.5f, 1e-6f},   // fully dependent: the larger
+      {{0.3f, 0.5f, 1.0f}, 0.65f, 1e-6f},  // independent
+      {{0.3f, 0.5f, 2.0f}, 0.65f, 1e-6f},  // weights clamped to 0..1
+      {{0.5f, 0.3f, -1.0f}, 0.5f, 1e-6f},
+      {{0.9f, 0.9f, 1.0f}, 0.99f, 1e-6f},
+      {{0.8f, 0.9f, 0.5f}, 0.8f + 0.9f - 0.8f * std::sqrt(0.9f), 1e-6f},
+      {{1.5f, 0.9f, 0.0f}, 1.0f, 0.0f},   // the sum clamped
+      {{M, 0.5f, 1.0f}, M, 0.0f},
+  });
 }
 
 }  // namespace
