@@ -126,7 +126,8 @@ float paub(const Values& v) {
   const float b = v[0] >= v[1] ? v[1] : v[0];
   const float w = std::clamp(v[2], 0.0f, 1.0f);
   const float sum = a + b;
-  const double r = static_cast<double>(sum) - static_cast<double>(b) * std::pow(static_cast<double>(a), static_cast<double>(w));
+  const double r =
+      static_cast<double>(sum) - static_cast<double>(b) * std::pow(static_cast<double>(a), static_cast<double>(w));
   return std::clamp(static_cast<float>(r), 0.0f, 1.0f);
 }
 

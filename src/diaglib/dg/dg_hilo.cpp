@@ -211,7 +211,8 @@ int run_pass(const Search& s, const Pass& p, bool want_max, bool want_min, std::
   int ier = 0;
   dg_clmp(s.r, t.count, t.x, t.y, t.v, t.idofcl, t.keep, ier);
   const int n = std::min({t.count, p.limit, static_cast<int>(std::min({x.size(), y.size(), v.size()}))});
-  for (std::size_t k = 0; k < static_cast<std::size_t>(std::max(n, 0)); ++k) x[k] = t.x[k], y[k] = t.y[k], v[k] = t.v[k];
+  for (std::size_t k = 0; k < static_cast<std::size_t>(std::max(n, 0)); ++k)
+    x[k] = t.x[k], y[k] = t.y[k], v[k] = t.v[k];
   return std::max(n, 0);
 }
 
