@@ -127,6 +127,20 @@ TEST_F(Poisson, NoConvergenceKeepsTheLastSweepAndSucceeds) {
   }
 }
 
+// Without a subgrid from the graphics area only the extended subgrid
+// carries data: here it leaves the first column out.
+TEST_F(Poisson, OutsideTheExtendedSubgridWithoutASubgrid) {
+  navigation(test::ced_nav(6, 5, 20, -110, 30, -100));
+  field("F", {0.0f});
+  field("G", {5.0f});
+  ASSERT_EQ(eval("F").iret, 0);
+  _dgsubg.dgsubg = 0;
+  _dgarea.jgxmin = 2;
+  const DiagResult r = eval("POIS(F,G)");
+  ASSERT_EQ(r.iret, 0) << r.errst;
+  for (const DiagPoint& p : points()) EXPECT_EQ(r.at(p.i, p.j), p.i == 1 ? M : 5.0f) << p.i << "," << p.j;
+}
+
 TEST_F(Poisson, NoMapFactorsFailBeforeAnyPop) {
   test::GridNav mcd = test::ced_nav(5, 4, 20, -120, 40, -90);
   mcd.proj = "MCD";
