@@ -30,6 +30,7 @@ inline constexpr int DE_WEIGHTS_OVER = -12;   // the given weights sum above 100
 inline constexpr int DE_WEIGHTS_UNDER = -13;  // every entry weighted and the sum below 100
 inline constexpr int DE_EMPTY_ENTRY = -14;    // an entry produced no member
 inline constexpr int DE_TOO_LONG = -15;       // a text beyond its field
+inline constexpr int DE_TOO_FEW = -15;        // fewer argument parts than the function needs
 inline constexpr int DE_NO_BRACKET = -16;     // "ENS_" without a closed bracket
 inline constexpr int DE_MEMBERS_NOTICE = 4;   // the scan's notice: the member count
 
@@ -102,7 +103,7 @@ void de_rset(int& iret);
 // its slots and steps; the loop does the arguments, the scan, the
 // members, the restore and the naming.
 //
-// With a weight expression in use (the argument count reaches weight_arg)
+// With a weight expression in use (its argument weight_arg was given)
 // the loop takes weight_slots more slots after the statistic's own, so
 // the slots the steps see are then nslots + weight_slots, and each
 // member's grids end with the weight expression's grid.
@@ -127,10 +128,9 @@ struct DeStatistic {
                      int ksub1, int ksub2)>
       combine;
   std::function<void(std::span<const std::span<float>> slots, int ksub1, int ksub2)> finish;
-  // After the last member, in place of finish when the grids are kept.
+  // Over the kept grids after the last member, before the restore.
   std::function<void(const DeKept& kept)> reduce;
 };
-inline constexpr int DE_TOO_FEW = -15;  // fewer argument parts than the function needs
 // What a keeping statistic reduces: its slots, the grids of the once
 // arguments, and every member's value and (when used) weight grid.
 struct DeKept {

@@ -67,9 +67,11 @@ void set_range(Slots slots, int k1, int k2, float value) {
     for (int i = k1 - 1; i < k2 && i < static_cast<int>(s.size()); ++i) s[static_cast<std::size_t>(i)] = value;
 }
 
-DeStatistic scalar_spread(const std::shared_ptr<Sums>& sums, bool weighted_form) {
+// Sums from 0; the weighted form takes a weight expression after '&',
+// evaluated before the value, an empty one missing everywhere.
+DeStatistic spread_form(int nslots, bool weighted_form) {
   DeStatistic st;
-  st.nslots = 1;
+  st.nslots = nslots;
   if (weighted_form) {
     st.maxargs = 2;
     st.empty_part = "-9999.0";
@@ -78,6 +80,11 @@ DeStatistic scalar_spread(const std::shared_ptr<Sums>& sums, bool weighted_form)
     st.weight_slots = 1;
   }
   st.start = [](Slots slots, int k1, int k2) { set_range(slots, k1, k2, 0.0f); };
+  return st;
+}
+
+DeStatistic scalar_spread(const std::shared_ptr<Sums>& sums, bool weighted_form) {
+  DeStatistic st = spread_form(1, weighted_form);
   st.combine = [sums, weighted_form](int m, Members member, Slots slots, int k1, int k2) {
     const bool expr_weights = member.size() > 1;
     const float fixed = weighted_form ? _ensdiag.enswts[static_cast<std::size_t>(m)] : 1.0f;
@@ -132,18 +139,9 @@ DeStatistic scalar_spread(const std::shared_ptr<Sums>& sums, bool weighted_form)
 
 // Su, Sv, Suu, Svv in the four slots (a fifth for the weight sum).
 DeStatistic vector_spread(bool weighted_form) {
-  DeStatistic st;
-  st.nslots = 4;
+  DeStatistic st = spread_form(4, weighted_form);
   st.vector = true;
   st.scalar_result = true;
-  if (weighted_form) {
-    st.maxargs = 2;
-    st.empty_part = "-9999.0";
-    st.weight_arg = 1;
-    st.weight_first = true;
-    st.weight_slots = 1;
-  }
-  st.start = [](Slots slots, int k1, int k2) { set_range(slots, k1, k2, 0.0f); };
   st.combine = [weighted_form](int m, Members member, Slots slots, int k1, int k2) {
     const bool expr_weights = member.size() > 2;
     const float fixed = weighted_form ? _ensdiag.enswts[static_cast<std::size_t>(m)] : 1.0f;

@@ -157,15 +157,9 @@ void df_sm9s(int& iret) { stencil(nine_point, "SM9", iret); }
 
 void df_gwfs(int& iret) {
   int n1 = 0, n2 = 0, num = 0;
-  dg_ssub(iret);
-  dg_gets(n1, iret);
-  if (iret != 0) return;
-  dg_gets(n2, iret);
-  if (iret != 0) return;
+  if (!take_scalars(2, n1, n2, num, iret)) return;
   const std::span<const float> npar = slot_grid(n2);
   const double n = wavelength(npar.empty() ? RMISSD : npar[0]);
-  dg_nxts(num, iret);
-  if (iret != 0) return;
   const std::span<const float> s = slot_grid(n1);
   const std::span<float> r = slot_grid(num);
   const int kx = _dgfile.kxd, ky = std::max(_dgfile.kyd, 0);
