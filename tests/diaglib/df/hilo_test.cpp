@@ -185,6 +185,18 @@ TEST_F(Extrema, AcrossTheSeamOfAGlobalGrid) {
   EXPECT_EQ(found("HIGH(F,1)"), (Marks{{2, 10, 10.0f}, {36, 10, 12.0f}}));
 }
 
+TEST_F(Extrema, OverThePoleOfAGlobalGrid) {
+  navigation(test::ced_nav(37, 19, -90, 0, 90, 0));
+  // At 80 N, 10 E and 190 E lie two rows apart across the pole.
+  field("F", [](const DiagPoint& p) {
+    const int lon = static_cast<int>(std::lround(p.lon + 360.0f)) % 360;
+    if (p.j != 18) return 0.0f;
+    return lon == 10 ? 10.0f : lon == 190 ? 12.0f : 0.0f;
+  });
+  EXPECT_EQ(found("HIGH(F,2)"), (Marks{{20, 18, 12.0f}}));
+  EXPECT_EQ(found("HIGH(F,1)"), (Marks{{2, 18, 10.0f}, {20, 18, 12.0f}}));
+}
+
 TEST_F(Extrema, AFullCandidateTableWarnsAndStillAnswers) {
   // Isolated spikes at every second point: far over 256 candidates.
   navigation(test::ced_nav(60, 40, -20, -120, 19, -61));
