@@ -109,6 +109,31 @@ void df_sm5s(int& iret);
 void df_sm9s(int& iret);
 void df_gwfs(int& iret);
 
+// The field whose map-projected Laplacian is F, with the outer ring and
+// the first guess from G, over the whole internal grid; the solver's
+// verdict goes to standard output and non-convergence keeps its last
+// sweep. DG_NO_GEOMETRY, with the operands still on the stack, on a
+// projection without map factors.
+void df_pois(int& iret);
+
+// The relative maxima (HIGH) or minima (LOWS) of S in the display
+// subarea with the search radius R, one per cluster: their values at
+// their points, missing elsewhere over the subset range. A full candidate
+// table is warned of and the search goes on.
+void df_high(int& iret);
+void df_lows(int& iret);
+void df_hilo(bool maxima, bool minima, int& iret);
+
+// Distributions, per point of the subset range; missing where an operand
+// is, where a spread is below 1e-5 or a probability outside (0, 1).
+void df_ncdf(int& iret);   // P(x <= X) of the normal N(MEAN, SD)
+void df_incd(int& iret);   // the X of probability P under N(MEAN, SD)
+void df_bncdf(int& iret);  // P(x <= X) of the two-piece normal (MODE, SDL, SDR)
+void df_ibncd(int& iret);  // its inverse at P
+// P1 and P2 united, with the dependence weight W (0 dependent, 1
+// independent), clamped to 0..1.
+void df_paub(int& iret);
+
 // Mixing ratio (kg/kg) of a dew point (C) and a pressure (hPa) over the
 // whole internal grid.
 void df_mixr(int& iret);

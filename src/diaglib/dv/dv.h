@@ -72,6 +72,11 @@ void dv_ross(int& iret);  // |INAD(V1, V2)| / (CORL |V1|)
 // -DIV(INAD(V, V)) - LAP(S) - DIV(CORL k x V) of S, V.
 void dv_divt(int& iret);
 
+// A vector smoothed component by component: SM5V(V) with SM5S, GWFV(V, N)
+// with GWFS of wavelength N.
+void dv_sm5v(int& iret);
+void dv_gwfv(int& iret);
+
 // The geostrophic, ageostrophic, thermal and isallobaric winds, also
 // called by the vector pops for the bare names GEO, AGE, THRM and ISAL:
 // this build has none of them (DG_NOT_AVAILABLE) unless a hook stands in.

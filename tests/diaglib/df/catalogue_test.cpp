@@ -57,7 +57,9 @@ const std::set<std::string> kBuilt = {"ADD",  "SUB",  "MUL", "QUO", "AVG",  "ABS
                                       "TAV",  "TDF",  "DIV",  "VOR",  "AVOR", "SHR",  "STR",  "DEF",
                                       "DVDX", "DVDY", "SDIV", "DIVT", "ADV",  "INAD", "GRAD", "ROSS",
                                       "LAP",  "VADD", "VSUB", "VMUL", "VQUO", "SMUL", "SQUO", "VASV",
-                                      "VAVS", "VMSK", "VGE",  "VGT",  "VLE",  "VLT",  "VBTW", "SM5S", "SM9S", "GWFS"};
+                                      "VAVS", "VMSK", "VGE",  "VGT",  "VLE",  "VLT",  "VBTW", "SM5S", "SM9S", "GWFS",
+                                      "HIGH", "LOWS", "POIS", "NCDF", "INCD", "BNCDF", "IBNCD", "PAUB",
+                                      "SM5V", "GWFV"};
 
 TEST(Catalogue, EveryNameOnceOnARoutineOfItsOwn) {
   const auto table = dg_detail::operator_table();
