@@ -172,6 +172,32 @@ TEST_F(XwColours, TrueColourPixelsAreTheServersOwn) {
   }
 }
 
+// The cells of an 8-bit screen come back from a server holding what their
+// last owner stored; each must get its colour again at the start.
+TEST_F(XwColours, EightBitCellsAreStoredAtTheStart) {
+  BROMA_REQUIRE_XVFB(shared_xvfb(8));
+  reset_xw_state();
+  reset_gn_state();
+  XtShell app(shared_xvfb(8).display());
+  int iret = 9;
+  xginit(app.widget(), iret);
+  ASSERT_EQ(iret, 0);
+  xgbank(zavdisplay, iret);
+  xcaloc(0, iret);
+  ASSERT_EQ(iret, 0);
+  std::vector<XColor> stale(ColorBanks.colrs[0].size());
+  for (std::size_t i = 0; i < stale.size(); ++i) {
+    stale[i].pixel = ColorBanks.colrs[0][i];
+    stale[i].red = stale[i].green = stale[i].blue = 0x0300;
+    stale[i].flags = DoRed | DoGreen | DoBlue;
+  }
+  XStoreColors(zavdisplay, zavmap, stale.data(), static_cast<int>(stale.size()));
+  xscint(iret);
+  ASSERT_EQ(iret, 0);
+  for (int i = 0; i < 33; ++i) EXPECT_EQ(shown(bank0(i)), table(i)) << i;
+  EXPECT_EQ(x_errors, 0);
+}
+
 TEST_F(XwColours, ShippedColourNamesAreKnownToTheServer) {
   BROMA_START_XW(24);
   ASSERT_GT(zavCmap.count, 100);
