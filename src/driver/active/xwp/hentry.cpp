@@ -1,7 +1,6 @@
 #include "driver/active/xwp/hentry.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <string>
