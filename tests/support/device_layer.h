@@ -30,7 +30,7 @@ using Points = std::vector<std::pair<int, int>>;
 class DeviceLayerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    reset();  // the recorder's hook stays
+    reset();  // the recording stays on
     capture_stdout([] { dinit(); });
     device("TEST", DeviceTable::xw, 0, 0, 1000, 1000);
     rec.clear();

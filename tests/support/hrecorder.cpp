@@ -7,46 +7,36 @@
 
 namespace broma::test {
 
-namespace {
-
-std::vector<HCall> recorded;
-
-void keep(const HCall& c) { recorded.push_back(c); }
-
-}  // namespace
-
 HRecorder::HRecorder() {
-  recorded.clear();
-  hcall_hook = keep;
+  clear_recorded_calls();
+  start_recording();
 }
 
 HRecorder::~HRecorder() {
-  hcall_hook = nullptr;
-  recorded.clear();
+  stop_recording();
+  clear_recorded_calls();
 }
 
-const std::vector<HCall>& HRecorder::calls() const { return recorded; }
+const std::vector<HCall>& HRecorder::calls() const { return recorded_calls(); }
 
 std::vector<std::string> HRecorder::lines(std::string_view entry) const {
   std::vector<std::string> out;
-  for (const HCall& c : recorded)
+  for (const HCall& c : recorded_calls())
     if (entry.empty() || c.entry == entry) out.push_back(c.str());
   return out;
 }
 
-void HRecorder::clear() { recorded.clear(); }
+void HRecorder::clear() { clear_recorded_calls(); }
 
 void fake_device(std::string_view name, DeviceTable table, int ileft, int ibot, int iright,
                  int itop, int nncolr) {
   int iret = 0;
-  // The set-up is not one of the calls under test.
-  const auto hook = hcall_hook;
-  hcall_hook = nullptr;
+  // Called directly, not through the entry set: the set-up is not one of
+  // the calls under test.
   if (table == DeviceTable::xw)
     hinit_xw(iret);
   else
     hinit_ps(iret);
-  hcall_hook = hook;
   DevChr& d = devchr;
   fassign(std::span<char>(d.ddev), name);
   d.curdev = blank_devname();

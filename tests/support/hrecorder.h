@@ -10,8 +10,8 @@
 
 namespace broma::test {
 
-// Records every entry call while it lives; the calls still go where the
-// device name sends them.
+// The recording driver while it lives: every entry call is recorded and
+// still goes where the device name sends it.
 class HRecorder {
  public:
   HRecorder();

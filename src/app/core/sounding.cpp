@@ -175,6 +175,13 @@ int getParmIndex(std::string_view name) {
   return -1;
 }
 
+bool has_columns(std::initializer_list<std::string_view> names) {
+  if (!sndg) return false;
+  for (std::string_view n : names)
+    if (getParmIndex(n) < 0) return false;
+  return true;
+}
+
 void freeParms(ParmNames& table, short /*count*/) {
   if (dsetparms == &table) {
     sndg_changed();

@@ -7,6 +7,7 @@
 // state first, so the globals never refer to a freed record.
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -82,6 +83,9 @@ ParmNames defineParms(std::string_view text, short& count);
 // entries when position is not below it.
 ParmNames& addParm(ParmNames& table, short& capacity, std::string_view name, short position);
 int getParmIndex(std::string_view name);
+// True when there is a current sounding whose parameters include every one
+// of the names.
+bool has_columns(std::initializer_list<std::string_view> names);
 void freeParms(ParmNames& table, short count);
 // The table must outlive its use as the searched names.
 void setGlobalParms(const ParmNames* table, short count);

@@ -26,13 +26,6 @@ namespace {
 
 void clip_box() { setcliprgn(skv.left, skv.top, skv.right, skv.bottom); }
 
-bool has_columns(std::initializer_list<const char*> names) {
-  if (!sndg) return false;
-  for (const char* n : names)
-    if (getParmIndex(n) < 0) return false;
-  return true;
-}
-
 // The pressure where a height above ground lies; -9999 outside.
 
 // Highest-index level whose pressure is at least p, one lower when it is

@@ -25,12 +25,7 @@ float surface_pres() {
   return pc < 0 || s < 0 ? RMISSD : sndg_value(s, pc);
 }
 
-bool has_columns(std::initializer_list<const char*> names) {
-  if (!sndg || sndg_levels() == 0) return false;
-  for (const char* n : names)
-    if (getParmIndex(n) < 0) return false;
-  return true;
-}
+bool levels_with(std::initializer_list<std::string_view> names) { return sndg_levels() > 0 && has_columns(names); }
 
 }  // namespace hpgl_detail
 

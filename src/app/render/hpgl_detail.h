@@ -2,6 +2,7 @@
 // Values of the current sounding that the hardcopy's diagrams and tables
 // both need.
 #include <initializer_list>
+#include <string_view>
 
 #include "app/core/parcel.h"
 
@@ -15,7 +16,7 @@ ParcelResult lift_current();
 
 // The surface level's pressure (mb); -9999 without one.
 float surface_pres();
-// True when the current sounding has every one of the columns.
-bool has_columns(std::initializer_list<const char*> names);
+// True when the current sounding has levels and every one of the columns.
+bool levels_with(std::initializer_list<std::string_view> names);
 
 }  // namespace broma::hpgl_detail

@@ -145,7 +145,7 @@ void choose_parcel() {
 enum class Trace { kTemp, kDwpt, kVtmp, kWetbulb };
 
 void profile_trace(std::FILE* fp, Trace kind) {
-  if (!has_columns({"PRES", "TEMP"})) return;
+  if (!levels_with({"PRES", "TEMP"})) return;
   const int pc = getParmIndex("PRES"), tc = getParmIndex("TEMP"), dc = getParmIndex("DWPT");
   if (kind != Trace::kTemp && dc < 0) return;
   Polyline pl(fp);
@@ -168,7 +168,7 @@ void profile_trace(std::FILE* fp, Trace kind) {
 // than 400 m above the last barbed level. Both columns start below the
 // surface, so the lowest wind always gets its barb.
 void barb_column(std::FILE* fp, int x, int kind) {
-  if (!has_columns({"PRES", "HGHT", "SPED", "DRCT"})) return;
+  if (!levels_with({"PRES", "HGHT", "SPED", "DRCT"})) return;
   const int pc = getParmIndex("PRES"), hc = getParmIndex("HGHT");
   const int dc = getParmIndex("DRCT"), sc = getParmIndex("SPED");
   hpclip_page(fp);
@@ -214,7 +214,7 @@ float env_vtmp(float p) { return virtemp(p, i_temp(p, 0), i_dwpt(p, 0)); }
 // to the EL, down the parcel's adiabat, filled at the shading. verbose:
 // with the trace lines on standard output.
 void cape_area(std::FILE* fp, int shading, bool virt, bool verbose) {
-  if (!has_columns({"PRES", "TEMP", "DWPT"})) return;
+  if (!levels_with({"PRES", "TEMP", "DWPT"})) return;
   ParcelResult r;
   if (virt) {
     r = lift_current();
@@ -423,7 +423,7 @@ void hpwind_barb(std::FILE* fp, int x, int y, int size, int kind, float dir, flo
 }
 
 void hpplot_elevs(std::FILE* fp) {
-  if (!has_columns({"PRES", "HGHT"})) return;
+  if (!levels_with({"PRES", "HGHT"})) return;
   const int pc = getParmIndex("PRES"), hc = getParmIndex("HGHT");
   const int r = hsk.right;
   hpclip_page(fp);
@@ -491,7 +491,7 @@ void hphodo_circs(std::FILE* fp) {
 }
 
 void hptrace_hodo(std::FILE* fp) {
-  if (!has_columns({"SPED", "DRCT"})) return;
+  if (!levels_with({"SPED", "DRCT"})) return;
   const int dc = getParmIndex("DRCT"), sc = getParmIndex("SPED");
   Polyline pl(fp);
   for (int i = 0; i < sndg_levels(); ++i) {
@@ -517,7 +517,7 @@ void hplabel_hodo(std::FILE* fp) {
 }
 
 void hpplot_uvvs(std::FILE* fp) {
-  if (!has_columns({"PRES", "OMEG"})) return;
+  if (!levels_with({"PRES", "OMEG"})) return;
   const int pc = getParmIndex("PRES"), oc = getParmIndex("OMEG");
   hpclip_page(fp);
   pen(fp, kLineSolid, 0.25f);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <initializer_list>
 #include <limits>
 #include <string>
 
@@ -55,13 +54,6 @@ void clear_box(const Box& b) {
 void to_window() {
   clip_whole();
   copytodisplay();
-}
-
-bool has_columns(std::initializer_list<const char*> names) {
-  if (!sndg) return false;
-  for (const char* n : names)
-    if (getParmIndex(n) < 0) return false;
-  return true;
 }
 
 // A polyline through the points given; skipped points are bridged.

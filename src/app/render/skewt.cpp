@@ -43,13 +43,6 @@ class Polyline {
   bool started_ = false;
 };
 
-bool has_columns(std::initializer_list<const char*> names) {
-  if (!sndg) return false;
-  for (const char* n : names)
-    if (getParmIndex(n) < 0) return false;
-  return true;
-}
-
 // The text of the surface value in F at the lowest level with a valid
 // temperature; empty when that value is missing.
 std::string surface_label(int col, float& p) {

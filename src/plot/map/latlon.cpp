@@ -20,6 +20,7 @@
 #include "plot/plot/plot.h"
 #include "plot/satellite/satellite.h"
 #include "plot/transform/gtrans.h"
+#include "plot/transform/projection_table.h"
 #include "plot/transform/projections.h"
 
 namespace broma {
@@ -35,7 +36,7 @@ constexpr float kMaxLines = 36000.0f;
 // What the set-up found out about the map and the plot area.
 struct Frame {
   float c = 0;  // central longitude
-  int mclass = 0;
+  const ProjectionRecord* proj = nullptr;
   bool to_poles = false;  // meridians run all the way to the poles
   float latmin = 0, lonmin = 0, latmax = 0, lonmax = 0;
   float left = 0, bottom = 0, right = 0, top = 0;  // plot area in N
@@ -103,8 +104,10 @@ bool set_up(Frame& f, int& iret) {
   } else {
     f.c = a2;
   }
-  f.mclass = mxydef.mclass;
-  f.to_poles = fequal(name, "MCD") || (f.mclass == kClassCylindrical && a1 + a3 == 0.0f);
+  f.proj = projection_named(name);
+  if (!f.proj || f.proj->mclass != mxydef.mclass) f.proj = projection_of_class(mxydef.mclass);
+  const MeridianReach reach = f.proj ? f.proj->meridians : MeridianReach::kCapped;
+  f.to_poles = reach == MeridianReach::kPoles || (reach == MeridianReach::kPolesUnrotated && a1 + a3 == 0.0f);
 
   gqbnd("M", f.latmin, f.lonmin, f.latmax, f.lonmax, ier);
   if (ier == 0) gqbnd("P", f.left, f.bottom, f.right, f.top, ier);
@@ -218,11 +221,10 @@ void draw_parallel(const Frame& f, float phi, float w, Line& line) {
     }
   }
   int ier = 0;
-  if (f.mclass == kClassConic) {
-    gline_conic(line.lat, line.lon, f.c, ier);
-  } else {
+  if (f.proj)
+    f.proj->parallel(line.lat, line.lon, f.c, ier);
+  else
     gline("M", p, line.lat, line.lon, ier);
-  }
 }
 
 float parallel_label_lon(const Frame& f, const Family& fam, float w) {
@@ -231,9 +233,9 @@ float parallel_label_lon(const Frame& f, const Family& fam, float w) {
     const float a = frac < 0.6f ? 180.0f : 0.0f;
     return f.c < 0.0f ? f.c + a : f.c - a;
   };
-  const bool cylindrical = f.mclass == kClassCylindrical;
-  if (f.north && !cylindrical) return opposite(f.fn);
-  if (f.south && !cylindrical) return opposite(f.fs);
+  const bool off_pole = !f.proj || f.proj->labels_off_pole;
+  if (f.north && off_pole) return opposite(f.fn);
+  if (f.south && off_pole) return opposite(f.fs);
   return w;
 }
 

@@ -6,6 +6,8 @@
 #include "plot/access/records.h"
 #include "plot/coord/setup.h"
 #include "plot/map/map.h"
+#include "plot/map/outline.h"
+#include "plot/plot/plot.h"
 #include "plot/transform/projections.h"
 
 namespace broma {
@@ -45,23 +47,36 @@ void sat_inverse(const P& p, int np, In x, In y, Out xo, Out yo, int& iret) { go
 
 void mer_setup(bool, int& iret) { updmer(iret); }
 
-constexpr ProjectionRecord cylindrical(std::string_view name, int mproj) {
-  return {name, kClassCylindrical, mproj, cylindrical_reflon, cyl_forward, cyl_inverse, updcyl_, true, true};
+void map_parallel(std::span<const float> lat, std::span<const float> lon, float, int& iret) {
+  gline("M", static_cast<int>(lat.size()), lat, lon, iret);
+}
+// A parallel of a cone leaves the cut at the back of the cone open.
+void conic_parallel(std::span<const float> lat, std::span<const float> lon, float central, int& iret) {
+  gline_conic(lat, lon, central, iret);
+}
+
+constexpr ProjectionRecord cylindrical(std::string_view name, int mproj,
+                                       MeridianReach reach = MeridianReach::kPolesUnrotated) {
+  return {name, kClassCylindrical, mproj, cylindrical_reflon, cyl_forward, cyl_inverse, updcyl_,
+          true, true, reach, map_parallel, false};
 }
 constexpr ProjectionRecord azimuthal(std::string_view name, int mproj) {
-  return {name, kClassAzimuthal, mproj, azimuthal_reflon, azm_forward, azm_inverse, updazm_, true, false};
+  return {name, kClassAzimuthal, mproj, azimuthal_reflon, azm_forward, azm_inverse, updazm_,
+          true, false, MeridianReach::kCapped, map_parallel, true};
 }
 constexpr ProjectionRecord conic(std::string_view name, int mproj) {
-  return {name, kClassConic, mproj, conic_reflon, con_forward, con_inverse, updcon_, true, false};
+  return {name, kClassConic, mproj, conic_reflon, con_forward, con_inverse, updcon_,
+          true, false, MeridianReach::kCapped, conic_parallel, true};
 }
 constexpr ProjectionRecord transverse(std::string_view name, int mproj) {
-  return {name, kClassTransverse, mproj, nullptr, mer_forward, mer_inverse, mer_setup, false, false};
+  return {name, kClassTransverse, mproj, nullptr, mer_forward, mer_inverse, mer_setup,
+          false, false, MeridianReach::kCapped, map_parallel, true};
 }
 
 const std::array<ProjectionRecord, 13> kProjections{{
     cylindrical("CED", 1),
     cylindrical("MER", 2),
-    cylindrical("MCD", 3),
+    cylindrical("MCD", 3, MeridianReach::kPoles),
     azimuthal("AED", 1),
     azimuthal("STR", 2),
     azimuthal("ORT", 3),
@@ -71,7 +86,8 @@ const std::array<ProjectionRecord, 13> kProjections{{
     conic("SCC", 2),
     transverse("TVM", 1),
     transverse("UTM", 2),
-    {"", kClassSatellite, 1, nullptr, sat_forward, sat_inverse, nullptr, false, false},
+    {"", kClassSatellite, 1, nullptr, sat_forward, sat_inverse, nullptr, false, false, MeridianReach::kCapped,
+     map_parallel, true},
 }};
 
 }  // namespace

@@ -26,6 +26,14 @@ struct ProjectionParams {
 using ProjectionStep = void (*)(const ProjectionParams& p, int np, std::span<const float> x,
                                 std::span<const float> y, std::span<float> xo, std::span<float> yo, int& iret);
 
+// How far the meridians of a latitude/longitude grid run: stopped short
+// of the poles, to the poles when the map is not rotated, or always.
+enum class MeridianReach { kCapped, kPolesUnrotated, kPoles };
+
+// Draws one parallel of latitude/longitude points; central is the map's
+// central longitude.
+using ParallelStep = void (*)(std::span<const float> lat, std::span<const float> lon, float central, int& iret);
+
 struct ProjectionRecord {
   std::string_view name;  // empty: reached by its class only (the navigated image)
   int mclass;
@@ -36,6 +44,9 @@ struct ProjectionRecord {
   void (*setup)(bool map, int& iret);  // null: nothing set up, the status stays
   bool grid;                           // the class has a grid form
   bool rotated_plane;                  // the plane is rotated when the map or grid is
+  MeridianReach meridians;
+  ParallelStep parallel;
+  bool labels_off_pole;  // parallels are labelled across from a visible pole
 };
 
 // The row of a projection name (upper case, blank-padded to four); null for

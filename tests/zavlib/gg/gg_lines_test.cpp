@@ -138,22 +138,20 @@ TEST_F(GgLines, OneEntryServesEveryFile) {
   EXPECT_EQ(fsig(mxydef.mpfil), "b.map");
 }
 
-// The point-reduction filter active at each polyline.
+// The point-reduction filter active at each polyline, as a driver of the
+// test's device sees it.
 std::vector<float> filters;
-void (*recorder_hook)(const HCall&) = nullptr;
-void note_filter(const HCall& c) {
-  if (c.entry == "hline") filters.push_back(devact.trfilt);
-  recorder_hook(c);
-}
+const DriverEntries kFilterDriver{
+    .line = [](int, std::span<const int>, std::span<const int>, int&) { filters.push_back(devact.trfilt); },
+};
 
 TEST_F(GgLines, EntriesOfTheirOwn) {
   mapfil("a.map+b.map");
   filters.clear();
-  recorder_hook = hcall_hook;
-  hcall_hook = note_filter;
+  add_driver("PLOTTEST", &kFilterDriver);
   int iret = 99;
   gg_map("1+2/3/2/y", iret);
-  hcall_hook = recorder_hook;
+  remove_driver(&kFilterDriver);
   EXPECT_EQ(iret, 0);
   EXPECT_EQ(filters, (std::vector<float>{0.0f, 0.05f}));
   EXPECT_EQ(devact.trfilt, 0.0f);  // reduction off again

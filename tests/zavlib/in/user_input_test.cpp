@@ -24,6 +24,15 @@ namespace {
 // Every colour-table request that reached the plotting package, in order.
 std::vector<std::string> requests;
 
+// A driver for the test's device that notes the colour requests reaching it.
+const DriverEntries kColourRequests{
+    .scint = [](int&) { requests.push_back("init"); },
+    .scnam = [](int icolr, std::string_view color, int, int&) {
+      requests.push_back(strformat("name %d %s", icolr, std::string(fsig(color)).c_str()));
+    },
+    .scrgb = [](int icolr, int r, int g, int b, int&) { requests.push_back(strformat("rgb %d %d %d %d", icolr, r, g, b)); },
+};
+
 class UserInput : public ::testing::Test, public test::TableRoot {
  protected:
   void SetUp() override {
@@ -31,14 +40,7 @@ class UserInput : public ::testing::Test, public test::TableRoot {
     requests.clear();
     // A device whose colours may change, under a name no driver answers to.
     test::fake_device("TEST", test::DeviceTable::xw, 0, 849, 879, 0);
-    hcall_hook = [](const HCall& call) {
-      const auto arg = [&](std::size_t i) { return static_cast<int>(call.args[i]); };
-      if (call.entry == "hscnam")
-        requests.push_back(strformat("name %d %s", arg(0), std::string(fsig(call.text)).c_str()));
-      if (call.entry == "hscint") requests.push_back("init");
-      if (call.entry == "hscrgb")
-        requests.push_back(strformat("rgb %d %d %d %d", arg(0), arg(1), arg(2), arg(3)));
-    };
+    add_driver("TEST", &kColourRequests);
     table("config", "fontsz.tbl",
           "! sizes\nSMALL          0.850          12\nMEDIUM         1.000          14\n"
           "LARGE          1.300          18\n");

@@ -4,84 +4,81 @@
 
 namespace broma {
 
-using hentry_detail::Args;
-using hentry_detail::record;
-
 void hinitp(int& iret) {
-  if (hcall_hook) record("hinitp", Args());
   iret = 0;
+  if (auto f = entry_driver().initp) f(iret);
 }
 
 void hmark(int np, std::span<const float> x, std::span<const float> y, int& iret) {
-  if (hcall_hook) record("hmark", Args() << np << x << y);
   iret = 0;
+  if (auto f = entry_driver().mark) f(np, x, y, iret);
 }
 
 void hmesg(std::string_view messag, int& iret) {
-  if (hcall_hook) record("hmesg", Args(), messag);
   iret = 0;
+  if (auto f = entry_driver().mesg) f(messag, iret);
 }
 
 void hrline(int np, std::span<const float> x, std::span<const float> y, int& iret) {
-  if (hcall_hook) record("hrline", Args() << np << x << y);
   iret = 0;
+  if (auto f = entry_driver().rline) f(np, x, y, iret);
 }
 
 void hsdash(float szdsh, int& iret) {
-  if (hcall_hook) record("hsdash", Args() << szdsh);
   iret = 0;
+  if (auto f = entry_driver().sdash) f(szdsh, iret);
 }
 
 void hsfrnt(int mfcod, float pipsz, int mpipst, int mpipdr, int& iret) {
-  if (hcall_hook) record("hsfrnt", Args() << mfcod << pipsz << mpipst << mpipdr);
   iret = 0;
+  if (auto f = entry_driver().sfrnt) f(mfcod, pipsz, mpipst, mpipdr, iret);
 }
 
 void hshash(float size, int ihwid, int ilwid, int& iret) {
-  if (hcall_hook) record("hshash", Args() << size << ihwid << ilwid);
   iret = 0;
+  if (auto f = entry_driver().shash) f(size, ihwid, ilwid, iret);
 }
 
 void hsline(int mltyp, int mlthw, int mlwid, int mlwhw, int& iret) {
-  if (hcall_hook) record("hsline", Args() << mltyp << mlthw << mlwid << mlwhw);
   iret = 0;
+  if (auto f = entry_driver().sline) f(mltyp, mlthw, mlwid, mlwhw, iret);
 }
 
 void hsmark(int imark, int imkhw, float size, int iwidth, int& iret) {
-  if (hcall_hook) record("hsmark", Args() << imark << imkhw << size << iwidth);
   iret = 0;
+  if (auto f = entry_driver().smark) f(imark, imkhw, size, iwidth, iret);
 }
 
 void hsmrkr(int imark, float szmark, int& iret) {
-  if (hcall_hook) record("hsmrkr", Args() << imark << szmark);
   iret = 0;
+  if (auto f = entry_driver().smrkr) f(imark, szmark, iret);
 }
 
 void hssmth(int ismtyp, float dens, int ietype, float tensn, int& iret) {
-  if (hcall_hook) record("hssmth", Args() << ismtyp << dens << ietype << tensn);
   iret = 0;
+  if (auto f = entry_driver().ssmth) f(ismtyp, dens, ietype, tensn, iret);
 }
 
 void hsspln(int msltyp, int mslstr, int msldir, float tslsiz, int mslwid, int& iret) {
-  if (hcall_hook) record("hsspln", Args() << msltyp << mslstr << msldir << tslsiz << mslwid);
   iret = 0;
+  if (auto f = entry_driver().sspln) f(msltyp, mslstr, msldir, tslsiz, mslwid, iret);
 }
 
 void hssymb(int isym, int itype, float size, int iwidth, int& iret) {
-  if (hcall_hook) record("hssymb", Args() << isym << itype << size << iwidth);
   iret = 0;
+  if (auto f = entry_driver().ssymb) f(isym, itype, size, iwidth, iret);
 }
 
 void hswind(int iwnd, float size, int iwidth, int itype, float hdsiz, int& iret) {
-  if (hcall_hook) record("hswind", Args() << iwnd << size << iwidth << itype << hdsiz);
   iret = 0;
+  if (auto f = entry_driver().swind) f(iwnd, size, iwidth, itype, hdsiz, iret);
 }
 
 void hsymb(int isym, int np, std::span<const float> code, std::span<const float> x,
            std::span<const float> y, std::span<const int> ixoff, std::span<const int> iyoff,
            int& iret) {
-  if (hcall_hook) record("hsymb", Args() << isym << np << code << x << y << ixoff << iyoff);
   iret = 0;
+  if (auto f = entry_driver().symb) f(isym, np, code, x, y, ixoff, iyoff, iret);
 }
 
 }  // namespace broma

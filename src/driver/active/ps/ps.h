@@ -79,9 +79,6 @@ void pfill(int np, std::span<const int> ix, std::span<const int> iy, int& iret);
 void pcirc(float xcen, float ycen, float xrad, float yrad, int& iret);
 void pdots(int ix, int iy, int ilwid, int& iret);
 void psltyp(int iltyp, std::span<const std::array<int, kPatternLen>> lpat, int lpscal, int& iret);
-// psltyp with the device's patterns and scale, on the device "PS" only
-// (an entry of the entry set: recorded, any other name does nothing).
-void hsltyp(int iltyp, int& iret);
 void pslwid(int ilwid, int& iret);
 void psfill(float szfil, int iftyp, int& iret);
 

@@ -183,14 +183,6 @@ void psltyp(int iltyp, std::span<const std::array<int, kPatternLen>> lpat, int l
   put(line + "] 0 setdash\n");
 }
 
-void hsltyp(int iltyp, int& iret) {
-  if (hcall_hook) hentry_detail::record("hsltyp", hentry_detail::Args() << iltyp);
-  iret = 0;
-  // Only the PostScript driver draws line types; any other name does nothing.
-  if (!fequal(devname_view(devchr.ddev), "PS")) return;
-  psltyp(iltyp, devchr.lpat, devchr.lpscal, iret);
-}
-
 void pslwid(int ilwid, int& iret) {
   iret = 0;
   const int w = ilwid <= 1 ? 1 : std::min(ilwid, kMaxWidth);

@@ -1,5 +1,6 @@
 // Colour banks: layout, allocation and storing colours.
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -88,13 +89,38 @@ unsigned long& pixel(int bank, int n) {
   return ColorBanks.colrs[static_cast<std::size_t>(bank)][static_cast<std::size_t>(n)];
 }
 
+// While set, cell stores gather here and go to the server as one request.
+std::vector<XColor>* pending_stores = nullptr;
+
+// A channel of a TrueColor pixel of 8 bits a channel: the high byte of the
+// 16-bit component at the mask's place, the pixel the server allocates.
+unsigned long channel(unsigned short value, unsigned long mask) {
+  return (static_cast<unsigned long>(value >> 8) << std::countr_zero(mask)) & mask;
+}
+
+// Only for 8 bits a channel: narrower channels the server rounds in its
+// own way, so those colours are still asked for.
+bool computed_pixels() {
+  if (!zavvis || zavvis->c_class != TrueColor || zavmap != DefaultColormap(zavdisplay, DefaultScreen(zavdisplay)))
+    return false;
+  for (unsigned long m : {zavvis->red_mask, zavvis->green_mask, zavvis->blue_mask})
+    if (std::popcount(m) != 8 || (m >> std::countr_zero(m)) != 0xff) return false;
+  return true;
+}
+
 // Stores the colour into the colour's cell (8 bits) or allocates a
-// read-only colour for it.
+// read-only colour for it; a TrueColor pixel is computed, not asked for.
 void store_colour(int bank, int n, XColor xc) {
   xc.flags = DoRed | DoGreen | DoBlue;
   if (screen_depth() == 8) {
     xc.pixel = pixel(bank, n);
-    XStoreColor(zavdisplay, zavmap, &xc);
+    if (pending_stores)
+      pending_stores->push_back(xc);
+    else
+      XStoreColor(zavdisplay, zavmap, &xc);
+  } else if (computed_pixels()) {
+    pixel(bank, n) = channel(xc.red, zavvis->red_mask) | channel(xc.green, zavvis->green_mask) |
+                     channel(xc.blue, zavvis->blue_mask);
   } else if (XAllocColor(zavdisplay, zavmap, &xc)) {
     pixel(bank, n) = xc.pixel;
   } else {
@@ -156,8 +182,13 @@ int xgsdat(Display* dpy, const char* block_name, std::span<unsigned char> data, 
   const int capacity = std::min<int>(nbyte, static_cast<int>(data.size()));
   nbyte = 0;
   if (!dpy) return XW_NO_PROPERTY;
-  const Atom prop = XInternAtom(dpy, block_name, True);
-  const Atom type = XInternAtom(dpy, (std::string(block_name) + "_TYPE").c_str(), True);
+  // Both atoms in one round trip.
+  std::string names[2] = {block_name, std::string(block_name) + "_TYPE"};
+  char* list[2] = {names[0].data(), names[1].data()};
+  Atom atoms[2] = {None, None};
+  XInternAtoms(dpy, list, 2, True, atoms);
+  const Atom prop = atoms[0];
+  const Atom type = atoms[1];
   if (prop == None || type == None) return XW_NO_PROPERTY;
   Atom actual = None;
   int format = 0;
@@ -262,12 +293,16 @@ void xscint(int& iret) {
   csctbl(nullptr, iret);
   if (iret < 0) return;
   const int n = std::min(bank_size(0), nzavC);
+  std::vector<XColor> stores;
+  pending_stores = &stores;
   for (int i = 0; i < n; ++i) {
     const ZavColor& c = zavColrs[static_cast<std::size_t>(i)];
     int r = c.red, g = c.green, b = c.blue;
     xscrgb(0, i, r, g, b, iret);
-    if (iret != 0) return;
+    if (iret != 0) break;
   }
+  pending_stores = nullptr;
+  if (!stores.empty()) XStoreColors(zavdisplay, zavmap, stores.data(), static_cast<int>(stores.size()));
 }
 
 void xscolr(int cbank, int jcolr, int& iret) {

@@ -1,9 +1,10 @@
 #include "driver/active/xwp/hentry.h"
 
-#include <array>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "common/chars.h"
 #include "common/field.h"
@@ -15,12 +16,8 @@
 
 namespace broma {
 
-void (*hcall_hook)(const HCall&) = nullptr;
 void (*hclear_script)(int&) = nullptr;
 void (*hgtpnt_script)(int, std::span<int>, std::span<int>, int&) = nullptr;
-
-using hentry_detail::Args;
-using hentry_detail::record;
 
 float hentry_detail::hash_scale(float bscalh) {
   return bscalh > 0.0f && bscalh <= 1000.0f ? bscalh : 3.0f;
@@ -92,9 +89,15 @@ void ps_extent() {
   devchr.ishght = std::abs(devchr.itop - devchr.ibot);
 }
 
-void start_x(std::string_view filnam, int itype, float xsize, float ysize, int& ncurwn, int& iret) {
+void characteristics(int& iret) {
+  iret = 0;
+  if (auto init = entry_driver().init) init(iret);
+}
+
+void start_x(std::string_view, std::string_view, int, std::string_view filnam, int itype, float xsize, float ysize,
+             int& ncurwn, int& iret) {
   int ier = 0;
-  hinit_xw(ier);
+  characteristics(ier);
   fix_hash_scale();
   const std::string_view cur = devname_view(devchr.curdev);
   int fw = 0, fh = 0, ww = 0, wh = 0;
@@ -114,9 +117,10 @@ void start_x(std::string_view filnam, int itype, float xsize, float ysize, int& 
   if (!came_from_xwp) hclear(ier);
 }
 
-void start_ps(std::string_view filnam, int itype, float xsize, float ysize, int& ncurwn, int& iret) {
+void start_ps(std::string_view, std::string_view, int, std::string_view filnam, int itype, float xsize, float ysize,
+              int& ncurwn, int& iret) {
   int ier = 0;
-  hinit_ps(ier);
+  characteristics(ier);
   fix_hash_scale();
   pinita(devchr.niunit, filnam, significant(filnam), itype, xsize, ysize, devchr.ileft, devchr.ibot,
          devchr.iright, devchr.itop, devchr.nncolr, iret);
@@ -134,33 +138,6 @@ void start_ps(std::string_view filnam, int itype, float xsize, float ysize, int&
 
 bool selected(int iret) { return iret == 0 || iret == XW_OTHER_WINDOW || iret == XW_NEW_WINDOW; }
 
-
-// What each entry does on one driver; a null slot does nothing (status 0).
-struct DriverEntries {
-  void (*start)(std::string_view filnam, int itype, float xsize, float ysize, int& ncurwn, int& iret);
-  void (*circ)(float xcen, float ycen, float xrad, float yrad, int& iret);
-  void (*clear)(int& iret);
-  void (*closp)(int& ncurwn, int& iret);
-  void (*eplot)(int& iret);
-  void (*fill)(int np, std::span<const int> ix, std::span<const int> iy, int& iret);
-  void (*gtpnt)(int ityp, std::span<int> ix, std::span<int> iy, int& iret);
-  void (*line)(int np, std::span<const int> ix, std::span<const int> iy, int& iret);
-  void (*qcomp)(int icolr, std::string& cn, int& ired, int& igreen, int& iblue, std::string& xn, int& clen,
-                int& xlen, int& iret);
-  void (*satim)(std::string_view name, int ixout0, int iyout0, int ixout1, int iyout1, int& iret);
-  void (*scint)(int& iret);
-  void (*scnam)(int icolr, std::string_view color, int len, int& iret);
-  void (*scolr)(int icolr, int& iret);
-  void (*scrgb)(int icolr, int irrr, int iggg, int ibbb, int& iret);
-  void (*sdatt)(int iunit, std::string_view filnam, int itype, float xsize, float ysize, int& ncurwn, int& iret);
-  void (*sfill)(float szfil, int iftyp, int& iret);
-  void (*slwid)(int ilwid, int& iret);
-  void (*slwin)(std::string_view wname, int& ncurwn, int& iret);
-  void (*stext)(int itxfn, float sztext, int ijust, float& txtsiz, int& iret);
-  void (*text)(float xr, float yr, std::string_view cchar, int lens, int ixoff, int iyoff, float rotat, int& iret);
-  void (*textc)(float xr, float yr, std::string_view cchar, int lens, int ixoff, int iyoff, float rotat, int& iret);
-};
-
 using TextRoutine = void (*)(float xr, float yr, std::string_view cchar, int lens, int ixoff, int iyoff, float rotat,
                              int ispanx, int ispany, int icleft, int icrght, int icbot, int ictop, int& iret);
 
@@ -169,6 +146,24 @@ template <TextRoutine F>
 void clipped_text(float xr, float yr, std::string_view cchar, int lens, int ixoff, int iyoff, float rotat, int& iret) {
   const DvWndw& w = dvwndw;
   F(xr, yr, cchar, lens, ixoff, iyoff, rotat, w.ispanx, w.ispany, w.icleft, w.icrght, w.icbot, w.ictop, iret);
+}
+
+// The image file name goes on whole: a cut one would let two files share
+// the cache key.
+std::string image_name(std::string_view fil) {
+  std::string name(fil.size() + 1, '\0');
+  int lens = 0;
+  int ier = 0;
+  st_null_(fil, name, lens, ier);
+  name.resize(static_cast<std::size_t>(std::max(lens, 0)));
+  return name;
+}
+
+// The X driver ends whatever the device (it does nothing without a
+// display); the PostScript end always runs.
+void end_drivers(int ieop, int& iret) {
+  if (ieop == 1) xendd(iret);
+  pendd(ieop, iret);
 }
 
 void window_sizes(int fw, int fh, int ww, int wh) {
@@ -191,6 +186,7 @@ void window_selected(int fw, int fh, int ww, int wh, int xo, int yo, int iret) {
 
 const DriverEntries kXDriver{
     .start = start_x,
+    .init = hinit_xw,
     .circ = xcirc,
     .clear =
         [](int& iret) {
@@ -206,12 +202,14 @@ const DriverEntries kXDriver{
           devchr.iright = w;
           devchr.ibot = h;
         },
+    .end = end_drivers,
     .eplot = [](int& iret) { xxflsh(0, iret); },
     .fill = xfill,
     .gtpnt = xgtpnt,
     .line = xline,
     .qcomp = xqcomp,
-    .satim = [](std::string_view name, int x0, int y0, int x1, int y1, int& iret) { xsatim(name, x0, y0, x1, y1, iret); },
+    .satim = [](std::string_view fil, int x0, int y0, int x1, int y1, int, int, int, int,
+                int& iret) { xsatim(image_name(fil), x0, y0, x1, y1, iret); },
     .scint = xscint,
     .scnam = [](int icolr, std::string_view color, int len, int& iret) { xscnam(0, icolr, color, len, iret); },
     .scolr = [](int icolr, int& iret) { xscolr(0, icolr, iret); },
@@ -223,6 +221,7 @@ const DriverEntries kXDriver{
           window_selected(fw, fh, ww, wh, xo, yo, iret);
         },
     .sfill = xsfill,
+    .sltyp = nullptr,
     .slwid = xslwid,
     .slwin =
         [](std::string_view wname, int& ncurwn, int& iret) {
@@ -231,13 +230,15 @@ const DriverEntries kXDriver{
           xslwin(name, static_cast<int>(name.size()), fw, fh, ww, wh, xo, yo, ncurwn, iret);
           window_selected(fw - 1, fh - 1, ww, wh, xo, yo, iret);
         },
-    .stext = xstext,
+    .stext = [](int itxfn, int, float sztext, int, int, int, int ijust, float& txtsiz,
+                int& iret) { xstext(itxfn, sztext, ijust, txtsiz, iret); },
     .text = clipped_text<xtext>,
     .textc = clipped_text<xtextc>,
 };
 
 const DriverEntries kPsDriver{
     .start = start_ps,
+    .init = hinit_ps,
     .circ = pcirc,
     .clear = pclear,
     .closp =
@@ -245,12 +246,14 @@ const DriverEntries kPsDriver{
           pclosp(iret);
           ncurwn = -1;
         },
+    .end = end_drivers,
     .eplot = nullptr,
     .fill = pfill,
     .gtpnt = nullptr,
     .line = pline,
     .qcomp = pqcomp,
-    .satim = [](std::string_view name, int x0, int y0, int x1, int y1, int& iret) { psatim(name, x0, y0, x1, y1, iret); },
+    .satim = [](std::string_view fil, int x0, int y0, int x1, int y1, int, int, int, int,
+                int& iret) { psatim(image_name(fil), x0, y0, x1, y1, iret); },
     .scint = pscint,
     .scnam = pscnam,
     .scolr = [](int icolr, int& iret) { pscolr(0, icolr, iret); },
@@ -264,9 +267,12 @@ const DriverEntries kPsDriver{
           devchr.colcmp = devchr.nncolr != 1;
         },
     .sfill = psfill,
+    // Only the PostScript driver draws line types.
+    .sltyp = [](int iltyp, int& iret) { psltyp(iltyp, devchr.lpat, devchr.lpscal, iret); },
     .slwid = pslwid,
     .slwin = nullptr,
-    .stext = pstext,
+    .stext = [](int itxfn, int, float sztext, int, int, int, int ijust, float& txtsiz,
+                int& iret) { pstext(itxfn, sztext, ijust, txtsiz, iret); },
     .text = clipped_text<ptext>,
     .textc = clipped_text<ptextc>,
 };
@@ -274,70 +280,80 @@ const DriverEntries kPsDriver{
 // A device no driver answers to: nothing is drawn; the window's clear and
 // the pointer are the test scripts' when they are set.
 const DriverEntries kNoDriver{
-    .start = nullptr,
-    .circ = nullptr,
     .clear =
         [](int& iret) {
           if (hclear_script) hclear_script(iret);
         },
     .closp = [](int& ncurwn, int&) { ncurwn = -1; },
-    .eplot = nullptr,
-    .fill = nullptr,
+    .end = end_drivers,
     .gtpnt =
         [](int ityp, std::span<int> ix, std::span<int> iy, int& iret) {
           if (hgtpnt_script) hgtpnt_script(ityp, ix, iy, iret);
         },
-    .line = nullptr,
-    .qcomp = nullptr,
-    .satim = nullptr,
-    .scint = nullptr,
-    .scnam = nullptr,
-    .scolr = nullptr,
-    .scrgb = nullptr,
-    .sdatt = nullptr,
-    .sfill = nullptr,
-    .slwid = nullptr,
-    .slwin = nullptr,
-    .stext = nullptr,
-    .text = nullptr,
-    .textc = nullptr,
 };
 
-// The drivers by the device names they answer to; the last row is the rule
-// for every other name.
-const struct {
-  std::array<std::string_view, 2> devices;
+// A driver and the device name it answers to; an empty name is every name.
+struct DriverRow {
+  std::string_view device;
   const DriverEntries* entries;
-} kDrivers[] = {
-    {{"XW", "XWP"}, &kXDriver},
-    {{"PS", ""}, &kPsDriver},
-    {{"", ""}, &kNoDriver},
 };
 
-// The driver of the device named in devchr.
-const DriverEntries& driver() {
-  for (const auto& d : kDrivers)
-    for (std::string_view name : d.devices)
-      if (!name.empty() && device_is(name)) return *d.entries;
-  return kNoDriver;
-}
+// The drivers by device name; the first row that answers takes the call,
+// the last is the rule for every other name.
+const std::vector<DriverRow> kDrivers{
+    {"XW", &kXDriver},
+    {"XWP", &kXDriver},
+    {"PS", &kPsDriver},
+    {"", &kNoDriver},
+};
+
+std::vector<DriverRow> drivers = kDrivers;
+
+bool answers(const DriverRow& r) { return r.device.empty() || device_is(r.device); }
 
 }  // namespace
 
+void add_driver(std::string_view device, const DriverEntries* entries) {
+  // A driver for one name goes behind those for every name, so a recording
+  // sees its calls too.
+  auto at = drivers.begin();
+  if (!device.empty())
+    while (at->device.empty() && at->entries != &kNoDriver) ++at;
+  drivers.insert(at, DriverRow{device, entries});
+}
+
+void remove_driver(const DriverEntries* entries) {
+  const auto built_in = [&](const DriverRow& k) { return k.entries == entries; };
+  if (std::ranges::any_of(kDrivers, built_in)) return;
+  std::erase_if(drivers, built_in);
+}
+
+const DriverEntries& entry_driver() {
+  for (const DriverRow& r : drivers)
+    if (answers(r)) return *r.entries;
+  return kNoDriver;
+}
+
+const DriverEntries& driver_behind(const DriverEntries* entries) {
+  bool past = false;
+  for (const DriverRow& r : drivers) {
+    if (!answers(r)) continue;
+    if (past) return *r.entries;
+    past = r.entries == entries;
+  }
+  return kNoDriver;
+}
+
 void hinita(std::string_view device, std::string_view cdev, int iunit, std::string_view filnam,
             int itype, float xsize, float ysize, int& ncurwn, int& iret) {
-  if (hcall_hook)
-    record("hinita", Args() << iunit << itype << xsize << ysize,
-           std::string(device) + "|" + std::string(cdev) + "|" + std::string(filnam));
   iret = 0;
   devchr.ddev = devname(device);
   devchr.curdev = devname(cdev);
   devchr.niunit = iunit;
-  if (auto start = driver().start) start(filnam, itype, xsize, ysize, ncurwn, iret);
+  if (auto start = entry_driver().start) start(device, cdev, iunit, filnam, itype, xsize, ysize, ncurwn, iret);
 }
 
 void hinit_xw(int& iret) {
-  if (hcall_hook) record("hinit_xw", Args());
   iret = 0;
   DevChr& d = devchr;
   d.nncolr = 32;
@@ -364,7 +380,6 @@ void hinit_xw(int& iret) {
 }
 
 void hinit_ps(int& iret) {
-  if (hcall_hook) record("hinit_ps", Args());
   iret = 0;
   DevChr& d = devchr;
   d.nnfrm = 1;
@@ -380,62 +395,51 @@ void hinit_ps(int& iret) {
 }
 
 void hcirc(float xcen, float ycen, float xrad, float yrad, int& iret) {
-  if (hcall_hook) record("hcirc", Args() << xcen << ycen << xrad << yrad);
   iret = 0;
-  if (auto circ = driver().circ) circ(xcen, ycen, xrad, yrad, iret);
+  if (auto circ = entry_driver().circ) circ(xcen, ycen, xrad, yrad, iret);
 }
 
 void hclear(int& iret) {
-  if (hcall_hook) record("hclear", Args());
   iret = 0;
-  if (auto clear = driver().clear) clear(iret);
+  if (auto clear = entry_driver().clear) clear(iret);
 }
 
 void hclosp(int& ncurwn, int& iret) {
-  if (hcall_hook) record("hclosp", Args());
   iret = 0;
-  if (auto closp = driver().closp) closp(ncurwn, iret);
+  if (auto closp = entry_driver().closp) closp(ncurwn, iret);
 }
 
 void hendd(int ieop, int& iret) {
-  if (hcall_hook) record("hendd", Args() << ieop);
   iret = 0;
-  // The X driver ends whatever the device; it does nothing without a display.
-  if (ieop == 1) xendd(iret);
-  pendd(ieop, iret);
+  if (auto end = entry_driver().end) end(ieop, iret);
 }
 
 void heplot(int& iret) {
-  if (hcall_hook) record("heplot", Args());
   iret = 0;
-  if (auto eplot = driver().eplot) eplot(iret);
+  if (auto eplot = entry_driver().eplot) eplot(iret);
 }
 
 void hfill(int np, std::span<const int> ix, std::span<const int> iy, int& iret) {
-  if (hcall_hook) record("hfill", Args() << np << ix << iy);
   iret = 0;
-  if (auto fill = driver().fill) fill(np, ix, iy, iret);
+  if (auto fill = entry_driver().fill) fill(np, ix, iy, iret);
 }
 
 void hgtpnt(int ityp, std::span<int> ix, std::span<int> iy, int& iret) {
-  if (hcall_hook) record("hgtpnt", Args() << ityp);
   iret = 0;
-  if (auto gtpnt = driver().gtpnt) gtpnt(ityp, ix, iy, iret);
+  if (auto gtpnt = entry_driver().gtpnt) gtpnt(ityp, ix, iy, iret);
 }
 
 void hline(int np, std::span<const int> ix, std::span<const int> iy, int& iret) {
-  if (hcall_hook) record("hline", Args() << np << ix << iy);
   iret = 0;
-  if (auto line = driver().line) line(np, ix, iy, iret);
+  if (auto line = entry_driver().line) line(np, ix, iy, iret);
 }
 
 void hqcomp(int icolr, std::span<char> color, int& ired, int& igreen, int& iblue,
             std::span<char> xname, int& iret) {
-  if (hcall_hook) record("hqcomp", Args() << icolr);
   iret = 0;
   std::string cn, xn;
   int clen = 0, xlen = 0;
-  if (auto qcomp = driver().qcomp) qcomp(icolr, cn, ired, igreen, iblue, xn, clen, xlen, iret);
+  if (auto qcomp = entry_driver().qcomp) qcomp(icolr, cn, ired, igreen, iblue, xn, clen, xlen, iret);
   // Blank from the character after each used length.
   fassign(color, first_chars(cn, clen));
   fassign(xname, first_chars(xn, xlen));
@@ -443,95 +447,81 @@ void hqcomp(int icolr, std::span<char> color, int& ired, int& igreen, int& iblue
 
 void hsatim(std::string_view fil, int ixout0, int iyout0, int ixout1, int iyout1, int ixspc0,
             int iyspc0, int ixspc1, int iyspc1, int& iret) {
-  if (hcall_hook)
-    record("hsatim", Args() << ixout0 << iyout0 << ixout1 << iyout1 << ixspc0 << iyspc0 << ixspc1 << iyspc1,
-           fil);
   iret = 0;
-  // The whole name: a cut one would let two files share the cache key.
-  std::string name(fil.size() + 1, '\0');
-  int lens = 0;
-  int ier = 0;
-  st_null_(fil, name, lens, ier);
-  name.resize(static_cast<std::size_t>(std::max(lens, 0)));
-  if (auto satim = driver().satim) satim(name, ixout0, iyout0, ixout1, iyout1, iret);
+  if (auto satim = entry_driver().satim)
+    satim(fil, ixout0, iyout0, ixout1, iyout1, ixspc0, iyspc0, ixspc1, iyspc1, iret);
 }
 
 void hscint(int& iret) {
-  if (hcall_hook) record("hscint", Args());
   iret = 0;
-  if (auto scint = driver().scint) scint(iret);
+  if (auto scint = entry_driver().scint) scint(iret);
 }
 
 void hscnam(int icolr, std::string_view color, int& iret) {
-  if (hcall_hook) record("hscnam", Args() << icolr, color);
   iret = 0;
-  const int len = significant(color);
-  if (auto scnam = driver().scnam) scnam(icolr, color, len, iret);
+  if (auto scnam = entry_driver().scnam) scnam(icolr, color, significant(color), iret);
 }
 
 void hscolr(int icolr, int& iret) {
-  if (hcall_hook) record("hscolr", Args() << icolr);
   iret = 0;
-  if (auto scolr = driver().scolr) scolr(icolr, iret);
+  if (auto scolr = entry_driver().scolr) scolr(icolr, iret);
 }
 
 void hscrgb(int icolr, int irrr, int iggg, int ibbb, int& iret) {
-  if (hcall_hook) record("hscrgb", Args() << icolr << irrr << iggg << ibbb);
   iret = 0;
-  if (auto scrgb = driver().scrgb) scrgb(icolr, irrr, iggg, ibbb, iret);
+  if (auto scrgb = entry_driver().scrgb) scrgb(icolr, irrr, iggg, ibbb, iret);
 }
 
 void hsdatt(int iunit, std::string_view filnam, int itype, float xsize, float ysize, int& ncurwn,
             int& iret) {
-  if (hcall_hook) record("hsdatt", Args() << iunit << itype << xsize << ysize, filnam);
   iret = 0;
-  if (auto sdatt = driver().sdatt) sdatt(iunit, filnam, itype, xsize, ysize, ncurwn, iret);
+  if (auto sdatt = entry_driver().sdatt) sdatt(iunit, filnam, itype, xsize, ysize, ncurwn, iret);
 }
 
 void hsfill(float szfil, int iftyp, int& iret) {
-  if (hcall_hook) record("hsfill", Args() << szfil << iftyp);
   iret = 0;
-  if (auto sfill = driver().sfill) sfill(szfil, iftyp, iret);
+  if (auto sfill = entry_driver().sfill) sfill(szfil, iftyp, iret);
 }
 
 void hslwid(int ilwid, int& iret) {
-  if (hcall_hook) record("hslwid", Args() << ilwid);
   iret = 0;
-  if (auto slwid = driver().slwid) slwid(ilwid, iret);
+  if (auto slwid = entry_driver().slwid) slwid(ilwid, iret);
 }
 
 void hslwin(std::string_view wname, int& ncurwn, int& iret) {
-  if (hcall_hook) record("hslwin", Args(), wname);
   iret = 0;
-  if (auto slwin = driver().slwin) slwin(wname, ncurwn, iret);
+  if (auto slwin = entry_driver().slwin) slwin(wname, ncurwn, iret);
 }
 
 void hstext(int itxfn, int itxhw, float sztext, int itxwid, int ibrdr, int irrotn, int ijust,
             float& txtsiz, int& iret) {
-  if (hcall_hook)
-    record("hstext", Args() << itxfn << itxhw << sztext << itxwid << ibrdr << irrotn << ijust);
   iret = 0;
-  if (auto stext = driver().stext) stext(itxfn, sztext, ijust, txtsiz, iret);
+  if (auto stext = entry_driver().stext) stext(itxfn, itxhw, sztext, itxwid, ibrdr, irrotn, ijust, txtsiz, iret);
 }
 
 void htext(float xr, float yr, std::string_view cchar, int lens, int ixoff, int iyoff, float rotat,
            int& iret) {
-  if (hcall_hook) record("htext", Args() << xr << yr << lens << ixoff << iyoff << rotat, cchar);
   iret = 0;
-  if (auto text = driver().text) text(xr, yr, cchar, lens, ixoff, iyoff, rotat, iret);
+  if (auto text = entry_driver().text) text(xr, yr, cchar, lens, ixoff, iyoff, rotat, iret);
 }
 
 void htextc(float xr, float yr, std::string_view cchar, int lens, int ixoff, int iyoff,
             float rotat, int& iret) {
-  if (hcall_hook) record("htextc", Args() << xr << yr << lens << ixoff << iyoff << rotat, cchar);
   iret = 0;
-  if (auto textc = driver().textc) textc(xr, yr, cchar, lens, ixoff, iyoff, rotat, iret);
+  if (auto textc = entry_driver().textc) textc(xr, yr, cchar, lens, ixoff, iyoff, rotat, iret);
+}
+
+void hsltyp(int iltyp, int& iret) {
+  iret = 0;
+  if (auto sltyp = entry_driver().sltyp) sltyp(iltyp, iret);
 }
 
 void reset_xwp_state() {
-  hcall_hook = nullptr;
   hclear_script = nullptr;
   hgtpnt_script = nullptr;
+  drivers = kDrivers;
+  stop_recording();
+  clear_recorded_calls();
 }
 
 }  // namespace broma

@@ -15,6 +15,7 @@
 #include "driver/active/gn/colors.h"
 #include "driver/active/gn/text_state.h"
 #include "driver/active/ps/ps.h"
+#include "driver/active/xwp/hentry.h"
 #include "support/test_util.h"
 
 namespace broma::test {

@@ -125,6 +125,79 @@ TEST_F(XwColours, MainWindowStartOnBothScreens) {
   }
 }
 
+// TrueColor pixels are worked out from the visual, not asked for: they must
+// be the pixels the server itself allocates, at 8 bits a channel and at
+// the 5-6-5 of a 16-bit screen.
+TEST_F(XwColours, TrueColourPixelsAreTheServersOwn) {
+  struct Case {
+    int r, g, b;
+  };
+  const std::vector<Case> colours = {{0, 0, 0}, {255, 255, 255}, {255, 0, 0}, {1, 2, 3},
+                                     {127, 128, 129}, {7, 8, 31}, {254, 3, 250}};
+  for (int depth : {24, 16}) {
+    SCOPED_TRACE(depth);
+    BROMA_REQUIRE_XVFB(shared_xvfb(depth));
+    reset_xw_state();
+    reset_gn_state();
+    ASSERT_TRUE(start(depth));
+    ASSERT_EQ(zavvis->c_class, TrueColor);
+    const auto servers = [&](unsigned short r, unsigned short g, unsigned short b) {
+      XColor c{};
+      c.red = r;
+      c.green = g;
+      c.blue = b;
+      c.flags = DoRed | DoGreen | DoBlue;
+      EXPECT_TRUE(XAllocColor(zavdisplay, zavmap, &c));
+      return c.pixel;
+    };
+    for (int i = 0; i < 33; ++i) {
+      const Rgb t = table(i);
+      EXPECT_EQ(bank0(i), servers(static_cast<unsigned short>(t.r << 8), static_cast<unsigned short>(t.g << 8),
+                                  static_cast<unsigned short>(t.b << 8)))
+          << i;
+    }
+    for (const Case& c : colours) {
+      int r = c.r, g = c.g, b = c.b, iret = 9;
+      xscrgb(0, 5, r, g, b, iret);
+      ASSERT_EQ(iret, 0);
+      EXPECT_EQ(bank0(5), servers(static_cast<unsigned short>(c.r << 8), static_cast<unsigned short>(c.g << 8),
+                                  static_cast<unsigned short>(c.b << 8)))
+          << c.r << "," << c.g << "," << c.b;
+    }
+    // Named colours are stored with the low byte full.
+    int iret = 9;
+    xscnam(0, 6, "SlateBlue1", 10, iret);
+    EXPECT_EQ(bank0(6), servers(131 << 8 | 255, 111 << 8 | 255, 255 << 8 | 255));
+    EXPECT_EQ(x_errors, 0);
+  }
+}
+
+// The cells of an 8-bit screen come back from a server holding what their
+// last owner stored; each must get its colour again at the start.
+TEST_F(XwColours, EightBitCellsAreStoredAtTheStart) {
+  BROMA_REQUIRE_XVFB(shared_xvfb(8));
+  reset_xw_state();
+  reset_gn_state();
+  XtShell app(shared_xvfb(8).display());
+  int iret = 9;
+  xginit(app.widget(), iret);
+  ASSERT_EQ(iret, 0);
+  xgbank(zavdisplay, iret);
+  xcaloc(0, iret);
+  ASSERT_EQ(iret, 0);
+  std::vector<XColor> stale(ColorBanks.colrs[0].size());
+  for (std::size_t i = 0; i < stale.size(); ++i) {
+    stale[i].pixel = ColorBanks.colrs[0][i];
+    stale[i].red = stale[i].green = stale[i].blue = 0x0300;
+    stale[i].flags = DoRed | DoGreen | DoBlue;
+  }
+  XStoreColors(zavdisplay, zavmap, stale.data(), static_cast<int>(stale.size()));
+  xscint(iret);
+  ASSERT_EQ(iret, 0);
+  for (int i = 0; i < 33; ++i) EXPECT_EQ(shown(bank0(i)), table(i)) << i;
+  EXPECT_EQ(x_errors, 0);
+}
+
 TEST_F(XwColours, ShippedColourNamesAreKnownToTheServer) {
   BROMA_START_XW(24);
   ASSERT_GT(zavCmap.count, 100);

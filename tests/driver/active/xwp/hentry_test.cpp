@@ -369,5 +369,42 @@ TEST_F(EntrySet, RecorderAndStandInDevice) {
   EXPECT_EQ(dvwndw.ispany, 1);
 }
 
+// A driver added for one name stands behind the recording and in front of
+// the built-in rows; taking it out gives the name back to them.
+std::vector<std::string> widths_seen;
+const DriverEntries kWidths{
+    .slwid = [](int ilwid, int&) { widths_seen.push_back("own " + std::to_string(ilwid)); },
+};
+
+TEST_F(EntrySet, AddedDriversAndTheRecording) {
+  widths_seen.clear();
+  test::HRecorder rec;
+  add_driver("OWN", &kWidths);
+  int iret = 9;
+  struct Case {
+    const char* device;
+    int width;
+  };
+  for (const Case& c : {Case{"OWN", 3}, Case{"OTHER", 4}, Case{"PS", 5}}) {
+    name_device(c.device);
+    hslwid(c.width, iret);
+    EXPECT_EQ(iret, 0) << c.device;
+  }
+  EXPECT_EQ(widths_seen, std::vector<std::string>{"own 3"});
+  EXPECT_EQ(psstate.irwdth, 38);  // the PostScript driver still had its call (5 x 7.68)
+  EXPECT_EQ(rec.lines(), (std::vector<std::string>{"hslwid 3", "hslwid 4", "hslwid 5"}));
+  remove_driver(&kWidths);
+  name_device("OWN");
+  hslwid(6, iret);
+  EXPECT_EQ(widths_seen.size(), 1u);
+  // The built-in rows stay whatever is asked.
+  name_device("PS");
+  ASSERT_NE(&entry_driver(), &driver_behind(&entry_driver()));  // the recording, then the driver
+  remove_driver(&driver_behind(&entry_driver()));
+  hslwid(2, iret);
+  EXPECT_EQ(psstate.irwdth, 15);
+  EXPECT_EQ(rec.lines("hslwid").size(), 5u);
+}
+
 }  // namespace
 }  // namespace broma
