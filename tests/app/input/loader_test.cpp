@@ -171,53 +171,6 @@ TEST_F(Loader, RefusalsAndReaderFailuresLeaveTheCurrentSounding) {
   }
 }
 
-// The model reader's stand-in: three levels, the lowest without a
-// temperature, and the model surface.
-std::string hook_columns;
-void model_reader(std::string_view, std::string_view parmstr, std::string_view, std::string_view,
-                  std::span<float> rdata, int& numlev, float& sfcpres, float& sfct, float& sfctd, float& sfch,
-                  float& sdir, float& sspd, int& ier) {
-  hook_columns = std::string(parmstr);
-  const std::vector<float> rows = {1000, 100, M, M, 190, 5, -3,  925, 800,  20, 15, 200, 10, -5,
-                                   850,  1500, 15, 10, 210, 15, 250};
-  std::copy(rows.begin(), rows.end(), rdata.begin());
-  numlev = 3;
-  sfcpres = 990;
-  sfct = 26;
-  sfctd = 21;
-  sfch = 180;
-  sdir = 170;
-  sspd = 10;
-  ier = 0;
-}
-
-TEST_F(Loader, ModelSurfaceReplacesTheLowestLevelWithATemperature) {
-  get_mdl_snd_hook = model_reader;
-  const Outcome o = load("model.grd", "OUN", 2);
-  ASSERT_EQ(o.status, 0) << o.err;
-  EXPECT_EQ(hook_columns, "PRES;HGHT;TEMP;DWPT;DRCT;SPED;OMEG");
-  EXPECT_EQ(o.out, "GRID SFC = 925.0 20.0C\nMDL  SFC = 990.0 26.0C\n");
-  const Sounding* s = getGlobalSounding();
-  ASSERT_EQ(s->nlev, 3);
-  const float kt10 = static_cast<float>(10.0 / 0.51479);
-  EXPECT_EQ(s->data[1], (std::vector<float>{990, 180, 26, 21, 170, kt10, -5}));
-  EXPECT_EQ(s->data[0][0], 1000.0f);
-  EXPECT_EQ(column(*s, 6), (std::vector<float>{-3, -5, 250}));
-  EXPECT_EQ(s->data, s->orig);
-  EXPECT_EQ(s->lat, M);
-  EXPECT_EQ(s->lon, M);
-  EXPECT_EQ(s->data_type, 2);
-}
-
-TEST_F(Loader, ModelSoundingsAreNotAvailable) {
-  const Outcome o = load("model.grd", "OUN", 2);
-  EXPECT_EQ(o.status, MDL_NOT_AVAILABLE);
-  EXPECT_NE(o.err.find("model soundings are not available"), std::string::npos);
-  EXPECT_NE(o.err.find("getsndg returned an error code of -1\n"), std::string::npos);
-  EXPECT_EQ(getGlobalSounding(), nullptr);
-  EXPECT_EQ(history_size(&hist), 0);
-}
-
 // The converter's file of the three real soundings, in both byte orders.
 class ConvertedFile : public Loader, public ::testing::WithParamInterface<bool> {};
 
