@@ -171,6 +171,38 @@ TEST_F(Loader, RefusalsAndReaderFailuresLeaveTheCurrentSounding) {
   }
 }
 
+// The conversion methods are kept between loads: loads alternating between
+// files of other stored parameters and between column lists give what
+// loads from a fresh engine give.
+TEST_F(Loader, AlternatingParameterListsGiveWhatFreshLoadsGive) {
+  test::DmFileDesc d = test::station_file({{"SNDT", 1, 1, {"PRES", "HGHT", "TMPK", "RELH", "UWND", "VWND"}, {}, {}, {}}});
+  const std::vector<std::vector<float>> levels = {
+      {966, 345, 295.15f, 94, 0, 5}, {850, 1454, 288.15f, 70, -5, 8}, {700, 3100, 278.15f, M, 10, 0}};
+  d.records = {test::part_record(1, 1, 1200, flat(levels))};
+  const std::string other = save(dm_build(d), "other.snd");
+  struct Load {
+    const std::string* file;
+    int type;
+  };
+  const std::vector<Load> loads = {{&file, 1}, {&other, 1}, {&file, 3}, {&other, 3}, {&file, 1}, {&other, 1}, {&file, 3}};
+  const auto run = [&](bool fresh) {
+    std::vector<SndgRows> got;
+    for (const Load& l : loads) {
+      if (fresh) reset_pc_state();
+      const Outcome o = load(*l.file, "OUN", l.type);
+      EXPECT_EQ(o.status, 0) << o.out << o.err;
+      got.push_back(getGlobalSounding() ? getGlobalSounding()->data : SndgRows{});
+    }
+    return got;
+  };
+  const std::vector<SndgRows> kept = run(false);
+  const std::vector<SndgRows> fresh = run(true);
+  ASSERT_EQ(kept.size(), fresh.size());
+  for (std::size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(kept[i], fresh[i]) << "load " << i;
+  EXPECT_NE(kept[0], kept[1]);
+  EXPECT_NE(kept[1][0][2], M);  // the temperature derived from TMPK
+}
+
 // The converter's file of the three real soundings, in both byte orders.
 class ConvertedFile : public Loader, public ::testing::WithParamInterface<bool> {};
 
