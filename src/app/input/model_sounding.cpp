@@ -203,33 +203,20 @@ void keep_complete(Table& t, std::span<float> data, int& nlev, std::span<float> 
 
 // ---- Lists ------------------------------------------------------------------
 
-// The station table open on a handle, closed when the owner goes.
-class OpenTable {
+// A table handle or grid file closed by its library when the owner goes.
+template <void (*Close)(int, int&)>
+class Closing {
  public:
-  explicit OpenTable(int lun) : lun_(lun) {}
-  ~OpenTable() {
+  explicit Closing(int number) : number_(number) {}
+  ~Closing() {
     int ier = 0;
-    if (lun_ > 0) fl_clos_(lun_, ier);
+    if (number_ > 0) Close(number_, ier);
   }
-  OpenTable(const OpenTable&) = delete;
-  OpenTable& operator=(const OpenTable&) = delete;
+  Closing(const Closing&) = delete;
+  Closing& operator=(const Closing&) = delete;
 
  private:
-  int lun_;
-};
-
-class OpenGridFile {
- public:
-  explicit OpenGridFile(int iacss) : iacss_(iacss) {}
-  ~OpenGridFile() {
-    int ier = 0;
-    if (iacss_ > 0) gd_clos_(iacss_, ier);
-  }
-  OpenGridFile(const OpenGridFile&) = delete;
-  OpenGridFile& operator=(const OpenGridFile&) = delete;
-
- private:
-  int iacss_;
+  int number_;
 };
 
 }  // namespace
@@ -400,7 +387,7 @@ void get_mdl_stns_(int& maxstn, std::span<std::string> stn_list, std::span<float
     message("FL", iret, "sfstns.tbl");
     return;
   }
-  OpenTable table(lun);
+  const Closing<fl_clos_> table(lun);
   maxstn = std::min(maxstn, kMdlMaxStations);
   const std::size_t room = std::min({static_cast<std::size_t>(std::max(maxstn, 0)), stn_list.size(),
                                      sta_lat.size(), sta_lon.size()});
@@ -428,7 +415,7 @@ void get_mdl_times_(std::string_view snfile, std::span<std::string> time_list, i
   gd_open_(snfile, false, static_cast<int>(anl.size()), static_cast<int>(nav.size()), iacss, anl, nav, mxgrd,
            iret);
   if (iret != 0) return;
-  OpenGridFile file(iacss);
+  const Closing<gd_clos_> file(iacss);
   int n = 0;
   gd_gtim_(iacss, kMdlMaxTimes, time_list, n, iret);
   if (iret == 0) ntimf = std::clamp(n, 0, std::min(kMdlMaxTimes, static_cast<int>(time_list.size())));

@@ -17,20 +17,14 @@
 #include "app/input/loader.h"
 #include "common/field.h"
 #include "common/strformat.h"
-#include "diaglib/de/de.h"
-#include "diaglib/df/df.h"
 #include "diaglib/dg/dg.h"
 #include "diaglib/dg/dg_igrid.h"
-#include "diaglib/dv/dv.h"
 #include "gridlib/gd/gd.h"
 #include "plot/access/startup.h"
+#include "support/diag_grids.h"
 #include "support/model_grids.h"
 #include "support/plot_world.h"
-#include "zavlib/dm/dm.h"
-#include "zavlib/er/er.h"
-#include "zavlib/fl/fl.h"
 #include "zavlib/gg/gg.h"
-#include "zavlib/in/in.h"
 
 namespace broma {
 namespace {
@@ -41,18 +35,9 @@ constexpr std::string_view kColumns = "PRES;HGHT;TEMP;DWPT;DRCT;SPED;OMEG";
 constexpr std::size_t kCols = 7;
 
 void reset_engine() {
-  reset_dg_state();
-  reset_df_state();
-  reset_dv_state();
-  reset_gd_state();
-  reset_dm_state();
-  reset_fl_state();
-  reset_er_state();
+  test::reset_diag_engine();
   reset_history_state();
   reset_core_state();
-  int ier = 0;
-  in_bdta_(ier);
-  de_init(ier);
 }
 
 // What one read gave.
