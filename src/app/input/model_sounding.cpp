@@ -120,7 +120,7 @@ float evaluate_at(Evaluation& e, std::string_view time, std::string_view level, 
 }
 
 // The single levels of the file at the time, sorted for the coordinate.
-int single_levels(int iflno, std::string_view time, int ivcord, std::vector<float>& levels) {
+void single_levels(int iflno, std::string_view time, int ivcord, std::vector<float>& levels) {
   std::vector<int> pairs(2 * kMdlMaxLevels);
   int nlev = 0, ier = 0;
   dg_glev_(iflno, time, "", ivcord, kMdlMaxLevels, pairs, nlev, ier);
@@ -131,7 +131,6 @@ int single_levels(int iflno, std::string_view time, int ivcord, std::vector<floa
   int n = static_cast<int>(levels.size());
   lv_sort_(ivcord, n, levels, ier);
   levels.resize(static_cast<std::size_t>(std::clamp(n, 0, static_cast<int>(levels.size()))));
-  return nlev;
 }
 
 // First level used (0-based): the level just below the reference, or the
