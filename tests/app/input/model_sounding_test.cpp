@@ -256,30 +256,21 @@ TEST_F(ModelSounding, LoadingGivesTheGridAtThePointWithTheModelSurface) {
   EXPECT_EQ(history_size(&hist), 1);
 }
 
-// Temperature and dew point derived by the engine from what the file has.
+// Temperature and dew point derived by the engine from what the file has,
+// at a station on a grid point (ONP: column 8, row 6).
 TEST_F(ModelSounding, TemperatureAndDewPointComeFromKelvinAndHumidity) {
   ModelGrid m;
   m.tmpk_relh = true;
-  const Profile p = read(grid(m), "@5;5");
+  ASSERT_EQ(test::model_column(m, -98.5f), 8.0f);
+  ASSERT_EQ(test::model_row(m, 35.0f), 6.0f);
+  const Profile p = read(grid(m), "ONP");
   ASSERT_EQ(p.ier, 0) << p.out;
   ASSERT_EQ(p.numlev, 36);
-  // The internal grid begins at the first file column and row the plot
-  // area covers; find the file point behind internal (5, 5) from its
-  // height.
-  const float h = p.at(0, 1);
-  bool found = false;
-  for (int j = 1; j <= m.ky && !found; ++j)
-    for (int i = 1; i <= m.kx && !found; ++i) {
-      const float fi = static_cast<float>(i), fj = static_cast<float>(j);
-      if (!near(h, test::model_value("HGHT", fi, fj, 975.0f))) continue;
-      found = true;
-      for (int k = 0; k < p.numlev; ++k) {
-        const float pres = p.at(k, 0);
-        EXPECT_NEAR(p.at(k, 2), test::model_value("TMPC", fi, fj, pres), 1e-3f) << pres;
-        EXPECT_NEAR(p.at(k, 3), test::model_value("DWPC", fi, fj, pres), 0.05f) << pres;
-      }
-    }
-  EXPECT_TRUE(found) << h;
+  for (int k = 0; k < p.numlev; ++k) {
+    const float pres = p.at(k, 0);
+    EXPECT_NEAR(p.at(k, 2), test::model_value("TMPC", 8, 6, pres), 1e-3f) << pres;
+    EXPECT_NEAR(p.at(k, 3), test::model_value("DWPC", 8, 6, pres), 0.05f) << pres;
+  }
 }
 
 TEST_F(ModelSounding, TheTimeListHoldsAtMost200Times) {
