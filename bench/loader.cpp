@@ -1,7 +1,8 @@
 // Loading one station's report into the current sounding, from open to
-// history: a merged report of the converter's file, and the 22 May 2011
+// history: a merged report of the converter's file, the 22 May 2011
 // Norman report stored as its TTAA, TTBB and PPBB parts (read, merged,
-// converted, installed).
+// converted, installed), and a model sounding at a point of a 100 x 100
+// grid (7 columns on 38 levels through the grid diagnostics engine).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -14,35 +15,37 @@
 #include "app/input/history.h"
 #include "app/input/loader.h"
 #include "dm_bench.h"
+#include "support/model_grids.h"
 #include "support/report_parts.h"
 #include "support/sn_convert.h"
 
 namespace broma {
 namespace {
 
-// Standard output goes to /dev/null while the loads print their traces.
-class QuietStdout {
+// A stream goes to /dev/null while the loads print their traces.
+class Quiet {
  public:
-  QuietStdout() {
-    std::fflush(stdout);
-    saved_ = dup(1);
+  explicit Quiet(int fd = 1) : fd_(fd) {
+    std::fflush(nullptr);
+    saved_ = dup(fd_);
     const int null = open("/dev/null", O_WRONLY);
     if (null >= 0) {
-      dup2(null, 1);
+      dup2(null, fd_);
       close(null);
     }
   }
-  ~QuietStdout() {
-    std::fflush(stdout);
+  ~Quiet() {
+    std::fflush(nullptr);
     if (saved_ >= 0) {
-      dup2(saved_, 1);
+      dup2(saved_, fd_);
       close(saved_);
     }
   }
-  QuietStdout(const QuietStdout&) = delete;
-  QuietStdout& operator=(const QuietStdout&) = delete;
+  Quiet(const Quiet&) = delete;
+  Quiet& operator=(const Quiet&) = delete;
 
  private:
+  int fd_;
   int saved_ = -1;
 };
 
@@ -92,7 +95,7 @@ void load(benchmark::State& state, const std::string& path) {
   reset_history_state();
   int status = 0;
   {
-    QuietStdout quiet;
+    Quiet quiet;
     for (auto _ : state) {
       status = load_sounding2(path.c_str(), "110522/1200", "OUN", 1);
       if (status != 0) break;
@@ -107,6 +110,29 @@ BENCHMARK(BM_LoadMergedReport)->Unit(benchmark::kMicrosecond);
 
 void BM_LoadReportParts(benchmark::State& state) { load(state, parts_file()); }
 BENCHMARK(BM_LoadReportParts)->Unit(benchmark::kMicrosecond);
+
+// The engine and the grid layer trace every open on both streams.
+void BM_LoadModelSounding(benchmark::State& state) {
+  setenv("ZAVTBL", BROMA_SOURCE_DIR "/data/tables", 1);
+  setenv("ZAVERR", BROMA_SOURCE_DIR "/data/messages", 1);
+  bench::library_start();
+  reset_history_state();
+  test::ModelGrid m;
+  m.kx = m.ky = 100;
+  const std::string path = bench::scratch().file("model.grd");
+  test::write_model_grid(m, path);
+  int status = 0;
+  {
+    Quiet out(1), err(2);
+    for (auto _ : state) {
+      status = load_sounding2(path.c_str(), std::string(test::kModelTime).c_str(), "@50.5;40.5", 2);
+      if (status != 0) break;
+    }
+  }
+  if (status != 0) state.SkipWithError("the load failed");
+  reset_history_state();
+}
+BENCHMARK(BM_LoadModelSounding)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace broma

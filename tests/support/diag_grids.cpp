@@ -17,9 +17,8 @@
 #include "zavlib/in/in.h"
 
 namespace broma::test {
-namespace {
 
-void reset_engine() {
+void reset_diag_engine() {
   reset_dg_state();
   reset_df_state();
   reset_dv_state();
@@ -33,19 +32,17 @@ void reset_engine() {
   dg_intl_(ier);
 }
 
-}  // namespace
-
 void DiagTest::SetUp() {
   PlotTest::SetUp();
   ASSERT_EQ(start_plot_device("DIAGTEST", DeviceTable::ps, 0, 0, 1000, 500), 0);
   int ir = 0;
   gsmode(1, ir);
-  reset_engine();
+  reset_diag_engine();
   navigation(ced_nav(4, 3, 30.0f, -100.0f, 32.0f, -97.0f));
 }
 
 void DiagTest::TearDown() {
-  reset_engine();
+  reset_diag_engine();
   PlotTest::TearDown();
 }
 

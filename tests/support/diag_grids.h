@@ -20,6 +20,10 @@ namespace broma::test {
 
 inline constexpr std::string_view kDiagTime = "230101/0000";
 
+// The engine, the grid and DM layers, the file handles and the messages
+// put back, the library started and the engine's start-up run.
+void reset_diag_engine();
+
 // Point (i, j) of the internal grid, from 1, and where it lies.
 struct DiagPoint {
   int i = 0, j = 0;

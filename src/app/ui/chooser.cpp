@@ -452,8 +452,8 @@ void sta_select_cb(int index) {
 void resetmapinfo(int index) {
   if (index < 0 || index >= ndatatypes) return;
   map_info[0].name = "US";
-  map_info[0].proj = "STR/90;-105;0/nm";
-  map_info[0].garea = "13.10;-124.6;43.10;-46.70";
+  map_info[0].proj = kChooserMapProj;
+  map_info[0].garea = kChooserMapArea;
   mapBnd = {13.1f, 43.1f, -124.6f, -46.7f};
 }
 

@@ -101,7 +101,8 @@ void print_autostart() {
 }
 
 // The first data type, told to load the requested file, time and station
-// as an observed sounding.
+// as an observed sounding; a model data type's file is a grid file, which
+// only the model road reads.
 void select_autostart_data() {
   setconfigdatapointer(0);
   DataTypeConfig* dt = curdatatype_ptr;
@@ -110,7 +111,7 @@ void select_autostart_data() {
   dt->datafile = autostart.file.view();
   dt->seltime = autostart.time.view();
   dt->station = autostart.station.view();
-  dt->sndtype = VIRDEL_OBS;
+  if (dt->sndtype != VIRDEL_MDL) dt->sndtype = VIRDEL_OBS;
 }
 
 float surface_wetbulb_f() {
@@ -203,7 +204,7 @@ bool winter_selected(float wetbulb_f, float cape) {
 int autoload_run() {
   print_autostart();
   select_autostart_data();
-  const int loaded = load_sounding(VIRDEL_OBS);
+  const int loaded = load_sounding(curdatatype_ptr ? curdatatype_ptr->sndtype : VIRDEL_OBS);
   if (sndg && numlvl > 0 && loaded == 0) winter_test();
   const int saved = save_gif(autostart.gif.view());
   if (loaded != 0)

@@ -101,6 +101,7 @@ void pc_ckpm_(int index, int nparms, std::span<const std::string> prmlst, int& i
     tb_prmt_(kPcMaxFlags, pcparm.jptabl, pcparm.pparm, pcparm.pchr, pcparm.pint, pcparm.pext,
              pcparm.pang, ier);
     zavbdta.pptabl = true;
+    ++pckept.tables;
   }
   if (index < 1 || index > kPcMethods) return;
   const auto m = static_cast<std::size_t>(index - 1);

@@ -66,6 +66,7 @@ void read_table_once() {
            ier);
   pcfunc.jtfunc = std::clamp(pcfunc.jtfunc, 0, kPcMaxTable);
   zavbdta.tablrd = true;  // a table that cannot be read is not tried again
+  ++pckept.tables;
 }
 
 // What a build finds for a method's outputs: found[i] and, in ans[i], the
@@ -225,6 +226,108 @@ void mark_text_outputs(const Work& w, std::size_t nout) {
   }
 }
 
+// ---- Kept methods -----------------------------------------------------------
+
+std::vector<std::string> input_key(std::span<const std::string> prmin, int ninpm) {
+  std::vector<std::string> k;
+  for (std::size_t i = 0; i < static_cast<std::size_t>(ninpm); ++i) k.push_back(field(prmin[i], 4));
+  return k;
+}
+
+std::vector<std::string> output_key(std::span<const std::string> prmout, std::size_t nout) {
+  std::vector<std::string> k;
+  for (std::size_t i = 0; i < nout; ++i) k.emplace_back(fsig(prmout[i]));
+  return k;
+}
+
+bool same_lists(const PcKeptMethod& k, std::span<const std::string> prmin, int ninpm,
+                std::span<const std::string> prmout, std::size_t nout) {
+  if (k.in.size() != static_cast<std::size_t>(ninpm) || k.out.size() != nout) return false;
+  for (std::size_t i = 0; i < nout; ++i)
+    if (k.out[i] != fsig(prmout[i])) return false;
+  for (std::size_t i = 0; i < k.in.size(); ++i)
+    if (k.in[i] != field(prmin[i], 4)) return false;
+  return true;
+}
+
+// The method kept from these lists on the tables now in use; null when
+// none is.
+const PcKeptMethod* kept_method(std::size_t m, std::span<const std::string> prmin, int ninpm,
+                                std::span<const std::string> prmout, std::size_t nout) {
+  for (const PcKeptMethod& k : pckept.methods[m]) {
+    if (k.tables != pckept.tables || k.tablrd != zavbdta.tablrd || k.pptabl != zavbdta.pptabl) continue;
+    if (same_lists(k, prmin, ninpm, prmout, nout)) return &k;
+  }
+  return nullptr;
+}
+
+// Method m as the kept build left it.
+void restore_method(std::size_t m, const PcKeptMethod& k, std::span<bool> cmpflg) {
+  const std::size_t nf = k.kfuncn.size();
+  const auto was = static_cast<std::size_t>(std::clamp(pctabl.kfunc[m], 0, kPcMaxTable));
+  for (std::size_t f = nf; f < was; ++f) {
+    fassign(pctabl.kfuncn[m][f], "");
+    pctabl.koutfn[m][f] = 0;
+    pctabl.kcall[m][f] = PcCall{};
+    pctabl.kowner[m][f] = 0;
+  }
+  std::fill(pctabl.kposno[m].begin() + static_cast<std::ptrdiff_t>(nf * kPcFuncIn),
+            pctabl.kposno[m].begin() + static_cast<std::ptrdiff_t>(std::max(nf, was) * kPcFuncIn), 0);
+  std::copy(k.kfuncn.begin(), k.kfuncn.end(), pctabl.kfuncn[m].begin());
+  std::copy(k.kposno.begin(), k.kposno.end(), pctabl.kposno[m].begin());
+  std::copy(k.koutfn.begin(), k.koutfn.end(), pctabl.koutfn[m].begin());
+  std::copy(k.kowner.begin(), k.kowner.end(), pctabl.kowner[m].begin());
+  std::copy(k.kcall.begin(), k.kcall.end(), pctabl.kcall[m].begin());
+  pctabl.kfunc[m] = static_cast<int>(nf);
+  pctabl.kinpm[m] = static_cast<int>(k.in.size());
+  pctabl.koutpm[m] = static_cast<int>(k.out.size());
+  pctabl.kans[m] = k.kans;
+  for (std::size_t i = 0; i < k.out.size(); ++i) {
+    cmpflg[i] = k.found[i];
+    pctabl.qint[m][i] = k.qint[i];
+    pctabl.qext[m][i] = k.qext[i];
+    pctabl.qang[m][i] = k.qang[i];
+    if (m == 0) {
+      pctabl.qchr[i] = k.qchr[i];
+      pctabl.chrfnc[i] = k.chrfnc[i];
+    }
+  }
+  pctabl.kfound[m] = k.kfound;
+  pctabl.tabflg[m] = true;
+}
+
+void keep_method(std::size_t m, std::span<const std::string> prmin, int ninpm, std::span<const std::string> prmout,
+                 std::size_t nout, std::span<const bool> cmpflg) {
+  PcKeptMethod k;
+  k.tables = pckept.tables;
+  k.tablrd = zavbdta.tablrd;
+  k.pptabl = zavbdta.pptabl;
+  k.in = input_key(prmin, ninpm);
+  k.out = output_key(prmout, nout);
+  k.kfound = pctabl.kfound[m];
+  const auto nf = static_cast<std::size_t>(pctabl.kfunc[m]);
+  const auto first = [nf](const auto& a, std::size_t per = 1) {
+    return std::vector(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(nf * per));
+  };
+  k.kfuncn = first(pctabl.kfuncn[m]);
+  k.kposno = first(pctabl.kposno[m], kPcFuncIn);
+  k.koutfn = first(pctabl.koutfn[m]);
+  k.kowner = first(pctabl.kowner[m]);
+  k.kcall = first(pctabl.kcall[m]);
+  k.kans = pctabl.kans[m];
+  for (std::size_t i = 0; i < nout; ++i) {
+    k.found[i] = cmpflg[i];
+    k.qint[i] = pctabl.qint[m][i];
+    k.qext[i] = pctabl.qext[m][i];
+    k.qang[i] = pctabl.qang[m][i];
+    k.qchr[i] = pctabl.qchr[i];
+    k.chrfnc[i] = pctabl.chrfnc[i];
+  }
+  std::vector<PcKeptMethod>& list = pckept.methods[m];
+  list.insert(list.begin(), std::move(k));
+  if (list.size() > kPcKeptPerMethod) list.pop_back();
+}
+
 }  // namespace
 
 void pc_meth_(int index, int ninpm, std::span<const std::string> prmin, int noutpm,
@@ -246,6 +349,12 @@ void pc_meth_(int index, int ninpm, std::span<const std::string> prmin, int nout
   const auto m = static_cast<std::size_t>(index - 1);
   const auto nout = static_cast<std::size_t>(noutpm);
 
+  if (const PcKeptMethod* k = kept_method(m, prmin, ninpm, prmout, nout)) {
+    restore_method(m, *k, cmpflg);
+    np = k->kfound;
+    return;
+  }
+
   clear_method(m, ninpm, noutpm);
   std::fill_n(cmpflg.begin(), nout, false);
   Work w = seeded(prmin, ninpm);
@@ -261,6 +370,7 @@ void pc_meth_(int index, int ninpm, std::span<const std::string> prmin, int nout
   np = found.count;
   pctabl.kfound[m] = found.count;
   pctabl.tabflg[m] = true;
+  keep_method(m, prmin, ninpm, prmout, nout, cmpflg);
 }
 
 }  // namespace broma

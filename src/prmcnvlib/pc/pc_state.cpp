@@ -15,6 +15,7 @@ PcSstn pcsstn;
 PcCstn pccstn;
 PcIng pcing;
 PcCond pccond;
+PcKept pckept;
 
 void reset_pc_state() {
   // Copies of the initial blocks; some are too large for a temporary on
@@ -39,6 +40,7 @@ void reset_pc_state() {
   pccstn = cstn0;
   pcing = ing0;
   pccond = cond0;
+  pckept = PcKept{};
   zavbdta.dsflg = false;
   zavbdta.tablrd = false;
   zavbdta.pptabl = false;

@@ -1,14 +1,15 @@
 #pragma once
 // Process-wide state of the parameter-conversion engine: ten blocks with one
-// instance each. Arrays are 0-based; the numbers stored in them (work-table
-// positions, output numbers, the data set's height position) stay 1-based,
-// 0 meaning "none". A two-dimensional array A(i, j) of the engine is
+// instance each, and the methods kept between builds. Arrays are 0-based;
+// the numbers stored in them (work-table positions, output numbers, the
+// data set's height position) stay 1-based, 0 meaning "none". A two-dimensional array A(i, j) of the engine is
 // a[j-1][i-1] here, so its first index runs fastest, as in memory; the
 // three flat matrices (kposno, tplist, vdata) say how they are indexed.
 // Names are blank-padded std::strings of 4 characters (function names and
 // condition texts 8), always kept at that length.
 #include <array>
 #include <string>
+#include <vector>
 
 #include "common/missing.h"
 #include "prmcnvlib/pr/pr_catalog.h"
@@ -210,6 +211,34 @@ struct PcCond {
   std::array<std::array<bool, kPcMaxCond>, kPcMaxParm> msgcnd{};
 };
 
+// A built method kept with the lists it was built from: the loader defines
+// the same outputs from the same stored parameters for every report of a
+// file, and building is most of a load. The function list holds its kfunc
+// entries (the rest of a built method is blank); the per-output words its
+// outputs' entries, as a build writes no others.
+struct PcKeptMethod {
+  int tables = 0;                 // PcKept::tables after the build
+  bool tablrd = false, pptabl = false;
+  std::vector<std::string> in;    // inputs to their first 4 characters
+  std::vector<std::string> out;   // outputs without trailing blanks
+  int kfound = 0;
+  std::vector<std::string> kfuncn;
+  std::vector<int> kposno, koutfn, kowner;
+  std::vector<PcCall> kcall;
+  std::array<int, kPcMaxParm> kans{};
+  std::array<bool, kPcMaxParm> found{}, qint{}, qext{}, qang{}, qchr{};
+  std::array<std::string, kPcMaxParm> chrfnc;
+};
+
+inline constexpr std::size_t kPcKeptPerMethod = 4;
+
+// The kept methods, newest first per method. Reading a table (tables
+// counts the reads) and reset_pc_state drop them all.
+struct PcKept {
+  int tables = 0;
+  std::array<std::vector<PcKeptMethod>, kPcMethods> methods;
+};
+
 extern PcFile pcfile;
 extern PcTabl pctabl;
 extern PcFunc pcfunc;
@@ -220,6 +249,7 @@ extern PcSstn pcsstn;
 extern PcCstn pccstn;
 extern PcIng pcing;
 extern PcCond pccond;
+extern PcKept pckept;
 
 // Puts every block back to its initial state and clears the engine's words
 // of ZAVBDTA (dsflg, tablrd, pptabl), so the next use reads the tables

@@ -176,12 +176,22 @@ void restore_text_keys(int iflno) {
   restore_text_key(iflno, "GVCD", 1, true);
 }
 
+// Blank records to copy from: building one per slot cost a tenth of a
+// sounding load.
+const DmPartEntry& blank_part() {
+  static const DmPartEntry blank;
+  return blank;
+}
+
 void clear_file_records(int f) {
+  static const DmKeys blank_keys;
+  static const DmFhdrs blank_fhdrs;
   dmlabl[f] = DmLabl{};
-  dmkeys[f] = DmKeys{};
-  dmhdrs[f] = DmHdrs{};
-  dmpart[f].fill(DmPartEntry{});
-  dmfhdrs[f] = DmFhdrs{};
+  dmkeys[f] = blank_keys;
+  dmhdrs[f].kheadr.clear();
+  dmhdrs[f].klstrw = dmhdrs[f].klstcl = 0;
+  dmpart[f].fill(blank_part());
+  dmfhdrs[f] = blank_fhdrs;
   dmdmgt[f] = DmDmgt{};
   dmfile[f] = DmFile{};
   dm_detail::clear_search(f + 1);
@@ -400,7 +410,7 @@ void dm_rprt_(int iflno, int& iret) {
   for (DmPartEntry& p : parts) {
     int ier = 0;
     if (p.kpkno > 0) dp_endp_(p.kpkno, ier);
-    p = DmPartEntry{};
+    p = blank_part();
   }
   if (!within(l.kprt, 0, kDmMaxParts)) {
     iret = DM_OVER_LIMIT;

@@ -171,51 +171,36 @@ TEST_F(Loader, RefusalsAndReaderFailuresLeaveTheCurrentSounding) {
   }
 }
 
-// The model reader's stand-in: three levels, the lowest without a
-// temperature, and the model surface.
-std::string hook_columns;
-void model_reader(std::string_view, std::string_view parmstr, std::string_view, std::string_view,
-                  std::span<float> rdata, int& numlev, float& sfcpres, float& sfct, float& sfctd, float& sfch,
-                  float& sdir, float& sspd, int& ier) {
-  hook_columns = std::string(parmstr);
-  const std::vector<float> rows = {1000, 100, M, M, 190, 5, -3,  925, 800,  20, 15, 200, 10, -5,
-                                   850,  1500, 15, 10, 210, 15, 250};
-  std::copy(rows.begin(), rows.end(), rdata.begin());
-  numlev = 3;
-  sfcpres = 990;
-  sfct = 26;
-  sfctd = 21;
-  sfch = 180;
-  sdir = 170;
-  sspd = 10;
-  ier = 0;
-}
-
-TEST_F(Loader, ModelSurfaceReplacesTheLowestLevelWithATemperature) {
-  get_mdl_snd_hook = model_reader;
-  const Outcome o = load("model.grd", "OUN", 2);
-  ASSERT_EQ(o.status, 0) << o.err;
-  EXPECT_EQ(hook_columns, "PRES;HGHT;TEMP;DWPT;DRCT;SPED;OMEG");
-  EXPECT_EQ(o.out, "GRID SFC = 925.0 20.0C\nMDL  SFC = 990.0 26.0C\n");
-  const Sounding* s = getGlobalSounding();
-  ASSERT_EQ(s->nlev, 3);
-  const float kt10 = static_cast<float>(10.0 / 0.51479);
-  EXPECT_EQ(s->data[1], (std::vector<float>{990, 180, 26, 21, 170, kt10, -5}));
-  EXPECT_EQ(s->data[0][0], 1000.0f);
-  EXPECT_EQ(column(*s, 6), (std::vector<float>{-3, -5, 250}));
-  EXPECT_EQ(s->data, s->orig);
-  EXPECT_EQ(s->lat, M);
-  EXPECT_EQ(s->lon, M);
-  EXPECT_EQ(s->data_type, 2);
-}
-
-TEST_F(Loader, ModelSoundingsAreNotAvailable) {
-  const Outcome o = load("model.grd", "OUN", 2);
-  EXPECT_EQ(o.status, MDL_NOT_AVAILABLE);
-  EXPECT_NE(o.err.find("model soundings are not available"), std::string::npos);
-  EXPECT_NE(o.err.find("getsndg returned an error code of -1\n"), std::string::npos);
-  EXPECT_EQ(getGlobalSounding(), nullptr);
-  EXPECT_EQ(history_size(&hist), 0);
+// The conversion methods are kept between loads: loads alternating between
+// files of other stored parameters and between column lists give what
+// loads from a fresh engine give.
+TEST_F(Loader, AlternatingParameterListsGiveWhatFreshLoadsGive) {
+  test::DmFileDesc d = test::station_file({{"SNDT", 1, 1, {"PRES", "HGHT", "TMPK", "RELH", "UWND", "VWND"}, {}, {}, {}}});
+  const std::vector<std::vector<float>> levels = {
+      {966, 345, 295.15f, 94, 0, 5}, {850, 1454, 288.15f, 70, -5, 8}, {700, 3100, 278.15f, M, 10, 0}};
+  d.records = {test::part_record(1, 1, 1200, flat(levels))};
+  const std::string other = save(dm_build(d), "other.snd");
+  struct Load {
+    const std::string* file;
+    int type;
+  };
+  const std::vector<Load> loads = {{&file, 1}, {&other, 1}, {&file, 3}, {&other, 3}, {&file, 1}, {&other, 1}, {&file, 3}};
+  const auto run = [&](bool fresh) {
+    std::vector<SndgRows> got;
+    for (const Load& l : loads) {
+      if (fresh) reset_pc_state();
+      const Outcome o = load(*l.file, "OUN", l.type);
+      EXPECT_EQ(o.status, 0) << o.out << o.err;
+      got.push_back(getGlobalSounding() ? getGlobalSounding()->data : SndgRows{});
+    }
+    return got;
+  };
+  const std::vector<SndgRows> kept = run(false);
+  const std::vector<SndgRows> fresh = run(true);
+  ASSERT_EQ(kept.size(), fresh.size());
+  for (std::size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(kept[i], fresh[i]) << "load " << i;
+  EXPECT_NE(kept[0], kept[1]);
+  EXPECT_NE(kept[1][0][2], M);  // the temperature derived from TMPK
 }
 
 // The converter's file of the three real soundings, in both byte orders.

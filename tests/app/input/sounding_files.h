@@ -78,7 +78,6 @@ class SoundingFileTest : public DmTest {
     reset_pc_state();
     reset_history_state();
     reset_core_state();
-    reset_model_sounding_state();
   }
 
   ScopedEnv tables{"ZAVTBL", std::string(BROMA_SOURCE_DIR) + "/data/tables"};

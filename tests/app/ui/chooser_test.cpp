@@ -34,6 +34,7 @@
 #include "app/ui/station_map.h"
 #include "app/ui/xm_text.h"
 #include "common/field.h"
+#include "common/strformat.h"
 #include "common/workdir.h"
 #include "diaglib/dg/dg.h"
 #include "driver/active/xw/xw.h"
@@ -41,13 +42,12 @@
 #include "plot/transform/gtrans.h"
 #include "support/dm_writer.h"
 #include "support/hrecorder.h"
+#include "support/model_grids.h"
 #include "support/sn_convert.h"
 #include "support/xpointer.h"
 
 namespace broma {
 namespace {
-
-int mdl_count = 0;
 
 // What reached the map's device: "map" for each map drawn (its short
 // title), "marks n colour c" for each run of station marks (the outlines,
@@ -312,30 +312,43 @@ TEST_P(Chooser, PickingADataTypeShowsItsFileAndTimes) {
   EXPECT_TRUE(list_items().empty());
 }
 
-TEST_P(Chooser, TimeCountsFromTheReaderAreLimited) {
-  // Without the grid reader a model data type lists nothing, and says so.
-  std::string err = show(3);
-  EXPECT_EQ(err, "get_mdl_times: model grid times are not available\n");
+TEST_P(Chooser, AModelDataTypeListsItsGridTimesAndPointsAndLoadsAPick) {
+  // Before its grid file exists a model data type lists nothing.
+  show(3);
   EXPECT_TRUE(list_items().empty());
+  EXPECT_EQ(dt().ntimes, 0);
 
-  get_mdl_times_hook = [](std::string_view, std::span<std::string> times, int& n) {
-    for (std::size_t i = 0; i < times.size() && i < 300; ++i) fassign(times[i], "110522/12000099");
-    n = mdl_count;
-  };
-  struct Case {
-    int count;
-    bool message;
-    int listed;
-  };
-  for (const Case& c : std::vector<Case>{{-5, true, 0}, {300, false, 256}, {1001, true, 256}, {200, false, 200}}) {
-    mdl_count = c.count;
-    err = show(3);
-    const std::string message = "xwvid6: SOMETHING WRONG with ntimes = " + std::to_string(c.count) + "\n";
-    EXPECT_EQ(err, c.message ? message : "") << c.count;
-    EXPECT_EQ(dt().ntimes, c.listed) << c.count;
-    EXPECT_EQ(static_cast<int>(list_items().size()), c.listed) << c.count;
-  }
-  EXPECT_EQ(list_items()[0], "110522/12000099");  // a grid time keeps 15 characters
+  // 250 forecast times, of which the reader gives 200.
+  test::ModelGrid m;
+  m.times.clear();
+  for (int f = 0; f < 250; ++f) m.times.push_back(strformat("230101/0000F%03d", f));
+  m.levels = {1000, 900, 800, 700, 500, 300, 200, 100};
+  ASSERT_TRUE(test::write_model_grid(m, td.file("model.grd")));
+  ASSERT_TRUE(test::write_station_table({{"BTW", 35.3f, -97.7f}, {"ONP", 35.0f, -98.5f}}, td.file("sfstns.tbl")));
+  show(3);
+  EXPECT_EQ(sounding_type, VIRDEL_MDL);
+  ASSERT_EQ(dt().ntimes, 200);
+  EXPECT_EQ(list_items().front(), "230101/0000F000");  // a grid time keeps 15 characters
+  EXPECT_EQ(list_items().back(), "230101/0000F199");
+
+  clear();
+  pick_time(2);
+  EXPECT_EQ(dt().seltime.view(), "230101/0000F001");
+  ASSERT_EQ(stnList.count, 2);
+  EXPECT_EQ(stnList.stations[0].text.view(), "BTW              ");
+  EXPECT_FLOAT_EQ(stnList.stations[1].lat, 35.0f);
+  EXPECT_FLOAT_EQ(stnList.stations[1].lon, -98.5f);
+  EXPECT_EQ(map_calls(), (std::vector<std::string>{"map", "marks 2 colour 2"}));
+
+  pick_station(0);
+  ASSERT_EQ(history_size(&hist), 1) << status_text();
+  const Sounding* s = getGlobalSounding();
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->data_type, VIRDEL_MDL);
+  EXPECT_EQ(s->nlev, 8);  // 965 mb lies above 1000: the profile starts there
+  EXPECT_EQ(raobtitle.view(), " BTW   230101/0000F001 ");
+  EXPECT_EQ(status_text(), "Successfully loaded  BTW   230101/0000F001 ");
+  EXPECT_FALSE(XtIsManaged(chooser_dialog));
 }
 
 TEST_P(Chooser, APickedTimeListsItsStationsAndNeedsANewStation) {

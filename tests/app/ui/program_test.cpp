@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+#include "support/model_grids.h"
+
 namespace broma {
 namespace {
 
@@ -38,6 +40,24 @@ TEST_F(Program, AFailedAutomaticLoadStillWritesTheImage) {
   EXPECT_TRUE(std::filesystem::exists(gif));
   EXPECT_NE(run.err.find("did not load"), std::string::npos) << run.err;
   EXPECT_NE(run.out.find("   Station:    XYZ\n"), std::string::npos) << run.out;
+}
+
+// The automatic mode builds no chooser map: the model load sets up the
+// chooser's default area itself.
+TEST_F(Program, TheAutomaticModeDrawsAModelSounding) {
+  test::Xvfb& x = test::shared_xvfb(24);
+  BROMA_REQUIRE_XVFB(x);
+  const std::string grid = td.file("model.grd");
+  ASSERT_TRUE(test::write_model_grid(test::ModelGrid{}, grid));
+  ASSERT_TRUE(test::write_station_table({{"BTW", 35.3f, -97.7f}}, td.file("sfstns.tbl")));
+  td.write("virdelconf", "Model|" + grid + "|VIRDEL_MDL|\n");
+  const std::string gif = td.file("out.gif");
+  const test::ProgramRun run = run_program(
+      {"-auto", "-file:" + grid, "-stn:BTW", "-hour=" + std::string(test::kModelTime), "-gif:" + gif}, td.path(),
+      env());
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(std::filesystem::exists(gif));
+  EXPECT_NE(run.out.find("MDL  SFC = 965.0"), std::string::npos) << run.out;
 }
 
 class BareServer : public Program, public ::testing::WithParamInterface<int> {};

@@ -97,7 +97,6 @@ void reset_ui_world() {
   reset_sn_state();
   reset_sf_state();
   reset_pc_state();
-  reset_model_sounding_state();
   reset_dm_state();
   reset_dp_state();
   reset_db_state();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -163,6 +164,55 @@ TEST_F(PcMethod, FullWorkingTableStopsDeriving) {
   EXPECT_FALSE(b.cmp[0]);
   EXPECT_TRUE(b.cmp[1]);
   EXPECT_EQ(functions(1), (std::vector<std::string>{"PR_TMCK(1,0,0,0)->144", "PR_TMCK(144,0,0,0)->145"}));
+}
+
+// A build from lists met before is the method kept from them; it must be
+// what a fresh engine builds, and a table read anew must not be hidden by
+// it.
+TEST_F(PcMethod, AKeptMethodIsWhatAFreshBuildGives) {
+  struct Image {
+    Built b;
+    std::vector<std::string> functions;
+    std::array<int, 44> kans{};
+    bool qchr1 = false, qint0 = false;
+    std::string chrfnc1;
+    int koutpm = 0;
+    bool operator==(const Image& o) const {
+      return b.cmp == o.b.cmp && b.np == o.b.np && b.iret == o.b.iret && functions == o.functions &&
+             kans == o.kans && qchr1 == o.qchr1 && qint0 == o.qint0 && chrfnc1 == o.chrfnc1 && koutpm == o.koutpm;
+    }
+  };
+  const auto build = [&](const std::vector<std::string>& in, const std::vector<std::string>& out) {
+    Image i;
+    i.b = meth(1, in, out);
+    i.functions = functions(1);
+    i.kans = pctabl.kans[0];
+    i.qchr1 = pctabl.qchr[1];
+    i.qint0 = pctabl.qint[0][0];
+    i.chrfnc1 = pctabl.chrfnc[1];
+    i.koutpm = pctabl.koutpm[0];
+    return i;
+  };
+  const std::vector<std::string> in_a = names({"PRES", "WNUM"}), out_a = names({"PRES", "WTHR"});
+  const std::vector<std::string> in_b = names({"PRES", "TEMP", "DWPT"}), out_b = names({"TVRC", "PRES", "XXXX"});
+  const Image fresh_a = build(in_a, out_a);
+  reset_pc_state();
+  const Image fresh_b = build(in_b, out_b);
+  for (int round = 0; round < 3; ++round) {
+    EXPECT_EQ(build(in_a, out_a), fresh_a) << round;
+    EXPECT_EQ(build(in_b, out_b), fresh_b) << round;
+  }
+  // Names are kept as the engine reads them: inputs by 4 characters.
+  EXPECT_EQ(build(names({"PRESSURE", "WNUM"}, 8), out_a), fresh_a);
+
+  // The table read again (as the library's start-up makes it) with
+  // another rule for WTHR.
+  std::string text = test::kRules;
+  text.replace(text.find("PT_WCOD"), 7, "PT_WTMO");
+  rules(text);
+  zavbdta.tablrd = false;
+  const Image again = build(in_a, out_a);
+  EXPECT_EQ(again.chrfnc1, "PT_WTMO ");
 }
 
 }  // namespace
