@@ -24,11 +24,6 @@ constexpr float kMinusRd = -29.271399f;  // -R/g, m/K
 constexpr float kKappa = 0.2857143f;
 constexpr float kTiny = 0.000001f;
 
-void for_subset(const std::span<float> grid, auto step) {
-  const int last = std::min(_dgarea.ksub2, static_cast<int>(grid.size()));
-  for (int k = std::max(_dgarea.ksub1, 1); k <= last; ++k) step(static_cast<std::size_t>(k - 1));
-}
-
 // The height difference of the layer, a grid or one value everywhere.
 struct Thickness {
   std::span<const float> grid;
