@@ -119,7 +119,7 @@ void df_stab(int& iret) {
     case kHght: dz = from_height_levels(last); break;
     default:
       coordinate_error(ds.ivcord);
-      iret = DG_NO_GEOMETRY;
+      iret = DF_STAB_VCORD;
   }
   if (iret != 0) return;
   int num = 0;

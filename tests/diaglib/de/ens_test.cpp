@@ -409,10 +409,10 @@ TEST_F(EnsStatsTest, AMissingMemberOrWeightIsMissingEverywhere) {
     const std::string expr = std::string("ENS_") + f + "(" + hole + ")";
     for (float v : of(expr)) EXPECT_EQ(v, RMISSD) << expr;
   }
-  for (const std::string expr : {"UR(ENS_VAVG(VECR(" + hole + ",1)))", "VR(ENS_VAVG(VECR(1," + hole + ")))"})
+  for (const std::string& expr : {"UR(ENS_VAVG(VECR(" + hole + ",1)))", "VR(ENS_VAVG(VECR(1," + hole + ")))"})
     for (float v : of(expr)) EXPECT_EQ(v, RMISSD) << expr;
   // A weight written empty, a missing weight, and weights summing to 0.
-  for (const std::string expr : {std::string("ENS_SAVG(TMPK&)"), "ENS_SAVG(TMPK&" + hole + ")",
+  for (const std::string& expr : {std::string("ENS_SAVG(TMPK&)"), "ENS_SAVG(TMPK&" + hole + ")",
                                  "ENS_SAVG(TMPK&SUB(" + std::string(kBase) + ",15))",
                                  "UR(ENS_VAVG(VECR(TMPK,DRCT)&SUB(" + std::string(kBase) + ",15)))",
                                  std::string("UR(ENS_VAVG(VECR(TMPK,DRCT)&))")})
