@@ -122,14 +122,21 @@ DiagResult DiagTest::eval(std::string_view expr, std::string_view glevel, std::s
     _dgarea.ksub1 = subset_->first;
     _dgarea.ksub2 = subset_->second;
   }
+  if (display_) {
+    _dgarea.kgxmin = (*display_)[0];
+    _dgarea.kgxmax = (*display_)[1];
+    _dgarea.kgymin = (*display_)[2];
+    _dgarea.kgymax = (*display_)[3];
+  }
   DiagResult r;
   r.grid.assign(points_.size(), 0.0f);
   std::string pfunc(72, ' '), parm(12, ' ');
   std::vector<std::string> time(2, std::string(20, ' '));
   std::vector<int> level(2, 0);
-  // Nor for those the grid file layer writes on every open.
+  // Nor for those the grid file layer writes on every open; what reaches
+  // standard output is kept for the operators that print.
   capture_stderr([&] {
-    capture_stdout([&] {
+    r.out = capture_stdout([&] {
       dg_grid_(gdattm, glevel, gvcord, expr, pfunc, r.grid, r.igx, r.igy, time, level, r.ivcord, parm, r.iret);
     });
   });

@@ -13,8 +13,6 @@ void df_sub(int& iret);   // A - B
 void df_mul(int& iret);   // A * B
 void df_quo(int& iret);   // A / B; missing where |B| < 1e-6
 void df_avg(int& iret);   // (A + B) / 2
-void df_ldf(int& iret);   // level 1 - level 2 of a layer operand
-void df_lav(int& iret);   // mean of the two levels of a layer operand
 void df_abs(int& iret);
 void df_sqrt(int& iret);  // missing where A < 0
 void df_exp(int& iret);   // A to the real power B; missing where A < 0
@@ -65,6 +63,30 @@ void df_and(int nargs, int& iret);
 void df_or(int nargs, int& iret);
 void df_eor(int nargs, int& iret);
 
+// Over the extended subgrid, at every present point: the mean or sum of
+// the present values of its row (XAV, XSUM), of its column (YAV, YSUM)
+// or of the whole grid (SAVS); -9999 where there is none.
+void df_xav(int& iret);
+void df_xsum(int& iret);
+void df_yav(int& iret);
+void df_ysum(int& iret);
+void df_savs(int& iret);
+// The largest (smallest) present value of the display subarea at every
+// present point of the subset range, in the operand's slot; -9999 where
+// the subarea has none.
+void df_sgmx(int& iret);
+void df_sgmn(int& iret);
+// One operand at two levels (@l1:l2) or two times (^t1:t2): the value at
+// the first minus that at the second, or their mean; DDT is TDF per
+// second of the interval from t2 to t1, missing everywhere for equal
+// valid times and the time library's status for an interval it cannot
+// form.
+void df_ldf(int& iret);
+void df_lav(int& iret);
+void df_tdf(int& iret);
+void df_tav(int& iret);
+void df_ddt(int& iret);
+
 // The map-scaled x and y derivatives over the whole internal grid, per
 // metre: centred inside, one-sided on the edge columns (rows), -9999 on a
 // grid of one column (row). DG_NO_GEOMETRY, with the operand still on
@@ -73,6 +95,42 @@ void df_ddx(int& iret);
 void df_ddy(int& iret);
 // DDX(S1) * DDY(S2) - DDX(S2) * DDY(S1).
 void df_jcbn(int& iret);
+// DIV(GRAD(S)), per square metre.
+void df_lap(int& iret);
+
+// Smoothers of a scalar S. SM5S and SM9S over the extended subgrid: the
+// five-point one leaves missing and outside neighbours out, the nine-point
+// one counts them as the centre. GWFS(S, N) over the whole internal grid:
+// a Gaussian of wavelength N grid lengths (at least 2) in a square window,
+// renormalised over the present points. A missing point stays missing.
+void df_sm5s(int& iret);
+void df_sm9s(int& iret);
+void df_gwfs(int& iret);
+
+// The field whose map-projected Laplacian is F, with the outer ring and
+// the first guess from G, over the whole internal grid; the solver's
+// verdict goes to standard output and non-convergence keeps its last
+// sweep. DG_NO_GEOMETRY, with the operands still on the stack, on a
+// projection without map factors.
+void df_pois(int& iret);
+
+// The relative maxima (HIGH) or minima (LOWS) of S in the display
+// subarea with the search radius R, one per cluster: their values at
+// their points, missing elsewhere over the subset range. A full candidate
+// table is warned of and the search goes on.
+void df_high(int& iret);
+void df_lows(int& iret);
+void df_hilo(bool maxima, bool minima, int& iret);
+
+// Distributions, per point of the subset range; missing where an operand
+// is, where a spread is below 1e-5 or a probability outside (0, 1).
+void df_ncdf(int& iret);   // P(x <= X) of the normal N(MEAN, SD)
+void df_incd(int& iret);   // the X of probability P under N(MEAN, SD)
+void df_bncdf(int& iret);  // P(x <= X) of the two-piece normal (MODE, SDL, SDR)
+void df_ibncd(int& iret);  // its inverse at P
+// P1 and P2 united, with the dependence weight W (0 dependent, 1
+// independent), clamped to 0..1.
+void df_paub(int& iret);
 
 // Thermodynamic quantities through the engine's point formulas, over the
 // whole internal grid (the formula's missing rule). Operands in the order

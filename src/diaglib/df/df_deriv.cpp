@@ -1,6 +1,6 @@
 // The x and y derivatives, the only difference stencils of the language:
 // centred inside the extended subgrid, one-sided on its edges, scaled by
-// the map factor; and the Jacobian built from them.
+// the map factor; and the Jacobian and the Laplacian built from them.
 #include <algorithm>
 #include <span>
 
@@ -9,6 +9,7 @@
 #include "diaglib/df/df_detail.h"
 #include "diaglib/dg/dg.h"
 #include "diaglib/dg/dg_geom.h"
+#include "diaglib/dv/dv.h"
 
 namespace broma {
 
@@ -39,12 +40,6 @@ struct Stencil {
     const float mean = 0.5f * (m[e0] + m[e1]);
     r[at] = ermiss(f0) || ermiss(f1) ? RMISSD : (f1 - f0) * mean / spacing;
   }
-};
-
-// Rows and columns of the extended subgrid, from 1.
-struct Box {
-  int x0, x1, y0, y1, kx;
-  std::size_t at(int i, int j) const { return static_cast<std::size_t>((j - 1) * kx + i - 1); }
 };
 
 void along_x(const Stencil& s, const Box& b) {
@@ -85,18 +80,16 @@ void derivative(const Axis& axis, int& iret) {
   if (iret != 0) return;
   dg_nxts(num, iret);
   if (iret != 0) return;
-  int ixmscl = 0, iymscl = 0, jx0 = 0, jx1 = 0, jy0 = 0, jy1 = 0, ier = 0;
+  int ixmscl = 0, iymscl = 0, ier = 0;
   float gddx = 0.0f, gddy = 0.0f;
   dg_qmsl(ixmscl, iymscl, gddx, gddy, ier);
-  dg_qbnd(jx0, jx1, jy0, jy1, ier);
+  const Box box = extended_box();
   const int kx = _dgfile.kxd, ky = _dgfile.kyd;
-  jx0 = std::max(jx0, 1), jy0 = std::max(jy0, 1), jx1 = std::min(jx1, kx), jy1 = std::min(jy1, ky);
   const std::span<float> f = slot_grid(n1), r = slot_grid(num), m = slot_grid(axis.along_x ? ixmscl : iymscl);
   const std::size_t need = static_cast<std::size_t>(kx) * static_cast<std::size_t>(std::max(ky, 0));
   if (f.size() >= need && r.size() >= need && m.size() >= need) {
     const float spacing = axis.along_x ? gddx : gddy;
     const Stencil st{f, m, r, spacing, 2.0f * spacing};
-    const Box box{jx0, jx1, jy0, jy1, kx};
     axis.along_x ? along_x(st, box) : along_y(st, box);
   }
   finish_scalar(axis.word, num, n1, 0, iret);
@@ -104,16 +97,6 @@ void derivative(const Axis& axis, int& iret) {
 
 constexpr Axis kX{true, "DDX"};
 constexpr Axis kY{false, "DDY"};
-
-// Pushes slot s, runs op and pops its result into out; false on a status.
-bool derived(int s, void (*op)(int&), int& out, int& iret) {
-  dg_puts(s, iret);
-  if (iret != 0) return false;
-  op(iret);
-  if (iret != 0) return false;
-  dg_gets(out, iret);
-  return iret == 0;
-}
 
 }  // namespace
 
@@ -128,8 +111,8 @@ void df_jcbn(int& iret) {
   dg_gets(s2, iret);
   if (iret != 0) return;
   int a = 0, b = 0, c = 0, d = 0;
-  if (!derived(s1, df_ddx, a, iret) || !derived(s1, df_ddy, b, iret) || !derived(s2, df_ddx, c, iret) ||
-      !derived(s2, df_ddy, d, iret))
+  if (!run_on({s1}, df_ddx, a, iret) || !run_on({s1}, df_ddy, b, iret) || !run_on({s2}, df_ddx, c, iret) ||
+      !run_on({s2}, df_ddy, d, iret))
     return;
   dg_nxts(num, iret);
   if (iret != 0) return;
@@ -142,6 +125,23 @@ void df_jcbn(int& iret) {
     r[k] = lost ? RMISSD : ga[k] * gd[k] - gc[k] * gb[k];
   }
   finish_scalar("JCBN", num, s1, s2, iret);
+}
+
+void df_lap(int& iret) {
+  dg_ssub(iret);
+  int s = 0, num = 0;
+  dg_gets(s, iret);
+  if (iret != 0) return;
+  dg_puts(s, iret);
+  if (iret != 0) return;
+  // DIV pops the pair GRAD leaves.
+  dv_grad(iret);
+  if (iret != 0) return;
+  dv_div(iret);
+  if (iret != 0) return;
+  dg_gets(num, iret);
+  if (iret != 0) return;
+  finish_scalar("LAP", num, s, 0, iret);
 }
 
 }  // namespace broma

@@ -29,6 +29,52 @@ void dv_rot(int& iret);   // V turned clockwise by ANG degrees
 // at S degrees from the x axis; missing on a grid of one column or row.
 void dv_wnan(int& iret);
 
+// Componentwise through ADD, SUB, MUL, QUO and MASK, each component on
+// its own: V1 + V2, V1 - V2, V1 * V2, V1 / V2, S * V, V / S (of S, V), V
+// where S is present (of V, S), and the area mean of each component.
+void dv_vadd(int& iret);
+void dv_vsub(int& iret);
+void dv_vmul(int& iret);
+void dv_vquo(int& iret);
+void dv_smul(int& iret);
+void dv_squo(int& iret);
+void dv_vmsk(int& iret);
+void dv_vavs(int& iret);
+// The component of V1 along V2; missing where V2 is calm.
+void dv_vasv(int& iret);
+// V where its speed is >=, >, <=, < S, or strictly between S1 and S2
+// either way round; missing elsewhere.
+void dv_vge(int& iret);
+void dv_vgt(int& iret);
+void dv_vle(int& iret);
+void dv_vlt(int& iret);
+void dv_vbtw(int& iret);
+
+// Kinematics of a wind V, per second: divergence, relative and absolute
+// vorticity, shearing, stretching and total deformation, and V's x and y
+// derivatives, each with the map-factor terms of a curved grid.
+void dv_div(int& iret);
+void dv_vor(int& iret);
+void dv_avor(int& iret);  // VOR + CORL
+void dv_shr(int& iret);
+void dv_str(int& iret);
+void dv_def(int& iret);   // sqrt(STR^2 + SHR^2)
+void dv_dvdx(int& iret);
+void dv_dvdy(int& iret);
+// (DDX(S), DDY(S)), without map-factor terms.
+void dv_grad(int& iret);
+void dv_adv(int& iret);   // -V . GRAD(S) of S, V
+void dv_sdiv(int& iret);  // S DIV(V) + V . GRAD(S) of S, V
+void dv_inad(int& iret);  // (V1 . del) V2 of V1, V2
+void dv_ross(int& iret);  // |INAD(V1, V2)| / (CORL |V1|)
+// -DIV(INAD(V, V)) - LAP(S) - DIV(CORL k x V) of S, V.
+void dv_divt(int& iret);
+
+// A vector smoothed component by component: SM5V(V) with SM5S, GWFV(V, N)
+// with GWFS of wavelength N.
+void dv_sm5v(int& iret);
+void dv_gwfv(int& iret);
+
 // Winds of a height-like scalar S, left where the operand stood: GEO
 // -(c/f) dS/dy, (c/f) dS/dx, missing within |f| < 1.25e-5, c from the
 // coordinate (g on pressure or none, 1 on theta, 100 / density on height;

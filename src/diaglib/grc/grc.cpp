@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/chars.h"
+#include "gridlib/gr/gr.h"
 #include "zavlib/st/st.h"
 #include "zavlib/tg/tg.h"
 
@@ -74,6 +75,11 @@ void grc_levl(std::string_view glevel, int& level1, int& level2, int& iret) {
     level2 = -1;
     iret = GRC_BAD_LEVEL;
   }
+}
+
+void grc_stat(std::span<const float> z, int kx, int ky, int imin, int jmin, int imax, int jmax, float& rmin,
+              float& rmax, float& ravg, float& rdev, int& iret) {
+  gr_stat_(z, kx, ky, imin, jmin, imax, jmax, rmin, rmax, ravg, rdev, iret);
 }
 
 }  // namespace broma

@@ -1,6 +1,7 @@
 #pragma once
 // Terminated-text forms of the grid-time and level parsers the engine
 // uses for its operands and defaults.
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -20,5 +21,10 @@ void grc_gtim(std::string_view gdattm, std::string_view firstm, std::string_view
 // A level text ("500", "850:500") to two integers; -1 where there is none.
 // The text is read upper-cased in its first 24 characters.
 void grc_levl(std::string_view glevel, int& level1, int& level2, int& iret);
+
+// The grid library's statistics of columns imin..imax and rows
+// jmin..jmax, its arguments passed on unchanged.
+void grc_stat(std::span<const float> z, int kx, int ky, int imin, int jmin, int imax, int jmax, float& rmin,
+              float& rmax, float& ravg, float& rdev, int& iret);
 
 }  // namespace broma

@@ -1,0 +1,49 @@
+// The shared steps of the vector operators.
+#include "diaglib/dv/dv_detail.h"
+
+#include <iterator>
+
+#include "diaglib/dg/dg.h"
+
+namespace broma::dv_detail {
+
+void finish_vector(std::string_view word, int nu, int nv, int n1, int n2, int& iret) {
+  dg_updv(word, nu, nv, n1, n2, iret);
+  dg_putv(nu, nv, iret);
+  int ier = 0;
+  dg_esub(nu, nv, 0, 0, ier);
+  if (ier != 0) iret = ier;
+}
+
+bool open_vector(int& u, int& v, int& iret) {
+  dg_ssub(iret);
+  dg_getv(u, v, iret);
+  return iret == 0;
+}
+
+bool call(void (*op)(int&), std::initializer_list<Arg> operands, int& iret) {
+  for (auto it = std::rbegin(operands); it != std::rend(operands); ++it) {
+    if (it->v == 0)
+      dg_puts(it->u, iret);
+    else
+      dg_putv(it->u, it->v, iret);
+    if (iret != 0) return false;
+  }
+  op(iret);
+  return iret == 0;
+}
+
+int apply(void (*op)(int&), std::initializer_list<Arg> operands, int& iret) {
+  if (!call(op, operands, iret)) return 0;
+  int r = 0;
+  dg_gets(r, iret);
+  return iret == 0 ? r : 0;
+}
+
+bool apply_vector(void (*op)(int&), std::initializer_list<Arg> operands, int& ru, int& rv, int& iret) {
+  if (!call(op, operands, iret)) return false;
+  dg_getv(ru, rv, iret);
+  return iret == 0;
+}
+
+}  // namespace broma::dv_detail

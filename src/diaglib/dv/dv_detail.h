@@ -1,0 +1,48 @@
+#pragma once
+// Steps the vector operators share: the subset-range loop, the vector
+// result's close, and running another operator through the stack.
+#include <algorithm>
+#include <initializer_list>
+#include <span>
+#include <string_view>
+
+#include "common/missing.h"
+#include "diaglib/dg/dgcmn.h"
+
+namespace broma::dv_detail {
+
+// Names the pair after its operands, pushes it and closes the level
+// keeping it; a status of the close replaces that of the push.
+void finish_vector(std::string_view word, int nu, int nv, int n1, int n2, int& iret);
+
+// Element indices of the subset range, held to the arrays.
+template <class Step>
+void over_subset(std::initializer_list<std::span<float>> grids, Step step) {
+  std::size_t end = static_cast<std::size_t>(std::max(_dgarea.ksub2, 0));
+  for (const auto& g : grids) end = std::min(end, g.size());
+  for (std::size_t k = static_cast<std::size_t>(std::max(_dgarea.ksub1, 1)) - 1; k < end; ++k) step(k);
+}
+
+inline bool any_missing(std::initializer_list<float> values) {
+  return std::any_of(values.begin(), values.end(), [](float x) { return ermiss(x); });
+}
+
+// Opens the operator's level and pops one vector; false on a status.
+bool open_vector(int& u, int& v, int& iret);
+
+// An operand for another operator: a scalar slot, or a vector's pair.
+struct Arg {
+  int u = 0, v = 0;
+  Arg(int s) : u(s) {}  // NOLINT: a slot stands for itself
+  Arg(int su, int sv) : u(su), v(sv) {}
+};
+
+// Pushes the operands so that the first lies on top and runs op; false on
+// a status.
+bool call(void (*op)(int&), std::initializer_list<Arg> operands, int& iret);
+// The same, popping op's scalar result: its slot, or 0 on a status.
+int apply(void (*op)(int&), std::initializer_list<Arg> operands, int& iret);
+// The same for a vector result.
+bool apply_vector(void (*op)(int&), std::initializer_list<Arg> operands, int& ru, int& rv, int& iret);
+
+}  // namespace broma::dv_detail
