@@ -12,12 +12,14 @@
 #include "diaglib/dg/dg_derive.h"
 #include "diaglib/dg/dg_named.h"
 #include "diaglib/dv/dv.h"
+#include "diaglib/dv/dv_detail.h"
 #include "diaglib/pd/pd.h"
 #include "zavlib/tg/tg.h"
 
 namespace broma {
 
 using namespace df_detail;
+using dv_detail::over_subset;
 
 namespace {
 
@@ -83,7 +85,7 @@ int scale_factor(const TopEntry& h, int s, int& c) {
   const std::span<float> g = slot_grid(c);
   int ier = 0;
   pd_dden(slot_grid(s), slot_grid(t), _dgfile.kxyd, g, ier);
-  for_subset(g, [&](std::size_t k) {
+  over_subset({g}, [&](std::size_t k) {
     g[k] = ermiss(g[k]) || std::fabs(static_cast<double>(g[k])) < 1e-6 ? RMISSD : 100.0f / g[k];
   });
   return 0;
@@ -124,7 +126,7 @@ void dv_geo(int& iret) {
   if (iret != 0) return;
   // Near the equator the balance says nothing.
   const std::span<float> fg = slot_grid(f);
-  for_subset(fg, [&](std::size_t k) {
+  over_subset({fg}, [&](std::size_t k) {
     if (!ermiss(fg[k]) && std::fabs(static_cast<double>(fg[k])) < kEquatorBand) fg[k] = RMISSD;
   });
   // QUO's first operand goes on top.
@@ -133,7 +135,7 @@ void dv_geo(int& iret) {
   if (iret == 0) iret = scale_factor(top, s, c);
   if (iret != 0) return;
   const std::span<float> u = slot_grid(qy), v = slot_grid(qx), cg = slot_grid(c);
-  for_subset(u, [&](std::size_t k) {
+  over_subset({u, v, cg}, [&](std::size_t k) {
     const float ck = cg[k];
     u[k] = ermiss(ck) || ermiss(u[k]) ? RMISSD : -ck * u[k];
     v[k] = ermiss(ck) || ermiss(v[k]) ? RMISSD : ck * v[k];
@@ -154,7 +156,7 @@ void dv_age(int& iret) {
   if (iret == 0) dg_getv(uw, vw, iret);
   if (iret != 0) return;
   const std::span<float> u = slot_grid(ug), v = slot_grid(vg), wu = slot_grid(uw), wv = slot_grid(vw);
-  for_subset(u, [&](std::size_t k) {
+  over_subset({u, v, wu, wv}, [&](std::size_t k) {
     u[k] = ermiss(wu[k]) || ermiss(u[k]) ? RMISSD : wu[k] - u[k];
     v[k] = ermiss(wv[k]) || ermiss(v[k]) ? RMISSD : wv[k] - v[k];
   });
@@ -177,7 +179,7 @@ void dv_isal(int& iret) {
   const float dt = minutes != 0 ? 60.0f * static_cast<float>(minutes) : 1.0f;
   if ((iret = coriolis(f)) != 0) return;
   const std::span<float> u = slot_grid(du), v = slot_grid(dv), fg = slot_grid(f);
-  for_subset(u, [&](std::size_t k) {
+  over_subset({u, v, fg}, [&](std::size_t k) {
     const float d_u = u[k], d_v = v[k], fdt = fg[k] * dt;
     const bool no_f = ermiss(fg[k]);
     u[k] = no_f || ermiss(d_v) ? RMISSD : -d_v / fdt;
