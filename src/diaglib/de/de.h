@@ -77,8 +77,7 @@ void de_mbr1(int k, std::string_view infl, std::string& outfl, int& iret);
 // The ensemble pre-pass. A text without "ENS_" stays as it is: 0, or +2
 // when an entry is an ensemble. Otherwise every call, left to right, is
 // evaluated over the members and replaced by the name of its stored
-// result. A function of the table this build lacks answers
-// DG_NOT_AVAILABLE with errst its name.
+// result.
 inline constexpr int DE_NO_ENS_CALL = 2;
 void de_driv(std::string& efunc, int& iret);
 
@@ -139,6 +138,20 @@ struct DeKept {
   int ksub1 = 0, ksub2 = 0;
 };
 void de_loop(const DeStatistic& stat, std::string_view uarg, std::string& stprm, int& iret);
+
+// The simple member statistics through the member loop. SAVG (also PROB)
+// and VAVG: the mean by the member weights, or with "&" and a weight
+// expression the mean weighted by its grid; SSUM the sum, SMAX and SMIN
+// the extremes, SRNG the maximum minus the minimum. A point missing in a
+// member (or in its weight) is missing, and so is a weight sum of 0.
+// DG_NO_MEMORY, with the allocation message, when SAVG or SSUM cannot
+// have its double accumulator.
+void de_savg(std::string_view uarg, std::string& stprm, int& iret);
+void de_vavg(std::string_view uarg, std::string& stprm, int& iret);
+void de_ssum(std::string_view uarg, std::string& stprm, int& iret);
+void de_smax(std::string_view uarg, std::string& stprm, int& iret);
+void de_smin(std::string_view uarg, std::string& stprm, int& iret);
+void de_srng(std::string_view uarg, std::string& stprm, int& iret);
 
 // The spreads of the members about their mean at every point: the
 // sample standard deviation of a scalar (ENS_SSPRD) or of a vector's

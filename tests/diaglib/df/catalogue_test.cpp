@@ -59,7 +59,9 @@ const std::set<std::string> kBuilt = {"ADD",  "SUB",  "MUL", "QUO", "AVG",  "ABS
                                       "LAP",  "VADD", "VSUB", "VMUL", "VQUO", "SMUL", "SQUO", "VASV",
                                       "VAVS", "VMSK", "VGE",  "VGT",  "VLE",  "VLT",  "VBTW", "SM5S", "SM9S", "GWFS",
                                       "HIGH", "LOWS", "POIS", "NCDF", "INCD", "BNCDF", "IBNCD", "PAUB",
-                                      "SM5V", "GWFV"};
+                                      "SM5V", "GWFV",
+                                      "THTA", "THTE", "THES", "THWC", "TMST", "TMWK", "TLCL", "PLCL", "RELH",
+                                      "DDEN", "FOSB", "STAB", "BVSQ", "THAN", "WNDX", "GEO", "AGE", "ISAL", "THRM"};
 
 TEST(Catalogue, EveryNameOnceOnARoutineOfItsOwn) {
   const auto table = dg_detail::operator_table();
