@@ -72,6 +72,17 @@ void dv_ross(int& iret);  // |INAD(V1, V2)| / (CORL |V1|)
 // -DIV(INAD(V, V)) - LAP(S) - DIV(CORL k x V) of S, V.
 void dv_divt(int& iret);
 
+// Frontogenesis of S (normally theta) in V, in S per 100 km per 3 hours:
+// missing where S has no gradient; and the Q-vector
+// -(DVDX(V) . GRAD(S), DVDY(V) . GRAD(S)).
+void dv_frnt(int& iret);
+void dv_qvec(int& iret);
+
+// Of a wind written with a layer: the mean and the difference (level 1
+// minus level 2) of its two levels, each component on its own.
+void dv_vlav(int& iret);
+void dv_vldf(int& iret);
+
 // The geostrophic, ageostrophic, thermal and isallobaric winds, also
 // called by the vector pops for the bare names GEO, AGE, THRM and ISAL:
 // this build has none of them (DG_NOT_AVAILABLE) unless a hook stands in.

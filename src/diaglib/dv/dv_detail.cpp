@@ -21,6 +21,14 @@ bool open_vector(int& u, int& v, int& iret) {
   return iret == 0;
 }
 
+bool scalar_and_vector(int& s, int& u, int& v, int& iret) {
+  dg_ssub(iret);
+  dg_gets(s, iret);
+  if (iret != 0) return false;
+  dg_getv(u, v, iret);
+  return iret == 0;
+}
+
 bool call(void (*op)(int&), std::initializer_list<Arg> operands, int& iret) {
   for (auto it = std::rbegin(operands); it != std::rend(operands); ++it) {
     if (it->v == 0)

@@ -29,6 +29,8 @@ inline bool any_missing(std::initializer_list<float> values) {
 
 // Opens the operator's level and pops one vector; false on a status.
 bool open_vector(int& u, int& v, int& iret);
+// The same, popping a scalar and then a vector (argument order).
+bool scalar_and_vector(int& s, int& u, int& v, int& iret);
 
 // An operand for another operator: a scalar slot, or a vector's pair.
 struct Arg {
