@@ -15,8 +15,6 @@ namespace broma::fuzz {
 
 inline void set_up_engine() {
   reset_dg_state();
-  reset_df_state();
-  reset_dv_state();
   int iret = 0;
   dg_intl_(iret);
   _dgfile.kxd = 4;

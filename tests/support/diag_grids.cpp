@@ -21,8 +21,6 @@ namespace {
 
 void reset_engine() {
   reset_dg_state();
-  reset_df_state();
-  reset_dv_state();
   reset_gd_state();
   reset_dm_state();
   reset_fl_state();

@@ -2,8 +2,6 @@
 // Scalar operators of the expression language. Each follows the engine's
 // operator sequence (docs/conventions.md): it pops its operands, takes its
 // result slot, computes, names and pushes the result and closes its level.
-#include <functional>
-
 namespace broma {
 
 // Pointwise arithmetic and mathematics over the subset range; a point
@@ -100,19 +98,42 @@ void df_jcbn(int& iret);
 // DIV(GRAD(S)), per square metre.
 void df_lap(int& iret);
 
-// Mixing ratio (kg/kg) of a dew point (C) and a pressure (hPa) over the
-// whole internal grid.
+// Thermodynamic quantities through the engine's point formulas, over the
+// whole internal grid (the formula's missing rule). Operands in the order
+// written: MIXR(dew point C, p hPa) kg/kg; THTA(T C, p) K; THTE(p, T, Td)
+// K; THES(p, T) K; THWC(p, T, Td) C; TMST(thetae K, p) K; TMWK(p, T K,
+// mixing ratio kg/kg) K; TLCL(T, Td) K; PLCL(p, T, Td) hPa; RELH(T, Td) %;
+// DDEN(p, T) kg/m3; FOSB(T C, RH %, speed m/s).
 void df_mixr(int& iret);
+void df_thta(int& iret);
+void df_thte(int& iret);
+void df_thes(int& iret);
+void df_thwc(int& iret);
+void df_tmst(int& iret);
+void df_tmwk(int& iret);
+void df_tlcl(int& iret);
+void df_plcl(int& iret);
+void df_relh(int& iret);
+void df_dden(int& iret);
+void df_fosb(int& iret);
 
-// The layer mass of the bare operand MASS and the lapse rate of STAB, for
-// the scalar pop: this build has neither (DG_NOT_AVAILABLE) unless the hook
-// stands in.
+// Layers of the top operand. MASS (the operand MASS, renamed PRES by the
+// scalar pop): |dp / (g dlev)| per unit of the coordinate. STAB: the
+// change of the operand per km of height, DG_NO_GEOMETRY off pressure,
+// theta and height layers. BVSQ: g / mean theta * dtheta / dz of a named
+// theta operand; on pressure and sigma layers without heights dz comes
+// from the hypsometric thickness; DG_BAD_VCORD off those and theta and
+// height layers. Each leaves its result where the operand stood.
 void df_mass(int& iret);
 void df_stab(int& iret);
-extern std::function<void(int& iret)> df_mass_hook;
-extern std::function<void(int& iret)> df_stab_hook;
-
-// Clears the hooks.
-void reset_df_state();
+void df_bvsq(int& iret);
+// WINDEX of the temperature drop to the freezing level (C), its height
+// above the low level (m) and the low and freezing-level mixing ratios
+// (kg/kg); 0 for a height at or below 0, missing where an operand is.
+void df_wndx(int& iret);
+// 270 K at the grid centre rising 0.1 K per km along the direction S
+// (degrees); missing everywhere when the centre has no neighbour beyond
+// it in a direction.
+void df_than(int& iret);
 
 }  // namespace broma

@@ -1,13 +1,12 @@
-// The operator sequence of the scalar family, and the thermodynamic
-// operators.
+// The operator sequence of the scalar family.
 #include <algorithm>
 
 #include "common/missing.h"
 #include "diaglib/df/df.h"
 #include "diaglib/df/df_detail.h"
 #include "diaglib/dg/dg.h"
+#include "diaglib/dg/dg_detail.h"
 #include "diaglib/dg/dg_geom.h"
-#include "diaglib/pd/pd.h"
 
 namespace broma {
 
@@ -56,34 +55,37 @@ void finish_scalar(std::string_view word, int num, int n1, int n2, int& iret) {
   if (ier != 0) iret = ier;
 }
 
-}  // namespace df_detail
+NestingMark::NestingMark() : depth_(_dggrid.isubid), top_(_dgstck.itop) {}
 
-using namespace df_detail;
+void NestingMark::close_down() const {
+  while (_dggrid.isubid > depth_) {
+    int ier = 0;
+    dg_detail::close_level(ier);
+  }
+  _dgstck.itop = top_;
+}
 
-std::function<void(int&)> df_mass_hook;
-std::function<void(int&)> df_stab_hook;
+int read_top(TopEntry& top) {
+  int iret = 0;
+  dg_tops(top.name, top.num, top.time1, top.time2, top.level1, top.level2, top.ivcord, top.parm, iret);
+  return iret;
+}
 
-void df_mixr(int& iret) {
-  int n1 = 0, n2 = 0, num = 0;
-  if (!take_scalars(2, n1, n2, num, iret)) return;
+int rename_and_run(std::string_view name, void (*op)(int& iret), TopEntry& result) {
+  int iret = 0;
+  if (!name.empty()) dg_rpls(name, 0, iret);
+  if (iret == 0) op(iret);
+  if (iret == 0) iret = read_top(result);
+  return iret;
+}
+
+void coordinate_error(int ivcord) {
+  std::string text;
   int ier = 0;
-  pd_mixr(slot_grid(n1), slot_grid(n2), _dgfile.kxyd, slot_grid(num), ier);
-  finish_scalar("MIXR", num, n1, n2, iret);
+  dg_merr("", "", "", -1, -1, ivcord, text, ier);
+  dg_set_errst(text);
 }
 
-void df_mass(int& iret) {
-  iret = DG_NOT_AVAILABLE;
-  if (df_mass_hook) df_mass_hook(iret);
-}
-
-void df_stab(int& iret) {
-  iret = DG_NOT_AVAILABLE;
-  if (df_stab_hook) df_stab_hook(iret);
-}
-
-void reset_df_state() {
-  df_mass_hook = nullptr;
-  df_stab_hook = nullptr;
-}
+}  // namespace df_detail
 
 }  // namespace broma

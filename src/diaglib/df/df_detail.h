@@ -1,6 +1,7 @@
 #pragma once
 // The operator sequence the scalar operators share.
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace broma::df_detail {
@@ -26,5 +27,34 @@ std::span<float> slot_grid(int num);
 // Names the result after its operands, pushes it and closes the level
 // keeping it; a status of the close replaces that of the push.
 void finish_scalar(std::string_view word, int num, int n1, int n2, int& iret);
+
+// The nesting counter and the stack top before an attempt that may fail.
+// A failed operator leaves its levels open (the request's close frees
+// them), so a caller that goes on after the failure closes back down to
+// the mark itself: otherwise its own close would shut the wrong level and
+// the slots of the abandoned levels would outlive a layer or member loop.
+class NestingMark {
+ public:
+  NestingMark();
+  // Closes every level opened since the mark, freeing the slots they own,
+  // and puts the stack top back where it stood.
+  void close_down() const;
+
+ private:
+  int depth_, top_;
+};
+
+// What the top stack entry resolves to (dg_tops): a name, or the grid
+// number of a computed grid, with its header.
+struct TopEntry {
+  std::string name, parm, time1, time2;
+  int num = 0, level1 = -1, level2 = -1, ivcord = 0;
+};
+int read_top(TopEntry& top);
+// Renames the top entry to name (grid number 0; its time, level, coordinate
+// and file stay), runs op on it and reads the result it leaves on top.
+int rename_and_run(std::string_view name, void (*op)(int& iret), TopEntry& result);
+// errst " %" and the coordinate's name.
+void coordinate_error(int ivcord);
 
 }  // namespace broma::df_detail

@@ -6,11 +6,12 @@ namespace {
 
 bool stack_full() { return _dgstck.itop >= kDgStackSize - 1; }
 
+// The position keeps its operand's table entry: an operator that renames
+// the grid it pushed back means that operand's time, level and file.
 void push(int number) {
   ++_dgstck.itop;
   _dgstck.stack[_dgstck.itop] = "";
   _dgstck.istack[_dgstck.itop] = number;
-  _dgstck.icpntr[_dgstck.itop] = 0;
 }
 
 bool in_stack_range(int n) { return n >= 1 && n <= 99; }

@@ -1,8 +1,6 @@
 #pragma once
 // Vector operators of the expression language (see df/df.h for the
 // sequence every operator follows).
-#include <functional>
-
 namespace broma {
 
 // Speed of a vector over the whole internal grid.
@@ -83,19 +81,16 @@ void dv_qvec(int& iret);
 void dv_vlav(int& iret);
 void dv_vldf(int& iret);
 
-// The geostrophic, ageostrophic, thermal and isallobaric winds, also
-// called by the vector pops for the bare names GEO, AGE, THRM and ISAL:
-// this build has none of them (DG_NOT_AVAILABLE) unless a hook stands in.
+// Winds of a height-like scalar S, left where the operand stood: GEO
+// -(c/f) dS/dy, (c/f) dS/dx, missing within |f| < 1.25e-5, c from the
+// coordinate (g on pressure or none, 1 on theta, 100 / density on height;
+// DG_BAD_VCORD on any other); AGE the observed wind minus GEO; ISAL from
+// GEO(S^t1) - GEO(S^t2) over the time between; THRM GEO(S@l1) - GEO(S@l2).
+// Reached with the bare name itself on top, each takes the field of the
+// entry's coordinate (ZMSL, HGHT, PSYM, PRES).
 void dv_geo(int& iret);
 void dv_age(int& iret);
 void dv_thrm(int& iret);
 void dv_isal(int& iret);
-extern std::function<void(int& iret)> dv_geo_hook;
-extern std::function<void(int& iret)> dv_age_hook;
-extern std::function<void(int& iret)> dv_thrm_hook;
-extern std::function<void(int& iret)> dv_isal_hook;
-
-// Clears the hooks.
-void reset_dv_state();
 
 }  // namespace broma

@@ -1,14 +1,9 @@
-// Vector components and the computed winds the vector pops ask for.
+// The speed of a vector.
 #include "diaglib/dg/dg.h"
 #include "diaglib/dv/dv.h"
 #include "diaglib/pd/pd.h"
 
 namespace broma {
-
-std::function<void(int&)> dv_geo_hook;
-std::function<void(int&)> dv_age_hook;
-std::function<void(int&)> dv_thrm_hook;
-std::function<void(int&)> dv_isal_hook;
 
 void dv_mag(int& iret) {
   dg_ssub(iret);
@@ -29,25 +24,6 @@ void dv_mag(int& iret) {
   if (iret != 0) return;
   dg_esub(num, 0, 0, 0, ier);
   if (ier != 0) iret = ier;
-}
-
-namespace {
-void through(const std::function<void(int&)>& hook, int& iret) {
-  iret = DG_NOT_AVAILABLE;
-  if (hook) hook(iret);
-}
-}  // namespace
-
-void dv_geo(int& iret) { through(dv_geo_hook, iret); }
-void dv_age(int& iret) { through(dv_age_hook, iret); }
-void dv_thrm(int& iret) { through(dv_thrm_hook, iret); }
-void dv_isal(int& iret) { through(dv_isal_hook, iret); }
-
-void reset_dv_state() {
-  dv_geo_hook = nullptr;
-  dv_age_hook = nullptr;
-  dv_thrm_hook = nullptr;
-  dv_isal_hook = nullptr;
 }
 
 }  // namespace broma

@@ -57,7 +57,10 @@ const std::set<std::string> kBuilt = {"ADD",  "SUB",  "MUL", "QUO", "AVG",  "ABS
                                       "TAV",  "TDF",  "DIV",  "VOR",  "AVOR", "SHR",  "STR",  "DEF",
                                       "DVDX", "DVDY", "SDIV", "DIVT", "ADV",  "INAD", "GRAD", "ROSS",
                                       "LAP",  "VADD", "VSUB", "VMUL", "VQUO", "SMUL", "SQUO", "VASV",
-                                      "VAVS", "VMSK", "VGE",  "VGT",  "VLE",  "VLT",  "VBTW"};
+                                      "VAVS", "VMSK", "VGE",  "VGT",  "VLE",  "VLT",  "VBTW",
+                                      "THTA", "THTE", "THES", "THWC", "TMST", "TMWK", "TLCL", "PLCL", "RELH",
+                                      "DDEN", "FOSB", "STAB", "BVSQ", "THAN", "WNDX", "GEO", "AGE", "ISAL", "THRM",
+                                      "FRNT", "QVEC", "VLAV", "VLDF"};
 
 TEST(Catalogue, EveryNameOnceOnARoutineOfItsOwn) {
   const auto table = dg_detail::operator_table();

@@ -85,8 +85,6 @@ class DgTest : public ::testing::Test {
     int iret = 0;
     dg_intl_(iret);
     set_grid(3, 2);
-    reset_df_state();
-    reset_dv_state();
     _nfile.nucode = 1;
     _dgfile.idflnm[0] = 1;
     _dgfile.tfirst[0] = "230101/0000";
@@ -95,8 +93,6 @@ class DgTest : public ::testing::Test {
   }
   void TearDown() override {
     reset_dg_state();
-    reset_df_state();
-    reset_dv_state();
   }
 
   // A diagnostic grid at 230101/0000, level 500 on PRES unless given.

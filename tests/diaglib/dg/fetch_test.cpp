@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "dg_fixture.h"
+#include "diaglib/dg/dg_geom.h"
 #include "zavlib/lv/lv.h"
 
 namespace broma {
@@ -139,21 +140,11 @@ TEST_F(Fetch, LayerVectors) {
   EXPECT_EQ(iret, DG_BAD_VCORD);
   EXPECT_EQ(_dgerr.errst.view(), "%SGMA");
 
-  // GEO at each level from the level's height, through the operator.
-  std::vector<float> seen;
-  dv_geo_hook = [&](int& iret) {
-    int s = 0;
-    dg_gets(s, iret);
-    seen.push_back(_dggrid.dgg[s - 1].grid[0]);
-    int u = 0, v = 0;
-    dg_nxtv(u, v, iret);
-    dg_putv(u, v, iret);
-  };
+  // GEO at each level goes to the operator on that level's height, which
+  // this grid without a navigation cannot difference.
   push_operand("GEO@850:500");
   dg_gtvl(u1, v1, u2, v2, iret);
-  EXPECT_EQ(iret, 0);
-  EXPECT_EQ(seen, (std::vector<float>{1500.0f, 5500.0f}));
-  EXPECT_NE(u1, u2);
+  EXPECT_EQ(iret, DG_NO_GEOMETRY);
 }
 
 TEST_F(Fetch, Failures) {
@@ -205,55 +196,33 @@ TEST_F(Fetch, ReadScaling) {
 }
 
 TEST_F(Fetch, BareMassAndStabAndComputedVectors) {
+  // MASS through the pressures of its layer's levels, STAB through the
+  // temperatures and heights.
+  for (auto [level, t, z] : {std::tuple{850, 15.0f, 1500.0f}, std::tuple{500, -15.0f, 5500.0f}}) {
+    source.add("TMPC", {t}, level);
+    source.add("HGHT", {z}, level);
+  }
   source.add("UGEO", {5.0f});
-  struct Seen {
-    std::string name;
-    int status = -1;
-  } mass, stab;
-  auto stand_in = [](Seen& seen) {
-    return [&seen](int& iret) {
-      seen.name = _dgstck.stack[_dgstck.itop].str();
-      int n = 0;
-      dg_nxts(n, iret);  // the operator's result in place of the entry
-      dg_real(7.0f, n, iret);
-      --_dgstck.itop;
-      dg_puts(n, iret);
-      seen.status = iret;
-    };
-  };
-  df_mass_hook = stand_in(mass);
-  df_stab_hook = stand_in(stab);
-  for (auto [operand, seen, field] : {std::tuple{"MASS@850:500", &mass, "PRES"}, std::tuple{"STAB@850:500", &stab, "TMPC"}}) {
+  for (auto [operand, want] : {std::pair{"MASS@850:500", 0.101976715f}, std::pair{"STAB@850:500", -7.5f}}) {
     push_operand(operand);
     int num = 0, iret = 0;
     dg_gets(num, iret);
-    EXPECT_EQ(iret, 0) << operand;
-    EXPECT_EQ(seen->name, field);
-    EXPECT_EQ(value_of(num), 7.0f);
+    ASSERT_EQ(iret, 0) << operand;
+    EXPECT_FLOAT_EQ(value_of(num), want) << operand;
     EXPECT_EQ(_dgstck.itop, -1);
   }
 
-  // GEO: the file's UGEO/VGEO first (VGEO is missing), then the operator.
-  std::string on_top;
-  dv_geo_hook = [&](int& iret) {
-    on_top = _dgstck.stack[_dgstck.itop].str();
-    int u = 0, v = 0;
-    dg_nxtv(u, v, iret);
-    dg_rplv("", u, v, iret);
-  };
+  // GEO: the file's UGEO/VGEO first (VGEO is missing), then the operator,
+  // which reads the height of the pressure level and cannot difference it
+  // on a grid without a navigation.
+  const int heights = source.read_count("HGHT");
   push_operand("GEO");
   int u = 0, v = 0, iret = 0;
   dg_getv(u, v, iret);
-  EXPECT_EQ(iret, 0);
-  EXPECT_EQ(on_top, "GEO");
+  EXPECT_EQ(iret, DG_NO_GEOMETRY);
   EXPECT_EQ(source.read_count("UGEO"), 1);
   EXPECT_EQ(source.read_count("VGEO"), 2);  // once more by the resolver, as a coordinate
-  EXPECT_NE(u, 0);
-  EXPECT_NE(v, 0);
-
-  push_operand("AGE");
-  dg_getv(u, v, iret);
-  EXPECT_EQ(iret, DG_NOT_AVAILABLE);
+  EXPECT_EQ(source.read_count("HGHT"), heights + 1);
 }
 
 TEST_F(Fetch, ObservedWindFromDirectionAndKnots) {

@@ -1,0 +1,236 @@
+// The winds of a height-like field: geostrophic, ageostrophic (observed
+// minus geostrophic), isallobaric (from the change of the geostrophic wind
+// between two times) and thermal (its difference across a layer).
+#include <algorithm>
+#include <cmath>
+
+#include "common/missing.h"
+#include "diaglib/df/df.h"
+#include "diaglib/df/df_detail.h"
+#include "diaglib/df/df_fill.h"
+#include "diaglib/dg/dg.h"
+#include "diaglib/dg/dg_derive.h"
+#include "diaglib/dg/dg_named.h"
+#include "diaglib/dv/dv.h"
+#include "diaglib/pd/pd.h"
+#include "zavlib/tg/tg.h"
+
+namespace broma {
+
+using namespace df_detail;
+
+namespace {
+
+constexpr int kNone = 0, kPres = 1, kThta = 2, kHght = 3;
+constexpr double kEquatorBand = 1.25e-5;
+
+void for_subset(std::span<float> grid, auto step) {
+  const int last = std::min(_dgarea.ksub2, static_cast<int>(grid.size()));
+  for (int k = std::max(_dgarea.ksub1, 1); k <= last; ++k) step(static_cast<std::size_t>(k - 1));
+}
+
+bool has_scale(int ivcord) { return ivcord == kNone || ivcord == kPres || ivcord == kThta || ivcord == kHght; }
+
+// Resolves the top entry; the operator's own bare name (the whole name)
+// becomes the height-like field of the entry's coordinate.
+int substitute(std::string_view own, TopEntry& top) {
+  int iret = read_top(top);
+  if (iret != 0 || top.name != own) return iret;
+  static constexpr std::string_view kFields[] = {"ZMSL", "HGHT", "PSYM", "PRES"};
+  if (!has_scale(top.ivcord)) {
+    coordinate_error(top.ivcord);
+    return DG_BAD_VCORD;
+  }
+  dg_rpls(kFields[top.ivcord], 0, iret);
+  return iret;
+}
+
+// Pushes scalar num, runs op on it and pops the result into out.
+int apply(int num, void (*op)(int& iret), int& out) {
+  int iret = 0;
+  dg_puts(num, iret);
+  if (iret == 0) op(iret);
+  if (iret == 0) dg_gets(out, iret);
+  return iret;
+}
+
+// op(a, b) of two scalar slots: b goes down first, a is popped first.
+int binary(int a, int b, void (*op)(int& iret), int& out) {
+  int iret = 0;
+  dg_puts(b, iret);
+  if (iret == 0) return apply(a, op, out);
+  return iret;
+}
+
+// A Coriolis parameter in a new slot.
+int coriolis(int& f) {
+  int iret = 0;
+  dg_nxts(f, iret);
+  if (iret == 0) df_corl(f, iret);
+  return iret;
+}
+
+int current_file() {
+  int idlun = 0, ier = 0;
+  dg_iget("IDLUN", 1, idlun, ier);
+  return idlun;
+}
+
+// Names the pair after the header, pushes it and closes the level keeping it.
+void finish_pair(const TopEntry& h, std::string_view word, int u, int v, int& iret) {
+  int ier = 0;
+  dg_upvg(h.time1, h.time2, h.level1, h.level2, h.ivcord, current_file(), word, u, v, ier);
+  dg_putv(u, v, iret);
+  if (iret != 0) return;
+  dg_esub(u, v, 0, 0, ier);
+  if (ier != 0) iret = ier;
+}
+
+// c of the coordinate into a new slot: g on pressure and without a
+// coordinate, 1 for the Montgomery stream function on theta, and on
+// height surfaces 100 / density, turning hPa into Pa.
+int scale_factor(const TopEntry& h, int s, int& c) {
+  int iret = 0;
+  dg_nxts(c, iret);
+  if (iret != 0) return iret;
+  if (h.ivcord != kHght) {
+    dg_real(h.ivcord == kThta ? 1.0f : 9.80616f, c, iret);
+    return iret;
+  }
+  int t = 0;
+  dg_nxts(t, iret);
+  if (iret != 0) return iret;
+  dg_temp(h.time1, h.time2, h.level1, h.level2, h.ivcord, "TMPC", t, iret);
+  if (iret != 0) return iret;
+  const std::span<float> g = slot_grid(c);
+  int ier = 0;
+  pd_dden(slot_grid(s), slot_grid(t), _dgfile.kxyd, g, ier);
+  for_subset(g, [&](std::size_t k) {
+    g[k] = ermiss(g[k]) || std::fabs(static_cast<double>(g[k])) < 1e-6 ? RMISSD : 100.0f / g[k];
+  });
+  return 0;
+}
+
+// The component difference a - b of two vector pairs into (du, dv).
+int difference(int ua, int va, int ub, int vb, int& du, int& dv) {
+  const int iret = binary(ua, ub, df_sub, du);
+  return iret != 0 ? iret : binary(va, vb, df_sub, dv);
+}
+
+// GEO of the grid pushed before; its pair popped.
+int geo_of(int num, int& u, int& v) {
+  int iret = 0;
+  dg_puts(num, iret);
+  if (iret == 0) dv_geo(iret);
+  if (iret == 0) dg_getv(u, v, iret);
+  return iret;
+}
+
+// GEO(a) - GEO(b) of two scalar slots.
+int geo_difference(int a, int b, int& du, int& dv) {
+  int ua = 0, va = 0, ub = 0, vb = 0;
+  int iret = geo_of(b, ub, vb);
+  if (iret == 0) iret = geo_of(a, ua, va);
+  return iret != 0 ? iret : difference(ua, va, ub, vb, du, dv);
+}
+
+}  // namespace
+
+void dv_geo(int& iret) {
+  dg_ssub(iret);
+  TopEntry top;
+  if ((iret = substitute("GEO", top)) != 0) return;
+  if (!has_scale(top.ivcord)) {
+    coordinate_error(top.ivcord);
+    iret = DG_BAD_VCORD;
+    return;
+  }
+  int s = 0, ddx = 0, ddy = 0, f = 0, qx = 0, qy = 0, c = 0;
+  dg_gets(s, iret);
+  if (iret == 0) iret = apply(s, df_ddy, ddy);
+  if (iret == 0) iret = apply(s, df_ddx, ddx);
+  if (iret == 0) iret = coriolis(f);
+  if (iret != 0) return;
+  // Near the equator the balance says nothing.
+  const std::span<float> fg = slot_grid(f);
+  for_subset(fg, [&](std::size_t k) {
+    if (!ermiss(fg[k]) && std::fabs(static_cast<double>(fg[k])) < kEquatorBand) fg[k] = RMISSD;
+  });
+  iret = binary(ddy, f, df_quo, qy);
+  if (iret == 0) iret = binary(ddx, f, df_quo, qx);
+  if (iret == 0) iret = scale_factor(top, s, c);
+  if (iret != 0) return;
+  const std::span<float> u = slot_grid(qy), v = slot_grid(qx), cg = slot_grid(c);
+  for_subset(u, [&](std::size_t k) {
+    const float ck = cg[k];
+    u[k] = ermiss(ck) || ermiss(u[k]) ? RMISSD : -ck * u[k];
+    v[k] = ermiss(ck) || ermiss(v[k]) ? RMISSD : ck * v[k];
+  });
+  finish_pair(top, "GEO", qy, qx, iret);
+}
+
+void dv_age(int& iret) {
+  dg_ssub(iret);
+  TopEntry top;
+  if ((iret = substitute("AGE", top)) != 0) return;
+  int ug = 0, vg = 0, uw = 0, vw = 0;
+  dv_geo(iret);
+  if (iret == 0) dg_getv(ug, vg, iret);
+  // The observed wind at the operand's position, time, level and file.
+  if (iret == 0) dg_puts(ug, iret);
+  if (iret == 0) dg_rplv("WND", 0, 0, iret);
+  if (iret == 0) dg_getv(uw, vw, iret);
+  if (iret != 0) return;
+  const std::span<float> u = slot_grid(ug), v = slot_grid(vg), wu = slot_grid(uw), wv = slot_grid(vw);
+  for_subset(u, [&](std::size_t k) {
+    u[k] = ermiss(wu[k]) || ermiss(u[k]) ? RMISSD : wu[k] - u[k];
+    v[k] = ermiss(wv[k]) || ermiss(v[k]) ? RMISSD : wv[k] - v[k];
+  });
+  finish_pair(top, "AGE", ug, vg, iret);
+}
+
+void dv_isal(int& iret) {
+  dg_ssub(iret);
+  TopEntry top;
+  if ((iret = substitute("ISAL", top)) != 0) return;
+  int g1 = 0, g2 = 0, du = 0, dv = 0, f = 0;
+  dg_gett(g1, g2, iret);
+  if (iret == 0) iret = geo_difference(g1, g2, du, dv);
+  if (iret != 0) return;
+  int minutes = 0;
+  tg_diff_(top.time1, top.time2, minutes, iret);
+  if (iret != 0) return;
+  // Equal valid times divide by one second rather than by nothing.
+  const float dt = minutes != 0 ? 60.0f * static_cast<float>(minutes) : 1.0f;
+  if ((iret = coriolis(f)) != 0) return;
+  const std::span<float> u = slot_grid(du), v = slot_grid(dv), fg = slot_grid(f);
+  for_subset(u, [&](std::size_t k) {
+    const float d_u = u[k], d_v = v[k], fdt = fg[k] * dt;
+    const bool no_f = ermiss(fg[k]);
+    u[k] = no_f || ermiss(d_v) ? RMISSD : -d_v / fdt;
+    v[k] = no_f || ermiss(d_u) ? RMISSD : d_u / fdt;
+  });
+  finish_pair(top, "ISAL", du, dv, iret);
+}
+
+void dv_thrm(int& iret) {
+  dg_ssub(iret);
+  TopEntry top;
+  if ((iret = substitute("THRM", top)) != 0) return;
+  int l1 = 0, l2 = 0, du = 0, dv = 0;
+  dg_getl(l1, l2, iret);
+  if (iret == 0) iret = geo_difference(l1, l2, du, dv);
+  if (iret != 0) return;
+  dg_putv(du, dv, iret);
+  if (iret != 0) return;
+  // The difference carries the two levels.
+  TopEntry d;
+  int u = 0, v = 0;
+  dg_topv(d.name, u, v, d.time1, d.time2, d.level1, d.level2, d.ivcord, d.parm, iret);
+  if (iret != 0) return;
+  int ier = 0;
+  dg_upvg(d.time1, d.time2, d.level1, d.level2, d.ivcord, current_file(), "THRM", du, dv, ier);
+  dg_esub(du, dv, 0, 0, iret);
+}
+
+}  // namespace broma
