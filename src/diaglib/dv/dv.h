@@ -81,6 +81,26 @@ void dv_qvec(int& iret);
 void dv_vlav(int& iret);
 void dv_vldf(int& iret);
 
+// Of S and V written with a layer: the mass transport MASS * LAV(S) *
+// VLAV(V), the mass divergence SDIV(MASS, VLAV(V)) (of V alone) and the
+// mass-weighted flux divergence SDIV(LAV(S) * MASS, VLAV(V)); and on
+// pressure layers only the Q-vector of the layer's mean theta in its mean
+// wind over -dtheta/dp, missing where theta does not change.
+void dv_ltrn(int& iret);
+void dv_mdiv(int& iret);
+void dv_msdv(int& iret);
+void dv_qvcl(int& iret);
+
+// Of a wind written with a layer: the shear |V(l1) - V(l2)| / |dz| (on
+// pressure and sigma layers dz from the heights, or the hypsometric
+// thickness where they cannot be had), the bulk Richardson number
+// g dtheta dz / (mean theta |dV|^2) (not on sigma), and the potential
+// vorticity of S and V: S theta on pressure layers, pressure on theta
+// layers. DG_BAD_VCORD on the other coordinates.
+void dv_wshr(int& iret);
+void dv_rich(int& iret);
+void dv_pvor(int& iret);
+
 // Winds of a height-like scalar S, left where the operand stood: GEO
 // -(c/f) dS/dy, (c/f) dS/dx, missing within |f| < 1.25e-5, c from the
 // coordinate (g on pressure or none, 1 on theta, 100 / density on height;

@@ -60,7 +60,7 @@ const std::set<std::string> kBuilt = {"ADD",  "SUB",  "MUL", "QUO", "AVG",  "ABS
                                       "VAVS", "VMSK", "VGE",  "VGT",  "VLE",  "VLT",  "VBTW",
                                       "THTA", "THTE", "THES", "THWC", "TMST", "TMWK", "TLCL", "PLCL", "RELH",
                                       "DDEN", "FOSB", "STAB", "BVSQ", "THAN", "WNDX", "GEO", "AGE", "ISAL", "THRM",
-                                      "FRNT", "QVEC", "VLAV", "VLDF"};
+                                      "FRNT", "QVEC", "VLAV", "VLDF", "LTRN", "MDIV", "MSDV", "QVCL", "WSHR", "RICH", "PVOR"};
 
 TEST(Catalogue, EveryNameOnceOnARoutineOfItsOwn) {
   const auto table = dg_detail::operator_table();

@@ -64,5 +64,108 @@ TEST_F(LayerVector, MeanAndDifferenceComponentByComponent) {
   EXPECT_EQ(named.level2, 500);
 }
 
+TEST_F(LayerVector, MassTransportIsMassTimesMeanThetaTimesMeanWind) {
+  field("THTA", [](const DiagPoint& p) { return 290.0f + p.i; }, DiagAt{850});
+  field("THTA", [](const DiagPoint& p) { return 320.0f - p.j; }, DiagAt{500});
+  const DiagResult mass = ok("MASS@850:500"), theta = ok("LAV(THTA@850:500)"), u = ok("UR(VLAV(WND@850:500))"),
+                   v = ok("VR(VLAV(WND@850:500))");
+  const DiagResult tu = ok("UR(LTRN(THTA@850:500,WND@850:500))"), tv = ok("VR(LTRN(THTA@850:500,WND@850:500))");
+  for (const DiagPoint& p : points()) {
+    EXPECT_FLOAT_EQ(mass.at(p.i, p.j), 0.101976715f);
+    const float am = theta.at(p.i, p.j) * mass.at(p.i, p.j);
+    EXPECT_EQ(tv.at(p.i, p.j), am * v.at(p.i, p.j)) << p.i << "," << p.j;
+    EXPECT_EQ(tu.at(p.i, p.j), p.i == 3 && p.j == 2 ? M : am * u.at(p.i, p.j)) << p.i << "," << p.j;
+  }
+  // UR names the component after the first eight characters.
+  EXPECT_EQ(tu.parm, "ULTRNTHTA");
+  EXPECT_EQ(tu.level1, 850);
+  EXPECT_EQ(tu.level2, 500);
+}
+
+TEST_F(LayerVector, MassDivergenceOfAUniformWind) {
+  // Uniform at each level: only the curvature of the grid diverges it.
+  constexpr float u850 = 6.0f, v850 = 2.0f, u500 = 14.0f, v500 = -6.0f;
+  field("UREL", {u850}, DiagAt{850});
+  field("VREL", {v850}, DiagAt{850});
+  field("UREL", {u500}, DiagAt{500});
+  field("VREL", {v500}, DiagAt{500});
+  field("S", {2.5f}, DiagAt{850});
+  field("S", {2.5f}, DiagAt{500});
+  const DiagResult mdiv = ok("MDIV(WND@850:500)"), msdv = ok("MSDV(S@850:500,WND@850:500)");
+  const double v = (v850 + v500) / 2.0;
+  for (const DiagPoint& p : points()) {
+    const double want = -0.101976715 * v * std::tan(p.lat * 0.017453292519943295) / 6371200.0;
+    EXPECT_NEAR(mdiv.at(p.i, p.j), want, 1e-5 * std::fabs(want)) << p.i << "," << p.j;
+    EXPECT_NEAR(msdv.at(p.i, p.j), 2.5 * mdiv.at(p.i, p.j), 1e-6 * std::fabs(want)) << p.i << "," << p.j;
+  }
+  EXPECT_EQ(mdiv.parm, "MDIVWND");
+  EXPECT_EQ(msdv.parm, "MSDVSWND");
+  EXPECT_EQ(mdiv.level1, 850);
+  EXPECT_EQ(mdiv.level2, 500);
+}
+
+TEST_F(LayerVector, LayerQVectorOverTheStaticStability) {
+  // Theta 20 K warmer at 500 hPa than at 850, but for one point where the
+  // layer has no stability at all.
+  const auto lower = [](const DiagPoint& p) { return 295.0f + 0.8f * p.i + 0.3f * p.j * p.j; };
+  field("THTA", lower, DiagAt{850});
+  field("THTA", [&](const DiagPoint& p) { return p.i == 5 && p.j == 4 ? lower(p) : lower(p) + 20.0f; }, DiagAt{500});
+  const DiagResult qx = ok("UR(QVEC(LAV(THTA@850:500),VLAV(WND@850:500)))"),
+                   qy = ok("VR(QVEC(LAV(THTA@850:500),VLAV(WND@850:500)))");
+  const DiagResult lx = ok("UR(QVCL(THTA@850:500,WND@850:500))"), ly = ok("VR(QVCL(THTA@850:500,WND@850:500))");
+  // dtheta/dp = (theta(850) - theta(500)) / (850 - 500).
+  const float scale = -1.0f / (-20.0f / 350.0f);
+  int compared = 0;
+  for (const DiagPoint& p : points()) {
+    if (p.i == 5 && p.j == 4) {
+      EXPECT_EQ(lx.at(p.i, p.j), M);
+      EXPECT_EQ(ly.at(p.i, p.j), M);
+      continue;
+    }
+    // Its neighbours' mean theta, and so their gradient, sees the odd point.
+    if (std::abs(p.i - 5) + std::abs(p.j - 4) == 1 || qx.at(p.i, p.j) == M) continue;
+    ++compared;
+    EXPECT_NEAR(lx.at(p.i, p.j), qx.at(p.i, p.j) * scale, 1e-5f * std::fabs(qx.at(p.i, p.j) * scale) + 1e-30f);
+    EXPECT_NEAR(ly.at(p.i, p.j), qy.at(p.i, p.j) * scale, 1e-5f * std::fabs(qy.at(p.i, p.j) * scale) + 1e-30f);
+  }
+  EXPECT_GT(compared, 20);
+  EXPECT_EQ(lx.parm, "UQVCLTHTA");
+  EXPECT_EQ(lx.level1, 850);
+}
+
+TEST_F(LayerVector, RefusalsComeBackFromTheLayerPops) {
+  field("THTA", {300.0f}, DiagAt{850});
+  field("THTA", {300.0f}, DiagAt{500});
+  field("THTA", {300.0f}, DiagAt{320, std::string(test::kDiagTime), 2});
+  // THRM and ISAL are refused once their heights are read.
+  field("HGHT", {1500.0f}, DiagAt{850});
+  field("HGHT", {5600.0f}, DiagAt{500});
+  const struct {
+    const char* expr;
+    int iret;
+    const char* errst;
+  } cases[] = {
+      {"QVCL(THTA@320:310%THTA,WND@320:310%THTA)", DG_BAD_VCORD, " %THTA in QVCL"},
+      {"VLAV(WND@850)", DG_BAD_LAYER, nullptr},
+      {"VLDF(WND@850:850)", DG_BAD_LAYER, nullptr},
+      {"MDIV(WND@850)", DG_BAD_LAYER, nullptr},
+      {"LTRN(THTA@850:500,WND@850)", DG_BAD_LAYER, nullptr},
+      {"LTRN(THTA@850,WND@850:500)", DG_BAD_LAYER, nullptr},
+      {"VLAV(VLDF(WND@850:500))", DG_COMPUTED, nullptr},
+      {"MSDV(ADD(THTA@850,1),WND@850:500)", DG_COMPUTED, nullptr},
+      {"QVCL(THTA@850:500,VLDF(WND@850:500))", DG_COMPUTED, nullptr},
+      {"VLAV(THRM@850:500)", DG_THRM_LAYER, nullptr},
+      {"VLDF(ISAL@850:500)", DG_ISAL_LAYER, nullptr},
+      {"MDIV(THRM@850:500)", DG_THRM_LAYER, nullptr},
+  };
+  for (const auto& c : cases) {
+    const DiagResult r = eval(c.expr);
+    EXPECT_EQ(r.iret, c.iret) << c.expr << ": " << r.errst;
+    if (c.errst != nullptr) {
+      EXPECT_EQ(r.errst, c.errst) << c.expr;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace broma
