@@ -49,6 +49,25 @@ void stand_for_wind(std::string_view word, const VectorTop& wind, const TopEntry
   stand_in_place(num, iret);
 }
 
+// The two levels of a wind and of a scalar.
+struct Layer {
+  int u1, v1, u2, v2, s1, s2;
+};
+
+// The layer's mean wind into (ub, vb) and f(s1, s2) into out; all three
+// are missing where any of the six level values is.
+template <class F>
+void layer_means(const Layer& l, int ub, int vb, int out, F f) {
+  const auto a1 = slot_grid(l.u1), b1 = slot_grid(l.v1), a2 = slot_grid(l.u2), b2 = slot_grid(l.v2),
+             s1 = slot_grid(l.s1), s2 = slot_grid(l.s2), mu = slot_grid(ub), mv = slot_grid(vb), r = slot_grid(out);
+  over_subset({a1, b1, a2, b2, s1, s2, mu, mv, r}, [&](std::size_t k) {
+    const bool lost = any_missing({a1[k], b1[k], a2[k], b2[k], s1[k], s2[k]});
+    mu[k] = lost ? RMISSD : 0.5f * (a1[k] + a2[k]);
+    mv[k] = lost ? RMISSD : 0.5f * (b1[k] + b2[k]);
+    r[k] = lost ? RMISSD : f(s1[k], s2[k]);
+  });
+}
+
 // PVOR on pressure levels, S the potential temperature: the result in
 // num, the header that of S.
 bool isobaric_pv(const TopEntry& s, int& num, int& iret) {
@@ -61,14 +80,9 @@ bool isobaric_pv(const TopEntry& s, int& num, int& iret) {
   if (iret != 0) return false;
   dg_nxts(tb, iret);
   if (iret != 0) return false;
+  layer_means(Layer{u1, v1, u2, v2, th1, th2}, ub, vb, tb, [](float a, float b) { return 0.5f * (a + b); });
   const auto a1 = slot_grid(u1), b1 = slot_grid(v1), a2 = slot_grid(u2), b2 = slot_grid(v2), t1 = slot_grid(th1),
-             t2 = slot_grid(th2), mu = slot_grid(ub), mv = slot_grid(vb), mt = slot_grid(tb);
-  over_subset({a1, b1, a2, b2, t1, t2, mu, mv, mt}, [&](std::size_t k) {
-    const bool lost = any_missing({a1[k], b1[k], a2[k], b2[k], t1[k], t2[k]});
-    mu[k] = lost ? RMISSD : 0.5f * (a1[k] + a2[k]);
-    mv[k] = lost ? RMISSD : 0.5f * (b1[k] + b2[k]);
-    mt[k] = lost ? RMISSD : 0.5f * (t1[k] + t2[k]);
-  });
+             t2 = slot_grid(th2), mt = slot_grid(tb);
   num = apply(dv_avor, {Arg{ub, vb}}, iret);
   if (iret != 0) return false;
   int thx = 0, thy = 0;
@@ -102,14 +116,8 @@ bool isentropic_pv(TopEntry& hdr, int& num, int& iret) {
   if ((iret = read_top(hdr)) != 0) return false;
   dg_gtvl(u1, v1, u2, v2, iret);
   if (iret != 0) return false;
-  const auto a1 = slot_grid(u1), b1 = slot_grid(v1), a2 = slot_grid(u2), b2 = slot_grid(v2), q1 = slot_grid(p1),
-             q2 = slot_grid(p2), mu = slot_grid(ub), mv = slot_grid(vb), d = slot_grid(dp);
-  over_subset({a1, b1, a2, b2, q1, q2, mu, mv, d}, [&](std::size_t k) {
-    const bool lost = any_missing({a1[k], b1[k], a2[k], b2[k], q1[k], q2[k]});
-    mu[k] = lost ? RMISSD : 0.5f * (a1[k] + a2[k]);
-    mv[k] = lost ? RMISSD : 0.5f * (b1[k] + b2[k]);
-    d[k] = lost ? RMISSD : q1[k] - q2[k];
-  });
+  layer_means(Layer{u1, v1, u2, v2, p1, p2}, ub, vb, dp, [](float a, float b) { return a - b; });
+  const auto d = slot_grid(dp);
   const double dthta = hdr.level1 - hdr.level2;
   num = apply(dv_avor, {Arg{ub, vb}}, iret);
   if (iret != 0) return false;
