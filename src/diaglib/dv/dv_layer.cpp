@@ -40,6 +40,13 @@ void across_layer(std::string_view word, Op op, int& iret) {
 // With V's entry on top: the mass of V's layer (its slot in m), then the
 // layer-mean wind on top.
 bool mass_then_mean(const VectorTop& wind, int& m, int& iret) {
+  // Relabelled, a computed wind would be lost before the layer pop could
+  // refuse it.
+  if (wind.name.empty()) {
+    dg_set_errst(wind.parm);
+    iret = DG_COMPUTED;
+    return false;
+  }
   TopEntry mass;
   if ((iret = rename_and_run("PRES", df_mass, mass)) != 0) return false;
   m = mass.num;

@@ -154,6 +154,8 @@ TEST_F(LayerVector, RefusalsComeBackFromTheLayerPops) {
       {"VLAV(VLDF(WND@850:500))", DG_COMPUTED, nullptr},
       {"MSDV(ADD(THTA@850,1),WND@850:500)", DG_COMPUTED, nullptr},
       {"QVCL(THTA@850:500,VLDF(WND@850:500))", DG_COMPUTED, nullptr},
+      {"MDIV(VLDF(WND@850:500))", DG_COMPUTED, "UVLDFWNDUOBS in MDIV"},
+      {"LTRN(THTA@850:500,VLDF(WND@850:500))", DG_COMPUTED, "UVLDFWNDUOBS in LTRN"},
       {"VLAV(THRM@850:500)", DG_THRM_LAYER, nullptr},
       {"VLDF(ISAL@850:500)", DG_ISAL_LAYER, nullptr},
       {"MDIV(THRM@850:500)", DG_THRM_LAYER, nullptr},
