@@ -3,17 +3,12 @@
 // the whole grid, header, push, close) per iteration.
 #include <benchmark/benchmark.h>
 
-#include <array>
-#include <cstdlib>
 #include <string>
 
 #include "diaglib/df/df.h"
 #include "diaglib/dg/dg.h"
 #include "op_bench.h"
 #include "diaglib/dg/dg_geom.h"
-#include "diaglib/dg/dg_igrid.h"
-#include "diaglib/grc/grc_nav.h"
-#include "plot_bench.h"
 
 namespace {
 
@@ -22,20 +17,8 @@ using namespace broma;
 constexpr int kSide = 1000;
 
 bool set_up() {
-  setenv("ZAVTBL", BROMA_SOURCE_DIR "/data/tables", 1);
-  setenv("ZAVERR", BROMA_SOURCE_DIR "/data/messages", 1);
-  bench::start_map_device();
-  reset_dg_state();
-  int ir = 0;
-  dg_intl_(ir);
-  std::array<float, kDgNavWords> nav{};
-  grc_mnav("LCC", kSide, kSide, 12.19f, -133.459f, 57.29f, -49.385f, 25, -95, 25, 1, nav, ir);
-  grc_snav(kDgNavWords, nav, ir);
-  if (ir != 0) return false;
-  _dgfile.snav = nav;
-  dg_snav(nav, ir);
-  bench::operator_engine(kSide);
-  int num = 0;
+  if (!bench::lambert_engine(kSide)) return false;
+  int ir = 0, num = 0;
   dg_nxts(num, ir);
   dg_real(3.5f, num, ir);
   dg_upsg("230101/0000", "", 500, -1, 1, 1, "A", num, ir);

@@ -122,6 +122,12 @@ DiagResult DiagTest::eval(std::string_view expr, std::string_view glevel, std::s
     _dgarea.ksub1 = subset_->first;
     _dgarea.ksub2 = subset_->second;
   }
+  if (display_) {
+    _dgarea.kgxmin = (*display_)[0];
+    _dgarea.kgxmax = (*display_)[1];
+    _dgarea.kgymin = (*display_)[2];
+    _dgarea.kgymax = (*display_)[3];
+  }
   DiagResult r;
   r.grid.assign(points_.size(), 0.0f);
   std::string pfunc(72, ' '), parm(12, ' ');

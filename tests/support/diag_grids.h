@@ -4,6 +4,7 @@
 // (values, or functions of column, row, latitude and longitude, at their
 // times and levels), the internal grid on the whole file grid, and one
 // diagnostic call giving grid, header, status and error text.
+#include <array>
 #include <functional>
 #include <map>
 #include <optional>
@@ -59,6 +60,9 @@ class DiagTest : public PlotTest {
   // Operators compute over elements ksub1..ksub2 only (from the next
   // evaluation on).
   void subset(int ksub1, int ksub2) { subset_ = {ksub1, ksub2}; }
+  // The display subarea, columns x0..x1 and rows y0..y1 (from the next
+  // evaluation on).
+  void display_area(int x0, int x1, int y0, int y1) { display_ = std::array<int, 4>{x0, x1, y0, y1}; }
 
   DiagResult eval(std::string_view expr, std::string_view glevel = "500", std::string_view gdattm = kDiagTime,
                   std::string_view gvcord = "PRES");
@@ -81,6 +85,7 @@ class DiagTest : public PlotTest {
   bool changed_ = true;
   int files_ = 0;
   std::optional<std::pair<int, int>> subset_;
+  std::optional<std::array<int, 4>> display_;
   TempDir dir_;
 };
 

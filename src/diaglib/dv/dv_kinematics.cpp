@@ -4,6 +4,7 @@
 // never dropped.
 #include <cmath>
 #include <span>
+#include <string>
 
 #include "common/missing.h"
 #include "diaglib/df/df.h"
@@ -74,7 +75,9 @@ bool factor_products(std::span<float>& kx, std::span<float>& ky, int& iret) {
   return true;
 }
 
-void single_pass(const Pass& op, int& iret) {
+// A template on the row, so that its formulas are inlined into the loop.
+template <const Pass& op>
+void single_pass(int& iret) {
   int u = 0, v = 0, ra = 0, rb = 0;
   if (!open_vector(u, v, iret)) return;
   if (op.fb != nullptr)
@@ -114,25 +117,21 @@ int coriolis(int& iret) {
   return iret == 0 ? c : 0;
 }
 
-// Names the operator's result that another operator left on top of the
-// stack and closes the level keeping it.
-void rename_top(std::string_view word, int n1, int n2, int& iret) {
-  std::string gfunc, t1, t2, parm;
-  int num = 0, l1 = 0, l2 = 0, ivc = 0;
-  dg_tops(gfunc, num, t1, t2, l1, l2, ivc, parm, iret);
-  if (iret != 0) return;
-  dg_updh(word, num, n1, n2, iret);
-  int ier = 0;
-  dg_esub(num, 0, 0, 0, ier);
-  if (ier != 0) iret = ier;
-}
-
 // The slot of the result another operator left on top of the stack.
 int top_slot(int& iret) {
   std::string gfunc, t1, t2, parm;
   int num = 0, l1 = 0, l2 = 0, ivc = 0;
   dg_tops(gfunc, num, t1, t2, l1, l2, ivc, parm, iret);
   return num;
+}
+
+// Names that result as the operator's own, leaves it on the stack and
+// closes the level keeping it.
+void keep_top(std::string_view word, int num, int n1, int n2, int& iret) {
+  dg_updh(word, num, n1, n2, iret);
+  int ier = 0;
+  dg_esub(num, 0, 0, 0, ier);
+  if (ier != 0) iret = ier;
 }
 
 // Pops two vectors in argument order; false on a status.
@@ -149,12 +148,12 @@ bool along_gradient(int s, int u, int v, int& iret) {
 
 }  // namespace
 
-void dv_div(int& iret) { single_pass(kDiv, iret); }
-void dv_vor(int& iret) { single_pass(kVor, iret); }
-void dv_shr(int& iret) { single_pass(kShr, iret); }
-void dv_str(int& iret) { single_pass(kStr, iret); }
-void dv_dvdx(int& iret) { single_pass(kDvdx, iret); }
-void dv_dvdy(int& iret) { single_pass(kDvdy, iret); }
+void dv_div(int& iret) { single_pass<kDiv>(iret); }
+void dv_vor(int& iret) { single_pass<kVor>(iret); }
+void dv_shr(int& iret) { single_pass<kShr>(iret); }
+void dv_str(int& iret) { single_pass<kStr>(iret); }
+void dv_dvdx(int& iret) { single_pass<kDvdx>(iret); }
+void dv_dvdy(int& iret) { single_pass<kDvdy>(iret); }
 
 void dv_avor(int& iret) {
   int u = 0, v = 0;
@@ -163,7 +162,9 @@ void dv_avor(int& iret) {
   const int c = coriolis(iret);
   if (iret != 0) return;
   if (!call(df_add, {c}, iret)) return;
-  rename_top("AVOR", u, 0, iret);
+  const int num = top_slot(iret);
+  if (iret != 0) return;
+  keep_top("AVOR", num, u, 0, iret);
 }
 
 void dv_def(int& iret) {
@@ -205,7 +206,7 @@ void dv_adv(int& iret) {
   over_subset({r}, [&](std::size_t k) {
     if (!ermiss(r[k])) r[k] = -r[k];
   });
-  rename_top("ADV", s, u, iret);
+  keep_top("ADV", num, s, u, iret);
 }
 
 void dv_sdiv(int& iret) {
@@ -213,7 +214,9 @@ void dv_sdiv(int& iret) {
   if (!scalar_and_vector(s, u, v, iret)) return;
   if (!along_gradient(s, u, v, iret)) return;
   if (!call(dv_div, {Arg{u, v}}, iret) || !call(df_mul, {s}, iret) || !call(df_add, {}, iret)) return;
-  rename_top("SDIV", s, u, iret);
+  const int num = top_slot(iret);
+  if (iret != 0) return;
+  keep_top("SDIV", num, s, u, iret);
 }
 
 void dv_inad(int& iret) {
