@@ -1,11 +1,13 @@
 // DDX and DDY on a 1000 x 1000 Lambert conic internal grid with the map
 // factors cached: one operator call (pop, result slot, the stencil over
-// the whole grid, header, push, close) per iteration.
+// the whole grid, header, push, close) per iteration; and GEO, two
+// derivatives, the Coriolis parameter and two quotients.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "diaglib/df/df.h"
+#include "diaglib/dv/dv.h"
 #include "diaglib/dg/dg.h"
 #include "op_bench.h"
 #include "diaglib/dg/dg_geom.h"
@@ -33,7 +35,9 @@ void call(void (*op)(int&), int& iret) {
   _dgstck.icpntr[0] = -1;
   op(iret);
   int ier = 0;
-  dg_frig(_dgstck.istack[_dgstck.itop], ier);
+  const int n = _dgstck.istack[_dgstck.itop];
+  if (n > 99) dg_frig(n / 100, ier);  // a vector's u
+  dg_frig(n > 99 ? n % 100 : n, ier);
 }
 
 void run(benchmark::State& state, void (*op)(int&)) {
@@ -54,5 +58,7 @@ void BM_Ddx(benchmark::State& s) { run(s, df_ddx); }
 void BM_Ddy(benchmark::State& s) { run(s, df_ddy); }
 BENCHMARK(BM_Ddx)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Ddy)->Unit(benchmark::kMillisecond);
+void BM_Geo(benchmark::State& s) { run(s, dv_geo); }
+BENCHMARK(BM_Geo)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -105,14 +105,31 @@ struct DeStatistic {
   bool vector = false;  // result and member grids are vectors
   int maxargs = 1;      // 1: the whole argument; more: split at '&'
   std::size_t partchars = 127;
+  // With a second argument, a scalar weight expression evaluated before
+  // the member's; its grid follows the member's grids.
+  bool weighted = false;
   std::function<void(std::span<const std::span<float>> slots, int ksub1, int ksub2)> start;
-  // Member m's grids (u and v for a vector) of allarg 0.
+  // Member m's grids (u and v for a vector) of allarg 0, and its weight.
   std::function<void(int m, std::span<const std::span<float>> member, std::span<const std::span<float>> slots,
                      int ksub1, int ksub2)>
       combine;
   std::function<void(std::span<const std::span<float>> slots, int ksub1, int ksub2)> finish;
 };
 void de_loop(const DeStatistic& stat, std::string_view uarg, std::string& stprm, int& iret);
+
+// The simple member statistics through the member loop. SAVG (also PROB)
+// and VAVG: the mean by the member weights, or with "&" and a weight
+// expression the mean weighted by its grid; SSUM the sum, SMAX and SMIN
+// the extremes, SRNG the maximum minus the minimum. A point missing in a
+// member (or in its weight) is missing, and so is a weight sum of 0.
+// DG_NO_MEMORY, with the allocation message, when SAVG or SSUM cannot
+// have its double accumulator.
+void de_savg(std::string_view uarg, std::string& stprm, int& iret);
+void de_vavg(std::string_view uarg, std::string& stprm, int& iret);
+void de_ssum(std::string_view uarg, std::string& stprm, int& iret);
+void de_smax(std::string_view uarg, std::string& stprm, int& iret);
+void de_smin(std::string_view uarg, std::string& stprm, int& iret);
+void de_srng(std::string_view uarg, std::string& stprm, int& iret);
 
 // The six fields of grid-file entry 1..3 that set and restore a member.
 void dg_snfl(int entry, std::string_view ntmplt, std::string_view gflpth, std::string_view crtfnm,

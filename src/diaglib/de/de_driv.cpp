@@ -22,8 +22,8 @@ struct EnsEntry {
   DeFunction entry;
 };
 constexpr EnsEntry kEnsFunctions[] = {
-    {"SAVG", nullptr},  {"PROB", nullptr},   {"SSUM", nullptr}, {"VAVG", nullptr}, {"SSPRD", nullptr},
-    {"VSPRD", nullptr}, {"SMAX", nullptr},   {"SMIN", nullptr}, {"SRNG", nullptr}, {"PRCNTL", nullptr},
+    {"SAVG", de_savg},  {"PROB", de_savg},   {"SSUM", de_ssum}, {"VAVG", de_vavg}, {"SSPRD", nullptr},
+    {"VSPRD", nullptr}, {"SMAX", de_smax},   {"SMIN", de_smin}, {"SRNG", de_srng}, {"PRCNTL", nullptr},
     {"MODE", nullptr},  {"CPRB", nullptr},   {"CVAL", nullptr}, {"SWSPRD", nullptr}, {"VWSPRD", nullptr},
 };
 

@@ -51,9 +51,9 @@ std::vector<std::span<float>> arrays(std::span<const int> nums) {
   return out;
 }
 
-// One member's grids of allarg 0, parsed and evaluated afresh.
-int evaluate_member(const DeStatistic& stat, std::vector<int>& grids) {
-  const std::string expr = _ensdiag.allarg[0].str();
+// The grids of one expression, parsed and evaluated afresh for a member
+// (u and v for a vector), appended to grids.
+int evaluate(const std::string& expr, bool vector, std::vector<int>& grids) {
   int ier = 0;
   dg_pfun(expr, ier);
   if (ier != 0) {
@@ -61,25 +61,47 @@ int evaluate_member(const DeStatistic& stat, std::vector<int>& grids) {
     er_wmsg_("DG", ier, " ", iw);
     return DE_PARSE_FAILED;
   }
-  dg_driv(stat.vector ? 2 : 1, ier);
+  dg_driv(vector ? 2 : 1, ier);
   std::string gfunc, t1, t2, parm;
-  int num = 0, l1 = 0, l2 = 0, vc = 0;
-  if (ier == 0) dg_tops(gfunc, num, t1, t2, l1, l2, vc, parm, ier);
+  int num = 0, numv = 0, l1 = 0, l2 = 0, vc = 0;
+  if (ier == 0 && vector)
+    dg_topv(gfunc, num, numv, t1, t2, l1, l2, vc, parm, ier);
+  else if (ier == 0)
+    dg_tops(gfunc, num, t1, t2, l1, l2, vc, parm, ier);
   if (ier != 0) {
     int iw = 0;
     er_wmsg_("DG", ier, expr, iw);
     return DE_EVAL_FAILED;
   }
-  grids = stat.vector ? std::vector<int>{num / 100, num % 100} : std::vector<int>{num};
+  grids.push_back(num);
+  if (vector) grids.push_back(numv);
   return 0;
 }
 
-int run_members(const DeStatistic& stat, std::span<const std::span<float>> slots, int k1, int k2) {
+// A member's grids of allarg 0, then those of the weight expression when
+// the statistic takes one and it was given; the weight is evaluated first.
+int evaluate_member(const DeStatistic& stat, int nina, std::vector<int>& grids) {
+  int weight = 0;
+  if (stat.weighted && nina > 1) {
+    std::vector<int> w;
+    if (const int rc = evaluate(_ensdiag.allarg[1].str(), false, w); rc != 0) return rc;
+    weight = w.front();
+  }
+  if (const int rc = evaluate(_ensdiag.allarg[0].str(), stat.vector, grids); rc != 0) {
+    int ier = 0;
+    if (weight != 0) dg_frig(weight, ier);
+    return rc;
+  }
+  if (weight != 0) grids.push_back(weight);
+  return 0;
+}
+
+int run_members(const DeStatistic& stat, int nina, std::span<const std::span<float>> slots, int k1, int k2) {
   for (int m = 0; m < _ensdiag.nummbr; ++m) {
     int ier = 0;
     de_mset(m, ier);
     std::vector<int> grids;
-    if (const int rc = evaluate_member(stat, grids); rc != 0) return rc;
+    if (const int rc = evaluate_member(stat, nina, grids); rc != 0) return rc;
     const auto member = arrays(grids);
     if (stat.combine) stat.combine(m, member, slots, k1, k2);
     for (const int g : grids) dg_frig(g, ier);
@@ -108,9 +130,11 @@ void de_loop(const DeStatistic& stat, std::string_view uarg, std::string& stprm,
 
   int nina = 0;
   if ((iret = fill_arguments(stat, uarg, nina)) != 0) return;
+  // A weight written empty is one missing everywhere.
+  if (stat.weighted && nina > 1 && _ensdiag.allarg[1].str() == " ") _ensdiag.allarg[1] = "-9999.0";
   de_scan(nina, iret);
   if (iret != 0) return;
-  iret = run_members(stat, slots, k1, k2);
+  iret = run_members(stat, nina, slots, k1, k2);
   // Every way out after the scan puts the entry and the time text back.
   de_rset(ier);
   if (iret != 0) return;

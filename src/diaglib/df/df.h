@@ -117,10 +117,14 @@ void df_relh(int& iret);
 void df_dden(int& iret);
 void df_fosb(int& iret);
 
+// STAB on a layer of a coordinate other than pressure, theta and height;
+// errst " %" and the coordinate's name.
+inline constexpr int DF_STAB_VCORD = -16;
+
 // Layers of the top operand. MASS (the operand MASS, renamed PRES by the
 // scalar pop): |dp / (g dlev)| per unit of the coordinate. STAB: the
-// change of the operand per km of height, DG_NO_GEOMETRY off pressure,
-// theta and height layers. BVSQ: g / mean theta * dtheta / dz of a named
+// change of the operand per km of height (DF_STAB_VCORD off pressure,
+// theta and height layers). BVSQ: g / mean theta * dtheta / dz of a named
 // theta operand; on pressure and sigma layers without heights dz comes
 // from the hypsometric thickness; DG_BAD_VCORD off those and theta and
 // height layers. Each leaves its result where the operand stood.

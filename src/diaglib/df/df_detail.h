@@ -1,8 +1,12 @@
 #pragma once
 // The operator sequence the scalar operators share.
+#include <algorithm>
+#include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "diaglib/dg/dgcmn.h"
 
 namespace broma::df_detail {
 
@@ -23,6 +27,12 @@ Box extended_box();
 
 // The array of slot num (empty when it has none).
 std::span<float> slot_grid(int num);
+
+// step(k) for every element k (from 0) of the subset range that grid has.
+void for_subset(std::span<float> grid, auto step) {
+  const int last = std::min(_dgarea.ksub2, static_cast<int>(grid.size()));
+  for (int k = std::max(_dgarea.ksub1, 1); k <= last; ++k) step(static_cast<std::size_t>(k - 1));
+}
 
 // Names the result after its operands, pushes it and closes the level
 // keeping it; a status of the close replaces that of the push.

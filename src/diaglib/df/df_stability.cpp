@@ -23,10 +23,6 @@ constexpr float kMinusRd = -29.271399f;  // -R/g, m/K
 constexpr float kKappa = 0.2857143f;
 constexpr float kTiny = 0.000001f;
 
-void for_subset(const std::span<float> grid, auto step) {
-  const int last = std::min(_dgarea.ksub2, static_cast<int>(grid.size()));
-  for (int k = std::max(_dgarea.ksub1, 1); k <= last; ++k) step(static_cast<std::size_t>(k - 1));
-}
 
 // z(level1) - z(level2) from the heights; the LDF result stays in its slot.
 int from_heights(Thickness& dz, TopEntry& last) {
@@ -135,7 +131,7 @@ void df_stab(int& iret) {
     case kVcordHght: dz = from_height_levels(last); break;
     default:
       coordinate_error(ds.ivcord);
-      iret = DG_NO_GEOMETRY;
+      iret = DF_STAB_VCORD;
   }
   if (iret != 0) return;
   int num = 0;

@@ -23,11 +23,6 @@ namespace {
 
 constexpr double kEquatorBand = 1.25e-5;
 
-void for_subset(std::span<float> grid, auto step) {
-  const int last = std::min(_dgarea.ksub2, static_cast<int>(grid.size()));
-  for (int k = std::max(_dgarea.ksub1, 1); k <= last; ++k) step(static_cast<std::size_t>(k - 1));
-}
-
 bool has_scale(int ivcord) {
   return ivcord == kVcordNone || ivcord == kVcordPres || ivcord == kVcordThta || ivcord == kVcordHght;
 }

@@ -27,13 +27,17 @@ class EnsTest : public FilesTest {
     save("e6/e6_x_23010112.grd", nav_a(), {"230101/1200F000"}, 0.0f);
     save("e6/e6_y_23010100.grd", nav_a(), {kTime}, 0.0f);
     for (int k = 0; k < 127; ++k) td.write("gd/big/big_m" + std::to_string(100 + k) + "_2023010100.grd", "");
+    aliases("");
+  }
+  void aliases(const std::string& more) {
     table("config", "datatype.tbl",
           "MDL  $GDT/mdl  YYYYMMDDHH_mdl.grd     CAT_GRD SCAT_FCT 1 0 0 NONE 1\n"
           "ENS  $GDT/ens  ens_*_YYYYMMDDHH.grd   CAT_ENS SCAT_FCT 1 0 0 NONE 1\n"
           "EF   $GDT/ef   ef_*_YYYYMMDDHHfFFF.grd CAT_ENS SCAT_FCT 1 0 0 NONE 1\n"
           "E6   $GDT/e6   e6_*_YYMMDDHH.grd      CAT_ENS SCAT_FCT 1 0 0 NONE 1\n"
           "BIG  $GDT/big  big_*_YYYYMMDDHH.grd   CAT_ENS SCAT_FCT 1 0 0 NONE 1\n"
-          "NODIR $GDT/none YYYYMMDDHH_mdl.grd    CAT_GRD SCAT_FCT 1 0 0 NONE 1\n");
+          "NODIR $GDT/none YYYYMMDDHH_mdl.grd    CAT_GRD SCAT_FCT 1 0 0 NONE 1\n" +
+              more);
     reset_ctb_state();
   }
 
@@ -51,8 +55,22 @@ class EnsTest : public FilesTest {
     return {_ensdiag.enswts.begin(), _ensdiag.enswts.begin() + _ensdiag.nummbr};
   }
   std::string p(const std::string& name) const { return path(name); }
+  int grid(const std::string& gfunc) {
+    int iret = 0;
+    std::string pfunc, t1, t2, parm;
+    int igx = 0, igy = 0, l1 = 0, l2 = 0, vc = 0;
+    values.assign(12, 0.0f);
+    said = capture_stdout(
+        [&] { dgc_grid_(kTime, "850", "PRES", gfunc, pfunc, values, igx, igy, t1, t2, l1, l2, vc, parm, iret); });
+    return iret;
+  }
+  int ready(const std::string& gdfile) {
+    if (nfil(gdfile) != 0 || ndtm(kTime) != 0 || ntim() != 0) return -1;
+    return 0;
+  }
 
   std::string said;
+  std::vector<float> values;
 };
 
 TEST_F(EnsTest, WeightsOfTheMemberList) {
@@ -213,26 +231,13 @@ class EnsPassTest : public EnsTest {
     de_function_hook = nullptr;
     EnsTest::TearDown();
   }
-  int grid(const std::string& gfunc) {
-    int iret = 0;
-    std::string pfunc, t1, t2, parm;
-    int igx = 0, igy = 0, l1 = 0, l2 = 0, vc = 0;
-    values.assign(12, 0.0f);
-    said = capture_stdout(
-        [&] { dgc_grid_(kTime, "850", "PRES", gfunc, pfunc, values, igx, igy, t1, t2, l1, l2, vc, parm, iret); });
-    return iret;
-  }
   int driv(std::string& text) {
     int iret = 0;
     said = capture_stdout([&] { de_driv(text, iret); });
     return iret;
   }
-  int ready(const std::string& gdfile) {
-    if (nfil(gdfile) != 0 || ndtm(kTime) != 0 || ntim() != 0) return -1;
-    return 0;
-  }
 
-  std::vector<float> seen, values;
+  std::vector<float> seen;
 };
 
 TEST_F(EnsPassTest, MembersReducedThroughTheGridRequest) {
@@ -275,7 +280,7 @@ TEST_F(EnsPassTest, ThePrePassRewritesOrRefuses) {
       {"TMPK", DE_NO_ENS_CALL, "", ""},
       {"ENS_SAVG(ENS_SAVG(TMPK))", DE_NESTED, "", "[DE -10]"},
       {"ENS_FOO(TMPK)", DE_UNKNOWN_FUNC, "FOO", "[DE -4]"},
-      {"ENS_SSUM(TMPK)", DG_NOT_AVAILABLE, "SSUM", "[DE -76]"},
+      {"ENS_SSPRD(TMPK)", DG_NOT_AVAILABLE, "SSPRD", "[DE -76]"},
       {"ENS_SAVG(TMPK", DE_NO_BRACKET, "", ""},
       {"ADD(TMPK,ENS_)", DE_NO_BRACKET, "", ""},
       {"ENS_" + std::string(17, 'S') + "(TMPK)", DE_TOO_LONG, "", ""},
@@ -327,6 +332,98 @@ TEST_F(EnsPassTest, AFailingMemberLeavesTheEntryAsItWas) {
   EXPECT_EQ(ingdtm1, ingdtm0);
   // Through the grid request the pre-pass's failure ends it.
   EXPECT_EQ(grid("ENS_SAVG(NOPE)"), -70);
+}
+
+// Members whose TMPK minus the ramp DRCT holds is their base: 10 (a), 20
+// (b); the four of FOUR 10, 20, 30 and -10.
+class EnsStatsTest : public EnsTest {
+ protected:
+  void SetUp() override {
+    EnsTest::SetUp();
+    int m = 0;
+    for (float base : {10.0f, 20.0f, 30.0f, -10.0f})
+      save("four/four_m" + std::to_string(++m) + "_2023010100.grd", nav_a(), {kTime}, base);
+    aliases("FOUR $GDT/four four_*_YYYYMMDDHH.grd CAT_ENS SCAT_FCT 1 0 0 NONE 1\n");
+  }
+  std::string files(std::initializer_list<const char*> names) {
+    std::string spec = "{";
+    for (const char* n : names) spec += (spec.size() > 1 ? "," : "") + p(n);
+    return spec + "}";
+  }
+  // The grid of expr, all 12 points.
+  std::vector<float> of(const std::string& expr) {
+    EXPECT_EQ(grid(expr), 0) << expr << "\n" << said;
+    return values;
+  }
+};
+
+constexpr const char* kBase = "SUB(TMPK,DRCT)";
+
+TEST_F(EnsStatsTest, MeanSumExtremesAndRange) {
+  const auto r = ramp(4, 3, 0.0f);
+  const struct {
+    std::string spec, expr;
+    float want;
+    bool plus_ramp;
+  } cases[] = {
+      // Two members of equal weight.
+      {files({"a.grd", "b.grd"}), "ENS_SAVG(TMPK)", 15, true},
+      {files({"a.grd", "b.grd"}), "ENS_PROB(TMPK)", 15, true},
+      {files({"a.grd", "b.grd"}), "ENS_SSUM(TMPK)", 30, false},
+      {files({"a.grd", "b.grd"}), "ENS_SMAX(TMPK)", 20, true},
+      {files({"a.grd", "b.grd"}), "ENS_SMIN(TMPK)", 10, true},
+      {files({"a.grd", "b.grd"}), "ENS_SRNG(TMPK)", 10, false},
+      {files({"a.grd", "b.grd"}), "UR(ENS_VAVG(VECR(TMPK,DRCT)))", 15, true},
+      {files({"a.grd", "b.grd"}), "VR(ENS_VAVG(VECR(TMPK,DRCT)))", 0, true},
+      // One member: itself, and no range.
+      {files({"b.grd"}), "ENS_SAVG(TMPK)", 20, true},
+      {files({"b.grd"}), "ENS_SSUM(TMPK)", 20, true},
+      {files({"b.grd"}), "ENS_SMAX(TMPK)", 20, true},
+      {files({"b.grd"}), "ENS_SMIN(TMPK)", 20, true},
+      {files({"b.grd"}), "ENS_SRNG(TMPK)", 0, false},
+      {files({"b.grd"}), "UR(ENS_VAVG(VECR(TMPK,DRCT)))", 20, true},
+      // The given weights, not the members': (10 + 3 * 20) / 4.
+      {"{90%" + p("a.grd") + ",10%" + p("b.grd") + "}", "ENS_SAVG(SUB(TMPK,DRCT)&SUB(QUO(SUB(TMPK,DRCT),5),1))", 17.5f,
+       false},
+      {"{90%" + p("a.grd") + ",10%" + p("b.grd") + "}", "UR(ENS_VAVG(VECR(TMPK,DRCT)&SUB(QUO(SUB(TMPK,DRCT),5),1)))",
+       17.5f, true},
+      // Without them, the members' own.
+      {"{90%" + p("a.grd") + ",10%" + p("b.grd") + "}", std::string("ENS_SAVG(") + kBase + ")", 11, false},
+      // Three of four equal members above 0.
+      {"{FOUR}", std::string("ENS_PROB(GT(") + kBase + ",0))", 0.75f, false},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(ready(c.spec), 0) << c.spec;
+    const std::vector<float> got = of(c.expr);
+    for (int i = 0; i < 12; ++i)
+      EXPECT_NEAR(got[i], c.want + (c.plus_ramp ? r[i] : (c.expr == "ENS_SSUM(TMPK)" ? 2 * r[i] : 0.0f)), 1e-3)
+          << c.expr << " over " << c.spec << " at " << i;
+  }
+}
+
+TEST_F(EnsStatsTest, AMissingMemberOrWeightIsMissingEverywhere) {
+  ASSERT_EQ(ready(files({"a.grd", "b.grd"})), 0);
+  // a's value is 1 / 0: missing.
+  const std::string hole = std::string("QUO(1,SUB(") + kBase + ",10))";
+  for (const char* f : {"SAVG", "PROB", "SSUM", "SMAX", "SMIN", "SRNG"}) {
+    const std::string expr = std::string("ENS_") + f + "(" + hole + ")";
+    for (float v : of(expr)) EXPECT_EQ(v, RMISSD) << expr;
+  }
+  for (const std::string& expr : {"UR(ENS_VAVG(VECR(" + hole + ",1)))", "VR(ENS_VAVG(VECR(1," + hole + ")))"})
+    for (float v : of(expr)) EXPECT_EQ(v, RMISSD) << expr;
+  // A weight written empty, a missing weight, and weights summing to 0.
+  for (const std::string& expr : {std::string("ENS_SAVG(TMPK&)"), "ENS_SAVG(TMPK&" + hole + ")",
+                                 "ENS_SAVG(TMPK&SUB(" + std::string(kBase) + ",15))",
+                                 "UR(ENS_VAVG(VECR(TMPK,DRCT)&SUB(" + std::string(kBase) + ",15)))",
+                                 std::string("UR(ENS_VAVG(VECR(TMPK,DRCT)&))")})
+    for (float v : of(expr)) EXPECT_EQ(v, RMISSD) << expr;
+}
+
+TEST_F(EnsStatsTest, AFailingWeightNamesItself) {
+  ASSERT_EQ(ready(files({"a.grd", "b.grd"})), 0);
+  EXPECT_EQ(grid("ENS_SAVG(TMPK&NOPE)"), DG_ENSEMBLE_FAILED);
+  EXPECT_NE(said.find("NOPE"), std::string::npos) << said;
+  EXPECT_NE(said.find("[DE -9]"), std::string::npos) << said;
 }
 
 }  // namespace

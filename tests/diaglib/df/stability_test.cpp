@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "common/missing.h"
+#include "diaglib/df/df.h"
 #include "diaglib/dg/dg.h"
 #include "diaglib/dg/dgcmn.h"
 #include "support/diag_grids.h"
@@ -57,7 +58,7 @@ TEST_F(Stability, LapseRatesOfALayer) {
   EXPECT_EQ(no_heights.iret, DG_NOT_FOUND);
   column("TMPC", {{1000, 10.0f}, {900, 5.0f}}, kSgma);
   const DiagResult sigma = eval("STAB(TMPC@1000:900%SGMA)");
-  EXPECT_EQ(sigma.iret, -16);
+  EXPECT_EQ(sigma.iret, DF_STAB_VCORD);
   EXPECT_EQ(sigma.errst, " %SGMA in STAB");
 }
 

@@ -119,7 +119,7 @@ TEST_F(Eval, Failures) {
       {"HIGH(TMPK)", DG_NOT_AVAILABLE, "HIGH"},
       {"LYR_ABC(TMPK)", DG_LAYER_FAILED, ""},
       {"LYR_SWTM(TMPK|850)", DG_LAYER_FAILED, " in SWTM"},
-      {"ENS_SAVG(TMPK)", DG_ENSEMBLE_FAILED, "SAVG"},
+      {"ENS_SAVG(TMPK)", DG_ENSEMBLE_FAILED, " in SAVG"},  // no ensemble entry
       {"SUB(ENS_SAVG(TMPK),LYR_MXMN(TMPK))", DG_ENS_AND_LYR, ""},
       {"", DG_NO_TOKEN, ""},
   };
