@@ -1,22 +1,18 @@
-// FRNT and QVEC of a theta field in a wind on a 500 x 500 CED internal
-// grid with the map factors cached: one operator call per iteration, with
-// the gradient, deformation, divergence and vector derivatives it runs
-// through the stack.
+// FRNT and QVEC of a theta field in a wind on a 500 x 500 Lambert conic
+// internal grid with the map factors and their derivative products
+// cached: one operator call per iteration, with the gradient,
+// deformation, divergence and vector derivatives it runs through the
+// stack.
 #include <benchmark/benchmark.h>
 
-#include <array>
 #include <cmath>
-#include <cstdlib>
 #include <span>
 #include <string>
 
 #include "diaglib/dg/dg.h"
 #include "diaglib/dg/dg_geom.h"
-#include "diaglib/dg/dg_igrid.h"
 #include "diaglib/dv/dv.h"
-#include "diaglib/grc/grc_nav.h"
 #include "op_bench.h"
-#include "plot_bench.h"
 
 namespace {
 
@@ -39,19 +35,8 @@ int slot_of(const char* parm, float (*f)(int i, int j), int& ir) {
 }
 
 bool set_up() {
-  setenv("ZAVTBL", BROMA_SOURCE_DIR "/data/tables", 1);
-  setenv("ZAVERR", BROMA_SOURCE_DIR "/data/messages", 1);
-  bench::start_map_device();
-  reset_dg_state();
+  if (!bench::lambert_engine(kSide)) return false;
   int ir = 0;
-  dg_intl_(ir);
-  std::array<float, kDgNavWords> nav{};
-  grc_mnav("CED", kSide, kSide, 20.0f, -120.0f, 60.0f, -70.0f, 0, 0, 0, 1, nav, ir);
-  grc_snav(kDgNavWords, nav, ir);
-  if (ir != 0) return false;
-  _dgfile.snav = nav;
-  dg_snav(nav, ir);
-  bench::operator_engine(kSide);
   theta = slot_of("THTA", [](int i, int j) { return 280.0f + 0.01f * i + 0.03f * j + 0.00002f * i * j; }, ir);
   wind_u = slot_of("UW", [](int i, int j) { return 10.0f + 0.02f * j - 0.01f * i; }, ir);
   wind_v = slot_of("VW", [](int i, int j) { return -3.0f + 0.015f * i + 5.0f * std::sin(0.01f * j); }, ir);
