@@ -51,24 +51,11 @@ void call(void (*op)(int&), int& iret) {
   _dgstck.stack[1] = "";
   _dgstck.istack[1] = theta;
   op(iret);
-  int ier = 0;
-  const int top = _dgstck.istack[_dgstck.itop];
-  dg_frig(top > 99 ? top / 100 : top, ier);
-  if (top > 99) dg_frig(top % 100, ier);
+  bench::free_top();
 }
 
 void run(benchmark::State& state, void (*op)(int&)) {
-  if (!set_up()) state.SkipWithError("set-up failed");
-  int iret = 0;
-  for (int k = 0; k < 2 * kDgMaxGrids; ++k) call(op, iret);
-  for (auto _ : state) {
-    call(op, iret);
-    benchmark::ClobberMemory();
-  }
-  if (iret != 0) state.SkipWithError(("operator failed: " + std::to_string(iret) + " " + _dgerr.errst.str()).c_str());
-  state.counters["points_per_second"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * kSide * kSide, benchmark::Counter::kIsRate);
-  reset_dg_state();
+  bench::time_operator(state, kSide, set_up(), [op](int& iret) { call(op, iret); });
 }
 
 void BM_Frnt(benchmark::State& s) { run(s, dv_frnt); }
