@@ -28,7 +28,9 @@ std::string grammar_shaped(std::string_view bytes) {
                                        "%Q",   "^230101/0000", "^230101/0000:230101/0600", "^ZZZ", "+2", "+4",
                                        "[",    "]",    ";",     "//SAV", "LYR_", "ENS_", "(",
                                        "QUO(", "EXP(", "EXPI(", "TAN(", "NINT(", "INT(", "ATN2(", "KNTS(",
-                                       "LN(",  "ASIN(", "AVG(", "MUL(", "SQRT(",
+                                       "LN(",  "ASIN(", "AVG(", "MUL(", "SQRT(", "STAB(", "BVSQ(", "THAN(",
+                                       "WNDX(", "THTE(", "TMST(", "TMWK(", "GEO(", "AGE(", "ISAL(", "THRM(",
+                                       "AGE", "ISAL", "THRM", "UR(",
                                        "FRNT(", "QVEC(", "VLAV(", "VLDF(", "LTRN(", "MDIV(", "MSDV(", "QVCL(",
                                        "WSHR(", "RICH(", "PVOR(", "THTA", "HGHT", "%THTA", "%HGHT", "@3000:1000"};
   constexpr std::size_t kCount = sizeof kWords / sizeof kWords[0];

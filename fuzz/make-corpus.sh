@@ -451,7 +451,11 @@ printf "\006\000$pts"'MOLL\364\001\000\000\350\003\000\000\302\001\000\000\000\0
 
 # Diagnostic expressions: a level byte, a mode byte (0 the text itself, 1 word choices), then the text.
 for e in 'SUB(TMPK@850,TMPK@500)' 'ADD[TMPK;DWPC]' 'MIXR(DWPC,PRES)//MSAV' 'MAG(VEC)' 'MAG(WND)' \
-         'TMPK^230101/0000:230101/0600@500%PRES+2' 'SUB(TMPK,ADD(TMPK,MIXS))' 'LYR_SWTM(TMPK|MAN)' 'PSYM'; do
+         'TMPK^230101/0000:230101/0600@500%PRES+2' 'SUB(TMPK,ADD(TMPK,MIXS))' 'LYR_SWTM(TMPK|MAN)' 'PSYM' \
+         'STAB@850:500' 'BVSQ(TMPK@850:500%SGMA)' 'UR(THRM@850:500)' 'UR(ISAL^230101/0000:230101/0600)' \
+         'THTE(PRES,TMPK,DWPC)' 'LYR_SWTM(BVSQ(TMPK)|1000-500-100)' \
+         'FRNT(THTA,WND)' 'UR(QVCL(THTA@850:500,WND@850:500))' 'MSDV(TMPK@850:500,WND@850:500)' \
+         'RICH(WND@850:500)' 'PVOR(THTA@850:500,WND@850:500)' 'LYR_SWTM(WSHR(WND)|1000-500-100)'; do
   printf '\000\000%s' "$e" | seed expressions "$(printf '%s' "$e" | tr -c 'A-Za-z0-9' '_')"
 done
 printf '\000\001\000\007\023\010\025\024\007\024' | seed expressions grammar-sub
