@@ -133,9 +133,10 @@ DiagResult DiagTest::eval(std::string_view expr, std::string_view glevel, std::s
   std::string pfunc(72, ' '), parm(12, ' ');
   std::vector<std::string> time(2, std::string(20, ' '));
   std::vector<int> level(2, 0);
-  // Nor for those the grid file layer writes on every open.
+  // Nor for those the grid file layer writes on every open; what reaches
+  // standard output is kept for the operators that print.
   capture_stderr([&] {
-    capture_stdout([&] {
+    r.out = capture_stdout([&] {
       dg_grid_(gdattm, glevel, gvcord, expr, pfunc, r.grid, r.igx, r.igy, time, level, r.ivcord, parm, r.iret);
     });
   });

@@ -36,6 +36,7 @@ struct DiagResult {
   std::string time1, time2;
   int level1 = 0, level2 = 0, ivcord = 0;
   std::string parm;
+  std::string out;  // what the call wrote on standard output
   float at(int i, int j) const { return grid.at(static_cast<std::size_t>((j - 1) * igx + i - 1)); }
 };
 

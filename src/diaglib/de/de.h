@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/fixed_text.h"
 
@@ -29,6 +30,7 @@ inline constexpr int DE_WEIGHTS_OVER = -12;   // the given weights sum above 100
 inline constexpr int DE_WEIGHTS_UNDER = -13;  // every entry weighted and the sum below 100
 inline constexpr int DE_EMPTY_ENTRY = -14;    // an entry produced no member
 inline constexpr int DE_TOO_LONG = -15;       // a text beyond its field
+inline constexpr int DE_TOO_FEW = -15;        // fewer argument parts than the function needs
 inline constexpr int DE_NO_BRACKET = -16;     // "ENS_" without a closed bracket
 inline constexpr int DE_MEMBERS_NOTICE = 4;   // the scan's notice: the member count
 
@@ -75,8 +77,7 @@ void de_mbr1(int k, std::string_view infl, std::string& outfl, int& iret);
 // The ensemble pre-pass. A text without "ENS_" stays as it is: 0, or +2
 // when an entry is an ensemble. Otherwise every call, left to right, is
 // evaluated over the members and replaced by the name of its stored
-// result. A function of the table this build lacks answers
-// DG_NOT_AVAILABLE with errst its name.
+// result.
 inline constexpr int DE_NO_ENS_CALL = 2;
 void de_driv(std::string& efunc, int& iret);
 
@@ -98,22 +99,43 @@ void de_mset(int imem, int& iret);
 void de_rset(int& iret);
 
 // The member loop every ensemble function follows. The statistic gives
-// its slots and three steps; the loop does the arguments, the scan, the
+// its slots and steps; the loop does the arguments, the scan, the
 // members, the restore and the naming.
+//
+// With a weight expression in use (its argument weight_arg was given)
+// the loop takes weight_slots more slots after the statistic's own, so
+// the slots the steps see are then nslots + weight_slots, and each
+// member's grids end with the weight expression's grid.
+struct DeKept;
 struct DeStatistic {
   int nslots = 1;       // result slot first (u and v for a vector), then accumulators
   bool vector = false;  // result and member grids are vectors
+  bool scalar_result = false;  // a vector statistic whose result is one scalar
   int maxargs = 1;      // 1: the whole argument; more: split at '&'
+  int minargs = 1;      // fewer parts: DE_TOO_FEW
   std::size_t partchars = 127;
-  // With a second argument, a scalar weight expression evaluated before
-  // the member's; its grid follows the member's grids.
-  bool weighted = false;
+  std::string_view empty_part = " ";  // what an empty part is stored as
+  int stored_parts = 0;  // absent parts up to this count stored as empty_part, and scanned
+  int weight_arg = 0;    // the argument of a per-member weight expression; 0: none
+  bool weight_first = false;  // the weight expression is evaluated before the value
+  int weight_slots = 0;
+  std::vector<int> once;  // arguments evaluated once, before the first member, in order
+  bool keep = false;      // members' grids kept (iglist, iwlist) for reduce
   std::function<void(std::span<const std::span<float>> slots, int ksub1, int ksub2)> start;
-  // Member m's grids (u and v for a vector) of allarg 0, and its weight.
+  // Member m's grids (u and v for a vector) of allarg 0.
   std::function<void(int m, std::span<const std::span<float>> member, std::span<const std::span<float>> slots,
                      int ksub1, int ksub2)>
       combine;
   std::function<void(std::span<const std::span<float>> slots, int ksub1, int ksub2)> finish;
+  // Over the kept grids after the last member, before the restore.
+  std::function<void(const DeKept& kept)> reduce;
+};
+// What a keeping statistic reduces: its slots, the grids of the once
+// arguments, and every member's value and (when used) weight grid.
+struct DeKept {
+  std::span<const std::span<float>> slots, once;
+  std::vector<std::span<float>> values, weights;
+  int ksub1 = 0, ksub2 = 0;
 };
 void de_loop(const DeStatistic& stat, std::string_view uarg, std::string& stprm, int& iret);
 
@@ -130,6 +152,30 @@ void de_ssum(std::string_view uarg, std::string& stprm, int& iret);
 void de_smax(std::string_view uarg, std::string& stprm, int& iret);
 void de_smin(std::string_view uarg, std::string& stprm, int& iret);
 void de_srng(std::string_view uarg, std::string& stprm, int& iret);
+
+// The spreads of the members about their mean at every point: the
+// sample standard deviation of a scalar (ENS_SSPRD) or of a vector's
+// components together (ENS_VSPRD), and the weighted population form with
+// the members' weights or a weight expression after '&' (ENS_SWSPRD,
+// ENS_VWSPRD). Missing where any member is, and for a single member.
+void de_ssprd(std::string_view uarg, std::string& stprm, int& iret);
+void de_swsprd(std::string_view uarg, std::string& stprm, int& iret);
+void de_vsprd(std::string_view uarg, std::string& stprm, int& iret);
+void de_vwsprd(std::string_view uarg, std::string& stprm, int& iret);
+
+// The weighted percentile of the sorted members (ENS_PRCNTL: expression
+// & percent [& weight expression]) and their most likely value
+// (ENS_MODE: expression [& weight expression]). Every member's grids stay
+// in the store to the end, so an ensemble needs as many free slots as it
+// has members (twice that with weights).
+void de_prcntl(std::string_view uarg, std::string& stprm, int& iret);
+void de_mode(std::string_view uarg, std::string& stprm, int& iret);
+// The probability of not exceeding a threshold (ENS_CPRB: expression &
+// threshold [& lower [& upper]]) and the value at a probability (ENS_CVAL)
+// off the members' distribution with its tails; the member grids stay as
+// for the percentile.
+void de_cprb(std::string_view uarg, std::string& stprm, int& iret);
+void de_cval(std::string_view uarg, std::string& stprm, int& iret);
 
 // The six fields of grid-file entry 1..3 that set and restore a member.
 void dg_snfl(int entry, std::string_view ntmplt, std::string_view gflpth, std::string_view crtfnm,

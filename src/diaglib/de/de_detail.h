@@ -1,7 +1,11 @@
 #pragma once
-// What the first member and the scan share.
+// What the first member and the scan share, and the statistics of
+// sorted member values.
+#include <array>
 #include <string>
 #include <string_view>
+
+#include "diaglib/de/de.h"
 
 namespace broma::de_detail {
 
@@ -15,5 +19,15 @@ inline std::string star_word(std::string_view name, std::string_view templt) {
   if (name.size() + 1 <= templt.size()) return "";
   return std::string(name.substr(star, name.size() - templt.size() + 1));
 }
+
+// The members' values at a point in ascending order, equal values in
+// member order, each with its weight: the normalised weight expression's
+// when one is in use, else the member's. False where a value is missing
+// or the weight sum is missing or 0.
+struct Ranked {
+  int n = 0;
+  std::array<float, kDeMaxMembers> value{}, weight{};
+};
+bool ranked_members(const DeKept& kept, std::size_t e, Ranked& out);
 
 }  // namespace broma::de_detail

@@ -16,15 +16,15 @@ namespace {
 constexpr std::size_t kTextChars = 129;
 constexpr std::size_t kNameChars = 16;
 
-// The functions after "ENS_"; an entry this build lacks is null.
+// The functions after "ENS_".
 struct EnsEntry {
   std::string_view name;
   DeFunction entry;
 };
 constexpr EnsEntry kEnsFunctions[] = {
-    {"SAVG", de_savg},  {"PROB", de_savg},   {"SSUM", de_ssum}, {"VAVG", de_vavg}, {"SSPRD", nullptr},
-    {"VSPRD", nullptr}, {"SMAX", de_smax},   {"SMIN", de_smin}, {"SRNG", de_srng}, {"PRCNTL", nullptr},
-    {"MODE", nullptr},  {"CPRB", nullptr},   {"CVAL", nullptr}, {"SWSPRD", nullptr}, {"VWSPRD", nullptr},
+    {"SAVG", de_savg},  {"PROB", de_savg},   {"SSUM", de_ssum}, {"VAVG", de_vavg}, {"SSPRD", de_ssprd},
+    {"VSPRD", de_vsprd}, {"SMAX", de_smax},   {"SMIN", de_smin}, {"SRNG", de_srng}, {"PRCNTL", de_prcntl},
+    {"MODE", de_mode},  {"CPRB", de_cprb},   {"CVAL", de_cval}, {"SWSPRD", de_swsprd}, {"VWSPRD", de_vwsprd},
 };
 
 bool any_ensemble() {
@@ -45,10 +45,6 @@ int call(std::string_view name, std::string_view uarg, std::string& stprm) {
     int iret = 0;
     dg_set_errst("");
     if (de_function_hook && de_function_hook(name, uarg, stprm, iret)) return iret;
-    if (e.entry == nullptr) {
-      dg_set_errst(name);
-      return DG_NOT_AVAILABLE;
-    }
     e.entry(uarg, stprm, iret);
     return iret;
   }

@@ -50,28 +50,39 @@ void to_result(const std::vector<double>& acc, std::span<float> r, int k1, int k
   each(k1, k2, [&](std::size_t i) { r[i] = gone(acc[i]) ? RMISSD : static_cast<float>(acc[i]); });
 }
 
+// A mean of nslots result slots, weighted by the members' weights or by
+// a weight expression after '&', evaluated first and summed in a slot
+// after the result's; an empty one is missing everywhere.
+DeStatistic weighted_mean(int nslots) {
+  DeStatistic s;
+  s.nslots = nslots;
+  s.maxargs = 2;
+  s.empty_part = "-9999.0";
+  s.weight_arg = 1;
+  s.weight_first = true;
+  s.weight_slots = 1;
+  return s;
+}
+
 }  // namespace
 
 void de_savg(std::string_view uarg, std::string& stprm, int& iret) {
   std::vector<double> acc;
   if (!accumulator(acc, "DE_SAVG", iret)) return;
-  bool weighted = false;
-  DeStatistic s;
-  s.nslots = 2;  // the mean, the weight sum
-  s.maxargs = 2;
-  s.weighted = true;
+  DeStatistic s = weighted_mean(1);  // the mean, and the weight sum when weighted
   s.start = [&](Slots slots, int k1, int k2) {
-    fill(slots, 2, 0.0f, k1, k2);
+    fill(slots, slots.size(), 0.0f, k1, k2);
     each(k1, k2, [&](std::size_t i) { acc[i] = 0.0; });
   };
   s.combine = [&](int m, Slots member, Slots slots, int k1, int k2) {
-    weighted = member.size() > 1;
-    const std::span<float> v = member[0], wsum = slots[1];
+    const bool weighted = slots.size() > 1;
+    const std::span<float> v = member[0];
     each(k1, k2, [&](std::size_t i) {
       if (!weighted) {
         acc[i] = ermiss(v[i]) || gone(acc[i]) ? kMissing : acc[i] + _ensdiag.enswts[static_cast<std::size_t>(m)] * v[i];
         return;
       }
+      const std::span<float> wsum = slots[1];
       const float w = member[1][i];
       if (ermiss(w) || ermiss(wsum[i])) {
         wsum[i] = RMISSD;
@@ -84,7 +95,7 @@ void de_savg(std::string_view uarg, std::string& stprm, int& iret) {
     });
   };
   s.finish = [&](Slots slots, int k1, int k2) {
-    if (weighted) {
+    if (slots.size() > 1) {
       const std::span<float> wsum = slots[1];
       each(k1, k2, [&](std::size_t i) {
         // A weight sum of 0 gives no mean.
@@ -98,16 +109,12 @@ void de_savg(std::string_view uarg, std::string& stprm, int& iret) {
 }
 
 void de_vavg(std::string_view uarg, std::string& stprm, int& iret) {
-  bool weighted = false;
-  DeStatistic s;
-  s.nslots = 3;  // u, v, the weight sum
+  DeStatistic s = weighted_mean(2);  // u, v, and the weight sum when weighted
   s.vector = true;
-  s.maxargs = 2;
-  s.weighted = true;
-  s.start = [](Slots slots, int k1, int k2) { fill(slots, 3, 0.0f, k1, k2); };
-  s.combine = [&](int m, Slots member, Slots slots, int k1, int k2) {
-    weighted = member.size() > 2;
-    const std::span<float> mu = member[0], mv = member[1], u = slots[0], v = slots[1], wsum = slots[2];
+  s.start = [](Slots slots, int k1, int k2) { fill(slots, slots.size(), 0.0f, k1, k2); };
+  s.combine = [](int m, Slots member, Slots slots, int k1, int k2) {
+    const bool weighted = slots.size() > 2;
+    const std::span<float> mu = member[0], mv = member[1], u = slots[0], v = slots[1];
     const float e = _ensdiag.enswts[static_cast<std::size_t>(m)];
     each(k1, k2, [&](std::size_t i) {
       if (ermiss(mu[i]) || ermiss(mv[i]) || ermiss(u[i]) || ermiss(v[i])) {
@@ -115,17 +122,17 @@ void de_vavg(std::string_view uarg, std::string& stprm, int& iret) {
       } else if (!weighted) {
         u[i] += e * mu[i];
         v[i] += e * mv[i];
-      } else if (const float w = member[2][i]; ermiss(w) || ermiss(wsum[i])) {
-        wsum[i] = RMISSD;
+      } else if (const float w = member[2][i]; ermiss(w) || ermiss(slots[2][i])) {
+        slots[2][i] = RMISSD;
       } else {
-        wsum[i] += w;
+        slots[2][i] += w;
         u[i] += w * mu[i];
         v[i] += w * mv[i];
       }
     });
   };
-  s.finish = [&](Slots slots, int k1, int k2) {
-    if (!weighted) return;
+  s.finish = [](Slots slots, int k1, int k2) {
+    if (slots.size() < 3) return;
     const std::span<float> u = slots[0], v = slots[1], wsum = slots[2];
     each(k1, k2, [&](std::size_t i) {
       if (ermiss(wsum[i]) || ermiss(u[i]) || ermiss(v[i]) || wsum[i] == 0.0f) {

@@ -98,6 +98,40 @@ void df_jcbn(int& iret);
 // DIV(GRAD(S)), per square metre.
 void df_lap(int& iret);
 
+// Smoothers of a scalar S. SM5S and SM9S over the extended subgrid: the
+// five-point one leaves missing and outside neighbours out, the nine-point
+// one counts them as the centre. GWFS(S, N) over the whole internal grid:
+// a Gaussian of wavelength N grid lengths (at least 2) in a square window,
+// renormalised over the present points. A missing point stays missing.
+void df_sm5s(int& iret);
+void df_sm9s(int& iret);
+void df_gwfs(int& iret);
+
+// The field whose map-projected Laplacian is F, with the outer ring and
+// the first guess from G, over the whole internal grid; the solver's
+// verdict goes to standard output and non-convergence keeps its last
+// sweep. DG_NO_GEOMETRY, with the operands still on the stack, on a
+// projection without map factors.
+void df_pois(int& iret);
+
+// The relative maxima (HIGH) or minima (LOWS) of S in the display
+// subarea with the search radius R, one per cluster: their values at
+// their points, missing elsewhere over the subset range. A full candidate
+// table is warned of and the search goes on.
+void df_high(int& iret);
+void df_lows(int& iret);
+void df_hilo(bool maxima, bool minima, int& iret);
+
+// Distributions, per point of the subset range; missing where an operand
+// is, where a spread is below 1e-5 or a probability outside (0, 1).
+void df_ncdf(int& iret);   // P(x <= X) of the normal N(MEAN, SD)
+void df_incd(int& iret);   // the X of probability P under N(MEAN, SD)
+void df_bncdf(int& iret);  // P(x <= X) of the two-piece normal (MODE, SDL, SDR)
+void df_ibncd(int& iret);  // its inverse at P
+// P1 and P2 united, with the dependence weight W (0 dependent, 1
+// independent), clamped to 0..1.
+void df_paub(int& iret);
+
 // Thermodynamic quantities through the engine's point formulas, over the
 // whole internal grid (the formula's missing rule). Operands in the order
 // written: MIXR(dew point C, p hPa) kg/kg; THTA(T C, p) K; THTE(p, T, Td)

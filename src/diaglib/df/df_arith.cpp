@@ -41,11 +41,32 @@ Box extended_box() {
   return {std::max(x0, 1), std::min(x1, kx), std::max(y0, 1), std::min(y1, ky), kx};
 }
 
+bool take_operands(std::span<int> slots, int& num, int& iret) {
+  dg_ssub(iret);
+  for (int& n : slots) {
+    dg_gets(n, iret);
+    if (iret != 0) return false;
+  }
+  dg_nxts(num, iret);
+  return iret == 0;
+}
+
 std::span<float> slot_grid(int num) {
   std::span<float> grid;
   int kxd = 0, kyd = 0, ksub1 = 0, ksub2 = 0, ier = 0;
   dg_getg(num, grid, kxd, kyd, ksub1, ksub2, ier);
   return grid;
+}
+
+bool run_on(std::initializer_list<int> slots, void (*op)(int&), int& out, int& iret) {
+  for (int s : slots) {
+    dg_puts(s, iret);
+    if (iret != 0) return false;
+  }
+  op(iret);
+  if (iret != 0) return false;
+  dg_gets(out, iret);
+  return iret == 0;
 }
 
 void finish_scalar(std::string_view word, int num, int n1, int n2, int& iret) {

@@ -98,16 +98,6 @@ void derivative(const Axis& axis, int& iret) {
 constexpr Axis kX{true, "DDX"};
 constexpr Axis kY{false, "DDY"};
 
-// Pushes slot s, runs op and pops its result into out; false on a status.
-bool derived(int s, void (*op)(int&), int& out, int& iret) {
-  dg_puts(s, iret);
-  if (iret != 0) return false;
-  op(iret);
-  if (iret != 0) return false;
-  dg_gets(out, iret);
-  return iret == 0;
-}
-
 }  // namespace
 
 void df_ddx(int& iret) { derivative(kX, iret); }
@@ -121,8 +111,8 @@ void df_jcbn(int& iret) {
   dg_gets(s2, iret);
   if (iret != 0) return;
   int a = 0, b = 0, c = 0, d = 0;
-  if (!derived(s1, df_ddx, a, iret) || !derived(s1, df_ddy, b, iret) || !derived(s2, df_ddx, c, iret) ||
-      !derived(s2, df_ddy, d, iret))
+  if (!run_on({s1}, df_ddx, a, iret) || !run_on({s1}, df_ddy, b, iret) || !run_on({s2}, df_ddx, c, iret) ||
+      !run_on({s2}, df_ddy, d, iret))
     return;
   dg_nxts(num, iret);
   if (iret != 0) return;

@@ -2,6 +2,7 @@
 // The operator sequence the scalar operators share.
 #include <algorithm>
 #include <cstddef>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -16,6 +17,8 @@ namespace broma::df_detail {
 bool take_scalars(int n, int& n1, int& n2, int& num, int& iret);
 // The same for three operands.
 bool take_three(int& n1, int& n2, int& n3, int& num, int& iret);
+// The same for as many operands as slots has room for.
+bool take_operands(std::span<int> slots, int& num, int& iret);
 
 // The extended subgrid held to the internal grid: columns x0..x1 and rows
 // y0..y1, from 1.
@@ -33,6 +36,10 @@ void for_subset(std::span<float> grid, auto step) {
   const int last = std::min(_dgarea.ksub2, static_cast<int>(grid.size()));
   for (int k = std::max(_dgarea.ksub1, 1); k <= last; ++k) step(static_cast<std::size_t>(k - 1));
 }
+
+// Pushes the slots in order (the last on top, the operator's first
+// operand), runs op and pops its result into out; false on a status.
+bool run_on(std::initializer_list<int> slots, void (*op)(int&), int& out, int& iret);
 
 // Names the result after its operands, pushes it and closes the level
 // keeping it; a status of the close replaces that of the push.

@@ -101,6 +101,11 @@ void dv_wshr(int& iret);
 void dv_rich(int& iret);
 void dv_pvor(int& iret);
 
+// A vector smoothed component by component: SM5V(V) with SM5S, GWFV(V, N)
+// with GWFS of wavelength N.
+void dv_sm5v(int& iret);
+void dv_gwfv(int& iret);
+
 // Winds of a height-like scalar S, left where the operand stood: GEO
 // -(c/f) dS/dy, (c/f) dS/dx, missing within |f| < 1.25e-5, c from the
 // coordinate (g on pressure or none, 1 on theta, 100 / density on height;

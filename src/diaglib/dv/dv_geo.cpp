@@ -12,12 +12,14 @@
 #include "diaglib/dg/dg_derive.h"
 #include "diaglib/dg/dg_named.h"
 #include "diaglib/dv/dv.h"
+#include "diaglib/dv/dv_detail.h"
 #include "diaglib/pd/pd.h"
 #include "zavlib/tg/tg.h"
 
 namespace broma {
 
 using namespace df_detail;
+using dv_detail::over_subset;
 
 namespace {
 
@@ -38,23 +40,6 @@ int substitute(std::string_view own, TopEntry& top) {
     return DG_BAD_VCORD;
   }
   dg_rpls(kFields[top.ivcord], 0, iret);
-  return iret;
-}
-
-// Pushes scalar num, runs op on it and pops the result into out.
-int apply(int num, void (*op)(int& iret), int& out) {
-  int iret = 0;
-  dg_puts(num, iret);
-  if (iret == 0) op(iret);
-  if (iret == 0) dg_gets(out, iret);
-  return iret;
-}
-
-// op(a, b) of two scalar slots: b goes down first, a is popped first.
-int binary(int a, int b, void (*op)(int& iret), int& out) {
-  int iret = 0;
-  dg_puts(b, iret);
-  if (iret == 0) return apply(a, op, out);
   return iret;
 }
 
@@ -95,33 +80,26 @@ int scale_factor(const TopEntry& h, int s, int& c) {
   const std::span<float> g = slot_grid(c);
   int ier = 0;
   pd_dden(slot_grid(s), slot_grid(t), _dgfile.kxyd, g, ier);
-  for_subset(g, [&](std::size_t k) {
+  over_subset({g}, [&](std::size_t k) {
     g[k] = ermiss(g[k]) || std::fabs(static_cast<double>(g[k])) < 1e-6 ? RMISSD : 100.0f / g[k];
   });
   return 0;
 }
 
-// The component difference a - b of two vector pairs into (du, dv).
-int difference(int ua, int va, int ub, int vb, int& du, int& dv) {
-  const int iret = binary(ua, ub, df_sub, du);
-  return iret != 0 ? iret : binary(va, vb, df_sub, dv);
-}
-
-// GEO of the grid pushed before; its pair popped.
-int geo_of(int num, int& u, int& v) {
+// GEO of the scalar grid num, left on the stack.
+int geo_of(int num) {
   int iret = 0;
   dg_puts(num, iret);
   if (iret == 0) dv_geo(iret);
-  if (iret == 0) dg_getv(u, v, iret);
   return iret;
 }
 
-// GEO(a) - GEO(b) of two scalar slots.
-int geo_difference(int a, int b, int& du, int& dv) {
-  int ua = 0, va = 0, ub = 0, vb = 0;
-  int iret = geo_of(b, ub, vb);
-  if (iret == 0) iret = geo_of(a, ua, va);
-  return iret != 0 ? iret : difference(ua, va, ub, vb, du, dv);
+// GEO(a) - GEO(b) of two scalar slots, left on the stack.
+int geo_difference(int a, int b) {
+  int iret = geo_of(b);
+  if (iret == 0) iret = geo_of(a);
+  if (iret == 0) dv_vsub(iret);
+  return iret;
 }
 
 }  // namespace
@@ -137,21 +115,22 @@ void dv_geo(int& iret) {
   }
   int s = 0, ddx = 0, ddy = 0, f = 0, qx = 0, qy = 0, c = 0;
   dg_gets(s, iret);
-  if (iret == 0) iret = apply(s, df_ddy, ddy);
-  if (iret == 0) iret = apply(s, df_ddx, ddx);
+  if (iret == 0) run_on({s}, df_ddy, ddy, iret);
+  if (iret == 0) run_on({s}, df_ddx, ddx, iret);
   if (iret == 0) iret = coriolis(f);
   if (iret != 0) return;
   // Near the equator the balance says nothing.
   const std::span<float> fg = slot_grid(f);
-  for_subset(fg, [&](std::size_t k) {
+  over_subset({fg}, [&](std::size_t k) {
     if (!ermiss(fg[k]) && std::fabs(static_cast<double>(fg[k])) < kEquatorBand) fg[k] = RMISSD;
   });
-  iret = binary(ddy, f, df_quo, qy);
-  if (iret == 0) iret = binary(ddx, f, df_quo, qx);
+  // QUO's first operand goes on top.
+  run_on({f, ddy}, df_quo, qy, iret);
+  if (iret == 0) run_on({f, ddx}, df_quo, qx, iret);
   if (iret == 0) iret = scale_factor(top, s, c);
   if (iret != 0) return;
   const std::span<float> u = slot_grid(qy), v = slot_grid(qx), cg = slot_grid(c);
-  for_subset(u, [&](std::size_t k) {
+  over_subset({u, v, cg}, [&](std::size_t k) {
     const float ck = cg[k];
     u[k] = ermiss(ck) || ermiss(u[k]) ? RMISSD : -ck * u[k];
     v[k] = ermiss(ck) || ermiss(v[k]) ? RMISSD : ck * v[k];
@@ -172,7 +151,7 @@ void dv_age(int& iret) {
   if (iret == 0) dg_getv(uw, vw, iret);
   if (iret != 0) return;
   const std::span<float> u = slot_grid(ug), v = slot_grid(vg), wu = slot_grid(uw), wv = slot_grid(vw);
-  for_subset(u, [&](std::size_t k) {
+  over_subset({u, v, wu, wv}, [&](std::size_t k) {
     u[k] = ermiss(wu[k]) || ermiss(u[k]) ? RMISSD : wu[k] - u[k];
     v[k] = ermiss(wv[k]) || ermiss(v[k]) ? RMISSD : wv[k] - v[k];
   });
@@ -185,7 +164,8 @@ void dv_isal(int& iret) {
   if ((iret = substitute("ISAL", top)) != 0) return;
   int g1 = 0, g2 = 0, du = 0, dv = 0, f = 0;
   dg_gett(g1, g2, iret);
-  if (iret == 0) iret = geo_difference(g1, g2, du, dv);
+  if (iret == 0) iret = geo_difference(g1, g2);
+  if (iret == 0) dg_getv(du, dv, iret);
   if (iret != 0) return;
   int minutes = 0;
   tg_diff_(top.time1, top.time2, minutes, iret);
@@ -194,7 +174,7 @@ void dv_isal(int& iret) {
   const float dt = minutes != 0 ? 60.0f * static_cast<float>(minutes) : 1.0f;
   if ((iret = coriolis(f)) != 0) return;
   const std::span<float> u = slot_grid(du), v = slot_grid(dv), fg = slot_grid(f);
-  for_subset(u, [&](std::size_t k) {
+  over_subset({u, v, fg}, [&](std::size_t k) {
     const float d_u = u[k], d_v = v[k], fdt = fg[k] * dt;
     const bool no_f = ermiss(fg[k]);
     u[k] = no_f || ermiss(d_v) ? RMISSD : -d_v / fdt;
@@ -207,16 +187,14 @@ void dv_thrm(int& iret) {
   dg_ssub(iret);
   TopEntry top;
   if ((iret = substitute("THRM", top)) != 0) return;
-  int l1 = 0, l2 = 0, du = 0, dv = 0;
+  int l1 = 0, l2 = 0;
   dg_getl(l1, l2, iret);
-  if (iret == 0) iret = geo_difference(l1, l2, du, dv);
-  if (iret != 0) return;
-  dg_putv(du, dv, iret);
+  if (iret == 0) iret = geo_difference(l1, l2);
   if (iret != 0) return;
   // The difference carries the two levels.
   TopEntry d;
-  int u = 0, v = 0;
-  dg_topv(d.name, u, v, d.time1, d.time2, d.level1, d.level2, d.ivcord, d.parm, iret);
+  int du = 0, dv = 0;
+  dg_topv(d.name, du, dv, d.time1, d.time2, d.level1, d.level2, d.ivcord, d.parm, iret);
   if (iret != 0) return;
   int ier = 0;
   dg_upvg(d.time1, d.time2, d.level1, d.level2, d.ivcord, current_file(), "THRM", du, dv, ier);

@@ -280,7 +280,6 @@ TEST_F(EnsPassTest, ThePrePassRewritesOrRefuses) {
       {"TMPK", DE_NO_ENS_CALL, "", ""},
       {"ENS_SAVG(ENS_SAVG(TMPK))", DE_NESTED, "", "[DE -10]"},
       {"ENS_FOO(TMPK)", DE_UNKNOWN_FUNC, "FOO", "[DE -4]"},
-      {"ENS_SSPRD(TMPK)", DG_NOT_AVAILABLE, "SSPRD", "[DE -76]"},
       {"ENS_SAVG(TMPK", DE_NO_BRACKET, "", ""},
       {"ADD(TMPK,ENS_)", DE_NO_BRACKET, "", ""},
       {"ENS_" + std::string(17, 'S') + "(TMPK)", DE_TOO_LONG, "", ""},

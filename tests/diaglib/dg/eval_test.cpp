@@ -2,12 +2,32 @@
 #include <vector>
 
 #include "dg_fixture.h"
+#include "diaglib/dg/dg_detail.h"
 #include "diaglib/pd/pd.h"
 
 namespace broma {
 namespace {
 
-using Eval = test::DgTest;
+class Eval : public test::DgTest {
+ protected:
+  // A function of the language whose operator this build lacks; empty
+  // once the whole catalogue computes.
+  std::string absent_function() {
+    std::string found;
+    dg_operator_hook = [&found](std::string_view name, int, int& iret) {
+      found = name;
+      iret = DG_NOT_AVAILABLE;
+      return true;
+    };
+    for (const auto& op : dg_detail::operator_table()) {
+      if (op.op == nullptr) continue;
+      grid(std::string(op.name) + "(TMPK)");
+      if (!found.empty()) break;
+    }
+    dg_operator_hook = nullptr;
+    return found;
+  }
+};
 
 struct Token {
   std::string ctabl, clevel, cvcord, cgdttm;
@@ -116,7 +136,6 @@ TEST_F(Eval, Failures) {
       {"TMPK,DWPK", DG_LEFT_OVER, ""},
       {"WND", DG_NOT_SCALAR, "WND"},
       {"ADD(WND,TMPK)", DG_NOT_SCALAR, "WND in ADD"},
-      {"HIGH(TMPK)", DG_NOT_AVAILABLE, "HIGH"},
       {"LYR_ABC(TMPK)", DG_LAYER_FAILED, ""},
       {"LYR_SWTM(TMPK|850)", DG_LAYER_FAILED, " in SWTM"},
       {"ENS_SAVG(TMPK)", DG_ENSEMBLE_FAILED, " in SAVG"},  // no ensemble entry
@@ -133,6 +152,12 @@ TEST_F(Eval, Failures) {
     EXPECT_EQ(parm, "") << c.expr;
     // Nothing unsaved outlives the call.
     for (int i = 0; i < kDgMaxGrids; ++i) EXPECT_EQ(_dggrid.dgg[i].grid, nullptr) << c.expr << " " << i;
+  }
+  if (const std::string name = absent_function(); !name.empty()) {
+    dg_set_errst("");
+    EXPECT_EQ(grid(name + "(TMPK)"), DG_NOT_AVAILABLE) << name;
+    EXPECT_EQ(_dgerr.errst.view(), name);
+    EXPECT_EQ(pfunc, name);
   }
   // A failed operator leaves its levels open; the next call starts at 0.
   EXPECT_EQ(grid("TMPK"), 0);
@@ -167,8 +192,9 @@ TEST_F(Eval, ResultsThatAreNoScalarGrid) {
   source.add("UVEC", {1.0f});
   source.add("VVEC", {2.0f});
   // A vector result, and a grid number that names no slot of the store.
-  dg_operator_hook = [](std::string_view name, int, int& iret) {
-    if (name == "LOWS") {
+  const std::string absent = absent_function();
+  dg_operator_hook = [absent](std::string_view name, int, int& iret) {
+    if (name == absent) {
       int n = 0;
       dg_gets(n, iret);
       if (iret == 0) dg_puts(85, iret);
@@ -177,7 +203,9 @@ TEST_F(Eval, ResultsThatAreNoScalarGrid) {
     return false;
   };
   EXPECT_EQ(grid("VADD(VEC,VEC)"), DG_NOT_ONE_SCALAR);
-  EXPECT_EQ(grid("LOWS(TMPK)"), DG_NOT_ONE_SCALAR);
+  if (!absent.empty()) {
+    EXPECT_EQ(grid(absent + "(TMPK)"), DG_NOT_ONE_SCALAR);
+  }
 }
 
 TEST_F(Eval, GridTooLargeAndTextsTooLong) {
