@@ -34,24 +34,11 @@ void call(void (*op)(int&), int& iret) {
   _dgstck.istack[0] = 0;
   _dgstck.icpntr[0] = -1;
   op(iret);
-  int ier = 0;
-  const int n = _dgstck.istack[_dgstck.itop];
-  if (n > 99) dg_frig(n / 100, ier);  // a vector's u
-  dg_frig(n > 99 ? n % 100 : n, ier);
+  bench::free_top();
 }
 
 void run(benchmark::State& state, void (*op)(int&)) {
-  if (!set_up()) state.SkipWithError("set-up failed");
-  int iret = 0;
-  for (int k = 0; k < 2 * kDgMaxGrids; ++k) call(op, iret);
-  for (auto _ : state) {
-    call(op, iret);
-    benchmark::ClobberMemory();
-  }
-  if (iret != 0) state.SkipWithError(("operator failed: " + std::to_string(iret) + " " + _dgerr.errst.str()).c_str());
-  state.counters["points_per_second"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * kSide * kSide, benchmark::Counter::kIsRate);
-  reset_dg_state();
+  bench::time_operator(state, kSide, set_up(), [op](int& iret) { call(op, iret); });
 }
 
 void BM_Ddx(benchmark::State& s) { run(s, df_ddx); }

@@ -53,23 +53,13 @@ void call(const Operands& o, bool scalar, bool vector, void (*op)(int&), int& ir
   if (vector) push("", o.u * 100 + o.v);
   if (scalar) push("A", 0);
   op(iret);
-  int ier = 0;
-  dg_frig(_dgstck.istack[static_cast<std::size_t>(_dgstck.itop)], ier);
+  bench::free_top();
 }
 
 void run(benchmark::State& state, bool scalar, bool vector, void (*op)(int&)) {
   Operands o;
-  if (!set_up(o)) state.SkipWithError("set-up failed");
-  int iret = 0;
-  for (int k = 0; k < 2 * kDgMaxGrids; ++k) call(o, scalar, vector, op, iret);
-  for (auto _ : state) {
-    call(o, scalar, vector, op, iret);
-    benchmark::ClobberMemory();
-  }
-  if (iret != 0) state.SkipWithError(("operator failed: " + std::to_string(iret) + " " + _dgerr.errst.str()).c_str());
-  state.counters["points_per_second"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * kSide * kSide, benchmark::Counter::kIsRate);
-  reset_dg_state();
+  const bool ready = set_up(o);
+  bench::time_operator(state, kSide, ready, [&](int& iret) { call(o, scalar, vector, op, iret); });
 }
 
 void BM_Div(benchmark::State& s) { run(s, false, true, dv_div); }

@@ -2,8 +2,11 @@
 // The engine state an operator benchmark runs in: a square internal grid
 // of side points taken as set up, file entry 1, the default time, level
 // and coordinate, and the request's nesting level open.
+#include <benchmark/benchmark.h>
+
 #include <array>
 #include <cstdlib>
+#include <string>
 
 #include "diaglib/dg/dg.h"
 #include "diaglib/dg/dg_igrid.h"
@@ -47,6 +50,34 @@ inline bool lambert_engine(int side) {
   dg_snav(nav, ir);
   operator_engine(side);
   return true;
+}
+
+// Frees the result an operator left on top of the stack: a scalar's slot
+// or both of a vector's.
+inline void free_top() {
+  int ier = 0;
+  const int n = _dgstck.istack[static_cast<std::size_t>(_dgstck.itop)];
+  if (n > 99) dg_frig(n / 100, ier);
+  dg_frig(n > 99 ? n % 100 : n, ier);
+}
+
+// Times call(iret) once per iteration, after a warm-up that takes every
+// slot of the store twice round, and reports the points per second of the
+// side x side grid; the engine is reset after. ready is what the set-up
+// gave.
+template <class Call>
+void time_operator(benchmark::State& state, int side, bool ready, Call call) {
+  if (!ready) state.SkipWithError("set-up failed");
+  int iret = 0;
+  for (int k = 0; k < 2 * kDgMaxGrids; ++k) call(iret);
+  for (auto _ : state) {
+    call(iret);
+    benchmark::ClobberMemory();
+  }
+  if (iret != 0) state.SkipWithError(("operator failed: " + std::to_string(iret) + " " + _dgerr.errst.str()).c_str());
+  state.counters["points_per_second"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * side * side, benchmark::Counter::kIsRate);
+  reset_dg_state();
 }
 
 }  // namespace broma::bench

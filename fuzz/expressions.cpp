@@ -30,7 +30,9 @@ std::string grammar_shaped(std::string_view bytes) {
                                        "QUO(", "EXP(", "EXPI(", "TAN(", "NINT(", "INT(", "ATN2(", "KNTS(",
                                        "LN(",  "ASIN(", "AVG(", "MUL(", "SQRT(", "STAB(", "BVSQ(", "THAN(",
                                        "WNDX(", "THTE(", "TMST(", "TMWK(", "GEO(", "AGE(", "ISAL(", "THRM(",
-                                       "AGE", "ISAL", "THRM", "UR("};
+                                       "AGE", "ISAL", "THRM", "UR(",
+                                       "FRNT(", "QVEC(", "VLAV(", "VLDF(", "LTRN(", "MDIV(", "MSDV(", "QVCL(",
+                                       "WSHR(", "RICH(", "PVOR(", "THTA", "HGHT", "%THTA", "%HGHT", "@3000:1000"};
   constexpr std::size_t kCount = sizeof kWords / sizeof kWords[0];
   std::string e;
   for (unsigned char b : bytes) e += kWords[b % kCount];

@@ -7,6 +7,7 @@
 #include "diaglib/dg/dg.h"
 #include "diaglib/dg/dg_detail.h"
 #include "diaglib/dg/dg_geom.h"
+#include "diaglib/dg/dg_named.h"
 
 namespace broma {
 
@@ -98,6 +99,12 @@ int rename_and_run(std::string_view name, void (*op)(int& iret), TopEntry& resul
   if (iret == 0) op(iret);
   if (iret == 0) iret = read_top(result);
   return iret;
+}
+
+int current_file() {
+  int idlun = 0, ier = 0;
+  dg_iget("IDLUN", 1, idlun, ier);
+  return idlun;
 }
 
 void coordinate_error(int ivcord) {

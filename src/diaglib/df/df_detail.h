@@ -74,4 +74,31 @@ int rename_and_run(std::string_view name, void (*op)(int& iret), TopEntry& resul
 // errst " %" and the coordinate's name.
 void coordinate_error(int ivcord);
 
+// Vertical coordinates by code.
+inline constexpr int kVcordNone = 0, kVcordPres = 1, kVcordThta = 2, kVcordHght = 3, kVcordSgma = 4;
+
+// The engine's current file number, for a result header.
+int current_file();
+
+// Puts slot num where the top stack entry stood and closes the level
+// keeping it.
+void stand_in_place(int num, int& iret);
+
+// The thickness z(level1) - z(level2) of a layer in m: a grid, or one
+// value everywhere.
+struct Thickness {
+  std::span<const float> grid;
+  float constant = 0.0f;
+  float at(std::size_t k) const { return grid.empty() ? constant : grid[k]; }
+};
+// The thickness of the layer of coordinate ivcord, relabelling the top
+// entry (which stands for the layer) to reach the fields it needs. On a
+// pressure layer, and on a sigma layer when sigma is true, from the
+// heights, or where they cannot be had the hypsometric thickness from the
+// mean pressure and temperature; on a theta layer from the mean pressure;
+// on a height layer the levels themselves. last becomes the last grid
+// resolved on the way (as it was on a height layer). DG_BAD_VCORD, errst
+// the coordinate, on any other.
+int layer_thickness(int ivcord, bool sigma, Thickness& dz, TopEntry& last);
+
 }  // namespace broma::df_detail

@@ -17,19 +17,12 @@ using namespace df_detail;
 
 namespace {
 
-constexpr int kPres = 1, kThta = 2, kHght = 3, kSgma = 4;
 constexpr float kGravity = 9.80616f;
 constexpr float kOneOverG = 0.101976715f;
 constexpr float kMinusRd = -29.271399f;  // -R/g, m/K
 constexpr float kKappa = 0.2857143f;
 constexpr float kTiny = 0.000001f;
 
-// The height difference of the layer, a grid or one value everywhere.
-struct Thickness {
-  std::span<const float> grid;
-  float constant = 0.0f;
-  float at(std::size_t k) const { return grid.empty() ? constant : grid[k]; }
-};
 
 // z(level1) - z(level2) from the heights; the LDF result stays in its slot.
 int from_heights(Thickness& dz, TopEntry& last) {
@@ -69,7 +62,7 @@ int from_theta_levels(Thickness& dz, TopEntry& last) {
       d[k] = RMISSD;
       return;
     }
-    d[k] = d[k] / pb * c * static_cast<float>(std::pow(static_cast<double>(pb / 1000.0f), kKappa));
+    d[k] = static_cast<float>(d[k] / pb * c * std::pow(static_cast<double>(pb / 1000.0f), kKappa));
   });
   dz.grid = d;
   return 0;
@@ -81,7 +74,10 @@ Thickness from_height_levels(const TopEntry& last) {
 
 bool unusable(float dz) { return ermiss(dz) || std::fabs(dz) < kTiny; }
 
-// Puts the result where the operand stood and closes the level keeping it.
+}  // namespace
+
+namespace df_detail {
+
 void stand_in_place(int num, int& iret) {
   dg_rpls("", num, iret);
   int ier = 0;
@@ -89,14 +85,30 @@ void stand_in_place(int num, int& iret) {
   if (ier != 0) iret = ier;
 }
 
-}  // namespace
+int layer_thickness(int ivcord, bool sigma, Thickness& dz, TopEntry& last) {
+  if (ivcord == kVcordPres || (sigma && ivcord == kVcordSgma)) {
+    const NestingMark mark;
+    if (from_heights(dz, last) == 0) return 0;
+    mark.close_down();
+    return hypsometric(dz, last);
+  }
+  if (ivcord == kVcordThta) return from_theta_levels(dz, last);
+  if (ivcord == kVcordHght) {
+    dz = from_height_levels(last);
+    return 0;
+  }
+  coordinate_error(ivcord);
+  return DG_BAD_VCORD;
+}
+
+}  // namespace df_detail
 
 void df_mass(int& iret) {
   dg_ssub(iret);
   TopEntry dp;
   if ((iret = rename_and_run("", df_ldf, dp)) != 0) return;
   float dlev = static_cast<float>(dp.level1 - dp.level2);
-  if (dp.ivcord == kPres) dlev *= 100.0f;
+  if (dp.ivcord == kVcordPres) dlev *= 100.0f;
   const std::span<float> g = slot_grid(dp.num);
   for_subset(g, [&](std::size_t k) {
     if (!ermiss(g[k])) g[k] = std::fabs(-kOneOverG * (100.0f * g[k]) / dlev);
@@ -114,9 +126,9 @@ void df_stab(int& iret) {
   TopEntry last = ds;
   Thickness dz;
   switch (ds.ivcord) {
-    case kPres: iret = from_heights(dz, last); break;
-    case kThta: iret = from_theta_levels(dz, last); break;
-    case kHght: dz = from_height_levels(last); break;
+    case kVcordPres: iret = from_heights(dz, last); break;
+    case kVcordThta: iret = from_theta_levels(dz, last); break;
+    case kVcordHght: dz = from_height_levels(last); break;
     default:
       coordinate_error(ds.ivcord);
       iret = DF_STAB_VCORD;
@@ -147,29 +159,13 @@ void df_bvsq(int& iret) {
 
   TopEntry last = op;
   Thickness dz;
-  switch (op.ivcord) {
-    case kPres:
-    case kSgma: {
-      const NestingMark mark;
-      if (from_heights(dz, last) != 0) {
-        mark.close_down();
-        iret = hypsometric(dz, last);
-      }
-      break;
-    }
-    case kThta: iret = from_theta_levels(dz, last); break;
-    case kHght: dz = from_height_levels(last); break;
-    default:
-      coordinate_error(op.ivcord);
-      iret = DG_BAD_VCORD;
-  }
-  if (iret != 0) return;
+  if ((iret = layer_thickness(op.ivcord, true, dz, last)) != 0) return;
 
   int num = 0;
   dg_nxts(num, iret);
   if (iret != 0) return;
   const std::span<float> r = slot_grid(num), a = slot_grid(t1), b = slot_grid(t2);
-  const bool levels = op.ivcord == kThta;
+  const bool levels = op.ivcord == kVcordThta;
   const float level_diff = static_cast<float>(op.level1 - op.level2);
   const float level_mean = static_cast<float>(op.level1 + op.level2) / 2.0f;
   for_subset(r, [&](std::size_t k) {
@@ -180,10 +176,9 @@ void df_bvsq(int& iret) {
     r[k] = gone || std::fabs(mean) < kTiny || unusable(z) ? RMISSD : kGravity / z / mean * dth;
   });
   std::string name;
-  int ier = 0, idlun = 0;
+  int ier = 0;
   dg_mnam("BVSQ", op.parm, "", name, ier);
-  dg_iget("IDLUN", 1, idlun, ier);
-  dg_upsg(last.time1, last.time2, last.level1, last.level2, last.ivcord, idlun, name, num, ier);
+  dg_upsg(last.time1, last.time2, last.level1, last.level2, last.ivcord, current_file(), name, num, ier);
   stand_in_place(num, iret);
 }
 

@@ -70,6 +70,37 @@ void dv_ross(int& iret);  // |INAD(V1, V2)| / (CORL |V1|)
 // -DIV(INAD(V, V)) - LAP(S) - DIV(CORL k x V) of S, V.
 void dv_divt(int& iret);
 
+// Frontogenesis of S (normally theta) in V, in S per 100 km per 3 hours:
+// missing where S has no gradient; and the Q-vector
+// -(DVDX(V) . GRAD(S), DVDY(V) . GRAD(S)).
+void dv_frnt(int& iret);
+void dv_qvec(int& iret);
+
+// Of a wind written with a layer: the mean and the difference (level 1
+// minus level 2) of its two levels, each component on its own.
+void dv_vlav(int& iret);
+void dv_vldf(int& iret);
+
+// Of S and V written with a layer: the mass transport MASS * LAV(S) *
+// VLAV(V), the mass divergence SDIV(MASS, VLAV(V)) (of V alone) and the
+// mass-weighted flux divergence SDIV(LAV(S) * MASS, VLAV(V)); and on
+// pressure layers only the Q-vector of the layer's mean theta in its mean
+// wind over -dtheta/dp, missing where theta does not change.
+void dv_ltrn(int& iret);
+void dv_mdiv(int& iret);
+void dv_msdv(int& iret);
+void dv_qvcl(int& iret);
+
+// Of a wind written with a layer: the shear |V(l1) - V(l2)| / |dz| (on
+// pressure and sigma layers dz from the heights, or the hypsometric
+// thickness where they cannot be had), the bulk Richardson number
+// g dtheta dz / (mean theta |dV|^2) (not on sigma), and the potential
+// vorticity of S and V: S theta on pressure layers, pressure on theta
+// layers. DG_BAD_VCORD on the other coordinates.
+void dv_wshr(int& iret);
+void dv_rich(int& iret);
+void dv_pvor(int& iret);
+
 // A vector smoothed component by component: SM5V(V) with SM5S, GWFV(V, N)
 // with GWFS of wavelength N.
 void dv_sm5v(int& iret);

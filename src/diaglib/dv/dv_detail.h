@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "common/missing.h"
@@ -29,6 +30,21 @@ inline bool any_missing(std::initializer_list<float> values) {
 
 // Opens the operator's level and pops one vector; false on a status.
 bool open_vector(int& u, int& v, int& iret);
+// The same, popping a scalar and then a vector (argument order).
+bool scalar_and_vector(int& s, int& u, int& v, int& iret);
+
+// What the top stack entry resolves to as a vector (dg_topv): a name, or
+// the pair of a computed vector, with its header.
+struct VectorTop {
+  std::string name, parm, time1, time2;
+  int u = 0, v = 0, level1 = -1, level2 = -1, ivcord = 0;
+};
+int read_top_vector(VectorTop& top);
+
+// Names the scalar result another operator left on top of the stack after
+// the operands p1 and p2, gives it that result's own times, levels and
+// coordinate and file number ifile, and closes the level keeping it.
+void name_top(std::string_view word, std::string_view p1, std::string_view p2, int ifile, int& iret);
 
 // An operand for another operator: a scalar slot, or a vector's pair.
 struct Arg {

@@ -23,10 +23,11 @@ using dv_detail::over_subset;
 
 namespace {
 
-constexpr int kNone = 0, kPres = 1, kThta = 2, kHght = 3;
 constexpr double kEquatorBand = 1.25e-5;
 
-bool has_scale(int ivcord) { return ivcord == kNone || ivcord == kPres || ivcord == kThta || ivcord == kHght; }
+bool has_scale(int ivcord) {
+  return ivcord == kVcordNone || ivcord == kVcordPres || ivcord == kVcordThta || ivcord == kVcordHght;
+}
 
 // Resolves the top entry; the operator's own bare name (the whole name)
 // becomes the height-like field of the entry's coordinate.
@@ -50,12 +51,6 @@ int coriolis(int& f) {
   return iret;
 }
 
-int current_file() {
-  int idlun = 0, ier = 0;
-  dg_iget("IDLUN", 1, idlun, ier);
-  return idlun;
-}
-
 // Names the pair after the header, pushes it and closes the level keeping it.
 void finish_pair(const TopEntry& h, std::string_view word, int u, int v, int& iret) {
   int ier = 0;
@@ -73,8 +68,8 @@ int scale_factor(const TopEntry& h, int s, int& c) {
   int iret = 0;
   dg_nxts(c, iret);
   if (iret != 0) return iret;
-  if (h.ivcord != kHght) {
-    dg_real(h.ivcord == kThta ? 1.0f : 9.80616f, c, iret);
+  if (h.ivcord != kVcordHght) {
+    dg_real(h.ivcord == kVcordThta ? 1.0f : 9.80616f, c, iret);
     return iret;
   }
   int t = 0;

@@ -134,15 +134,6 @@ void keep_top(std::string_view word, int num, int n1, int n2, int& iret) {
   if (ier != 0) iret = ier;
 }
 
-// Pops a scalar and a vector in argument order; false on a status.
-bool scalar_and_vector(int& s, int& u, int& v, int& iret) {
-  dg_ssub(iret);
-  dg_gets(s, iret);
-  if (iret != 0) return false;
-  dg_getv(u, v, iret);
-  return iret == 0;
-}
-
 // Pops two vectors in argument order; false on a status.
 bool two_vectors(int& u1, int& v1, int& u2, int& v2, int& iret) {
   if (!open_vector(u1, v1, iret)) return false;

@@ -44,7 +44,11 @@ namespace {
 float tmwb_point(float p, float tk, float r) {
   if (p <= 0.0f || r < 0.0f) return RMISSD;
   const float t = tk - kKelvin;
-  const float lv = static_cast<float>(static_cast<int>((2.5f - 0.00237f * t) * 1000000.0f));
+  // The latent heat is truncated to whole J/kg: a temperature whose heat
+  // no whole number holds has no wet bulb.
+  const float heat = (2.5f - 0.00237f * t) * 1000000.0f;
+  if (!(std::fabs(heat) < 2147483648.0f)) return RMISSD;
+  const float lv = static_cast<float>(static_cast<int>(heat));
   const float cp = 1005.7f * (1.0f + 0.887f * r);
   const float k = lv / cp;
   float tw = t;

@@ -61,7 +61,8 @@ const std::set<std::string> kBuilt = {"ADD",  "SUB",  "MUL", "QUO", "AVG",  "ABS
                                       "HIGH", "LOWS", "POIS", "NCDF", "INCD", "BNCDF", "IBNCD", "PAUB",
                                       "SM5V", "GWFV",
                                       "THTA", "THTE", "THES", "THWC", "TMST", "TMWK", "TLCL", "PLCL", "RELH",
-                                      "DDEN", "FOSB", "STAB", "BVSQ", "THAN", "WNDX", "GEO", "AGE", "ISAL", "THRM"};
+                                      "DDEN", "FOSB", "STAB", "BVSQ", "THAN", "WNDX", "GEO", "AGE", "ISAL", "THRM",
+                                      "FRNT", "QVEC", "VLAV", "VLDF", "LTRN", "MDIV", "MSDV", "QVCL", "WSHR", "RICH", "PVOR"};
 
 TEST(Catalogue, EveryNameOnceOnARoutineOfItsOwn) {
   const auto table = dg_detail::operator_table();

@@ -315,6 +315,8 @@ TEST(PointFormulas, NothingStoredIsInfiniteOrNaN) {
   });
   auto tmwb = one<3>([](const V& p, const V& t, const V& q, V& o, int& i) { pd_tmwb(p, t, q, 1, o, i); });
   EXPECT_EQ(tmwb({6.112f, 273.15f, 0.0f}), M);  // p over es(0) is 1: Newton step divides by 0
+  EXPECT_EQ(tmwb({900.0f, 1.3e9f, 0.01f}), M);  // a latent heat beyond a whole number (found by fuzzing)
+  EXPECT_EQ(tmwb({900.0f, inf, 0.01f}), M);
   for (float x : {PD2(pd_drct_)({inf, 1.0f}), PD2(pd_sped_)({inf, 1.0f}), PD2(pd_thta)({nan, 500.0f})})
     EXPECT_TRUE(std::isfinite(x));
 }
