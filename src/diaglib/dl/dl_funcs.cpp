@@ -1,5 +1,7 @@
 // The layer functions SWTM, MXMN and FVONISFC.
 #include <cmath>
+#include <span>
+#include <vector>
 
 #include "common/missing.h"
 #include "diaglib/dg/dg.h"
@@ -114,6 +116,11 @@ void dl_mxmn(std::string_view uargs, std::string_view glvl, std::string& stprm, 
   if ((iret = eval_at(0, args.exprs[0], e)) != 0) return;
   if (out && (iret = eval_at(0, o, r)) != 0) return;
   auto ext = grid_of(e);
+  // A field written with its own level comes back as the same stored grid
+  // at every level: that grid is one the walk keeps, never one it frees.
+  auto release = [&](int num) {
+    if (num != e && num != r) free_grid(num);
+  };
   for (int k = 1; k < n; ++k) {
     int c = 0, p = 0;
     if ((iret = eval_at(k, args.exprs[0], c)) != 0) return;
@@ -127,8 +134,8 @@ void dl_mxmn(std::string_view uargs, std::string_view glvl, std::string& stprm, 
         if (out) rv[i] = pv[i];
       }
     });
-    free_grid(c);
-    if (out) free_grid(p);
+    release(c);
+    if (out && p != c) release(p);
   }
   if (out) {
     // O where the extreme itself is missing says nothing.
@@ -183,7 +190,16 @@ void dl_fvonisfc(std::string_view uargs, std::string_view glvl, std::string& stp
   int fp = 0, wp = 0;
   if ((iret = eval_at(prev, f, fp)) != 0) return;
   if ((iret = eval_at(prev, w, wp)) != 0) return;
-  auto fpv = grid_of(fp), wpv = grid_of(wp);
+  // The previous level's values are copies: the grids evaluated may be
+  // stored ones (a field written with its own level is one grid at every
+  // level), which the walk neither writes nor frees while it needs them.
+  const auto copy_of = [](std::span<const float> g) { return std::vector<float>(g.begin(), g.end()); };
+  std::vector<float> fpv = copy_of(grid_of(fp)), wpv = copy_of(grid_of(wp));
+  const auto release = [&](int num) {
+    if (num != gt && num != gg && num != gn) free_grid(num);
+  };
+  release(fp);
+  if (wp != fp) release(wp);
   for (int k = prev + dir; k >= 0 && k < n; k += dir) {
     int wc = 0, fc = 0;
     if ((iret = eval_at(k, w, wc)) != 0) return;
@@ -202,8 +218,8 @@ void dl_fvonisfc(std::string_view uargs, std::string_view glvl, std::string& stp
       fpv[i] = fcv[i];
       wpv[i] = b;
     });
-    free_grid(wc);
-    free_grid(fc);
+    release(wc);
+    if (fc != wc) release(fc);
   }
   finish(res, stprm, iret);
 }

@@ -281,6 +281,27 @@ TEST_F(Layer, MissingLevelsMissTheMeanAndTheExtremes) {
   EXPECT_EQ(prepass("LYR_MXMN(S|1000;850;700)").iret, DL_BAD_KEY);
 }
 
+TEST_F(Layer, ExtremesOfAFieldAtAFixedLevel) {
+  // A field written with its own level is one grid at every level of the
+  // list: the walk must not free the grid it keeps.
+  for (int p : {1000, 850, 700}) {
+    field("S", std::vector<float>(12, p == 850 ? 9.0f : 5.0f), DiagAt{p});
+    field("O", std::vector<float>(12, static_cast<float>(p)), DiagAt{p});
+  }
+  DiagResult r = eval("LYR_MXMN(S&MXOUT&O@500|1000;850;700)");
+  EXPECT_NE(r.iret, 0);  // no O at 500
+  field("O", std::vector<float>(12, 500.0f), DiagAt{500});
+  r = eval("LYR_MXMN(S&MXOUT&O@500|1000;850;700)");
+  ASSERT_EQ(r.iret, 0) << r.errst;
+  EXPECT_EQ(r.grid[0], 500.0f);
+  r = eval("LYR_MXMN(S@850&MXVAL&O|1000;850;700)");
+  ASSERT_EQ(r.iret, 0) << r.errst;
+  EXPECT_EQ(r.grid[0], 9.0f);
+  r = eval("LYR_MXMN(S@850&MXOUT&S@850|1000;850;700)");
+  ASSERT_EQ(r.iret, 0) << r.errst;
+  EXPECT_EQ(r.grid[0], 9.0f);
+}
+
 TEST_F(Layer, ValueOnAnIsosurface) {
   DiagResult r = eval("LYR_FVONISFC(PRES&TMPC&0&1&0|ALL)");
   ASSERT_EQ(r.iret, 0) << r.errst;
@@ -308,6 +329,13 @@ TEST_F(Layer, ValueOnAnIsosurface) {
   EXPECT_EQ(r.grid[1], M);
   EXPECT_EQ(r.grid[2], M);
   EXPECT_EQ(eval("LYR_FVONISFC(PRES&W&0.001&1&-1|1000;850;700)").grid[0], M);
+
+  // Fields written with their own level are one grid at every level.
+  EXPECT_NEAR(eval("LYR_FVONISFC(PRES@500&TMPC&0&1&0|ALL)").at(1, 1), 500, 0.001);
+  r = eval("LYR_FVONISFC(PRES&TMPC@500&0&1&0|ALL)");
+  ASSERT_EQ(r.iret, 0) << r.errst;
+  EXPECT_EQ(r.at(1, 1), M);
+  EXPECT_NEAR(eval("LYR_FVONISFC(PRES&TMPC&0&1&0|ALL)").at(1, 1), 743, 0.001);
 }
 
 }  // namespace
