@@ -161,6 +161,24 @@ void hpcircle(std::FILE* fp, int x, int y, int radius) {
   Cmd("CI").num(radius).text(";").to(fp);
 }
 
+void hppolygon(std::FILE* fp, std::span<const PagePoint> points, int shading, bool see_through) {
+  if (points.empty()) return;
+  put(fp, "PM0;");
+  hpmoveto(fp, points.front().x, points.front().y);
+  for (const PagePoint& p : points.subspan(1)) hplineto(fp, p.x, p.y);
+  hplineto(fp, points.front().x, points.front().y);
+  put(fp, "PM2;");
+  if (see_through) hptransparent(fp, true);
+  if (shading < 0) {
+    put(fp, "EP;");
+    return;
+  }
+  Cmd("FT10,").num(shading).text(";").to(fp);
+  put(fp, "FP;");
+}
+
+void hptransparent(std::FILE* fp, bool on) { put(fp, on ? "TR1;" : "TR0;"); }
+
 void hpcliprgn(std::FILE* fp, int x1, int y1, int x2, int y2) {
   Cmd("IW").num(to16(x1)).text(",").num(flip(y1)).text(",").num(to16(x2)).text(",").num(flip(y2)).text(";").to(fp);
 }

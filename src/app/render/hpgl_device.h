@@ -7,9 +7,11 @@
 // Numbers are written the same whatever the process locale is.
 #include <cstdio>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
+#include "app/render/canvas.h"
 #include "app/render/layout.h"
 #include "common/stdio_file.h"
 
@@ -51,6 +53,11 @@ void hprectangle(std::FILE* fp, int x1, int y1, int x2, int y2, int fill, int sh
 // outline only.
 void hptriangle(std::FILE* fp, int x1, int y1, int x2, int y2, int x3, int y3, int kind);
 void hpcircle(std::FILE* fp, int x, int y, int radius);
+// A polygon closed back to its first point, filled at the shading
+// (percent; negative: outline only). see_through: transparency goes on
+// before the fill.
+void hppolygon(std::FILE* fp, std::span<const PagePoint> points, int shading, bool see_through);
+void hptransparent(std::FILE* fp, bool on);
 void hpcliprgn(std::FILE* fp, int x1, int y1, int x2, int y2);
 // The whole page.
 void hpclip_page(std::FILE* fp);
