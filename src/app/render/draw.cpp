@@ -220,7 +220,7 @@ void page_transparent(bool on) {
 }
 
 CanvasSwap::CanvasSwap(std::unique_ptr<CanvasBackend> b)
-    : saved_(std::move(backend)), gc_(gc), font_(font_struct), lpoints_(lpoints) {
+    : saved_(std::move(backend)), gc_(gc), fonts_(font_attrib), font_(font_struct), lpoints_(lpoints) {
   backend = std::move(b);
   gc = GcState{};
   font_struct = nullptr;
@@ -230,6 +230,7 @@ CanvasSwap::CanvasSwap(std::unique_ptr<CanvasBackend> b)
 CanvasSwap::~CanvasSwap() {
   backend = std::move(saved_);
   gc = gc_;
+  font_attrib = fonts_;
   font_struct = font_;
   lpoints = lpoints_;
 }

@@ -117,7 +117,7 @@ void page_circle(int x, int y, int radius);
 void page_transparent(bool on);
 
 // Draws through another back end (a print's) for its lifetime; the back
-// end, graphics-context state, current font and point in use before are
+// end, graphics-context state, fonts and current point in use before are
 // back afterwards, whatever the print set.
 class CanvasSwap {
  public:
@@ -129,6 +129,7 @@ class CanvasSwap {
  private:
   std::unique_ptr<CanvasBackend> saved_;
   GcState gc_;
+  std::array<FontMetrics, 7> fonts_;
   const FontMetrics* font_;
   std::array<short, 4> lpoints_;
 };
