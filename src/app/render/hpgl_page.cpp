@@ -446,14 +446,7 @@ void hpplot_barbs() { barb_column(hsk.right + 500, 0); }
 void hpplot_barbs2() { barb_column(hsk.right + 800, 1); }
 
 void hpwind_barb(int x, int y, int size, int kind, float dir, float spd) {
-  BarbPen pen;
-  pen.line = [](BarbPoint from, BarbPoint to) { line({from.x, from.y}, {to.x, to.y}); };
-  pen.pennant = [kind](BarbPoint a, BarbPoint tip, BarbPoint b) {
-    page_triangle({a.x, a.y}, {tip.x, tip.y}, {b.x, b.y}, {kind == 0 ? PageFill::Kind::kCurrent : PageFill::Kind::kFaint});
-    line({a.x, a.y}, {tip.x, tip.y});
-    lineto(s16(b.x), s16(b.y));
-  };
-  wind_barb_strokes(dir, spd, x, y, size, kPrintBarb, pen);
+  draw_wind_barb(dir, spd, x, y, size, kind == 0 ? kPrintBarbStyle : kPrintLightBarbStyle);
 }
 
 void hpplot_elevs() {

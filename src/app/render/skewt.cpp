@@ -313,15 +313,7 @@ void highlight_temp(short colour, float t) {
 
 void wind_barb(float dir, float spd, short x, short y, short size) {
   setlinestyle(1, size < 4 ? 1 : 2);
-  rectangle(0, static_cast<short>(x - 1), static_cast<short>(y - 1), static_cast<short>(x + 1),
-            static_cast<short>(y + 1));
-  BarbPen pen;
-  pen.line = [](BarbPoint from, BarbPoint to) { draw_line(from.x, from.y, to.x, to.y); };
-  pen.pennant = [](BarbPoint a, BarbPoint tip, BarbPoint b) {
-    draw_line(a.x, a.y, tip.x, tip.y);
-    lineto(static_cast<short>(b.x), static_cast<short>(b.y));
-  };
-  wind_barb_strokes(dir, spd, x, y, size, kScreenBarb, pen);
+  draw_wind_barb(dir, spd, x, y, size, kScreenBarbStyle);
 }
 
 void plot_barbs() { barbs_at(static_cast<short>(skv.right - 28)); }
