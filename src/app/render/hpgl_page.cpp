@@ -19,6 +19,7 @@
 #include "app/render/hpgl_tables.h"
 #include "app/render/overlay.h"
 #include "app/render/parcel_path.h"
+#include "app/render/profile_traces.h"
 #include "app/render/skewt.h"
 #include "app/render/skewt_background.h"
 #include "app/render/spooler.h"
@@ -177,26 +178,11 @@ void choose_parcel() {
   if (sb > mu) define_parcel(1, 0.0f);
 }
 
-enum class Trace { kTemp, kDwpt, kVtmp, kWetbulb };
-
-void profile_trace(Trace kind) {
+void profile_trace(ProfileTrace kind) {
   if (!levels_with({"PRES", "TEMP"})) return;
-  const int pc = getParmIndex("PRES"), tc = getParmIndex("TEMP"), dc = getParmIndex("DWPT");
-  if (kind != Trace::kTemp && dc < 0) return;
+  if (kind != ProfileTrace::kTemp && getParmIndex("DWPT") < 0) return;
   Polyline pl;
-  for (int i = 0; i < sndg_levels(); ++i) {
-    const float p = sndg_value(i, pc), t = sndg_value(i, tc), td = sndg_value(i, dc);
-    if ((kind == Trace::kTemp ? t : td) <= -200.0f) continue;
-    float x = t;
-    switch (kind) {
-      case Trace::kTemp: x = t; break;
-      case Trace::kDwpt: x = td; break;
-      case Trace::kVtmp: x = virtemp(p, t, td); break;
-      case Trace::kWetbulb: x = wetbulb(p, t, td); break;
-    }
-    if (!qc(x) || !qc(p) || p <= 0.0f) continue;
-    pl.to(diagram(x, p));
-  }
+  profile_trace_points(kind, LevelCheck::kPage, [&](float t, float p) { pl.to(diagram(t, p)); });
 }
 
 // The barb column at x: a barb for each level with a wind that lies more
@@ -435,12 +421,12 @@ void hpdry_adiabat(float theta) {
   dry_adiabat_points(theta, kPrintBackground.adiabat_bottom, [&](float t, float p) { pl.to(diagram(t, p)); });
 }
 
-void hptrace_temp() { profile_trace(Trace::kTemp); }
-void hptrace_dwpt() { profile_trace(Trace::kDwpt); }
-void hptrace_vtmp() { profile_trace(Trace::kVtmp); }
-void hptrace_wetbulb() { profile_trace(Trace::kWetbulb); }
-void hptrace_temp2() { profile_trace(Trace::kTemp); }
-void hptrace_dwpt2() { profile_trace(Trace::kDwpt); }
+void hptrace_temp() { profile_trace(ProfileTrace::kTemp); }
+void hptrace_dwpt() { profile_trace(ProfileTrace::kDwpt); }
+void hptrace_vtmp() { profile_trace(ProfileTrace::kVtmp); }
+void hptrace_wetbulb() { profile_trace(ProfileTrace::kWetbulb); }
+void hptrace_temp2() { profile_trace(ProfileTrace::kTemp); }
+void hptrace_dwpt2() { profile_trace(ProfileTrace::kDwpt); }
 
 void hpplot_barbs() { barb_column(hsk.right + 500, 0); }
 void hpplot_barbs2() { barb_column(hsk.right + 800, 1); }

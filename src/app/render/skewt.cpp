@@ -14,6 +14,7 @@
 #include "app/render/draw.h"
 #include "app/render/layout.h"
 #include "app/render/overlay.h"
+#include "app/render/profile_traces.h"
 #include "app/render/side_graphs.h"
 #include "app/render/skewt_background.h"
 #include "app/state/display_state.h"
@@ -53,16 +54,15 @@ std::string surface_label(int col, float& p) {
   return strformat("%.0f", ctof(v));
 }
 
-// The pixel of a sounding's level for the given column.
-Pixel level_pix(int level, int col, int pcol) { return skewt_pixel(sndg_value(level, col), sndg_value(level, pcol)); }
+void trace(ProfileTrace kind) {
+  Polyline pl;
+  profile_trace_points(kind, LevelCheck::kScreen, [&](float t, float p) { pl.to(skewt_pixel(t, p)); });
+}
 
-void profile_trace(int col, short width, short colour) {
-  const int pcol = getParmIndex("PRES");
+void profile_trace(ProfileTrace kind, short width, short colour) {
   setlinestyle(1, width);
   setcolor(colour);
-  Polyline pl;
-  for (int i = 0; i < sndg_levels(); ++i)
-    if (sndg_value(i, col) > -200.0f) pl.to(level_pix(i, col, pcol));
+  trace(kind);
 }
 
 void isotherm_from(short colour, float t, float bottom_p) {
@@ -238,7 +238,7 @@ void trace_temp(short width, short colour) {
   if (!has_columns({"PRES", "TEMP"})) return;
   const int tc = getParmIndex("TEMP");
   setcliprgn(skv.left, skv.top, skv.right, static_cast<short>(skv.bottom + 8));
-  profile_trace(tc, width, colour);
+  profile_trace(ProfileTrace::kTemp, width, colour);
   set_font(font::kSmall);
   float p = 0.0f;
   const std::string label = surface_label(tc, p);
@@ -259,7 +259,7 @@ void trace_dwpt(short width, short colour) {
   if (!has_columns({"PRES", "DWPT"})) return;
   const int dc = getParmIndex("DWPT");
   clip_box();
-  profile_trace(dc, width, colour);
+  profile_trace(ProfileTrace::kDwpt, width, colour);
   set_font(font::kSmall);
   float p = 0.0f;
   const std::string label = surface_label(dc, p);
@@ -274,27 +274,15 @@ void trace_dwpt(short width, short colour) {
 
 void trace_vtmp(short width) {
   if (!has_columns({"PRES", "TEMP", "DWPT"})) return;
-  const int pc = getParmIndex("PRES"), tc = getParmIndex("TEMP"), dc = getParmIndex("DWPT");
   // Dashes with the pattern in force.
   setlinestyle(10, width);
-  Polyline pl;
-  for (int i = 0; i < sndg_levels(); ++i) {
-    const float p = sndg_value(i, pc), t = sndg_value(i, tc), td = sndg_value(i, dc);
-    if (qc(t) && qc(td)) pl.to(skewt_pixel(virtemp(p, t, td), p));
-  }
+  trace(ProfileTrace::kVtmp);
 }
 
 void trace_wetbulb(short width) {
   if (!has_columns({"PRES", "TEMP", "DWPT"})) return;
-  const int pc = getParmIndex("PRES"), tc = getParmIndex("TEMP"), dc = getParmIndex("DWPT");
   setlinestyle(1, width);
-  Polyline pl;
-  for (int i = 0; i < sndg_levels(); ++i) {
-    const float p = sndg_value(i, pc), td = sndg_value(i, dc);
-    if (td <= -200.0f) continue;
-    const float tw = wetbulb(p, sndg_value(i, tc), td);
-    if (qc(tw)) pl.to(skewt_pixel(tw, p));
-  }
+  trace(ProfileTrace::kWetbulb);
 }
 
 void highlight_temp(short colour, float t) {
