@@ -119,13 +119,12 @@ void titles() {
 }
 
 void isotherm_from(float t, float bottom_p) {
-  const Pt bottom = {hptemp_to_pix(t, bottom_p), hsk.bottom};
   if (t >= -30.0f && t <= 50.0f) {
     page_unclip();
-    label(strformat("%d", static_cast<int>(t)), bottom.x, hsk.bottom + 160, 10, 0);
+    label(strformat("%d", static_cast<int>(t)), hptemp_to_pix(t, bottom_p), hsk.bottom + 160, 10, 0);
     clip_box();
   }
-  line(bottom, {hptemp_to_pix(t, 100.0f), hsk.top});
+  isotherm_line(hsk, t, bottom_p);
 }
 
 void background() {
@@ -404,21 +403,19 @@ void hpdraw_skewt() {
 void hpisobar(int kind, float p) {
   const int y = hppres_to_pix(p);
   if (kind != 0) {
-    line({hsk.left, y}, {hsk.left + 100, y});
-    line({hsk.right, y}, {hsk.right - 100, y});
+    isobar_line(hsk, p, 100);
     return;
   }
   page_unclip();
   label(strformat("%d", static_cast<int>(p)), hsk.left - 355, y + 60, 10, 0);
   clip_box();
-  line({hsk.left, y}, {hsk.right, y});
+  isobar_line(hsk, p, 0);
 }
 
 void hpisotherm(float t) { isotherm_from(t, kPrintBackground.isotherm_bottom); }
 
 void hpdry_adiabat(float theta) {
-  Polyline pl;
-  dry_adiabat_points(theta, kPrintBackground.adiabat_bottom, [&](float t, float p) { pl.to(diagram(t, p)); });
+  dry_adiabat_line(hsk, theta, kPrintBackground.adiabat_bottom);
 }
 
 void hptrace_temp() { profile_trace(ProfileTrace::kTemp); }

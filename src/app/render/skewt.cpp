@@ -67,7 +67,6 @@ void profile_trace(ProfileTrace kind, short width, short colour) {
 
 void isotherm_from(short colour, float t, float bottom_p) {
   const Pixel bottom = skewt_pixel(t, bottom_p);
-  const Pixel top = skewt_pixel(t, 100.0f);
   if (t >= -30.0f && t <= 50.0f) {
     setcolor(colour::kForeground);
     clip_whole();
@@ -77,7 +76,7 @@ void isotherm_from(short colour, float t, float bottom_p) {
   setcolor(colour);
   setcliprgn(static_cast<short>(skv.left + 3), static_cast<short>(skv.top + 3), static_cast<short>(skv.right - 55),
              static_cast<short>(skv.bottom - 5));
-  line(bottom, top);
+  isotherm_line(skv, t, bottom_p);
 }
 
 void mixratline_from(float w, float bottom) {
@@ -211,8 +210,7 @@ void isotherm(short colour, float t) { isotherm_from(colour, t, kScreenBackgroun
 void dry_adiabat(float theta) {
   setcliprgn(static_cast<short>(skv.left + 2), static_cast<short>(skv.top + 2), static_cast<short>(skv.right - 55),
              static_cast<short>(skv.bottom - 2));
-  Polyline pl;
-  dry_adiabat_points(theta, kScreenBackground.adiabat_bottom, [&](float t, float p) { pl.to(skewt_pixel(t, p)); });
+  dry_adiabat_line(skv, theta, kScreenBackground.adiabat_bottom);
 }
 
 double dry_adiabat_temp(float theta, float p) {
@@ -224,14 +222,13 @@ void mixratline(float w) { mixratline_from(w, kScreenBackground.isotherm_bottom)
 void isobar(short kind, float p) {
   const short y = pres_to_pix(p);
   if (kind != 0) {
-    line({skv.left, y}, {static_cast<short>(skv.left + 5), y});
-    line({skv.right, y}, {static_cast<short>(skv.right - 5), y});
+    isobar_line(skv, p, 5);
     return;
   }
   clip_whole();
   disp_param(strformat("%d", static_cast<int>(p)), static_cast<short>(skv.left - 2), static_cast<short>(y - 5));
   setcliprgn(skv.left, skv.top, static_cast<short>(skv.right - 55), skv.bottom);
-  line({skv.left, y}, {skv.right, y});
+  isobar_line(skv, p, 0);
 }
 
 void trace_temp(short width, short colour) {
