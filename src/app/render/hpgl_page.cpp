@@ -15,6 +15,7 @@
 #include "app/render/draw.h"
 #include "app/render/hpgl_canvas.h"
 #include "app/render/hpgl_detail.h"
+#include "app/render/hodo_grid.h"
 #include "app/render/hpgl_device.h"
 #include "app/render/hpgl_tables.h"
 #include "app/render/overlay.h"
@@ -273,24 +274,20 @@ void cape_area(int shading, bool virt, bool verbose) {
 
 // ---- hodograph -----------------------------------------------------------
 
+Pixel hodo_pixel(float dir, float spd) {
+  Pixel p;
+  hphodo_to_pix(dir, spd, p.x, p.y);
+  return p;
+}
+
 void hodo_axes() {
-  const int x0 = hodo(180.0f, 60.0f).x;
-  const int y0 = hodo(270.0f, 60.0f).y;
-  line({x0, hho.top}, {x0, hho.bottom});
-  line({hho.left, y0}, {hho.right, y0});
-  for (int s = hho.ring; s <= hho.range; s += hho.ring) {
-    const std::string n = strformat("%d", s);
-    for (float dir : {180.0f, 360.0f}) {
-      const Pt at = hodo(dir, static_cast<float>(s));
-      line({at.x - 30, at.y}, {at.x + 30, at.y});
-      label(n, at.x + 50, at.y + 30, 6, 0);
-    }
-    for (float dir : {90.0f, 270.0f}) {
-      const Pt at = hodo(dir, static_cast<float>(s));
-      line({at.x, at.y - 30}, {at.x, at.y + 30});
-      label(n, at.x - 50, at.y + 80, 6, 0);
-    }
-  }
+  hodo_axes_lines(hho, hodo_pixel);
+  hodo_ring_ticks(hho, hodo_pixel, 30, [](std::string_view t, Pixel p, bool across) {
+    if (across)
+      label(t, p.x + 50, p.y + 30, 6, 0);
+    else
+      label(t, p.x - 50, p.y + 80, 6, 0);
+  });
 }
 
 // ---- vertical motion ---------------------------------------------------------
@@ -494,11 +491,7 @@ void hpdraw_hodo() {
   hplabel_hodo();
 }
 
-void hphodo_circs() {
-  const Pt c = hodo(180.0f, 0.0f);
-  for (int s = hho.ring; s <= hho.range; s += hho.ring)
-    page_circle(c.x, c.y, std::abs(hodo(180.0f, static_cast<float>(s)).y - c.y));
-}
+void hphodo_circs() { hodo_rings(hho, hodo_pixel, RingRadius::kNorthSouth); }
 
 void hptrace_hodo() {
   if (!levels_with({"SPED", "DRCT"})) return;
