@@ -562,134 +562,41 @@ void hplvldata(std::string_view name, int x, int y, float p) {
 
 }  // namespace
 
-void hpdraw_skewt(std::FILE* fp) {
+// Each public routine draws on the plot file it is given, alone or within
+// the page.
+template <typename... A>
+void on_plot(std::FILE* fp, void (*draw)(A...), A... args) {
   PlotCanvas on(fp);
-  hpdraw_skewt();
+  draw(args...);
 }
 
-void hpisobar(std::FILE* fp, int kind, float p) {
-  PlotCanvas on(fp);
-  hpisobar(kind, p);
-}
-
-void hpisotherm(std::FILE* fp, float t) {
-  PlotCanvas on(fp);
-  hpisotherm(t);
-}
-
-void hpdry_adiabat(std::FILE* fp, float theta) {
-  PlotCanvas on(fp);
-  hpdry_adiabat(theta);
-}
-
-void hptrace_temp(std::FILE* fp) {
-  PlotCanvas on(fp);
-  hptrace_temp();
-}
-
-void hptrace_dwpt(std::FILE* fp) {
-  PlotCanvas on(fp);
-  hptrace_dwpt();
-}
-
-void hptrace_vtmp(std::FILE* fp) {
-  PlotCanvas on(fp);
-  hptrace_vtmp();
-}
-
-void hptrace_wetbulb(std::FILE* fp) {
-  PlotCanvas on(fp);
-  hptrace_wetbulb();
-}
-
-void hptrace_temp2(std::FILE* fp) {
-  PlotCanvas on(fp);
-  hptrace_temp2();
-}
-
-void hptrace_dwpt2(std::FILE* fp) {
-  PlotCanvas on(fp);
-  hptrace_dwpt2();
-}
-
-void hpplot_barbs(std::FILE* fp) {
-  PlotCanvas on(fp);
-  hpplot_barbs();
-}
-
-void hpplot_barbs2(std::FILE* fp) {
-  PlotCanvas on(fp);
-  hpplot_barbs2();
-}
-
+void hpdraw_skewt(std::FILE* fp) { on_plot(fp, hpdraw_skewt); }
+void hpisobar(std::FILE* fp, int kind, float p) { on_plot(fp, hpisobar, kind, p); }
+void hpisotherm(std::FILE* fp, float t) { on_plot(fp, hpisotherm, t); }
+void hpdry_adiabat(std::FILE* fp, float theta) { on_plot(fp, hpdry_adiabat, theta); }
+void hptrace_temp(std::FILE* fp) { on_plot(fp, hptrace_temp); }
+void hptrace_dwpt(std::FILE* fp) { on_plot(fp, hptrace_dwpt); }
+void hptrace_vtmp(std::FILE* fp) { on_plot(fp, hptrace_vtmp); }
+void hptrace_wetbulb(std::FILE* fp) { on_plot(fp, hptrace_wetbulb); }
+void hptrace_temp2(std::FILE* fp) { on_plot(fp, hptrace_temp2); }
+void hptrace_dwpt2(std::FILE* fp) { on_plot(fp, hptrace_dwpt2); }
+void hpplot_barbs(std::FILE* fp) { on_plot(fp, hpplot_barbs); }
+void hpplot_barbs2(std::FILE* fp) { on_plot(fp, hpplot_barbs2); }
 void hpwind_barb(std::FILE* fp, int x, int y, int size, int kind, float dir, float spd) {
-  PlotCanvas on(fp);
-  hpwind_barb(x, y, size, kind, dir, spd);
+  on_plot(fp, hpwind_barb, x, y, size, kind, dir, spd);
 }
-
-void hpplot_elevs(std::FILE* fp) {
-  PlotCanvas on(fp);
-  hpplot_elevs();
-}
-
-void hptrace_parcel(std::FILE* fp, float p, float t, float td) {
-  PlotCanvas on(fp);
-  hptrace_parcel(p, t, td);
-}
-
-void hpfill_cape(std::FILE* fp, int shading) {
-  PlotCanvas on(fp);
-  hpfill_cape(shading);
-}
-
-void hpdraw_hodo(std::FILE* fp) {
-  PlotCanvas on(fp);
-  hpdraw_hodo();
-}
-
-void hphodo_circs(std::FILE* fp) {
-  PlotCanvas on(fp);
-  hphodo_circs();
-}
-
-void hptrace_hodo(std::FILE* fp) {
-  PlotCanvas on(fp);
-  hptrace_hodo();
-}
-
-void hptrace_hodo2(std::FILE* fp) {
-  PlotCanvas on(fp);
-  hptrace_hodo2();
-}
-
-void hplabel_hodo(std::FILE* fp) {
-  PlotCanvas on(fp);
-  hplabel_hodo();
-}
-
-void hpplot_uvvs(std::FILE* fp) {
-  PlotCanvas on(fp);
-  hpplot_uvvs();
-}
-
-void broma_label(std::FILE* fp, int x, int y) {
-  PlotCanvas on(fp);
-  broma_label(x, y);
-}
-
-void hptrace_parcelx(std::FILE* fp, float p, float t, float td) {
-  PlotCanvas on(fp);
-  hptrace_parcelx(p, t, td);
-}
-
-void hpfill_capex(std::FILE* fp, int shading) {
-  PlotCanvas on(fp);
-  hpfill_capex(shading);
-}
-
-void hplvldata(std::FILE* fp, std::string_view label, int x, int y, float p) {
-  PlotCanvas on(fp);
-  hplvldata(label, x, y, p);
-}
+void hpplot_elevs(std::FILE* fp) { on_plot(fp, hpplot_elevs); }
+void hptrace_parcel(std::FILE* fp, float p, float t, float td) { on_plot(fp, hptrace_parcel, p, t, td); }
+void hpfill_cape(std::FILE* fp, int shading) { on_plot(fp, hpfill_cape, shading); }
+void hpdraw_hodo(std::FILE* fp) { on_plot(fp, hpdraw_hodo); }
+void hphodo_circs(std::FILE* fp) { on_plot(fp, hphodo_circs); }
+void hptrace_hodo(std::FILE* fp) { on_plot(fp, hptrace_hodo); }
+void hptrace_hodo2(std::FILE* fp) { on_plot(fp, hptrace_hodo2); }
+void hplabel_hodo(std::FILE* fp) { on_plot(fp, hplabel_hodo); }
+void hpplot_uvvs(std::FILE* fp) { on_plot(fp, hpplot_uvvs); }
+void broma_label(std::FILE* fp, int x, int y) { on_plot(fp, broma_label, x, y); }
+void hptrace_parcelx(std::FILE* fp, float p, float t, float td) { on_plot(fp, hptrace_parcelx, p, t, td); }
+void hpfill_capex(std::FILE* fp, int shading) { on_plot(fp, hpfill_capex, shading); }
+void hplvldata(std::FILE* fp, std::string_view label, int x, int y, float p) { on_plot(fp, hplvldata, label, x, y, p); }
 
 }  // namespace broma
