@@ -190,23 +190,12 @@ void profile_trace(ProfileTrace kind) {
 // surface, so the lowest wind always gets its barb.
 void barb_column(int x, int kind) {
   if (!levels_with({"PRES", "HGHT", "SPED", "DRCT"})) return;
-  const int pc = getParmIndex("PRES"), hc = getParmIndex("HGHT");
-  const int dc = getParmIndex("DRCT"), sc = getParmIndex("SPED");
   page_unclip();
   line({x, hsk.top}, {x, hsk.bottom});
-  float last_p = 1100.0f;   // the overlay's column measures from a pressure
-  float last_h = RMISSD;  // the current one from the barbed height
-  for (int i = 0; i < sndg_levels(); ++i) {
-    const float p = sndg_value(i, pc), d = sndg_value(i, dc);
-    if (!qc(d) || !qc(p) || p < 100.0f) continue;
-    const float h = sndg_value(i, hc);
-    const float floor = kind == 0 ? last_h : i_hght(last_p, 0);
-    if (h > floor + 400.0f) {
-      hpwind_barb(x, hppres_to_pix(p), 45, kind, d, sndg_value(i, sc));
-      last_p = p;
-      last_h = h;
-    }
-  }
+  // The overlay's column measures from a pressure, the current one from
+  // the barbed height.
+  const BarbColumnRule rule{kind == 0 ? BarbSpacing::kFromHeight : BarbSpacing::kFromPressure, LevelCheck::kPage};
+  barb_column_levels(rule, [&](float p, float d, float s) { hpwind_barb(x, hppres_to_pix(p), 45, kind, d, s); });
 }
 
 // The parcel's virtual temperature at q on its moist adiabat from the LCL.

@@ -3,6 +3,7 @@
 #include "app/core/profile.h"
 #include "app/core/sounding.h"
 #include "app/core/thermo.h"
+#include "common/missing.h"
 
 namespace broma {
 
@@ -51,6 +52,29 @@ void profile_trace_points(ProfileTrace kind, LevelCheck check, const std::functi
     if (!has_source(kind, check, t, td)) continue;
     const float x = shown(kind, p, t, td);
     if (usable(kind, check, p, x)) point(x, p);
+  }
+}
+
+void barb_column_levels(const BarbColumnRule& rule, const std::function<void(float p, float dir, float spd)>& barb) {
+  const int pc = getParmIndex("PRES"), hc = getParmIndex("HGHT");
+  const int dc = getParmIndex("DRCT"), sc = getParmIndex("SPED");
+  const bool screen = rule.check == LevelCheck::kScreen;
+  float last_p = 1100.0f;
+  float last_h = RMISSD;
+  for (int i = 0; i < sndg_levels(); ++i) {
+    const float p = sndg_value(i, pc), d = sndg_value(i, dc);
+    if (p < 100.0f) {
+      if (screen) break;
+      continue;
+    }
+    if (!qc(d) || (!screen && !qc(p))) continue;
+    const float h = sndg_value(i, hc);
+    const float floor = rule.spacing == BarbSpacing::kFromHeight ? last_h : i_hght(last_p, 0);
+    if (h > floor + 400.0f) {
+      barb(p, d, sndg_value(i, sc));
+      last_p = p;
+      last_h = h;
+    }
   }
 }
 

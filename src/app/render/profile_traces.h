@@ -14,4 +14,20 @@ enum class LevelCheck { kScreen, kPage };
 // point(t C, p mb) for each level the trace passes, in the sounding's order.
 void profile_trace_points(ProfileTrace kind, LevelCheck check, const std::function<void(float t, float p)>& point);
 
+// The levels of a barb column: from the bottom up to 100 mb, each level
+// with a direction that lies more than 400 m above the last one barbed.
+// The screen ends the column at the first level above 100 mb; the page
+// skips such levels and those without a pressure.
+enum class BarbSpacing {
+  kFromPressure,  // above the height at the last barbed pressure (first: 1100 mb)
+  kFromHeight,    // above the last barbed height (the first level always passes)
+};
+struct BarbColumnRule {
+  BarbSpacing spacing;
+  LevelCheck check;
+};
+// barb(p mb, direction, speed kt) for each level barbed. The caller checks
+// that the columns are there.
+void barb_column_levels(const BarbColumnRule& rule, const std::function<void(float p, float dir, float spd)>& barb);
+
 }  // namespace broma

@@ -153,19 +153,9 @@ void title() {
 
 void barbs_at(short x) {
   if (!has_columns({"PRES", "HGHT", "DRCT", "SPED"})) return;
-  const int pc = getParmIndex("PRES"), hc = getParmIndex("HGHT");
-  const int dc = getParmIndex("DRCT"), sc = getParmIndex("SPED");
   clip_whole();
-  float last = 1100.0f;
-  for (int i = 0; i < sndg_levels(); ++i) {
-    const float p = sndg_value(i, pc);
-    if (p < 100.0f) break;
-    if (!qc(sndg_value(i, dc))) continue;
-    if (sndg_value(i, hc) > i_hght(last, 0) + 400.0f) {
-      wind_barb(sndg_value(i, dc), sndg_value(i, sc), x, pres_to_pix(p), 3);
-      last = p;
-    }
-  }
+  barb_column_levels({BarbSpacing::kFromPressure, LevelCheck::kScreen},
+                     [x](float p, float d, float s) { wind_barb(d, s, x, pres_to_pix(p), 3); });
 }
 
 // The fixed-column traces: pressure in column 1, the value in column c.

@@ -59,5 +59,32 @@ TEST_F(ProfileTraces, ShownValues) {
   }
 }
 
+// Barb columns: 400 m spacing, levels without a direction passed over; the
+// screen's column ends at a level it cannot place, the page's goes on past
+// it.
+TEST_F(ProfileTraces, BarbColumnLevels) {
+  current({{1000, 100, 20, 10, 180, 20},
+           {980, 300, 19, 9, 185, 21},    // 200 m up: too close
+           {950, 600, 18, 8, RMISSD, 22},  // no direction
+           {940, 700, 17, 7, 190, 23},
+           {RMISSD, 1500, 15, 5, 200, 25},
+           {800, 2000, 10, 0, 210, 30},
+           {90, 17000, -60, -70, 220, 40}});
+  using S = BarbSpacing;
+  using L = LevelCheck;
+  const struct {
+    BarbColumnRule rule;
+    std::vector<float> pressures;
+  } cases[] = {
+      {{S::kFromPressure, L::kScreen}, {1000, 940}},
+      {{S::kFromPressure, L::kPage}, {1000, 940, 800}},
+  };
+  for (const auto& c : cases) {
+    std::vector<float> got;
+    barb_column_levels(c.rule, [&](float p, float, float) { got.push_back(p); });
+    EXPECT_EQ(got, c.pressures) << static_cast<int>(c.rule.spacing) << static_cast<int>(c.rule.check);
+  }
+}
+
 }  // namespace
 }  // namespace broma
