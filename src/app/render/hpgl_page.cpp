@@ -206,15 +206,11 @@ float moist_vtmp(float plcl, float tlcl, float q) {
 
 float moist_temp(float plcl, float tlcl, float q) { return wetlift(plcl, tlcl, q); }
 
-// The parcel trace from (p, t, td) up to 100 mb (parcel_path.h); nothing
-// without a start or an LCL. virt: in virtual temperature.
+// The parcel trace from (p, t, td) up to 100 mb (parcel_path.h). virt: in
+// virtual temperature.
 void parcel_trace(float p, float t, float td, bool virt) {
-  if (!qc(p) || !qc(t) || !qc(td) || p <= 0.0f) return;
-  float plcl, tlcl;
-  drylift(plcl, tlcl, p, t, td);
-  if (!qc(plcl) || !qc(tlcl) || plcl <= 0.0f) return;
   Polyline pl;
-  parcel_path(p, t, td, [&](float q, float tq, float tdq) { pl.to(diagram(virt ? virtemp(q, tq, tdq) : tq, q)); });
+  parcel_trace_points(p, t, td, virt, LevelCheck::kPage, [&](float shown, float q) { pl.to(diagram(shown, q)); });
 }
 
 // The environment's virtual temperature at p.
