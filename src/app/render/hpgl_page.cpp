@@ -506,19 +506,14 @@ void hplabel_hodo() {
 
 void hpplot_uvvs() {
   if (!levels_with({"PRES", "OMEG"})) return;
-  const int pc = getParmIndex("PRES"), oc = getParmIndex("OMEG");
   page_unclip();
   pen(kLineSolid, 0.25f);
   const int d = hsk.right + 1900;
-  int bars = 0;
-  for (int i = 0; i < sndg_levels(); ++i) {
-    const float w = sndg_value(i, oc), p = sndg_value(i, pc);
-    if (!qc(w) || w >= 1.0f || !qc(p) || p <= 0.0f) continue;
+  const int bars = omega_bar_levels(LevelCheck::kPage, [d](float p, float w) {
     pen(kLineSolid, omega_width(std::abs(static_cast<int>(w * 1000.0f))));
     const int y = hppres_to_pix(p);
     line({d, y}, {static_cast<int>(static_cast<float>(d) - 15.0f * w * 1000.0f), y});
-    ++bars;
-  }
+  });
   if (bars >= 6) omega_guides(d);
 }
 

@@ -78,4 +78,17 @@ void barb_column_levels(const BarbColumnRule& rule, const std::function<void(flo
   }
 }
 
+int omega_bar_levels(LevelCheck check, const std::function<void(float p, float omega)>& bar) {
+  const int pc = getParmIndex("PRES"), oc = getParmIndex("OMEG");
+  int bars = 0;
+  for (int i = 0; i < sndg_levels(); ++i) {
+    const float w = sndg_value(i, oc), p = sndg_value(i, pc);
+    if (!qc(w) || w >= 1.0f) continue;
+    if (check == LevelCheck::kPage && (!qc(p) || p <= 0.0f)) continue;
+    bar(p, w);
+    ++bars;
+  }
+  return bars;
+}
+
 }  // namespace broma

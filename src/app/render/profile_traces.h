@@ -30,4 +30,9 @@ struct BarbColumnRule {
 // that the columns are there.
 void barb_column_levels(const BarbColumnRule& rule, const std::function<void(float p, float dir, float spd)>& barb);
 
+// The levels of the vertical-motion bars: each level with an omega below
+// 1 mb/s (the page also needs a pressure it can place). bar(p mb, omega
+// mb/s) for each; returns how many. The caller checks the columns.
+int omega_bar_levels(LevelCheck check, const std::function<void(float p, float omega)>& bar);
+
 }  // namespace broma

@@ -297,18 +297,13 @@ void plot_barbs2() { barbs_at(static_cast<short>(skv.right - 80)); }
 
 void vvel_profile() {
   if (!has_columns({"PRES", "OMEG"})) return;
-  const int pc = getParmIndex("PRES"), oc = getParmIndex("OMEG");
   clip_whole();
   const short x0 = static_cast<short>(skv.left + 40);
-  int bars = 0;
-  for (int i = 0; i < sndg_levels(); ++i) {
-    const float om = sndg_value(i, oc);
-    if (!qc(om) || om >= 1.0f) continue;
+  const int bars = omega_bar_levels(LevelCheck::kScreen, [x0](float p, float om) {
     setcolor(om >= 0.0f ? 25 : 12);
-    const short y = pres_to_pix(sndg_value(i, pc));
+    const short y = pres_to_pix(p);
     line({x0, y}, {static_cast<short>(x0 - 2 * static_cast<int>(om * 1000.0f)), y});
-    ++bars;
-  }
+  });
   if (bars <= 5) return;
   setcolor(colour::kMagenta);
   const short y0 = static_cast<short>(skv.top + 40), y1 = static_cast<short>(skv.bottom - 10);
