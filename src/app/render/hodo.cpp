@@ -68,15 +68,9 @@ short band_colour(float agl_height, bool previous) {
 // through shift (storm-relative in mode 2).
 template <typename Colour>
 void wind_polyline(bool storm_relative, Colour&& colour) {
-  const int hc = getParmIndex("HGHT"), dc = getParmIndex("DRCT"), sc = getParmIndex("SPED");
-  const float top = msl(12000.0f);
   const float su = ucomp(st_dir, st_spd), sv = vcomp(st_dir, st_spd);
   bool started = false;
-  for (int i = 0; i < sndg_levels(); ++i) {
-    const float h = sndg_value(i, hc);
-    if (h > top) break;
-    const float d = sndg_value(i, dc), s = sndg_value(i, sc);
-    if (!valid_wind(d, s)) continue;
+  hodo_trace_levels(msl(12000.0f), [&](float h, float d, float s) {
     Pixel p = wind_pix(d, s);
     if (storm_relative) {
       const float u = ucomp(d, s) - su, v = vcomp(d, s) - sv;
@@ -89,7 +83,7 @@ void wind_polyline(bool storm_relative, Colour&& colour) {
       moveto(p.x, p.y);
     }
     started = true;
-  }
+  });
 }
 
 // Kilometre labels: for the levels up to 9 km above ground, the level's

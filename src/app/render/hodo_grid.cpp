@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/core/sounding.h"
+#include "app/core/thermo.h"
 #include "app/render/draw.h"
 #include "common/strformat.h"
 
@@ -46,6 +48,16 @@ void hodo_ring_ticks(const HodoLayout& lay, const HodoPlace& place, int tick, co
       segment(p.x, p.y - tick, p.x, p.y + tick);
       label(t, p, false);
     }
+  }
+}
+
+void hodo_trace_levels(std::optional<float> top, const std::function<void(float h, float dir, float spd)>& level) {
+  const int hc = getParmIndex("HGHT"), dc = getParmIndex("DRCT"), sc = getParmIndex("SPED");
+  for (int i = 0; i < sndg_levels(); ++i) {
+    const float h = sndg_value(i, hc);
+    if (top && h > *top) break;
+    const float d = sndg_value(i, dc), s = sndg_value(i, sc);
+    if (qc(d) && qc(s)) level(h, d, s);
   }
 }
 

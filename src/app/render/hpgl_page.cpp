@@ -480,12 +480,8 @@ void hphodo_circs() { hodo_rings(hho, hodo_pixel, RingRadius::kNorthSouth); }
 
 void hptrace_hodo() {
   if (!levels_with({"SPED", "DRCT"})) return;
-  const int dc = getParmIndex("DRCT"), sc = getParmIndex("SPED");
   Polyline pl;
-  for (int i = 0; i < sndg_levels(); ++i) {
-    const float d = sndg_value(i, dc), s = sndg_value(i, sc);
-    if (qc(d) && qc(s)) pl.to(hodo(d, s));
-  }
+  hodo_trace_levels(std::nullopt, [&](float, float d, float s) { pl.to(hodo(d, s)); });
 }
 
 void hptrace_hodo2() { hptrace_hodo(); }
