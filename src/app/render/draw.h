@@ -104,6 +104,20 @@ void draw_text(std::string_view text, int x, int y);
 // Right end of the text at x.
 void draw_right(std::string_view text, int x, int y);
 
+// A polyline drawn point by point, its first point a move; points left out
+// between are bridged.
+class LinePath {
+ public:
+  void to(int x, int y) {
+    const auto sx = static_cast<short>(x), sy = static_cast<short>(y);
+    started_ ? lineto(sx, sy) : moveto(sx, sy);
+    started_ = true;
+  }
+
+ private:
+  bool started_ = false;
+};
+
 // The printed page's calls, in its units (canvas.h); back ends in pixels
 // draw nothing of them.
 void select_pen(int pen, int line_type, int shading, float width);

@@ -71,26 +71,26 @@ struct Pt {
 
 Pt diagram(float t, float p) { return {hptemp_to_pix(t, p), hppres_to_pix(p)}; }
 
+Pixel hodo_pixel(float dir, float spd) {
+  Pixel p;
+  hphodo_to_pix(dir, spd, p.x, p.y);
+  return p;
+}
+
 Pt hodo(float dir, float spd) {
-  short x, y;
-  hphodo_to_pix(dir, spd, x, y);
-  return {x, y};
+  const Pixel p = hodo_pixel(dir, spd);
+  return {p.x, p.y};
 }
 
 void line(Pt a, Pt b) { draw_line(a.x, a.y, b.x, b.y); }
 
-short s16(int v) { return static_cast<short>(v); }
-
 // A polyline whose first point is a move.
 class Polyline {
  public:
-  void to(Pt p) {
-    started_ ? lineto(s16(p.x), s16(p.y)) : moveto(s16(p.x), s16(p.y));
-    started_ = true;
-  }
+  void to(Pt p) { path_.to(p.x, p.y); }
 
  private:
-  bool started_ = false;
+  LinePath path_;
 };
 
 void clip_box() { page_clip(hsk.right, hsk.top, hsk.left, hsk.bottom); }
@@ -98,13 +98,6 @@ void clip_box() { page_clip(hsk.right, hsk.top, hsk.left, hsk.bottom); }
 // The pen of most of the page: pen 1, full shading.
 void pen(int ltype, float width, int shading = 100) { select_pen(1, ltype, shading, width); }
 
-void label(std::string_view text, int x, int y, int size, int weight) { page_text(text, x, y, {size, weight}); }
-void right(std::string_view text, int x, int y, int size, int weight) {
-  page_text(text, x, y, {size, weight}, TextAnchor::kEnd);
-}
-void centred(std::string_view text, int x, int y, int size, int weight) {
-  page_text(text, x, y, {size, weight}, TextAnchor::kCentre);
-}
 
 // ---- skew-T ------------------------------------------------------------
 
@@ -258,12 +251,6 @@ void cape_area(int shading, bool virt, bool verbose) {
 }
 
 // ---- hodograph -----------------------------------------------------------
-
-Pixel hodo_pixel(float dir, float spd) {
-  Pixel p;
-  hphodo_to_pix(dir, spd, p.x, p.y);
-  return p;
-}
 
 void hodo_axes() {
   hodo_axes_lines(hho, hodo_pixel);

@@ -31,13 +31,6 @@ void pen(int shading, float width) { select_pen(1, kLineSolid, shading, width); 
 
 void outline(int x1, int y1, int x2, int y2) { page_rectangle(x1, y1, x2, y2); }
 
-void label(std::string_view text, int x, int y, int size, int weight) { page_text(text, x, y, {size, weight}); }
-void right(std::string_view text, int x, int y, int size, int weight) {
-  page_text(text, x, y, {size, weight}, TextAnchor::kEnd);
-}
-void centred(std::string_view text, int x, int y, int size, int weight) {
-  page_text(text, x, y, {size, weight}, TextAnchor::kCentre);
-}
 
 std::string value(float v, int decimals, std::string_view suffix = "") { return qc2(suffix, decimals, v); }
 

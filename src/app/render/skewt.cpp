@@ -32,18 +32,6 @@ void line(Pixel a, Pixel b) {
 
 void clip_box() { setcliprgn(skv.left, skv.top, skv.right, skv.bottom); }
 
-// A polyline through the points that pass; skipped levels are bridged.
-class Polyline {
- public:
-  void to(Pixel p) {
-    started_ ? lineto(p.x, p.y) : moveto(p.x, p.y);
-    started_ = true;
-  }
-
- private:
-  bool started_ = false;
-};
-
 // The text of the surface value in F at the lowest level with a valid
 // temperature; empty when that value is missing.
 std::string surface_label(int col, float& p) {
@@ -55,8 +43,11 @@ std::string surface_label(int col, float& p) {
 }
 
 void trace(ProfileTrace kind) {
-  Polyline pl;
-  profile_trace_points(kind, LevelCheck::kScreen, [&](float t, float p) { pl.to(skewt_pixel(t, p)); });
+  LinePath pl;
+  profile_trace_points(kind, LevelCheck::kScreen, [&](float t, float p) {
+    const Pixel at = skewt_pixel(t, p);
+    pl.to(at.x, at.y);
+  });
 }
 
 void profile_trace(ProfileTrace kind, short width, short colour) {
@@ -163,11 +154,12 @@ void fixed_column_trace(short width, std::size_t c) {
   if (!sndg) return;
   setlinestyle(1, width);
   clip_box();
-  Polyline pl;
+  LinePath pl;
   for (int i = 0; i < numlvl && i < static_cast<int>(sndg->size()); ++i) {
     const std::vector<float>& row = (*sndg)[static_cast<std::size_t>(i)];
     if (row.size() <= c || row[c] <= -200.0f) continue;
-    pl.to(skewt_pixel(row[c], row[1]));
+    const Pixel at = skewt_pixel(row[c], row[1]);
+    pl.to(at.x, at.y);
   }
 }
 

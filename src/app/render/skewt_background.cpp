@@ -79,11 +79,10 @@ void isobar_line(const SkewTLayout& lay, float p, int tick) {
 void isotherm_line(const SkewTLayout& lay, float t, float bottom) { segment(at(lay, t, bottom), at(lay, t, 100.0f)); }
 
 void dry_adiabat_line(const SkewTLayout& lay, float theta, float bottom) {
-  bool started = false;
+  LinePath path;
   dry_adiabat_points(theta, bottom, [&](float t, float p) {
     const Pixel q = at(lay, t, p);
-    started ? lineto(q.x, q.y) : moveto(q.x, q.y);
-    started = true;
+    path.to(q.x, q.y);
   });
 }
 
