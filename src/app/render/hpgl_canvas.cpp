@@ -10,7 +10,8 @@ namespace broma {
 
 namespace {
 
-// The screen's six faces in points and weights (slot 0 unused).
+// The screen's six faces by their X names' point sizes, bold as weight 3
+// (slot 0 unused).
 constexpr PageFont kSlotFaces[7] = {{10, 0}, {14, 3}, {10, 3}, {12, 0}, {10, 0}, {8, 0}, {10, 3}};
 
 const PageFont& slot_face(int slot) { return kSlotFaces[slot >= 1 && slot <= 6 ? slot : 0]; }
