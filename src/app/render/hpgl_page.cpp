@@ -492,7 +492,7 @@ void hpplot_uvvs() {
   page_unclip();
   pen(kLineSolid, 0.25f);
   const int d = hsk.right + 1900;
-  const int bars = omega_bar_levels(LevelCheck::kPage, [d](float p, float w) {
+  const int bars = omega_bar_levels(LevelCheck::kPage, [&](float p, float w) {
     pen(kLineSolid, omega_width(std::abs(static_cast<int>(w * 1000.0f))));
     const int y = hppres_to_pix(p);
     line({d, y}, {static_cast<int>(static_cast<float>(d) - 15.0f * w * 1000.0f), y});
