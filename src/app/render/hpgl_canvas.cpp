@@ -19,16 +19,6 @@ const PageFont& slot_face(int slot) { return kSlotFaces[slot >= 1 && slot <= 6 ?
 // Plotter units of a point size.
 int units(int points) { return points * 1016 / 72; }
 
-int fill_kind(const PageFill& f) {
-  switch (f.kind) {
-    case PageFill::Kind::kCurrent: return 1;
-    case PageFill::Kind::kFaint: return 2;
-    case PageFill::Kind::kShaded:
-    case PageFill::Kind::kOutline: break;
-  }
-  return 0;
-}
-
 }  // namespace
 
 bool HpglCanvas::load_font(int slot, const std::string&, FontMetrics& metrics) {
@@ -97,18 +87,18 @@ void HpglCanvas::page_text(std::string_view text, int x, int y, const PageFont& 
 }
 
 void HpglCanvas::page_rectangle(const PageBox& box, const PageFill& fill) {
-  hprectangle(fp_, box.x1, box.y1, box.x2, box.y2, fill.kind == PageFill::Kind::kShaded ? 1 : 0, fill.shading);
+  hprectangle(fp_, box, fill);
   at_ = PagePoint{box.x1, box.y1};
 }
 
 void HpglCanvas::page_triangle(PagePoint a, PagePoint b, PagePoint c, const PageFill& fill) {
-  hptriangle(fp_, a.x, a.y, b.x, b.y, c.x, c.y, fill_kind(fill));
+  hptriangle(fp_, a, b, c, fill);
   at_ = c;
 }
 
 void HpglCanvas::page_polygon(std::span<const PagePoint> points, const PageFill& fill) {
   if (points.empty()) return;
-  hppolygon(fp_, points, fill.kind == PageFill::Kind::kOutline ? -1 : fill.shading, fill.see_through);
+  hppolygon(fp_, points, fill);
   at_ = points.front();
 }
 

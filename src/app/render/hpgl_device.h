@@ -53,10 +53,12 @@ void hprectangle(std::FILE* fp, int x1, int y1, int x2, int y2, int fill, int sh
 // outline only.
 void hptriangle(std::FILE* fp, int x1, int y1, int x2, int y2, int x3, int y3, int kind);
 void hpcircle(std::FILE* fp, int x, int y, int radius);
-// A polygon closed back to its first point, filled at the shading
-// (percent; negative: outline only). see_through: transparency goes on
-// before the fill.
-void hppolygon(std::FILE* fp, std::span<const PagePoint> points, int shading, bool see_through);
+// The shapes by a fill record: the same commands as the forms above, a
+// see-through fill turning transparency on before it fills.
+void hprectangle(std::FILE* fp, const PageBox& box, const PageFill& fill);
+void hptriangle(std::FILE* fp, PagePoint a, PagePoint b, PagePoint c, const PageFill& fill);
+// Closed back to its first point.
+void hppolygon(std::FILE* fp, std::span<const PagePoint> points, const PageFill& fill);
 void hptransparent(std::FILE* fp, bool on);
 void hpcliprgn(std::FILE* fp, int x1, int y1, int x2, int y2);
 // The whole page.

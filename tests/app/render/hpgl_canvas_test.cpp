@@ -57,10 +57,11 @@ TEST_F(HpglCanvasTest, PixelBackEndsIgnoreThePagesCalls) {
   EXPECT_TRUE(rec->calls.empty());
 }
 
-// The screen's calls on paper: the pen is lifted to a line's start only
-// when it is elsewhere; rectangles and circles become the plotter's own;
-// the window's read-outs have no place on paper.
-TEST_F(HpglCanvasTest, ScreenCallsOnPaper) {
+// Calls on paper: the pen is lifted to a line's start only when it is
+// elsewhere; the screen's rectangles and circles become the plotter's own;
+// the window's read-outs have no place on paper; every shape takes every
+// fill.
+TEST_F(HpglCanvasTest, CallsOnPaper) {
   const struct {
     const char* name;
     std::function<void()> draw;
@@ -84,6 +85,14 @@ TEST_F(HpglCanvasTest, ScreenCallsOnPaper) {
          page_polygon(pts, {});
        },
        "PM0;PU0,10126;PD10,10126;PD0,10116;PD0,10126;PM2;EP;"},
+      {"faint polygon",
+       [] {
+         const PagePoint pts[] = {{0, 0}, {10, 0}, {0, 10}};
+         page_polygon(pts, {PageFill::Kind::kFaint});
+       },
+       "PM0;PU0,10126;PD10,10126;PD0,10116;PD0,10126;PM2;FT10,.3;FP;"},
+      {"see-through rectangle", [] { page_rectangle(0, 0, 10, 20, {PageFill::Kind::kShaded, 20, true}); },
+       "PU0,10126;PM0;PD10,10126;PD10,10106;PD0,10106;PD0,10126;PM2;TR1;FT10,20;FP;"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
