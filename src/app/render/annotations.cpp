@@ -70,13 +70,10 @@ void store_effective_layer() {
 
 void trace_parcel(float pres, float temp, float dwpt) {
   auto draw = [&](bool virtual_path) {
-    bool first = true;
-    parcel_path(pres, temp, dwpt, [&](float p, float t, float td) {
-      const float shown = virtual_path ? virtemp(p, t, td) : t;
-      if (!qc(shown)) return;
-      const Pixel at = skewt_pixel(shown, p);
-      first ? moveto(at.x, at.y) : lineto(at.x, at.y);
-      first = false;
+    LinePath path;
+    parcel_trace_points(pres, temp, dwpt, virtual_path, LevelCheck::kScreen, [&](float t, float p) {
+      const Pixel at = skewt_pixel(t, p);
+      path.to(at.x, at.y);
     });
   };
   setcolor(colour::kWhite);

@@ -1,6 +1,7 @@
 #include "app/render/barb.h"
 
 #include "app/core/thermo.h"
+#include "app/render/draw.h"
 #include "common/missing.h"
 
 namespace broma {
@@ -8,6 +9,8 @@ namespace broma {
 namespace {
 
 BarbPoint at(float x, float y) { return {static_cast<int>(x), static_cast<int>(y)}; }
+
+PagePoint page(BarbPoint p) { return {p.x, p.y}; }
 
 }  // namespace
 
@@ -38,6 +41,18 @@ void wind_barb_strokes(float dir, float spd, int x, int y, int size, const BarbF
     pen.line(c, {c.x - (c.x - tip.x) / 2, c.y - (c.y - tip.y) / 2});
   else
     pen.line(c, at(static_cast<float>(c.x + tip.x) / 2.0f, static_cast<float>(c.y + tip.y) / 2.0f));
+}
+
+void draw_wind_barb(float dir, float spd, int x, int y, int size, const BarbStyle& style) {
+  if (style.foot_box) outline_box(x - 1, y - 1, x + 1, y + 1);
+  BarbPen pen;
+  pen.line = [](BarbPoint from, BarbPoint to) { draw_line(from.x, from.y, to.x, to.y); };
+  pen.pennant = [&style](BarbPoint a, BarbPoint tip, BarbPoint b) {
+    if (style.pennant_fill) page_triangle(page(a), page(tip), page(b), *style.pennant_fill);
+    draw_line(a.x, a.y, tip.x, tip.y);
+    lineto(static_cast<short>(b.x), static_cast<short>(b.y));
+  };
+  wind_barb_strokes(dir, spd, x, y, size, style.form, pen);
 }
 
 }  // namespace broma

@@ -5,6 +5,9 @@
 // clockwise side. Each picture keeps its own spacing and its own rounding of
 // the half flag's end, and draws the strokes with its own pen.
 #include <functional>
+#include <optional>
+
+#include "app/render/canvas.h"
 
 namespace broma {
 
@@ -33,5 +36,22 @@ struct BarbPen {
 // has no marks) with its foot at (x, y), size units per 1.5 kt-tenth of
 // shaft.
 void wind_barb_strokes(float dir, float spd, int x, int y, int size, const BarbForm& form, const BarbPen& pen);
+
+// How a picture draws its barbs through the canvas seam: the marks' form, a
+// small box round the foot (the screen's), and the pennants filled before
+// their outline (the page's).
+struct BarbStyle {
+  BarbForm form;
+  bool foot_box;
+  std::optional<PageFill> pennant_fill;
+};
+
+inline constexpr BarbStyle kScreenBarbStyle = {kScreenBarb, true, std::nullopt};
+inline constexpr BarbStyle kPrintBarbStyle = {kPrintBarb, false, PageFill{PageFill::Kind::kCurrent}};
+// The overlay's barbs on the page.
+inline constexpr BarbStyle kPrintLightBarbStyle = {kPrintBarb, false, PageFill{PageFill::Kind::kFaint}};
+
+// A barb drawn in the line style, colour or pen in force.
+void draw_wind_barb(float dir, float spd, int x, int y, int size, const BarbStyle& style);
 
 }  // namespace broma

@@ -2,9 +2,16 @@
 // The one seam every picture is drawn through. The primitives of draw.h keep
 // the graphics-context state (colour, font, line, dashes, clip, current
 // point) and hand each drawing call, with that state, to the back end in
-// use: Xlib for the program, an in-memory raster and a recorder for tests.
+// use: Xlib for the program, an in-memory raster and a recorder for tests,
+// the plotter file for the printed page.
+//
+// A page on paper is drawn in the plotter's units with pens, point sizes and
+// filled shapes of its own; those calls have their own entries, which the
+// back ends in pixels ignore (the screen never makes them).
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -45,6 +52,45 @@ struct FontMetrics {
   int descent = 0;
 };
 
+// A plotter pen: its number, line type (the plotter's numbering), shading
+// (percent) and width (mm).
+struct PagePen {
+  int pen = 1;
+  int line_type = 0;
+  int shading = 100;
+  float width = 0.0f;
+};
+
+// A page text's point size, weight (0 medium, heavier above) and which end
+// of it stands at the given point.
+enum class TextAnchor { kStart, kEnd, kCentre };
+struct PageFont {
+  int size = 10;
+  int weight = 0;
+};
+
+struct PagePoint {
+  int x = 0;
+  int y = 0;
+};
+
+// A page clip by two corners; none: the whole page.
+struct PageBox {
+  int x1 = 0;
+  int y1 = 0;
+  int x2 = 0;
+  int y2 = 0;
+};
+
+// How a page shape is filled: outline only, at a shading (percent), at the
+// fill in force, or faintly (the overlay's pennants).
+struct PageFill {
+  enum class Kind { kOutline, kShaded, kCurrent, kFaint };
+  Kind kind = Kind::kOutline;
+  int shading = 0;
+  bool see_through = false;  // transparency turned on for this fill
+};
+
 class CanvasBackend {
  public:
   virtual ~CanvasBackend() = default;
@@ -68,6 +114,21 @@ class CanvasBackend {
   virtual void copy_to_window(const GcState& gc, int w, int h) = 0;
   // The pixmap was replaced by one of the new size (resize).
   virtual void resize(int w, int h) = 0;
+
+  // The current point moved without drawing.
+  virtual void move(int /*x*/, int /*y*/) {}
+
+  // Page calls, in the page's units.
+  virtual void select_pen(const PagePen&) {}
+  virtual void page_clip(const std::optional<PageBox>&) {}
+  virtual void page_text(std::string_view /*text*/, int /*x*/, int /*y*/, const PageFont&, TextAnchor) {}
+  // Rectangles by two corners; polygons are closed back to their first point.
+  virtual void page_rectangle(const PageBox&, const PageFill&) {}
+  virtual void page_triangle(PagePoint, PagePoint, PagePoint, const PageFill&) {}
+  virtual void page_polygon(std::span<const PagePoint>, const PageFill&) {}
+  virtual void page_circle(PagePoint /*centre*/, int /*radius*/) {}
+  // Whether fills let what is under them show (the plotter's transparency).
+  virtual void page_transparent(bool) {}
 };
 
 }  // namespace broma

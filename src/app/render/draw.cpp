@@ -121,6 +121,7 @@ void setcliprgn(short x1, short y1, short x2, short y2) {
 void clip_whole() { setcliprgn(1, 1, static_cast<short>(xwdth), static_cast<short>(xhght)); }
 
 void moveto(short x, short y) {
+  if (backend) backend->move(x, y);
   lpoints[0] = x;
   lpoints[1] = y;
 }
@@ -181,6 +182,58 @@ void fill_box(int x1, int y1, int x2, int y2) { rectangle(1, s16(x1), s16(y1), s
 void outline_box(int x1, int y1, int x2, int y2) { rectangle(0, s16(x1), s16(y1), s16(x2), s16(y2)); }
 void draw_text(std::string_view text, int x, int y) { outgtext(text, x, y); }
 void draw_right(std::string_view text, int x, int y) { disp_param(text, s16(x), s16(y)); }
+
+void select_pen(int pen, int line_type, int shading, float width) {
+  if (backend) backend->select_pen({pen, line_type, shading, width});
+}
+
+void page_clip(int x1, int y1, int x2, int y2) {
+  if (backend) backend->page_clip(PageBox{x1, y1, x2, y2});
+}
+
+void page_unclip() {
+  if (backend) backend->page_clip(std::nullopt);
+}
+
+void page_text(std::string_view text, int x, int y, PageFont font, TextAnchor anchor) {
+  if (backend) backend->page_text(text, x, y, font, anchor);
+}
+
+void page_rectangle(int x1, int y1, int x2, int y2, PageFill fill) {
+  if (backend) backend->page_rectangle({x1, y1, x2, y2}, fill);
+}
+
+void page_triangle(PagePoint a, PagePoint b, PagePoint c, PageFill fill) {
+  if (backend) backend->page_triangle(a, b, c, fill);
+}
+
+void page_polygon(std::span<const PagePoint> points, PageFill fill) {
+  if (backend) backend->page_polygon(points, fill);
+}
+
+void page_circle(int x, int y, int radius) {
+  if (backend) backend->page_circle({x, y}, radius);
+}
+
+void page_transparent(bool on) {
+  if (backend) backend->page_transparent(on);
+}
+
+CanvasSwap::CanvasSwap(std::unique_ptr<CanvasBackend> b)
+    : saved_(std::move(backend)), gc_(gc), fonts_(font_attrib), font_(font_struct), lpoints_(lpoints) {
+  backend = std::move(b);
+  gc = GcState{};
+  font_struct = nullptr;
+  lpoints.fill(0);
+}
+
+CanvasSwap::~CanvasSwap() {
+  backend = std::move(saved_);
+  gc = gc_;
+  font_attrib = fonts_;
+  font_struct = font_;
+  lpoints = lpoints_;
+}
 
 void copyarea(short x, short y, short w, short h) {
   if (!backend || w <= 0 || h <= 0) return;

@@ -104,4 +104,48 @@ void draw_text(std::string_view text, int x, int y);
 // Right end of the text at x.
 void draw_right(std::string_view text, int x, int y);
 
+// A polyline drawn point by point, its first point a move; points left out
+// between are bridged.
+class LinePath {
+ public:
+  void to(int x, int y) {
+    const auto sx = static_cast<short>(x), sy = static_cast<short>(y);
+    started_ ? lineto(sx, sy) : moveto(sx, sy);
+    started_ = true;
+  }
+
+ private:
+  bool started_ = false;
+};
+
+// The printed page's calls, in its units (canvas.h); back ends in pixels
+// draw nothing of them.
+void select_pen(int pen, int line_type, int shading, float width);
+void page_clip(int x1, int y1, int x2, int y2);
+void page_unclip();
+void page_text(std::string_view text, int x, int y, PageFont font, TextAnchor anchor = TextAnchor::kStart);
+void page_rectangle(int x1, int y1, int x2, int y2, PageFill fill = {});
+void page_triangle(PagePoint a, PagePoint b, PagePoint c, PageFill fill);
+void page_polygon(std::span<const PagePoint> points, PageFill fill);
+void page_circle(int x, int y, int radius);
+void page_transparent(bool on);
+
+// Draws through another back end (a print's) for its lifetime; the back
+// end, graphics-context state, fonts and current point in use before are
+// back afterwards, whatever the print set.
+class CanvasSwap {
+ public:
+  explicit CanvasSwap(std::unique_ptr<CanvasBackend> b);
+  ~CanvasSwap();
+  CanvasSwap(const CanvasSwap&) = delete;
+  CanvasSwap& operator=(const CanvasSwap&) = delete;
+
+ private:
+  std::unique_ptr<CanvasBackend> saved_;
+  GcState gc_;
+  std::array<FontMetrics, 7> fonts_;
+  const FontMetrics* font_;
+  std::array<short, 4> lpoints_;
+};
+
 }  // namespace broma

@@ -11,6 +11,7 @@
 #include "app/core/thermo.h"
 #include "app/core/winds.h"
 #include "app/render/draw.h"
+#include "app/render/hodo_grid.h"
 #include "app/render/layout.h"
 #include "app/render/overlay.h"
 #include "app/state/display_state.h"
@@ -67,15 +68,9 @@ short band_colour(float agl_height, bool previous) {
 // through shift (storm-relative in mode 2).
 template <typename Colour>
 void wind_polyline(bool storm_relative, Colour&& colour) {
-  const int hc = getParmIndex("HGHT"), dc = getParmIndex("DRCT"), sc = getParmIndex("SPED");
-  const float top = msl(12000.0f);
   const float su = ucomp(st_dir, st_spd), sv = vcomp(st_dir, st_spd);
   bool started = false;
-  for (int i = 0; i < sndg_levels(); ++i) {
-    const float h = sndg_value(i, hc);
-    if (h > top) break;
-    const float d = sndg_value(i, dc), s = sndg_value(i, sc);
-    if (!valid_wind(d, s)) continue;
+  hodo_trace_levels(msl(12000.0f), [&](float h, float d, float s) {
     Pixel p = wind_pix(d, s);
     if (storm_relative) {
       const float u = ucomp(d, s) - su, v = vcomp(d, s) - sv;
@@ -88,7 +83,7 @@ void wind_polyline(bool storm_relative, Colour&& colour) {
       moveto(p.x, p.y);
     }
     started = true;
-  }
+  });
 }
 
 // Kilometre labels: for the levels up to 9 km above ground, the level's
@@ -226,28 +221,19 @@ void rings_and_axes() {
   setcliprgn(static_cast<short>(hov.left + 2), static_cast<short>(hov.top + 1), static_cast<short>(hov.right - 3),
              static_cast<short>(hov.bottom - 3));
   setcolor(colour::kWhite);
-  const Pixel zero = wind_pix(0.0f, 0.0f);
-  line({zero.x, hov.top}, {zero.x, hov.bottom});
-  line({hov.left, zero.y}, {hov.right, zero.y});
+  hodo_axes_lines(hov, wind_pix);
   if (hov.ring <= 0) return;
   setcolor(colour::kDodgerBlue4);
   setlinestyle(2, 1);
-  for (int r = hov.ring; r <= hov.range; r += hov.ring) circle(zero, wind_pix(270.0f, static_cast<float>(r)).x - zero.x);
+  hodo_rings(hov, wind_pix, RingRadius::kEastWest);
   setcolor(colour::kForeground);
   set_font(font::kFixed);
-  for (int r = hov.ring; r <= hov.range; r += hov.ring) {
-    const std::string t = strformat("%d", r);
-    for (float d : {180.0f, 360.0f}) {
-      const Pixel p = wind_pix(d, static_cast<float>(r));
-      line({static_cast<short>(p.x - 3), p.y}, {static_cast<short>(p.x + 3), p.y});
+  hodo_ring_ticks(hov, wind_pix, 3, [](std::string_view t, Pixel p, bool across) {
+    if (across)
       disp_param(t, static_cast<short>(p.x - 4), static_cast<short>(p.y - 5));
-    }
-    for (float d : {90.0f, 270.0f}) {
-      const Pixel p = wind_pix(d, static_cast<float>(r));
-      line({p.x, static_cast<short>(p.y - 3)}, {p.x, static_cast<short>(p.y + 3)});
+    else
       outgtext(t, p.x - getgtextextent(t) / 2, p.y + 5);
-    }
-  }
+  });
 }
 
 void titles() {

@@ -1,10 +1,11 @@
 #pragma once
 // Values of the current sounding that the hardcopy's diagrams and tables
-// both need.
+// both need, and their way of writing texts.
 #include <initializer_list>
 #include <string_view>
 
 #include "app/core/parcel.h"
+#include "app/render/draw.h"
 
 namespace broma::hpgl_detail {
 
@@ -18,5 +19,14 @@ ParcelResult lift_current();
 float surface_pres();
 // True when the current sounding has levels and every one of the columns.
 bool levels_with(std::initializer_list<std::string_view> names);
+
+// Texts starting, ending or centred at x, in points and weights.
+inline void label(std::string_view text, int x, int y, int size, int weight) { page_text(text, x, y, {size, weight}); }
+inline void right(std::string_view text, int x, int y, int size, int weight) {
+  page_text(text, x, y, {size, weight}, TextAnchor::kEnd);
+}
+inline void centred(std::string_view text, int x, int y, int size, int weight) {
+  page_text(text, x, y, {size, weight}, TextAnchor::kCentre);
+}
 
 }  // namespace broma::hpgl_detail

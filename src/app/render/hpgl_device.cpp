@@ -56,6 +56,18 @@ void point(std::FILE* fp, std::string_view mnemonic, int x, int y) {
   Cmd(mnemonic).num(to16(x)).text(",").num(flip(y)).text(";").to(fp);
 }
 
+// Fills or outlines the polygon just defined.
+void fill_polygon(std::FILE* fp, const PageFill& fill) {
+  if (fill.see_through) put(fp, "TR1;");
+  switch (fill.kind) {
+    case PageFill::Kind::kOutline: put(fp, "EP;"); return;
+    case PageFill::Kind::kShaded: Cmd("FT10,").num(fill.shading).text(";").to(fp); break;
+    case PageFill::Kind::kCurrent: break;
+    case PageFill::Kind::kFaint: put(fp, "FT10,.3;"); break;
+  }
+  put(fp, "FP;");
+}
+
 void label(std::FILE* fp, std::string_view text, int x, int y, int size, int weight) {
   hpmoveto(fp, x, y);
   Cmd("AD1,21,2,1,4,").num(size).text(",5,0,6,").num(weight).text(",7,4148;SA;").to(fp);
@@ -125,41 +137,50 @@ void hpmoveto(std::FILE* fp, int x, int y) { point(fp, "PU", x, y); }
 void hplineto(std::FILE* fp, int x, int y) { point(fp, "PD", x, y); }
 
 void hprectangle(std::FILE* fp, int x1, int y1, int x2, int y2, int fill, int shading) {
-  hpmoveto(fp, x1, y1);
+  hprectangle(fp, {x1, y1, x2, y2}, fill == 1 ? PageFill{PageFill::Kind::kShaded, shading} : PageFill{});
+}
+
+void hprectangle(std::FILE* fp, const PageBox& b, const PageFill& fill) {
+  hpmoveto(fp, b.x1, b.y1);
   put(fp, "PM0;");
-  hplineto(fp, x2, y1);
-  hplineto(fp, x2, y2);
-  hplineto(fp, x1, y2);
-  hplineto(fp, x1, y1);
+  hplineto(fp, b.x2, b.y1);
+  hplineto(fp, b.x2, b.y2);
+  hplineto(fp, b.x1, b.y2);
+  hplineto(fp, b.x1, b.y1);
   put(fp, "PM2;");
-  if (fill == 1) {
-    Cmd("FT10,").num(shading).text(";").to(fp);
-    put(fp, "FP;");
-  } else {
-    put(fp, "EP;");
-  }
+  fill_polygon(fp, fill);
 }
 
 void hptriangle(std::FILE* fp, int x1, int y1, int x2, int y2, int x3, int y3, int kind) {
+  using K = PageFill::Kind;
+  hptriangle(fp, {x1, y1}, {x2, y2}, {x3, y3}, {kind == 1 ? K::kCurrent : kind == 2 ? K::kFaint : K::kOutline});
+}
+
+void hptriangle(std::FILE* fp, PagePoint a, PagePoint b, PagePoint c, const PageFill& fill) {
   put(fp, "PM0;");
-  hpmoveto(fp, x1, y1);
-  hplineto(fp, x2, y2);
-  hplineto(fp, x3, y3);
+  hpmoveto(fp, a.x, a.y);
+  hplineto(fp, b.x, b.y);
+  hplineto(fp, c.x, c.y);
   put(fp, "PM2;");
-  if (kind == 1) {
-    put(fp, "FP;");
-  } else if (kind == 2) {
-    put(fp, "FT10,.3;");
-    put(fp, "FP;");
-  } else {
-    put(fp, "EP;");
-  }
+  fill_polygon(fp, fill);
 }
 
 void hpcircle(std::FILE* fp, int x, int y, int radius) {
   hpmoveto(fp, x, y);
   Cmd("CI").num(radius).text(";").to(fp);
 }
+
+void hppolygon(std::FILE* fp, std::span<const PagePoint> points, const PageFill& fill) {
+  if (points.empty()) return;
+  put(fp, "PM0;");
+  hpmoveto(fp, points.front().x, points.front().y);
+  for (const PagePoint& p : points.subspan(1)) hplineto(fp, p.x, p.y);
+  hplineto(fp, points.front().x, points.front().y);
+  put(fp, "PM2;");
+  fill_polygon(fp, fill);
+}
+
+void hptransparent(std::FILE* fp, bool on) { put(fp, on ? "TR1;" : "TR0;"); }
 
 void hpcliprgn(std::FILE* fp, int x1, int y1, int x2, int y2) {
   Cmd("IW").num(to16(x1)).text(",").num(flip(y1)).text(",").num(to16(x2)).text(",").num(flip(y2)).text(";").to(fp);

@@ -7,9 +7,11 @@
 // Numbers are written the same whatever the process locale is.
 #include <cstdio>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
+#include "app/render/canvas.h"
 #include "app/render/layout.h"
 #include "common/stdio_file.h"
 
@@ -51,6 +53,13 @@ void hprectangle(std::FILE* fp, int x1, int y1, int x2, int y2, int fill, int sh
 // outline only.
 void hptriangle(std::FILE* fp, int x1, int y1, int x2, int y2, int x3, int y3, int kind);
 void hpcircle(std::FILE* fp, int x, int y, int radius);
+// The shapes by a fill record: the same commands as the forms above, a
+// see-through fill turning transparency on before it fills.
+void hprectangle(std::FILE* fp, const PageBox& box, const PageFill& fill);
+void hptriangle(std::FILE* fp, PagePoint a, PagePoint b, PagePoint c, const PageFill& fill);
+// Closed back to its first point.
+void hppolygon(std::FILE* fp, std::span<const PagePoint> points, const PageFill& fill);
+void hptransparent(std::FILE* fp, bool on);
 void hpcliprgn(std::FILE* fp, int x1, int y1, int x2, int y2);
 // The whole page.
 void hpclip_page(std::FILE* fp);

@@ -5,17 +5,22 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "app/core/profile.h"
 #include "app/core/sounding.h"
 #include "app/core/thermo.h"
 #include "app/input/text_sounding.h"
 #include "app/render/barb.h"
+#include "app/render/draw.h"
+#include "app/render/hpgl_canvas.h"
 #include "app/render/hpgl_detail.h"
+#include "app/render/hodo_grid.h"
 #include "app/render/hpgl_device.h"
 #include "app/render/hpgl_tables.h"
 #include "app/render/overlay.h"
 #include "app/render/parcel_path.h"
+#include "app/render/profile_traces.h"
 #include "app/render/skewt.h"
 #include "app/render/skewt_background.h"
 #include "app/render/spooler.h"
@@ -32,6 +37,33 @@ using namespace hpgl_detail;
 
 namespace {
 
+void hpdraw_skewt();
+void hpisobar(int kind, float p);
+void hpisotherm(float t);
+void hpdry_adiabat(float theta);
+void hptrace_temp();
+void hptrace_dwpt();
+void hptrace_vtmp();
+void hptrace_wetbulb();
+void hptrace_temp2();
+void hptrace_dwpt2();
+void hpplot_barbs();
+void hpplot_barbs2();
+void hpwind_barb(int x, int y, int size, int kind, float dir, float spd);
+void hpplot_elevs();
+void hptrace_parcel(float p, float t, float td);
+void hpfill_cape(int shading);
+void hpdraw_hodo();
+void hphodo_circs();
+void hptrace_hodo();
+void hptrace_hodo2();
+void hplabel_hodo();
+void hpplot_uvvs();
+void broma_label(int x, int y);
+void hptrace_parcelx(float p, float t, float td);
+void hpfill_capex(int shading);
+void hplvldata(std::string_view name, int x, int y, float p);
+
 struct Pt {
   int x;
   int y;
@@ -39,99 +71,96 @@ struct Pt {
 
 Pt diagram(float t, float p) { return {hptemp_to_pix(t, p), hppres_to_pix(p)}; }
 
-Pt hodo(float dir, float spd) {
-  short x, y;
-  hphodo_to_pix(dir, spd, x, y);
-  return {x, y};
+Pixel hodo_pixel(float dir, float spd) {
+  Pixel p;
+  hphodo_to_pix(dir, spd, p.x, p.y);
+  return p;
 }
 
-void line(std::FILE* fp, Pt a, Pt b) {
-  hpmoveto(fp, a.x, a.y);
-  hplineto(fp, b.x, b.y);
+Pt hodo(float dir, float spd) {
+  const Pixel p = hodo_pixel(dir, spd);
+  return {p.x, p.y};
 }
+
+void line(Pt a, Pt b) { draw_line(a.x, a.y, b.x, b.y); }
 
 // A polyline whose first point is a move.
 class Polyline {
  public:
-  explicit Polyline(std::FILE* fp) : fp_(fp) {}
-  void to(Pt p) {
-    started_ ? hplineto(fp_, p.x, p.y) : hpmoveto(fp_, p.x, p.y);
-    started_ = true;
-  }
+  void to(Pt p) { path_.to(p.x, p.y); }
 
  private:
-  std::FILE* fp_;
-  bool started_ = false;
+  LinePath path_;
 };
 
-void clip_box(std::FILE* fp) { hpcliprgn(fp, hsk.right, hsk.top, hsk.left, hsk.bottom); }
+void clip_box() { page_clip(hsk.right, hsk.top, hsk.left, hsk.bottom); }
 
 // The pen of most of the page: pen 1, full shading.
-void pen(std::FILE* fp, int ltype, float width, int shading = 100) { hpselect_pen(fp, 1, ltype, shading, width); }
+void pen(int ltype, float width, int shading = 100) { select_pen(1, ltype, shading, width); }
+
 
 // ---- skew-T ------------------------------------------------------------
 
-void titles(std::FILE* fp) {
+void titles() {
   const std::string fore = strformat("%s (%s)", raobtitle.c_str(), raob_type.c_str());
   if (overlay_previous == 1) {
-    hpouttext(fp, strformat("Background:  %s (%s)", raobtitle2.c_str(), raob_type2.c_str()), hsk.left, hsk.top - 250,
+    label(strformat("Background:  %s (%s)", raobtitle2.c_str(), raob_type2.c_str()), hsk.left, hsk.top - 250,
               12, 3);
-    hpouttext(fp, "Foreground:  " + fore, hsk.left, hsk.top - 65, 12, 3);
+    label("Foreground:  " + fore, hsk.left, hsk.top - 65, 12, 3);
   } else {
-    hpouttext(fp, fore, hsk.left, hsk.top - 65, 12, 3);
+    label(fore, hsk.left, hsk.top - 65, 12, 3);
   }
 }
 
-void isotherm_from(std::FILE* fp, float t, float bottom_p) {
-  const Pt bottom = {hptemp_to_pix(t, bottom_p), hsk.bottom};
+void isotherm_from(float t, float bottom_p) {
   if (t >= -30.0f && t <= 50.0f) {
-    hpclip_page(fp);
-    hpouttext(fp, strformat("%d", static_cast<int>(t)), bottom.x, hsk.bottom + 160, 10, 0);
-    clip_box(fp);
+    page_unclip();
+    label(strformat("%d", static_cast<int>(t)), hptemp_to_pix(t, bottom_p), hsk.bottom + 160, 10, 0);
+    clip_box();
   }
-  line(fp, bottom, {hptemp_to_pix(t, 100.0f), hsk.top});
+  isotherm_line(hsk, t, bottom_p);
 }
 
-void background(std::FILE* fp) {
+void background() {
   using F = BackgroundFamily;
-  pen(fp, kLineSolid, 0.75f);
-  hprectangle(fp, hsk.left, hsk.top, hsk.right, hsk.bottom, 0, 0);
-  clip_box(fp);
+  pen(kLineSolid, 0.75f);
+  page_rectangle(hsk.left, hsk.top, hsk.right, hsk.bottom);
+  clip_box();
   BackgroundPen p;
-  p.start = [fp](F f) {
+  p.start = [](F f) {
     if (f == F::kIsotherms)
-      pen(fp, kLineAdaptive, 0.0f);
+      pen(kLineAdaptive, 0.0f);
     else if (f != F::kIsobarTicks)
-      pen(fp, kLineSolid, 0.0f);
+      pen(kLineSolid, 0.0f);
   };
-  p.isobar = [fp](int kind, float q) { hpisobar(fp, kind, q); };
-  p.isotherm = [fp](float t, float bottom) { isotherm_from(fp, t, bottom); };
-  p.dry_adiabat = [fp](float theta) { hpdry_adiabat(fp, theta); };
+  p.isobar = [](int kind, float q) { hpisobar(kind, q); };
+  p.isotherm = [](float t, float bottom) { isotherm_from(t, bottom); };
+  p.dry_adiabat = [](float theta) { hpdry_adiabat(theta); };
   p.mixing_ratio = [](float, float) {};
   skewt_background(kPrintBackground, p);
 }
 
-void overlay(std::FILE* fp) {
+void overlay() {
   std::fputs("Drawing overlay data\n", stdout);
-  with_previous_sounding(0, [fp] {
-    pen(fp, kLineSolid, 0.75f, 20);
-    hptrace_temp2(fp);
-    hptrace_dwpt2(fp);
-    pen(fp, kLineSolid, 0.25f, 30);
-    hpplot_barbs2(fp);
+  with_previous_sounding(0, [] {
+    pen(kLineSolid, 0.75f, 20);
+    hptrace_temp2();
+    hptrace_dwpt2();
+    pen(kLineSolid, 0.25f, 30);
+    hpplot_barbs2();
   });
 }
 
-void traces(std::FILE* fp) {
-  clip_box(fp);
-  pen(fp, kLineSolid, 0.75f);
-  hptrace_temp(fp);
-  pen(fp, kLineSolid, 0.75f);
-  hptrace_dwpt(fp);
-  pen(fp, kLineDotted, 0.25f);
-  hptrace_vtmp(fp);
-  pen(fp, kLineDotted, 0.25f);
-  hptrace_wetbulb(fp);
+void traces() {
+  clip_box();
+  pen(kLineSolid, 0.75f);
+  hptrace_temp();
+  pen(kLineSolid, 0.75f);
+  hptrace_dwpt();
+  pen(kLineDotted, 0.25f);
+  hptrace_vtmp();
+  pen(kLineDotted, 0.25f);
+  hptrace_wetbulb();
 }
 
 // The surface parcel when it has more CAPE than the most unstable of the
@@ -142,50 +171,24 @@ void choose_parcel() {
   if (sb > mu) define_parcel(1, 0.0f);
 }
 
-enum class Trace { kTemp, kDwpt, kVtmp, kWetbulb };
-
-void profile_trace(std::FILE* fp, Trace kind) {
+void profile_trace(ProfileTrace kind) {
   if (!levels_with({"PRES", "TEMP"})) return;
-  const int pc = getParmIndex("PRES"), tc = getParmIndex("TEMP"), dc = getParmIndex("DWPT");
-  if (kind != Trace::kTemp && dc < 0) return;
-  Polyline pl(fp);
-  for (int i = 0; i < sndg_levels(); ++i) {
-    const float p = sndg_value(i, pc), t = sndg_value(i, tc), td = sndg_value(i, dc);
-    if ((kind == Trace::kTemp ? t : td) <= -200.0f) continue;
-    float x = t;
-    switch (kind) {
-      case Trace::kTemp: x = t; break;
-      case Trace::kDwpt: x = td; break;
-      case Trace::kVtmp: x = virtemp(p, t, td); break;
-      case Trace::kWetbulb: x = wetbulb(p, t, td); break;
-    }
-    if (!qc(x) || !qc(p) || p <= 0.0f) continue;
-    pl.to(diagram(x, p));
-  }
+  if (kind != ProfileTrace::kTemp && getParmIndex("DWPT") < 0) return;
+  Polyline pl;
+  profile_trace_points(kind, LevelCheck::kPage, [&](float t, float p) { pl.to(diagram(t, p)); });
 }
 
 // The barb column at x: a barb for each level with a wind that lies more
 // than 400 m above the last barbed level. Both columns start below the
 // surface, so the lowest wind always gets its barb.
-void barb_column(std::FILE* fp, int x, int kind) {
+void barb_column(int x, int kind) {
   if (!levels_with({"PRES", "HGHT", "SPED", "DRCT"})) return;
-  const int pc = getParmIndex("PRES"), hc = getParmIndex("HGHT");
-  const int dc = getParmIndex("DRCT"), sc = getParmIndex("SPED");
-  hpclip_page(fp);
-  line(fp, {x, hsk.top}, {x, hsk.bottom});
-  float last_p = 1100.0f;   // the overlay's column measures from a pressure
-  float last_h = RMISSD;  // the current one from the barbed height
-  for (int i = 0; i < sndg_levels(); ++i) {
-    const float p = sndg_value(i, pc), d = sndg_value(i, dc);
-    if (!qc(d) || !qc(p) || p < 100.0f) continue;
-    const float h = sndg_value(i, hc);
-    const float floor = kind == 0 ? last_h : i_hght(last_p, 0);
-    if (h > floor + 400.0f) {
-      hpwind_barb(fp, x, hppres_to_pix(p), 45, kind, d, sndg_value(i, sc));
-      last_p = p;
-      last_h = h;
-    }
-  }
+  page_unclip();
+  line({x, hsk.top}, {x, hsk.bottom});
+  // The overlay's column measures from a pressure, the current one from
+  // the barbed height.
+  const BarbColumnRule rule{kind == 0 ? BarbSpacing::kFromHeight : BarbSpacing::kFromPressure, LevelCheck::kPage};
+  barb_column_levels(rule, [&](float p, float d, float s) { hpwind_barb(x, hppres_to_pix(p), 45, kind, d, s); });
 }
 
 // The parcel's virtual temperature at q on its moist adiabat from the LCL.
@@ -196,15 +199,11 @@ float moist_vtmp(float plcl, float tlcl, float q) {
 
 float moist_temp(float plcl, float tlcl, float q) { return wetlift(plcl, tlcl, q); }
 
-// The parcel trace from (p, t, td) up to 100 mb (parcel_path.h); nothing
-// without a start or an LCL. virt: in virtual temperature.
-void parcel_trace(std::FILE* fp, float p, float t, float td, bool virt) {
-  if (!qc(p) || !qc(t) || !qc(td) || p <= 0.0f) return;
-  float plcl, tlcl;
-  drylift(plcl, tlcl, p, t, td);
-  if (!qc(plcl) || !qc(tlcl) || plcl <= 0.0f) return;
-  Polyline pl(fp);
-  parcel_path(p, t, td, [&](float q, float tq, float tdq) { pl.to(diagram(virt ? virtemp(q, tq, tdq) : tq, q)); });
+// The parcel trace from (p, t, td) up to 100 mb (parcel_path.h). virt: in
+// virtual temperature.
+void parcel_trace(float p, float t, float td, bool virt) {
+  Polyline pl;
+  parcel_trace_points(p, t, td, virt, LevelCheck::kPage, [&](float shown, float q) { pl.to(diagram(shown, q)); });
 }
 
 // The environment's virtual temperature at p.
@@ -213,7 +212,7 @@ float env_vtmp(float p) { return virtemp(p, i_temp(p, 0), i_dwpt(p, 0)); }
 // The positive area of the current parcel: up the environment from the LFC
 // to the EL, down the parcel's adiabat, filled at the shading. verbose:
 // with the trace lines on standard output.
-void cape_area(std::FILE* fp, int shading, bool virt, bool verbose) {
+void cape_area(int shading, bool virt, bool verbose) {
   if (!levels_with({"PRES", "TEMP", "DWPT"})) return;
   ParcelResult r;
   if (virt) {
@@ -227,10 +226,9 @@ void cape_area(std::FILE* fp, int shading, bool virt, bool verbose) {
   if (!(r.cape > 0.0f) || !qc(lfc) || lfc <= 0.0f || !qc(el) || el <= 0.0f) return;
   const float tl = virt ? env_vtmp(lfc) : i_temp(lfc, 0);
   if (!qc(tl)) return;
-  std::fputs("PM0;", fp);
   if (verbose) std::fputs("Beginning to trace up VTMP line\n", stdout);
   const Pt start = diagram(tl, lfc);
-  hpmoveto(fp, start.x, start.y);
+  std::vector<PagePoint> area{{start.x, start.y}};
   if (verbose) std::fputs("Looping through VTMP\n", stdout);
   int i = 0;
   while (i < sndg_levels() && sndg_value(i, pc) > lfc) ++i;
@@ -238,7 +236,7 @@ void cape_area(std::FILE* fp, int shading, bool virt, bool verbose) {
     const float p = sndg_value(i, pc), t = sndg_value(i, tc);
     if (!qc(p) || !(p > el) || !qc(t)) continue;
     const Pt at = diagram(virt ? virtemp(p, t, sndg_value(i, dc)) : t, p);
-    hplineto(fp, at.x, at.y);
+    area.push_back({at.x, at.y});
     if (verbose) std::printf("%d   %d\n", at.x, at.y);
   }
   float plcl, tlcl;
@@ -246,35 +244,22 @@ void cape_area(std::FILE* fp, int shading, bool virt, bool verbose) {
   if (qc(plcl) && qc(tlcl)) {
     for (float q = el; q < lfc; q += 50.0f) {
       const Pt at = diagram(virt ? moist_vtmp(plcl, tlcl, q) : moist_temp(plcl, tlcl, q), q);
-      hplineto(fp, at.x, at.y);
+      area.push_back({at.x, at.y});
     }
   }
-  hplineto(fp, start.x, start.y);
-  std::fputs("PM2;TR1;", fp);
-  std::fprintf(fp, "FT10,%d;", shading);
-  std::fputs("FP;", fp);
+  page_polygon(area, {PageFill::Kind::kShaded, shading, true});
 }
 
 // ---- hodograph -----------------------------------------------------------
 
-void hodo_axes(std::FILE* fp) {
-  const int x0 = hodo(180.0f, 60.0f).x;
-  const int y0 = hodo(270.0f, 60.0f).y;
-  line(fp, {x0, hho.top}, {x0, hho.bottom});
-  line(fp, {hho.left, y0}, {hho.right, y0});
-  for (int s = hho.ring; s <= hho.range; s += hho.ring) {
-    const std::string n = strformat("%d", s);
-    for (float dir : {180.0f, 360.0f}) {
-      const Pt at = hodo(dir, static_cast<float>(s));
-      line(fp, {at.x - 30, at.y}, {at.x + 30, at.y});
-      hpouttext(fp, n, at.x + 50, at.y + 30, 6, 0);
-    }
-    for (float dir : {90.0f, 270.0f}) {
-      const Pt at = hodo(dir, static_cast<float>(s));
-      line(fp, {at.x, at.y - 30}, {at.x, at.y + 30});
-      hpouttext(fp, n, at.x - 50, at.y + 80, 6, 0);
-    }
-  }
+void hodo_axes() {
+  hodo_axes_lines(hho, hodo_pixel);
+  hodo_ring_ticks(hho, hodo_pixel, 30, [](std::string_view t, Pixel p, bool across) {
+    if (across)
+      label(t, p.x + 50, p.y + 30, 6, 0);
+    else
+      label(t, p.x - 50, p.y + 80, 6, 0);
+  });
 }
 
 // ---- vertical motion ---------------------------------------------------------
@@ -286,15 +271,15 @@ float omega_width(int n) {
   return 0.05f;
 }
 
-void omega_guides(std::FILE* fp, int d) {
-  pen(fp, kLineSolid, 0.2f);
-  line(fp, {d, hsk.top}, {d, hsk.bottom});
-  pen(fp, kLineDotted, 0.1f);
-  for (int x : {hsk.right + 2050, hsk.right + 1750}) line(fp, {x, hsk.top}, {x, hsk.bottom});
-  pen(fp, kLineSolid, 0.2f);
-  line(fp, {hsk.right + 1600, hsk.top}, {hsk.right + 2200, hsk.top});
-  hpcentertext(fp, "VVEL (Mbps)", d, hsk.top - 95, 7, 3);
-  hpcentertext(fp, "Down     Up   ", d, hsk.top - 15, 7, 3);
+void omega_guides(int d) {
+  pen(kLineSolid, 0.2f);
+  line({d, hsk.top}, {d, hsk.bottom});
+  pen(kLineDotted, 0.1f);
+  for (int x : {hsk.right + 2050, hsk.right + 1750}) line({x, hsk.top}, {x, hsk.bottom});
+  pen(kLineSolid, 0.2f);
+  line({hsk.right + 1600, hsk.top}, {hsk.right + 2200, hsk.top});
+  centred("VVEL (Mbps)", d, hsk.top - 95, 7, 3);
+  centred("Down     Up   ", d, hsk.top - 15, 7, 3);
 }
 
 // ---- the print -----------------------------------------------------------------
@@ -323,16 +308,17 @@ HpglPrint report(int status, std::string message) {
 
 void write_page(std::FILE* fp) {
   hpgl_setup(fp);
-  hpselect_pen(fp, 1, kLineSolid, 100, 1.0f);
-  hpdraw_skewt(fp);
-  hpdraw_hodo(fp);
+  PlotCanvas on(fp);
+  select_pen(1, kLineSolid, 100, 1.0f);
+  hpdraw_skewt();
+  hpdraw_hodo();
   const PageOneValues values = page_one_values(PageForm::kPrint);
   hpwrite_parcel(fp, values);
   hpwrite_thermo(fp, values);
   hpwrite_winds(fp);
   hpwrite_storm(fp);
-  hpplot_uvvs(fp);
-  broma_label(fp, 75, 9845);
+  hpplot_uvvs();
+  broma_label(75, 9845);
 }
 
 }  // namespace
@@ -366,78 +352,71 @@ HpglPrint print_sounding_hpgl() {
   return {HPGL_OK, "Sounding sent to the printer."};
 }
 
-void hpdraw_skewt(std::FILE* fp) {
-  titles(fp);
-  background(fp);
-  if (overlay_previous == 1) overlay(fp);
-  traces(fp);
-  pen(fp, kLineSolid, 0.25f);
-  hpplot_barbs(fp);
-  pen(fp, kLineSolid, 0.25f);
-  hpplot_elevs(fp);
+namespace {
+
+void hpdraw_skewt() {
+  titles();
+  background();
+  if (overlay_previous == 1) overlay();
+  traces();
+  pen(kLineSolid, 0.25f);
+  hpplot_barbs();
+  pen(kLineSolid, 0.25f);
+  hpplot_elevs();
   choose_parcel();
-  pen(fp, kLineDashed, 0.35f);
-  hptrace_parcel(fp, lplvals.pres, lplvals.temp, lplvals.dwpt);
-  hpfill_cape(fp, 20);
+  pen(kLineDashed, 0.35f);
+  hptrace_parcel(lplvals.pres, lplvals.temp, lplvals.dwpt);
+  hpfill_cape(20);
 }
 
-void hpisobar(std::FILE* fp, int kind, float p) {
+void hpisobar(int kind, float p) {
   const int y = hppres_to_pix(p);
   if (kind != 0) {
-    line(fp, {hsk.left, y}, {hsk.left + 100, y});
-    line(fp, {hsk.right, y}, {hsk.right - 100, y});
+    isobar_line(hsk, p, 100);
     return;
   }
-  hpclip_page(fp);
-  hpouttext(fp, strformat("%d", static_cast<int>(p)), hsk.left - 355, y + 60, 10, 0);
-  clip_box(fp);
-  line(fp, {hsk.left, y}, {hsk.right, y});
+  page_unclip();
+  label(strformat("%d", static_cast<int>(p)), hsk.left - 355, y + 60, 10, 0);
+  clip_box();
+  isobar_line(hsk, p, 0);
 }
 
-void hpisotherm(std::FILE* fp, float t) { isotherm_from(fp, t, kPrintBackground.isotherm_bottom); }
+void hpisotherm(float t) { isotherm_from(t, kPrintBackground.isotherm_bottom); }
 
-void hpdry_adiabat(std::FILE* fp, float theta) {
-  Polyline pl(fp);
-  dry_adiabat_points(theta, kPrintBackground.adiabat_bottom, [&](float t, float p) { pl.to(diagram(t, p)); });
+void hpdry_adiabat(float theta) {
+  dry_adiabat_line(hsk, theta, kPrintBackground.adiabat_bottom);
 }
 
-void hptrace_temp(std::FILE* fp) { profile_trace(fp, Trace::kTemp); }
-void hptrace_dwpt(std::FILE* fp) { profile_trace(fp, Trace::kDwpt); }
-void hptrace_vtmp(std::FILE* fp) { profile_trace(fp, Trace::kVtmp); }
-void hptrace_wetbulb(std::FILE* fp) { profile_trace(fp, Trace::kWetbulb); }
-void hptrace_temp2(std::FILE* fp) { profile_trace(fp, Trace::kTemp); }
-void hptrace_dwpt2(std::FILE* fp) { profile_trace(fp, Trace::kDwpt); }
+void hptrace_temp() { profile_trace(ProfileTrace::kTemp); }
+void hptrace_dwpt() { profile_trace(ProfileTrace::kDwpt); }
+void hptrace_vtmp() { profile_trace(ProfileTrace::kVtmp); }
+void hptrace_wetbulb() { profile_trace(ProfileTrace::kWetbulb); }
+void hptrace_temp2() { profile_trace(ProfileTrace::kTemp); }
+void hptrace_dwpt2() { profile_trace(ProfileTrace::kDwpt); }
 
-void hpplot_barbs(std::FILE* fp) { barb_column(fp, hsk.right + 500, 0); }
-void hpplot_barbs2(std::FILE* fp) { barb_column(fp, hsk.right + 800, 1); }
+void hpplot_barbs() { barb_column(hsk.right + 500, 0); }
+void hpplot_barbs2() { barb_column(hsk.right + 800, 1); }
 
-void hpwind_barb(std::FILE* fp, int x, int y, int size, int kind, float dir, float spd) {
-  BarbPen pen;
-  pen.line = [fp](BarbPoint from, BarbPoint to) { line(fp, {from.x, from.y}, {to.x, to.y}); };
-  pen.pennant = [fp, kind](BarbPoint a, BarbPoint tip, BarbPoint b) {
-    hptriangle(fp, a.x, a.y, tip.x, tip.y, b.x, b.y, kind == 0 ? 1 : 2);
-    line(fp, {a.x, a.y}, {tip.x, tip.y});
-    hplineto(fp, b.x, b.y);
-  };
-  wind_barb_strokes(dir, spd, x, y, size, kPrintBarb, pen);
+void hpwind_barb(int x, int y, int size, int kind, float dir, float spd) {
+  draw_wind_barb(dir, spd, x, y, size, kind == 0 ? kPrintBarbStyle : kPrintLightBarbStyle);
 }
 
-void hpplot_elevs(std::FILE* fp) {
+void hpplot_elevs() {
   if (!levels_with({"PRES", "HGHT"})) return;
   const int pc = getParmIndex("PRES"), hc = getParmIndex("HGHT");
   const int r = hsk.right;
-  hpclip_page(fp);
-  line(fp, {r + 1200, hsk.top}, {r + 1200, hsk.bottom});
-  line(fp, {r + 900, hsk.top}, {r + 1500, hsk.top});
-  hpouttext(fp, "MSL", r + 1125, hsk.top - 95, 7, 3);
-  hpouttext(fp, "kft     km", r + 1000, hsk.top - 15, 7, 3);
+  page_unclip();
+  line({r + 1200, hsk.top}, {r + 1200, hsk.bottom});
+  line({r + 900, hsk.top}, {r + 1500, hsk.top});
+  label("MSL", r + 1125, hsk.top - 95, 7, 3);
+  label("kft     km", r + 1000, hsk.top - 15, 7, 3);
   const int s = sfc();
   const float ps = sndg_value(s, pc), zs = sndg_value(s, hc);
   if (qc(ps) && qc(zs) && ps > 0.0f) {
     const int ys = hppres_to_pix(ps);
-    line(fp, {r + 1150, ys}, {r + 1250, ys});
-    hpouttext(fp, strformat("%d m", static_cast<int>(zs)), r + 1300, ys + 30, 7, 0);
-    hpouttext(fp, strformat("%d ft", static_cast<int>(mtof(zs))), r + 800, ys + 30, 7, 0);
+    line({r + 1150, ys}, {r + 1250, ys});
+    label(strformat("%d m", static_cast<int>(zs)), r + 1300, ys + 30, 7, 0);
+    label(strformat("%d ft", static_cast<int>(mtof(zs))), r + 800, ys + 30, 7, 0);
   }
   // The top is a checked height, so the ticks are bounded.
   const float top = sndg_value(sndg_levels() - 1, hc);
@@ -446,115 +425,141 @@ void hpplot_elevs(std::FILE* fp) {
     const float p = i_pres(static_cast<float>(h));
     if (!(p > 100.0f)) continue;
     const int y = hppres_to_pix(p);
-    line(fp, {r + 1200, y}, {r + 1250, y});
-    hpouttext(fp, strformat("%d", h / 1000), r + 1300, y + 30, 7, 0);
+    line({r + 1200, y}, {r + 1250, y});
+    label(strformat("%d", h / 1000), r + 1300, y + 30, 7, 0);
   }
   const float top_ft = mtof(top);
   for (int f = 5000; static_cast<float>(f) < top_ft; f += 5000) {
     const float p = i_pres(ftom(static_cast<float>(f)));
     if (!(p > 100.0f)) continue;
     const int y = hppres_to_pix(p);
-    line(fp, {r + 1150, y}, {r + 1200, y});
-    hpouttext(fp, strformat("%d", f / 1000), r + 1000, y + 30, 7, 0);
+    line({r + 1150, y}, {r + 1200, y});
+    label(strformat("%d", f / 1000), r + 1000, y + 30, 7, 0);
   }
 }
 
-void hptrace_parcel(std::FILE* fp, float p, float t, float td) { parcel_trace(fp, p, t, td, true); }
+void hptrace_parcel(float p, float t, float td) { parcel_trace(p, t, td, true); }
 
-void hpfill_cape(std::FILE* fp, int shading) { cape_area(fp, shading, true, true); }
+void hpfill_cape(int shading) { cape_area(shading, true, true); }
 
-void hpdraw_hodo(std::FILE* fp) {
-  std::fputs("TR0;", fp);
-  hpcliprgn(fp, hho.left, hho.top, hho.right, hho.bottom);
-  hprectangle(fp, hho.left, hho.top, hho.right, hho.bottom, 1, 0);
-  pen(fp, kLineSolid, 0.75f);
-  hprectangle(fp, hho.left, hho.top, hho.right, hho.bottom, 0, 0);
-  pen(fp, kLineSolid, 0.1f);
-  hodo_axes(fp);
-  pen(fp, kLineSolid, 0.1f);
-  hphodo_circs(fp);
+void hpdraw_hodo() {
+  page_transparent(false);
+  page_clip(hho.left, hho.top, hho.right, hho.bottom);
+  page_rectangle(hho.left, hho.top, hho.right, hho.bottom, {PageFill::Kind::kShaded, 0});
+  pen(kLineSolid, 0.75f);
+  page_rectangle(hho.left, hho.top, hho.right, hho.bottom);
+  pen(kLineSolid, 0.1f);
+  hodo_axes();
+  pen(kLineSolid, 0.1f);
+  hphodo_circs();
   if (overlay_previous == 1) {
-    with_previous_sounding(0, [fp] {
-      pen(fp, kLineSolid, 0.75f, 20);
-      hptrace_hodo2(fp);
+    with_previous_sounding(0, [] {
+      pen(kLineSolid, 0.75f, 20);
+      hptrace_hodo2();
     });
   }
-  pen(fp, kLineSolid, 0.75f);
-  hptrace_hodo(fp);
-  hplabel_hodo(fp);
+  pen(kLineSolid, 0.75f);
+  hptrace_hodo();
+  hplabel_hodo();
 }
 
-void hphodo_circs(std::FILE* fp) {
-  const Pt c = hodo(180.0f, 0.0f);
-  for (int s = hho.ring; s <= hho.range; s += hho.ring)
-    hpcircle(fp, c.x, c.y, std::abs(hodo(180.0f, static_cast<float>(s)).y - c.y));
-}
+void hphodo_circs() { hodo_rings(hho, hodo_pixel, RingRadius::kNorthSouth); }
 
-void hptrace_hodo(std::FILE* fp) {
+void hptrace_hodo() {
   if (!levels_with({"SPED", "DRCT"})) return;
-  const int dc = getParmIndex("DRCT"), sc = getParmIndex("SPED");
-  Polyline pl(fp);
-  for (int i = 0; i < sndg_levels(); ++i) {
-    const float d = sndg_value(i, dc), s = sndg_value(i, sc);
-    if (qc(d) && qc(s)) pl.to(hodo(d, s));
-  }
+  Polyline pl;
+  hodo_trace_levels(std::nullopt, [&](float, float d, float s) { pl.to(hodo(d, s)); });
 }
 
-void hptrace_hodo2(std::FILE* fp) { hptrace_hodo(fp); }
+void hptrace_hodo2() { hptrace_hodo(); }
 
-void hplabel_hodo(std::FILE* fp) {
+void hplabel_hodo() {
   for (int km : {1, 2, 3, 5, 10, 15}) {
     const float p = pres_agl(km * 1000.0f);
     const float d = i_wdir(p, 0), s = i_wspd(p, 0);
     if (!qc(p) || !qc(d) || !qc(s)) continue;
     const Pt at = hodo(d, s);
-    hpouttext(fp, strformat("%d", km), at.x - 60, at.y - 60, 8, 3);
+    label(strformat("%d", km), at.x - 60, at.y - 60, 8, 3);
   }
   const std::string motion = qc(st_dir) && qc(st_spd)
                                  ? strformat("%d / %d kt", static_cast<int>(st_dir), static_cast<int>(st_spd))
                                  : std::string("M / M");
-  hpouttext(fp, motion, hho.left + 50, hho.top + 150, 9, 0);
+  label(motion, hho.left + 50, hho.top + 150, 9, 0);
 }
 
-void hpplot_uvvs(std::FILE* fp) {
+void hpplot_uvvs() {
   if (!levels_with({"PRES", "OMEG"})) return;
-  const int pc = getParmIndex("PRES"), oc = getParmIndex("OMEG");
-  hpclip_page(fp);
-  pen(fp, kLineSolid, 0.25f);
+  page_unclip();
+  pen(kLineSolid, 0.25f);
   const int d = hsk.right + 1900;
-  int bars = 0;
-  for (int i = 0; i < sndg_levels(); ++i) {
-    const float w = sndg_value(i, oc), p = sndg_value(i, pc);
-    if (!qc(w) || w >= 1.0f || !qc(p) || p <= 0.0f) continue;
-    pen(fp, kLineSolid, omega_width(std::abs(static_cast<int>(w * 1000.0f))));
+  const int bars = omega_bar_levels(LevelCheck::kPage, [&](float p, float w) {
+    pen(kLineSolid, omega_width(std::abs(static_cast<int>(w * 1000.0f))));
     const int y = hppres_to_pix(p);
-    line(fp, {d, y}, {static_cast<int>(static_cast<float>(d) - 15.0f * w * 1000.0f), y});
-    ++bars;
-  }
-  if (bars >= 6) omega_guides(fp, d);
+    line({d, y}, {static_cast<int>(static_cast<float>(d) - 15.0f * w * 1000.0f), y});
+  });
+  if (bars >= 6) omega_guides(d);
 }
 
-void broma_label(std::FILE* fp, int x, int y) {
-  hpouttext(fp, "Output produced by:", x + 25, y + 80, 5, 3);
-  hpouttext(fp, std::string(kProgramName) + " v" + std::string(kProgramVersion), x + 25, y + 160, 5, 3);
-  hpouttext(fp, "Sounding analysis and display", x + 25, y + 240, 5, 3);
-  pen(fp, kLineSolid, 0.3f);
-  hprectangle(fp, x, y, x + 2315, y + 280, 0, 0);
+void broma_label(int x, int y) {
+  label("Output produced by:", x + 25, y + 80, 5, 3);
+  label(std::string(kProgramName) + " v" + std::string(kProgramVersion), x + 25, y + 160, 5, 3);
+  label("Sounding analysis and display", x + 25, y + 240, 5, 3);
+  pen(kLineSolid, 0.3f);
+  page_rectangle(x, y, x + 2315, y + 280);
 }
 
-void hptrace_parcelx(std::FILE* fp, float p, float t, float td) { parcel_trace(fp, p, t, td, false); }
+void hptrace_parcelx(float p, float t, float td) { parcel_trace(p, t, td, false); }
 
-void hpfill_capex(std::FILE* fp, int shading) { cape_area(fp, shading, false, false); }
+void hpfill_capex(int shading) { cape_area(shading, false, false); }
 
-void hplvldata(std::FILE* fp, std::string_view label, int x, int y, float p) {
-  hpdisp_param(fp, label, x + 400, y, 9, 0);
+void hplvldata(std::string_view name, int x, int y, float p) {
+  right(name, x + 400, y, 9, 0);
   if (qc(p)) {
-    hpdisp_param(fp, qc2("mb", 0, p), x + 1100, y, 9, 0);
-    hpdisp_param(fp, qc2("ft", 0, mtof(hght_agl(p))), x + 2100, y, 9, 0);
+    right(qc2("mb", 0, p), x + 1100, y, 9, 0);
+    right(qc2("ft", 0, mtof(hght_agl(p))), x + 2100, y, 9, 0);
   } else {
-    hpdisp_param(fp, "M", x + 1100, y, 9, 0);
-    hpdisp_param(fp, "M", x + 2100, y, 9, 0);
+    right("M", x + 1100, y, 9, 0);
+    right("M", x + 2100, y, 9, 0);
   }
 }
+
+}  // namespace
+
+// Each public routine draws on the plot file it is given, alone or within
+// the page.
+template <typename... A>
+void on_plot(std::FILE* fp, void (*draw)(A...), A... args) {
+  PlotCanvas on(fp);
+  draw(args...);
+}
+
+void hpdraw_skewt(std::FILE* fp) { on_plot(fp, hpdraw_skewt); }
+void hpisobar(std::FILE* fp, int kind, float p) { on_plot(fp, hpisobar, kind, p); }
+void hpisotherm(std::FILE* fp, float t) { on_plot(fp, hpisotherm, t); }
+void hpdry_adiabat(std::FILE* fp, float theta) { on_plot(fp, hpdry_adiabat, theta); }
+void hptrace_temp(std::FILE* fp) { on_plot(fp, hptrace_temp); }
+void hptrace_dwpt(std::FILE* fp) { on_plot(fp, hptrace_dwpt); }
+void hptrace_vtmp(std::FILE* fp) { on_plot(fp, hptrace_vtmp); }
+void hptrace_wetbulb(std::FILE* fp) { on_plot(fp, hptrace_wetbulb); }
+void hptrace_temp2(std::FILE* fp) { on_plot(fp, hptrace_temp2); }
+void hptrace_dwpt2(std::FILE* fp) { on_plot(fp, hptrace_dwpt2); }
+void hpplot_barbs(std::FILE* fp) { on_plot(fp, hpplot_barbs); }
+void hpplot_barbs2(std::FILE* fp) { on_plot(fp, hpplot_barbs2); }
+void hpwind_barb(std::FILE* fp, int x, int y, int size, int kind, float dir, float spd) {
+  on_plot(fp, hpwind_barb, x, y, size, kind, dir, spd);
+}
+void hpplot_elevs(std::FILE* fp) { on_plot(fp, hpplot_elevs); }
+void hptrace_parcel(std::FILE* fp, float p, float t, float td) { on_plot(fp, hptrace_parcel, p, t, td); }
+void hpfill_cape(std::FILE* fp, int shading) { on_plot(fp, hpfill_cape, shading); }
+void hpdraw_hodo(std::FILE* fp) { on_plot(fp, hpdraw_hodo); }
+void hphodo_circs(std::FILE* fp) { on_plot(fp, hphodo_circs); }
+void hptrace_hodo(std::FILE* fp) { on_plot(fp, hptrace_hodo); }
+void hptrace_hodo2(std::FILE* fp) { on_plot(fp, hptrace_hodo2); }
+void hplabel_hodo(std::FILE* fp) { on_plot(fp, hplabel_hodo); }
+void hpplot_uvvs(std::FILE* fp) { on_plot(fp, hpplot_uvvs); }
+void broma_label(std::FILE* fp, int x, int y) { on_plot(fp, broma_label, x, y); }
+void hptrace_parcelx(std::FILE* fp, float p, float t, float td) { on_plot(fp, hptrace_parcelx, p, t, td); }
+void hpfill_capex(std::FILE* fp, int shading) { on_plot(fp, hpfill_capex, shading); }
+void hplvldata(std::FILE* fp, std::string_view label, int x, int y, float p) { on_plot(fp, hplvldata, label, x, y, p); }
 
 }  // namespace broma

@@ -13,6 +13,8 @@
 #include "app/core/thermo.h"
 #include "app/core/winds.h"
 #include "app/render/hpgl_detail.h"
+#include "app/render/draw.h"
+#include "app/render/hpgl_canvas.h"
 #include "app/render/hpgl_device.h"
 #include "common/missing.h"
 #include "common/strformat.h"
@@ -25,14 +27,10 @@ namespace {
 
 constexpr int kTableTop = hsk.bottom;
 
-void pen(std::FILE* fp, int shading, float width) { hpselect_pen(fp, 1, kLineSolid, shading, width); }
+void pen(int shading, float width) { select_pen(1, kLineSolid, shading, width); }
 
-void outline(std::FILE* fp, int x1, int y1, int x2, int y2) { hprectangle(fp, x1, y1, x2, y2, 0, 0); }
+void outline(int x1, int y1, int x2, int y2) { page_rectangle(x1, y1, x2, y2); }
 
-void line(std::FILE* fp, int x1, int y1, int x2, int y2) {
-  hpmoveto(fp, x1, y1);
-  hplineto(fp, x2, y2);
-}
 
 std::string value(float v, int decimals, std::string_view suffix = "") { return qc2(suffix, decimals, v); }
 
@@ -54,7 +52,7 @@ constexpr struct {
     {420, "SB PARCEL"}, {570, "ML PARCEL"}, {720, "FCST SFC"}, {870, "MU PARCEL"}, {1020, "EFF PARCEL"},
 };
 
-void parcel_cells(std::FILE* fp, const ParcelResult& r, int x0, int y) {
+void parcel_cells(const ParcelResult& r, int x0, int y) {
   const struct {
     int dx;
     float v;
@@ -62,7 +60,7 @@ void parcel_cells(std::FILE* fp, const ParcelResult& r, int x0, int y) {
       {1300, r.cape}, {1850, r.cin}, {2375, hght_agl(r.lcl_pres)}, {2725, r.li_500}, {3300, hght_agl(r.lfc_pres)},
       {3900, hght_agl(r.el_pres)},
   };
-  for (const auto& c : cells) hpdisp_param(fp, value(c.v, 0), x0 + c.dx, y, 9, 0);
+  for (const auto& c : cells) right(value(c.v, 0), x0 + c.dx, y, 9, 0);
 }
 
 // ---- thermodynamic table -------------------------------------------------------
@@ -79,7 +77,7 @@ constexpr int kLabelX[] = {0, 1000, 2200, 3200};
 constexpr int kValueX[] = {800, 2100, 3100, 3975};
 
 // Four rows of four, in reading order.
-void thermo_upper(std::FILE* fp, const PageOneValues& v, int x0, int y0) {
+void thermo_upper(const PageOneValues& v, int x0, int y0) {
   const Cell rows[4][4] = {
       {{"PW = ", v.pw, " in", 2},
        {"3CAPE = ", v.cape3, " J/kg", 0},
@@ -101,15 +99,15 @@ void thermo_upper(std::FILE* fp, const PageOneValues& v, int x0, int y0) {
   for (int r = 0; r < 4; ++r) {
     const int y = y0 + 175 * (r + 1);
     for (int c = 0; c < 4; ++c) {
-      hpouttext(fp, rows[r][c].label, x0 + kLabelX[c], y, 8, 0);
-      hpdisp_param(fp, value(rows[r][c].v, rows[r][c].decimals, rows[r][c].suffix), x0 + kValueX[c], y, 8, 0);
+      label(rows[r][c].label, x0 + kLabelX[c], y, 8, 0);
+      right(value(rows[r][c].v, rows[r][c].decimals, rows[r][c].suffix), x0 + kValueX[c], y, 8, 0);
     }
   }
 }
 
 std::string lapse_text(const LapseRow& r) { return value(r.dt, 0, " C") + "  /  " + value(r.rate, 1, " C/km"); }
 
-void thermo_lower(std::FILE* fp, const PageOneValues& v, int x0, int y0) {
+void thermo_lower(const PageOneValues& v, int x0, int y0) {
   const struct {
     const char* label;
     const LapseRow& lapse;
@@ -123,10 +121,10 @@ void thermo_lower(std::FILE* fp, const PageOneValues& v, int x0, int y0) {
   };
   for (int r = 0; r < 4; ++r) {
     const int y = y0 + 1000 + 175 * r;
-    hpouttext(fp, rows[r].label, x0, y, 8, 0);
-    hpouttext(fp, lapse_text(rows[r].lapse), x0 + 1600, y, 8, 0);
-    hpouttext(fp, rows[r].composite, x0 + 2750, y, 9, 2);
-    hpdisp_param(fp, value(rows[r].value, 1), x0 + 3850, y, 9, 2);
+    label(rows[r].label, x0, y, 8, 0);
+    label(lapse_text(rows[r].lapse), x0 + 1600, y, 8, 0);
+    label(rows[r].composite, x0 + 2750, y, 9, 2);
+    right(value(rows[r].value, 1), x0 + 3850, y, 9, 2);
   }
 }
 
@@ -144,29 +142,29 @@ struct LastWind {
   float spd = RMISSD;
 };
 
-void layer_cells(std::FILE* fp, int x0, int y, const Layer& l, bool with_srh, LastWind& last) {
+void layer_cells(int x0, int y, const Layer& l, bool with_srh, LastWind& last) {
   const bool known = qc(l.h1) && qc(l.h2);
   const float p1 = pres_agl(l.h1), p2 = pres_agl(l.h2);
   if (with_srh) {
     float pos, neg;
     const float srh = known ? helicity(pos, neg, l.h1, l.h2, st_dir, st_spd) : RMISSD;
-    hpdisp_param(fp, value(srh, 0), x0 + 1350, y, 9, 0);
+    right(value(srh, 0), x0 + 1350, y, 9, 0);
   }
   float u, v, d, s = RMISSD;
   if (qc(l.shear_bottom) && qc(p2)) wind_shear(u, v, d, s, l.shear_bottom, p2);
-  hpdisp_param(fp, value(s, 0), x0 + 1950, y, 9, 0);
+  right(value(s, 0), x0 + 1950, y, 9, 0);
   d = s = RMISSD;
   if (qc(p1) && qc(p2)) mean_wind(u, v, d, s, p1, p2);
-  hpdisp_param(fp, wind_text(d, s), x0 + 2750, y, 9, 0);
+  right(wind_text(d, s), x0 + 2750, y, 9, 0);
   d = s = RMISSD;
   if (qc(p1) && qc(p2)) sr_wind(u, v, d, s, p1, p2, st_dir, st_spd);
-  hpdisp_param(fp, wind_text(d, s), x0 + 3500, y, 9, 0);
+  right(wind_text(d, s), x0 + 3500, y, 9, 0);
   last = {d, s};
 }
 
 // The layer rows; returns the lift of the last one (the most-unstable
 // parcel) and the storm-relative wind written last.
-ParcelResult winds_layers(std::FILE* fp, int x0, int y0, LastWind& last) {
+ParcelResult winds_layers(int x0, int y0, LastWind& last) {
   const float ps = surface_pres();
   float bot, top;
   const struct {
@@ -183,30 +181,30 @@ ParcelResult winds_layers(std::FILE* fp, int x0, int y0, LastWind& last) {
     if (r.dy == 1120) {
       // The effective layer's row sits between the 3 and the 6 km rows.
       effective_inflow_layer(bot, top, 100.0f, -250.0f);
-      hpouttext(fp, "Eff Inflow Layer", x0, y0 + 820, 9, 0);
+      label("Eff Inflow Layer", x0, y0 + 820, 9, 0);
       if (qc(bot) && bot > 0.0f)
-        layer_cells(fp, x0, y0 + 820, {hght_agl(bot), hght_agl(top), pres_agl(hght_agl(bot))}, true, last);
+        layer_cells(x0, y0 + 820, {hght_agl(bot), hght_agl(top), pres_agl(hght_agl(bot))}, true, last);
     }
-    hpouttext(fp, r.label, x0, y0 + r.dy, 9, 0);
-    layer_cells(fp, x0, y0 + r.dy, {0.0f, r.h, ps}, r.srh, last);
+    label(r.label, x0, y0 + r.dy, 9, 0);
+    layer_cells(x0, y0 + r.dy, {0.0f, r.h, ps}, r.srh, last);
   }
   const ParcelResult cloud = lift(3, 400.0f);
-  hpouttext(fp, "LCL - EL (Cloud Layer)", x0, y0 + 1420, 9, 0);
+  label("LCL - EL (Cloud Layer)", x0, y0 + 1420, 9, 0);
   if (cloud.cape > 0.0f) {
     const float h1 = hght_agl(cloud.lcl_pres);
-    layer_cells(fp, x0, y0 + 1420, {h1, hght_agl(cloud.el_pres), pres_agl(h1)}, false, last);
+    layer_cells(x0, y0 + 1420, {h1, hght_agl(cloud.el_pres), pres_agl(h1)}, false, last);
   }
   const ParcelResult storm = lift(3, 400.0f);
-  hpouttext(fp, "Lower Half Storm Depth", x0, y0 + 1570, 9, 0);
+  label("Lower Half Storm Depth", x0, y0 + 1570, 9, 0);
   // Measured from the effective layer's bottom, so it needs one.
   const float hb = qc(bot) && bot > 0.0f ? hght_agl(bot) : RMISSD;
   const float depth = difference(hght_agl(storm.el_pres), hb);
   if (storm.cape >= 100.0f && qc(hb) && qc(depth))
-    layer_cells(fp, x0, y0 + 1570, {hb, hb + depth / 2.0f, bot}, false, last);
+    layer_cells(x0, y0 + 1570, {hb, hb + depth / 2.0f, bot}, false, last);
   return storm;
 }
 
-void winds_single(std::FILE* fp, int x0, int y0, ParcelResult last_lift, const LastWind& last) {
+void winds_single(int x0, int y0, ParcelResult last_lift, const LastWind& last) {
   last_lift.cape = 1.0f;
   last_lift.lpl_pres = lplvals.pres;
   float shear_term = RMISSD;
@@ -236,9 +234,58 @@ void winds_single(std::FILE* fp, int x0, int y0, ParcelResult last_lift, const L
       {2620, "Bunkers Left = ", wind_text(ld, ls, " kt")},
   };
   for (const auto& r : rows) {
-    hpouttext(fp, r.label, x0, y0 + r.dy, 9, 0);
-    hpdisp_param(fp, r.text, x0 + 1900, y0 + r.dy, 9, 0);
+    label(r.label, x0, y0 + r.dy, 9, 0);
+    right(r.text, x0 + 1900, y0 + r.dy, 9, 0);
   }
+}
+
+void write_parcel(const PageOneValues& v) {
+  const int x0 = 100, y0 = kTableTop + 500;
+  page_unclip();
+  centred("THERMODYNAMIC PARAMETERS", x0 + 1750, y0, 12, 3);
+  pen(100, 0.4f);
+  outline(x0 - 50, y0 + 20, x0 + 4000, y0 + 1100);
+  pen(50, 0.2f);
+  outline(x0 - 25, y0 + 750, x0 + 3975, y0 + 900);
+  label("\t\t\t\t\t\tJ/kg\t\t\tJ/kg    \t  m AGL\t  500 mb\t\tm AGL\t\tm AGL", x0, y0 + 100, 5, 0);
+  label("\t\t          CAPE       CINH       LCL       LI         LFC           EL", x0, y0 + 220, 9, 2);
+  for (std::size_t k = 0; k < std::size(kParcelRows); ++k) {
+    label(kParcelRows[k].label, x0, y0 + kParcelRows[k].dy, 9, 0);
+    parcel_cells(v.parcels[k].lift, x0, y0 + kParcelRows[k].dy);
+  }
+}
+
+void write_thermo(const PageOneValues& v) {
+  const int x0 = 100, y0 = kTableTop + 1600;
+  page_unclip();
+  if (!sndg || getParmIndex("PRES") < 0) return;
+  pen(100, 0.4f);
+  outline(x0 - 50, y0, x0 + 4000, y0 + 800);
+  for (int dx : {900, 2150, 3150}) draw_line(x0 + dx, y0, x0 + dx, y0 + 800);
+  outline(x0 - 50, y0 + 800, x0 + 4000, y0 + 1600);
+  draw_line(x0 + 2600, y0 + 1600, x0 + 2600, y0 + 800);
+  thermo_upper(v, x0, y0);
+  thermo_lower(v, x0, y0);
+}
+
+void write_winds() {
+  const int x0 = 4250, y0 = kTableTop + 500;
+  page_unclip();
+  if (!sndg || getParmIndex("PRES") < 0) return;
+  centred("KINEMATIC PARAMETERS", x0 + 1600, y0, 12, 3);
+  pen(100, 0.4f);
+  outline(x0 - 50, y0 + 20, x0 + 3700, y0 + 2700);
+  label("m2/s2", x0 + 1150, y0 + 100, 5, 0);
+  for (int dx : {1850, 2550, 3300}) label("kt", x0 + dx, y0 + 100, 5, 0);
+  const struct {
+    const char* text;
+    int dx;
+  } heads[] = {{"SRH", 1150}, {"SHEAR", 1600}, {"MNWIND", 2250}, {"SRWIND", 3050}};
+  for (const auto& h : heads) label(h.text, x0 + h.dx, y0 + 220, 9, 2);
+  LastWind last;
+  const ParcelResult storm = winds_layers(x0, y0, last);
+  draw_line(x0 - 50, y0 + 1720, x0 + 3700, y0 + 1720);
+  winds_single(x0, y0, storm, last);
 }
 
 }  // namespace
@@ -247,59 +294,26 @@ void hpwrite_parcel(std::FILE* fp) { hpwrite_parcel(fp, page_one_values(PageForm
 
 void hpwrite_thermo(std::FILE* fp) {
   if (!sndg || getParmIndex("PRES") < 0) {
-    hpclip_page(fp);
+    PlotCanvas on(fp);
+    page_unclip();
     return;
   }
   hpwrite_thermo(fp, page_one_values(PageForm::kPrint));
 }
 
 void hpwrite_parcel(std::FILE* fp, const PageOneValues& v) {
-  const int x0 = 100, y0 = kTableTop + 500;
-  hpclip_page(fp);
-  hpcentertext(fp, "THERMODYNAMIC PARAMETERS", x0 + 1750, y0, 12, 3);
-  pen(fp, 100, 0.4f);
-  outline(fp, x0 - 50, y0 + 20, x0 + 4000, y0 + 1100);
-  pen(fp, 50, 0.2f);
-  outline(fp, x0 - 25, y0 + 750, x0 + 3975, y0 + 900);
-  hpouttext(fp, "\t\t\t\t\t\tJ/kg\t\t\tJ/kg    \t  m AGL\t  500 mb\t\tm AGL\t\tm AGL", x0, y0 + 100, 5, 0);
-  hpouttext(fp, "\t\t          CAPE       CINH       LCL       LI         LFC           EL", x0, y0 + 220, 9, 2);
-  for (std::size_t k = 0; k < std::size(kParcelRows); ++k) {
-    hpouttext(fp, kParcelRows[k].label, x0, y0 + kParcelRows[k].dy, 9, 0);
-    parcel_cells(fp, v.parcels[k].lift, x0, y0 + kParcelRows[k].dy);
-  }
+  PlotCanvas on(fp);
+  write_parcel(v);
 }
 
 void hpwrite_thermo(std::FILE* fp, const PageOneValues& v) {
-  const int x0 = 100, y0 = kTableTop + 1600;
-  hpclip_page(fp);
-  if (!sndg || getParmIndex("PRES") < 0) return;
-  pen(fp, 100, 0.4f);
-  outline(fp, x0 - 50, y0, x0 + 4000, y0 + 800);
-  for (int dx : {900, 2150, 3150}) line(fp, x0 + dx, y0, x0 + dx, y0 + 800);
-  outline(fp, x0 - 50, y0 + 800, x0 + 4000, y0 + 1600);
-  line(fp, x0 + 2600, y0 + 1600, x0 + 2600, y0 + 800);
-  thermo_upper(fp, v, x0, y0);
-  thermo_lower(fp, v, x0, y0);
+  PlotCanvas on(fp);
+  write_thermo(v);
 }
 
 void hpwrite_winds(std::FILE* fp) {
-  const int x0 = 4250, y0 = kTableTop + 500;
-  hpclip_page(fp);
-  if (!sndg || getParmIndex("PRES") < 0) return;
-  hpcentertext(fp, "KINEMATIC PARAMETERS", x0 + 1600, y0, 12, 3);
-  pen(fp, 100, 0.4f);
-  outline(fp, x0 - 50, y0 + 20, x0 + 3700, y0 + 2700);
-  hpouttext(fp, "m2/s2", x0 + 1150, y0 + 100, 5, 0);
-  for (int dx : {1850, 2550, 3300}) hpouttext(fp, "kt", x0 + dx, y0 + 100, 5, 0);
-  const struct {
-    const char* text;
-    int dx;
-  } heads[] = {{"SRH", 1150}, {"SHEAR", 1600}, {"MNWIND", 2250}, {"SRWIND", 3050}};
-  for (const auto& h : heads) hpouttext(fp, h.text, x0 + h.dx, y0 + 220, 9, 2);
-  LastWind last;
-  const ParcelResult storm = winds_layers(fp, x0, y0, last);
-  line(fp, x0 - 50, y0 + 1720, x0 + 3700, y0 + 1720);
-  winds_single(fp, x0, y0, storm, last);
+  PlotCanvas on(fp);
+  write_winds();
 }
 
 void hpwrite_storm(std::FILE*) {}

@@ -14,6 +14,7 @@
 #include "app/render/draw.h"
 #include "app/render/layout.h"
 #include "app/render/overlay.h"
+#include "app/render/profile_traces.h"
 #include "app/render/side_graphs.h"
 #include "app/render/skewt_background.h"
 #include "app/state/display_state.h"
@@ -31,18 +32,6 @@ void line(Pixel a, Pixel b) {
 
 void clip_box() { setcliprgn(skv.left, skv.top, skv.right, skv.bottom); }
 
-// A polyline through the points that pass; skipped levels are bridged.
-class Polyline {
- public:
-  void to(Pixel p) {
-    started_ ? lineto(p.x, p.y) : moveto(p.x, p.y);
-    started_ = true;
-  }
-
- private:
-  bool started_ = false;
-};
-
 // The text of the surface value in F at the lowest level with a valid
 // temperature; empty when that value is missing.
 std::string surface_label(int col, float& p) {
@@ -53,21 +42,22 @@ std::string surface_label(int col, float& p) {
   return strformat("%.0f", ctof(v));
 }
 
-// The pixel of a sounding's level for the given column.
-Pixel level_pix(int level, int col, int pcol) { return skewt_pixel(sndg_value(level, col), sndg_value(level, pcol)); }
+void trace(ProfileTrace kind) {
+  LinePath pl;
+  profile_trace_points(kind, LevelCheck::kScreen, [&](float t, float p) {
+    const Pixel at = skewt_pixel(t, p);
+    pl.to(at.x, at.y);
+  });
+}
 
-void profile_trace(int col, short width, short colour) {
-  const int pcol = getParmIndex("PRES");
+void profile_trace(ProfileTrace kind, short width, short colour) {
   setlinestyle(1, width);
   setcolor(colour);
-  Polyline pl;
-  for (int i = 0; i < sndg_levels(); ++i)
-    if (sndg_value(i, col) > -200.0f) pl.to(level_pix(i, col, pcol));
+  trace(kind);
 }
 
 void isotherm_from(short colour, float t, float bottom_p) {
   const Pixel bottom = skewt_pixel(t, bottom_p);
-  const Pixel top = skewt_pixel(t, 100.0f);
   if (t >= -30.0f && t <= 50.0f) {
     setcolor(colour::kForeground);
     clip_whole();
@@ -77,7 +67,7 @@ void isotherm_from(short colour, float t, float bottom_p) {
   setcolor(colour);
   setcliprgn(static_cast<short>(skv.left + 3), static_cast<short>(skv.top + 3), static_cast<short>(skv.right - 55),
              static_cast<short>(skv.bottom - 5));
-  line(bottom, top);
+  isotherm_line(skv, t, bottom_p);
 }
 
 void mixratline_from(float w, float bottom) {
@@ -154,19 +144,9 @@ void title() {
 
 void barbs_at(short x) {
   if (!has_columns({"PRES", "HGHT", "DRCT", "SPED"})) return;
-  const int pc = getParmIndex("PRES"), hc = getParmIndex("HGHT");
-  const int dc = getParmIndex("DRCT"), sc = getParmIndex("SPED");
   clip_whole();
-  float last = 1100.0f;
-  for (int i = 0; i < sndg_levels(); ++i) {
-    const float p = sndg_value(i, pc);
-    if (p < 100.0f) break;
-    if (!qc(sndg_value(i, dc))) continue;
-    if (sndg_value(i, hc) > i_hght(last, 0) + 400.0f) {
-      wind_barb(sndg_value(i, dc), sndg_value(i, sc), x, pres_to_pix(p), 3);
-      last = p;
-    }
-  }
+  barb_column_levels({BarbSpacing::kFromPressure, LevelCheck::kScreen},
+                     [x](float p, float d, float s) { wind_barb(d, s, x, pres_to_pix(p), 3); });
 }
 
 // The fixed-column traces: pressure in column 1, the value in column c.
@@ -174,11 +154,12 @@ void fixed_column_trace(short width, std::size_t c) {
   if (!sndg) return;
   setlinestyle(1, width);
   clip_box();
-  Polyline pl;
+  LinePath pl;
   for (int i = 0; i < numlvl && i < static_cast<int>(sndg->size()); ++i) {
     const std::vector<float>& row = (*sndg)[static_cast<std::size_t>(i)];
     if (row.size() <= c || row[c] <= -200.0f) continue;
-    pl.to(skewt_pixel(row[c], row[1]));
+    const Pixel at = skewt_pixel(row[c], row[1]);
+    pl.to(at.x, at.y);
   }
 }
 
@@ -211,8 +192,7 @@ void isotherm(short colour, float t) { isotherm_from(colour, t, kScreenBackgroun
 void dry_adiabat(float theta) {
   setcliprgn(static_cast<short>(skv.left + 2), static_cast<short>(skv.top + 2), static_cast<short>(skv.right - 55),
              static_cast<short>(skv.bottom - 2));
-  Polyline pl;
-  dry_adiabat_points(theta, kScreenBackground.adiabat_bottom, [&](float t, float p) { pl.to(skewt_pixel(t, p)); });
+  dry_adiabat_line(skv, theta, kScreenBackground.adiabat_bottom);
 }
 
 double dry_adiabat_temp(float theta, float p) {
@@ -224,21 +204,20 @@ void mixratline(float w) { mixratline_from(w, kScreenBackground.isotherm_bottom)
 void isobar(short kind, float p) {
   const short y = pres_to_pix(p);
   if (kind != 0) {
-    line({skv.left, y}, {static_cast<short>(skv.left + 5), y});
-    line({skv.right, y}, {static_cast<short>(skv.right - 5), y});
+    isobar_line(skv, p, 5);
     return;
   }
   clip_whole();
   disp_param(strformat("%d", static_cast<int>(p)), static_cast<short>(skv.left - 2), static_cast<short>(y - 5));
   setcliprgn(skv.left, skv.top, static_cast<short>(skv.right - 55), skv.bottom);
-  line({skv.left, y}, {skv.right, y});
+  isobar_line(skv, p, 0);
 }
 
 void trace_temp(short width, short colour) {
   if (!has_columns({"PRES", "TEMP"})) return;
   const int tc = getParmIndex("TEMP");
   setcliprgn(skv.left, skv.top, skv.right, static_cast<short>(skv.bottom + 8));
-  profile_trace(tc, width, colour);
+  profile_trace(ProfileTrace::kTemp, width, colour);
   set_font(font::kSmall);
   float p = 0.0f;
   const std::string label = surface_label(tc, p);
@@ -259,7 +238,7 @@ void trace_dwpt(short width, short colour) {
   if (!has_columns({"PRES", "DWPT"})) return;
   const int dc = getParmIndex("DWPT");
   clip_box();
-  profile_trace(dc, width, colour);
+  profile_trace(ProfileTrace::kDwpt, width, colour);
   set_font(font::kSmall);
   float p = 0.0f;
   const std::string label = surface_label(dc, p);
@@ -274,27 +253,15 @@ void trace_dwpt(short width, short colour) {
 
 void trace_vtmp(short width) {
   if (!has_columns({"PRES", "TEMP", "DWPT"})) return;
-  const int pc = getParmIndex("PRES"), tc = getParmIndex("TEMP"), dc = getParmIndex("DWPT");
   // Dashes with the pattern in force.
   setlinestyle(10, width);
-  Polyline pl;
-  for (int i = 0; i < sndg_levels(); ++i) {
-    const float p = sndg_value(i, pc), t = sndg_value(i, tc), td = sndg_value(i, dc);
-    if (qc(t) && qc(td)) pl.to(skewt_pixel(virtemp(p, t, td), p));
-  }
+  trace(ProfileTrace::kVtmp);
 }
 
 void trace_wetbulb(short width) {
   if (!has_columns({"PRES", "TEMP", "DWPT"})) return;
-  const int pc = getParmIndex("PRES"), tc = getParmIndex("TEMP"), dc = getParmIndex("DWPT");
   setlinestyle(1, width);
-  Polyline pl;
-  for (int i = 0; i < sndg_levels(); ++i) {
-    const float p = sndg_value(i, pc), td = sndg_value(i, dc);
-    if (td <= -200.0f) continue;
-    const float tw = wetbulb(p, sndg_value(i, tc), td);
-    if (qc(tw)) pl.to(skewt_pixel(tw, p));
-  }
+  trace(ProfileTrace::kWetbulb);
 }
 
 void highlight_temp(short colour, float t) {
@@ -313,15 +280,7 @@ void highlight_temp(short colour, float t) {
 
 void wind_barb(float dir, float spd, short x, short y, short size) {
   setlinestyle(1, size < 4 ? 1 : 2);
-  rectangle(0, static_cast<short>(x - 1), static_cast<short>(y - 1), static_cast<short>(x + 1),
-            static_cast<short>(y + 1));
-  BarbPen pen;
-  pen.line = [](BarbPoint from, BarbPoint to) { draw_line(from.x, from.y, to.x, to.y); };
-  pen.pennant = [](BarbPoint a, BarbPoint tip, BarbPoint b) {
-    draw_line(a.x, a.y, tip.x, tip.y);
-    lineto(static_cast<short>(b.x), static_cast<short>(b.y));
-  };
-  wind_barb_strokes(dir, spd, x, y, size, kScreenBarb, pen);
+  draw_wind_barb(dir, spd, x, y, size, kScreenBarbStyle);
 }
 
 void plot_barbs() { barbs_at(static_cast<short>(skv.right - 28)); }
@@ -330,18 +289,13 @@ void plot_barbs2() { barbs_at(static_cast<short>(skv.right - 80)); }
 
 void vvel_profile() {
   if (!has_columns({"PRES", "OMEG"})) return;
-  const int pc = getParmIndex("PRES"), oc = getParmIndex("OMEG");
   clip_whole();
   const short x0 = static_cast<short>(skv.left + 40);
-  int bars = 0;
-  for (int i = 0; i < sndg_levels(); ++i) {
-    const float om = sndg_value(i, oc);
-    if (!qc(om) || om >= 1.0f) continue;
+  const int bars = omega_bar_levels(LevelCheck::kScreen, [x0](float p, float om) {
     setcolor(om >= 0.0f ? 25 : 12);
-    const short y = pres_to_pix(sndg_value(i, pc));
+    const short y = pres_to_pix(p);
     line({x0, y}, {static_cast<short>(x0 - 2 * static_cast<int>(om * 1000.0f)), y});
-    ++bars;
-  }
+  });
   if (bars <= 5) return;
   setcolor(colour::kMagenta);
   const short y0 = static_cast<short>(skv.top + 40), y1 = static_cast<short>(skv.bottom - 10);

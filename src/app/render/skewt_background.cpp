@@ -1,5 +1,6 @@
 #include "app/render/skewt_background.h"
 
+#include "app/render/draw.h"
 #include "app/render/skewt.h"
 
 namespace broma {
@@ -50,6 +51,39 @@ void dry_adiabat_points(float theta, float bottom, const std::function<void(floa
     const auto fp = static_cast<float>(p);
     point(static_cast<float>(dry_adiabat_temp(theta, fp)), fp);
   }
+}
+
+namespace {
+
+Pixel at(const SkewTLayout& lay, float t, float p) { return {temp_to_pix(lay, t, p), pres_to_pix(lay, p)}; }
+
+short s16(int v) { return static_cast<short>(v); }
+
+void segment(Pixel a, Pixel b) {
+  moveto(a.x, a.y);
+  lineto(b.x, b.y);
+}
+
+}  // namespace
+
+void isobar_line(const SkewTLayout& lay, float p, int tick) {
+  const short y = pres_to_pix(lay, p);
+  if (tick == 0) {
+    segment({lay.left, y}, {lay.right, y});
+    return;
+  }
+  segment({lay.left, y}, {s16(lay.left + tick), y});
+  segment({lay.right, y}, {s16(lay.right - tick), y});
+}
+
+void isotherm_line(const SkewTLayout& lay, float t, float bottom) { segment(at(lay, t, bottom), at(lay, t, 100.0f)); }
+
+void dry_adiabat_line(const SkewTLayout& lay, float theta, float bottom) {
+  LinePath path;
+  dry_adiabat_points(theta, bottom, [&](float t, float p) {
+    const Pixel q = at(lay, t, p);
+    path.to(q.x, q.y);
+  });
 }
 
 }  // namespace broma

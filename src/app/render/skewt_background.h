@@ -8,6 +8,8 @@
 #include <functional>
 #include <vector>
 
+#include "app/render/layout.h"
+
 namespace broma {
 
 enum class BackgroundFamily {
@@ -47,5 +49,13 @@ void skewt_background(const BackgroundLimits& limits, const BackgroundPen& pen);
 // The points (t C, p mb) of the dry adiabat theta from the bottom up to
 // 100 mb every 50 mb.
 void dry_adiabat_points(float theta, float bottom, const std::function<void(float t, float p)>& point);
+
+// The background's lines on a diagram, in the style and clip in force.
+// tick 0: the isobar across the box; otherwise a tick that long in from
+// each edge.
+void isobar_line(const SkewTLayout& lay, float p, int tick);
+// From the bottom (mb) up to 100 mb.
+void isotherm_line(const SkewTLayout& lay, float t, float bottom);
+void dry_adiabat_line(const SkewTLayout& lay, float theta, float bottom);
 
 }  // namespace broma
