@@ -16,14 +16,12 @@
 #include "diaglib/dg/dg_rotate.h"
 #include "diaglib/dg/dg_unsaved.h"
 #include "diaglib/dv/dv.h"
+#include "diaglib/dv/dv_detail.h"
 #include "diaglib/pd/pd.h"
 
 namespace broma {
 
-using df_detail::finish_scalar;
-using df_detail::slot_grid;
-
-namespace {
+namespace dv_detail {
 
 void finish_vector(std::string_view word, int nu, int nv, int n1, int n2, int& iret) {
   dg_updv(word, nu, nv, n1, n2, iret);
@@ -33,35 +31,16 @@ void finish_vector(std::string_view word, int nu, int nv, int n1, int n2, int& i
   if (ier != 0) iret = ier;
 }
 
-// Element indices of the subset range, held to the arrays.
-template <class Step>
-void over_subset(std::initializer_list<std::span<float>> grids, Step step) {
-  std::size_t end = static_cast<std::size_t>(std::max(_dgarea.ksub2, 0));
-  for (const auto& g : grids) end = std::min(end, g.size());
-  for (std::size_t k = static_cast<std::size_t>(std::max(_dgarea.ksub1, 1)) - 1; k < end; ++k) step(k);
-}
-
 bool any_missing(std::initializer_list<float> values) {
   return std::any_of(values.begin(), values.end(), [](float x) { return ermiss(x); });
 }
 
-// Opens the level and pops one vector; false on a status.
 bool open_vector(int& u, int& v, int& iret) {
   dg_ssub(iret);
   dg_getv(u, v, iret);
   return iret == 0;
 }
 
-// The north-relative components of the vector popped, in a new pair.
-bool north_relative(int& u, int& v, int& nu, int& nv, int& iret) {
-  if (!open_vector(u, v, iret)) return false;
-  dg_nxtv(nu, nv, iret);
-  if (iret != 0) return false;
-  dg_nrel_(slot_grid(u), slot_grid(v), slot_grid(nu), slot_grid(nv), iret);
-  return iret == 0;
-}
-
-// Two scalar operands in argument order, made safe to write into.
 bool writable_pair(int& s1, int& s2, int& iret) {
   dg_ssub(iret);
   for (int* s : {&s1, &s2}) {
@@ -77,8 +56,6 @@ bool writable_pair(int& s1, int& s2, int& iret) {
   return iret == 0;
 }
 
-// The operator op of the operands given in argument order, run through the
-// stack; its result's slot, or 0 on a status.
 int apply(void (*op)(int&), std::initializer_list<int> operands, int& iret) {
   for (auto it = std::rbegin(operands); it != std::rend(operands); ++it) {
     dg_puts(*it, iret);
@@ -89,6 +66,23 @@ int apply(void (*op)(int&), std::initializer_list<int> operands, int& iret) {
   int r = 0;
   dg_gets(r, iret);
   return iret == 0 ? r : 0;
+}
+
+}  // namespace dv_detail
+
+using df_detail::finish_scalar;
+using df_detail::slot_grid;
+using namespace dv_detail;
+
+namespace {
+
+// The north-relative components of the vector popped, in a new pair.
+bool north_relative(int& u, int& v, int& nu, int& nv, int& iret) {
+  if (!open_vector(u, v, iret)) return false;
+  dg_nxtv(nu, nv, iret);
+  if (iret != 0) return false;
+  dg_nrel_(slot_grid(u), slot_grid(v), slot_grid(nu), slot_grid(nv), iret);
+  return iret == 0;
 }
 
 // The grid-relative component of V (u when first), renamed in place.

@@ -52,7 +52,8 @@ const std::set<std::string> kBuilt = {"ADD",  "SUB",  "MUL", "QUO", "AVG",  "ABS
                                       "SMIN", "MASK", "MISS", "BOOL", "AND", "OR",  "EOR",  "NOT",
                                       "DDX",  "DDY",  "JCBN", "UN",  "VN",  "UR",  "VR",   "DOT",
                                       "DIRN", "DIRR", "VECN", "VECR", "VESD", "ROT", "KNTV", "WNAN",
-                                      "CROS", "KCRS", "DSUB", "LDF", "LAV"};
+                                      "CROS", "KCRS", "DSUB", "LDF", "LAV", "NORM", "TANG", "NORMV",
+                                      "TANGV", "CIRC", "MSFC", "RAD", "MRAD", "TNG", "MTNG", "GCIR", "GCWV"};
 
 TEST(Catalogue, EveryNameOnceOnARoutineOfItsOwn) {
   const auto table = dg_detail::operator_table();
