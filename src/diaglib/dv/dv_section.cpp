@@ -129,8 +129,6 @@ void dv_circ(int& iret) {
   // S becomes the pair's v and is renamed with it.
   dg_unsaved(s, iret);
   if (iret != 0) return;
-  if (s == t) dg_cpys(s, iret);
-  if (iret != 0) return;
   finish_vector("CIRC", t, s, t, s, iret);
 }
 
