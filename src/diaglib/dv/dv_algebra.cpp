@@ -41,21 +41,6 @@ bool open_vector(int& u, int& v, int& iret) {
   return iret == 0;
 }
 
-bool writable_pair(int& s1, int& s2, int& iret) {
-  dg_ssub(iret);
-  for (int* s : {&s1, &s2}) {
-    dg_gets(*s, iret);
-    if (iret != 0) return false;
-  }
-  for (int* s : {&s1, &s2}) {
-    dg_unsaved(*s, iret);
-    if (iret != 0) return false;
-  }
-  // One grid given twice, VECN(X,X), would take both components' writes.
-  if (s2 == s1) dg_cpys(s2, iret);
-  return iret == 0;
-}
-
 int apply(void (*op)(int&), std::initializer_list<int> operands, int& iret) {
   for (auto it = std::rbegin(operands); it != std::rend(operands); ++it) {
     dg_puts(*it, iret);
@@ -75,6 +60,22 @@ using df_detail::slot_grid;
 using namespace dv_detail;
 
 namespace {
+
+// Two scalar operands in argument order, made safe to write into.
+bool writable_pair(int& s1, int& s2, int& iret) {
+  dg_ssub(iret);
+  for (int* s : {&s1, &s2}) {
+    dg_gets(*s, iret);
+    if (iret != 0) return false;
+  }
+  for (int* s : {&s1, &s2}) {
+    dg_unsaved(*s, iret);
+    if (iret != 0) return false;
+  }
+  // One grid given twice, VECN(X,X), would take both components' writes.
+  if (s2 == s1) dg_cpys(s2, iret);
+  return iret == 0;
+}
 
 // The north-relative components of the vector popped, in a new pair.
 bool north_relative(int& u, int& v, int& nu, int& nv, int& iret) {

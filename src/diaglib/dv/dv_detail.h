@@ -27,11 +27,6 @@ bool any_missing(std::initializer_list<float> values);
 // Opens the level and pops one vector; false on a status.
 bool open_vector(int& u, int& v, int& iret);
 
-// Pops two scalar operands in argument order and makes them safe to write
-// into: a grid the user saved is copied, and so is the second when it is
-// the first.
-bool writable_pair(int& s1, int& s2, int& iret);
-
 // The operator op of the operands given in argument order, run through the
 // stack; its result's slot, or 0 on a status.
 int apply(void (*op)(int&), std::initializer_list<int> operands, int& iret);

@@ -68,16 +68,21 @@ void unit_vectors(Along along, std::span<float> az, std::span<float> x, std::spa
 }
 
 // DIR and SPD become the centre's motion in their own slots, so neither
-// may be a grid the user saved nor another operand's slot.
+// may be a grid the user saved nor a slot another operand, or the other
+// of the two, also stands for.
 bool writable_motion(int& dir, int& spd, std::initializer_list<int> others, int& iret) {
-  if (!writable_pair(dir, spd, iret)) return false;
-  for (int* s : {&dir, &spd})
-    for (int o : others)
-      if (*s == o) {
-        dg_cpys(*s, iret);
-        if (iret != 0) return false;
-        break;
-      }
+  for (int* s : {&dir, &spd}) {
+    dg_gets(*s, iret);
+    if (iret != 0) return false;
+  }
+  for (int* s : {&dir, &spd}) {
+    dg_unsaved(*s, iret);
+    if (iret != 0) return false;
+    const bool shared =
+        std::find(others.begin(), others.end(), *s) != others.end() || (s == &spd && spd == dir);
+    if (shared) dg_cpys(*s, iret);
+    if (iret != 0) return false;
+  }
   return true;
 }
 
