@@ -56,14 +56,14 @@ class DiagTest : public PlotTest {
   // One value everywhere, or kx * ky values row after row.
   void field(std::string_view parm, std::vector<float> values, const DiagAt& at = {});
   void field(std::string_view parm, const DiagFieldFn& fn, const DiagAt& at = {});
-  // Operators compute over elements ksub1..ksub2 only (from the next
-  // evaluation on).
-  void subset(int ksub1, int ksub2) { subset_ = {ksub1, ksub2}; }
   // Sets the fields up now rather than at the next evaluation, so that
   // state the set-up resets (the cross-section records) can follow it.
   void ready() {
     if (changed_) serve_fields();
   }
+  // Operators compute over elements ksub1..ksub2 only (from the next
+  // evaluation on).
+  void subset(int ksub1, int ksub2) { subset_ = {ksub1, ksub2}; }
 
   DiagResult eval(std::string_view expr, std::string_view glevel = "500", std::string_view gdattm = kDiagTime,
                   std::string_view gvcord = "PRES");
