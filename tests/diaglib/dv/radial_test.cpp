@@ -87,6 +87,25 @@ TEST_F(AboutCentre, SolidRotationIsAllTangential) {
   EXPECT_EQ(t.at(3, 3), 0.0f);
 }
 
+// On a polar stereographic grid the unit vectors and the centre's motion
+// are turned into the grid's frame, as the wind is by VECN.
+TEST_F(AboutCentre, OnAPolarGridTheFramesAreTurned) {
+  navigation(test::str_nav(5, 5, 25.0f, -125.0f, 45.0f, -55.0f, -90.0f));
+  const DiagPoint& c = points().at(12);
+  centre(c.lat, c.lon);
+  const auto speed = [&](const DiagPoint& p) { return 1e-6 * metres_to(p.lat, p.lon, clat_, clon_); };
+  field("UE", [&](const DiagPoint& p) { return at_centre(p) ? 0.0f : static_cast<float>(speed(p) * std::cos(bearing(p))); });
+  field("VE", [&](const DiagPoint& p) { return at_centre(p) ? 0.0f : static_cast<float>(-speed(p) * std::sin(bearing(p))); });
+  const DiagResult r = ok("MRAD(VECN(UE,VE),CLAT,CLON,0,0)"), t = ok("MTNG(VECN(UE,VE),CLAT,CLON,0,0)");
+  const std::string moving = "VECN(UE,VE),CLAT,CLON,DIRN(VECN(UE,VE)),MAG(VECN(UE,VE))";
+  const DiagResult still = ok("MTNG(" + moving + ")");
+  for (const DiagPoint& p : points()) {
+    EXPECT_NEAR(r.at(p.i, p.j), 0.0f, 1e-3f) << p.i << "," << p.j;
+    EXPECT_NEAR(t.at(p.i, p.j), speed(p), 1e-3f) << p.i << "," << p.j;
+    EXPECT_NEAR(still.at(p.i, p.j), 0.0f, 1e-3f) << p.i << "," << p.j;
+  }
+}
+
 TEST_F(AboutCentre, RadialAndTangentialAddBackToTheRelativeWind) {
   field("UE", [](const DiagPoint& p) { return 2.0f + static_cast<float>(p.i) - static_cast<float>(p.j * p.j) / 4; });
   field("VE", [](const DiagPoint& p) { return -1.0f + 0.5f * static_cast<float>(p.i * p.j); });
