@@ -61,6 +61,12 @@ class DiagTest : public PlotTest {
   void ready() {
     if (changed_) serve_fields();
   }
+  // The fields as an ensemble entry of n alike member files from the next
+  // evaluation on (0 or 1: one plain file).
+  void members(int n) {
+    members_ = n;
+    changed_ = true;
+  }
   // Operators compute over elements ksub1..ksub2 only (from the next
   // evaluation on).
   void subset(int ksub1, int ksub2) { subset_ = {ksub1, ksub2}; }
@@ -84,6 +90,7 @@ class DiagTest : public PlotTest {
   std::vector<DiagPoint> points_;
   std::map<std::string, Field> fields_;
   bool changed_ = true;
+  int members_ = 0;
   int files_ = 0;
   std::optional<std::pair<int, int>> subset_;
   TempDir dir_;

@@ -1,6 +1,5 @@
 // The functions of the expression language, matched by exact name: the
-// evaluator's one dispatch table. A name whose operator this build does
-// not have answers DG_NOT_AVAILABLE with errst the name.
+// evaluator's one dispatch table.
 #include <algorithm>
 #include <array>
 
@@ -11,35 +10,6 @@
 
 namespace broma::dg_detail {
 namespace {
-
-// A function name as a template argument, so that each absent name has a
-// routine of its own.
-template <std::size_t N>
-struct Name {
-  char text[N]{};
-  constexpr Name(const char (&s)[N]) { std::copy_n(s, N, text); }  // NOLINT: written as a literal
-  constexpr std::string_view view() const { return {text, N - 1}; }
-};
-
-template <Name W>
-void not_available(int nargs, int& iret) {
-  if (dg_operator_hook && dg_operator_hook(W.view(), nargs, iret)) return;
-  dg_set_errst(W.view());
-  iret = DG_NOT_AVAILABLE;
-}
-template <Name W>
-void not_available(int& iret) {
-  not_available<W>(0, iret);
-}
-
-template <Name W>
-constexpr Operator absent() {
-  return {W.view(), not_available<W>, nullptr};
-}
-template <Name W>
-constexpr Operator absent_nary() {
-  return {W.view(), nullptr, not_available<W>};
-}
 
 // Scalar family (88 names), then the vector family (74).
 const std::array<Operator, 162> kOperators = {{

@@ -116,10 +116,9 @@ TEST_F(Eval, Failures) {
       {"TMPK,DWPK", DG_LEFT_OVER, ""},
       {"WND", DG_NOT_SCALAR, "WND"},
       {"ADD(WND,TMPK)", DG_NOT_SCALAR, "WND in ADD"},
-      {"HIGH(TMPK)", DG_NOT_AVAILABLE, "HIGH"},
       {"LYR_ABC(TMPK)", DG_LAYER_FAILED, ""},
       {"LYR_SWTM(TMPK|850)", DG_LAYER_FAILED, " in SWTM"},
-      {"ENS_SAVG(TMPK)", DG_ENSEMBLE_FAILED, "SAVG"},
+      {"ENS_SAVG(TMPK)", DG_ENSEMBLE_FAILED, " in SAVG"},  // no ensemble entry
       {"SUB(ENS_SAVG(TMPK),LYR_MXMN(TMPK))", DG_ENS_AND_LYR, ""},
       {"", DG_NO_TOKEN, ""},
   };
@@ -162,28 +161,11 @@ TEST_F(Eval, SavedResults) {
   EXPECT_EQ(out, std::vector<float>(6, 250.0f));
 }
 
-TEST_F(Eval, ResultsThatAreNoScalarGrid) {
-  source.add("TMPK", {280.0f});
+TEST_F(Eval, AVectorResultIsNoScalarGrid) {
   source.add("UVEC", {1.0f});
   source.add("VVEC", {2.0f});
-  // A vector result, and a grid number that names no slot of the store.
-  dg_operator_hook = [](std::string_view name, int, int& iret) {
-    if (name == "VADD") {
-      int u = 0, v = 0;
-      dg_getv(u, v, iret);
-      if (iret == 0) dg_putv(u, v, iret);
-      return true;
-    }
-    if (name == "LOWS") {
-      int n = 0;
-      dg_gets(n, iret);
-      if (iret == 0) dg_puts(85, iret);
-      return true;
-    }
-    return false;
-  };
-  EXPECT_EQ(grid("VADD(VEC)"), DG_NOT_ONE_SCALAR);
-  EXPECT_EQ(grid("LOWS(TMPK)"), DG_NOT_ONE_SCALAR);
+  EXPECT_EQ(grid("KCRS(VEC)"), DG_NOT_ONE_SCALAR);
+  EXPECT_EQ(grid("UR(KCRS(VEC))"), 0);
 }
 
 TEST_F(Eval, GridTooLargeAndTextsTooLong) {
