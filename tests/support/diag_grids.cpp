@@ -99,16 +99,26 @@ void DiagTest::serve_fields() {
   }
   const std::string path = dir_.file(strformat("fields%d.grd", ++files_));
   ASSERT_TRUE(grid_file(f).save(path));
+  std::string entry = path;
+  if (members_ > 1) {
+    entry = "{" + path;
+    for (int m = 2; m <= members_; ++m) {
+      const std::string member = dir_.file(strformat("fields%d_m%d.grd", files_, m));
+      ASSERT_TRUE(grid_file(f).save(member));
+      entry += "," + member;
+    }
+    entry += "}";
+  }
   int iret = 0;
   // The set-up traces every call; the test has no use for the lines.
   capture_stderr([&] {
     capture_stdout([&] {
       dg_nend_(iret);
-      dgc_nfil_(path, "", iret);
+      dgc_nfil_(entry, "", iret);
       if (iret == 0) dgc_inxt_(1, 0, kDiagTime, "", iret);
     });
   });
-  ASSERT_EQ(iret, 0) << path;
+  ASSERT_EQ(iret, 0) << entry;
   changed_ = false;
 }
 

@@ -62,6 +62,17 @@ class DiagTest : public PlotTest {
   // One value everywhere, or kx * ky values row after row.
   void field(std::string_view parm, std::vector<float> values, const DiagAt& at = {});
   void field(std::string_view parm, const DiagFieldFn& fn, const DiagAt& at = {});
+  // Sets the fields up now rather than at the next evaluation, so that
+  // state the set-up resets (the cross-section records) can follow it.
+  void ready() {
+    if (changed_) serve_fields();
+  }
+  // The fields as an ensemble entry of n alike member files from the next
+  // evaluation on (0 or 1: one plain file).
+  void members(int n) {
+    members_ = n;
+    changed_ = true;
+  }
   // Operators compute over elements ksub1..ksub2 only (from the next
   // evaluation on).
   void subset(int ksub1, int ksub2) { subset_ = {ksub1, ksub2}; }
@@ -88,6 +99,7 @@ class DiagTest : public PlotTest {
   std::vector<DiagPoint> points_;
   std::map<std::string, Field> fields_;
   bool changed_ = true;
+  int members_ = 0;
   int files_ = 0;
   std::optional<std::pair<int, int>> subset_;
   std::optional<std::array<int, 4>> display_;

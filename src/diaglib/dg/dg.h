@@ -28,7 +28,6 @@ inline constexpr int DG_LEVEL_BELOW_ZERO = -36; // a nesting level closed too ma
 inline constexpr int DG_NO_MEMORY = -73;        // dg_newg: size below 1 or no memory
 inline constexpr int DG_TOO_LONG = -74;         // a text longer than its field; errst names it
 inline constexpr int DG_BAD_SLOT = -75;         // a number that names no slot of the store
-inline constexpr int DG_NOT_AVAILABLE = -76;    // an operator or service this build does not have; errst names it
 // Fetch, parser and evaluator.
 inline constexpr int DG_NO_GRID_SIZE = -2;      // dg_kxky_: no internal grid
 inline constexpr int DG_NO_TOKEN = -3;          // an empty expression
@@ -145,10 +144,6 @@ void dgc_grid_(std::string_view gdattm, std::string_view glevel, std::string_vie
 void dg_grid_(std::string_view gdattm, std::string_view glevel, std::string_view gvcord, std::string_view gfunc,
               std::span<char> pfunc, std::span<float> grid, int& igx, int& igy, std::span<std::string> time,
               std::span<int> level, int& ivcord, std::span<char> parm, int& iret);
-
-// Stands in for a function of the language whose operator this build
-// does not have (tests); true when it took the call.
-extern std::function<bool(std::string_view name, int nargs, int& iret)> dg_operator_hook;
 
 // Shared by the engine's packages and the operators.
 // True when num names a slot of the store (1..maxdgg).

@@ -9,8 +9,6 @@ namespace broma {
 
 using namespace dg_detail;
 
-std::function<bool(std::string_view, int, int&)> dg_operator_hook;
-
 namespace {
 
 bool is_function(int k) { return _dgtabl.ctabl[k].view().substr(0, 1) == "*"; }

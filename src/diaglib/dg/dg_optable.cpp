@@ -1,6 +1,5 @@
 // The functions of the expression language, matched by exact name: the
-// evaluator's one dispatch table. A name whose operator this build does
-// not have answers DG_NOT_AVAILABLE with errst the name.
+// evaluator's one dispatch table.
 #include <algorithm>
 #include <array>
 
@@ -11,35 +10,6 @@
 
 namespace broma::dg_detail {
 namespace {
-
-// A function name as a template argument, so that each absent name has a
-// routine of its own.
-template <std::size_t N>
-struct Name {
-  char text[N]{};
-  constexpr Name(const char (&s)[N]) { std::copy_n(s, N, text); }  // NOLINT: written as a literal
-  constexpr std::string_view view() const { return {text, N - 1}; }
-};
-
-template <Name W>
-void not_available(int nargs, int& iret) {
-  if (dg_operator_hook && dg_operator_hook(W.view(), nargs, iret)) return;
-  dg_set_errst(W.view());
-  iret = DG_NOT_AVAILABLE;
-}
-template <Name W>
-void not_available(int& iret) {
-  not_available<W>(0, iret);
-}
-
-template <Name W>
-constexpr Operator absent() {
-  return {W.view(), not_available<W>, nullptr};
-}
-template <Name W>
-constexpr Operator absent_nary() {
-  return {W.view(), nullptr, not_available<W>};
-}
 
 // Scalar family (88 names), then the vector family (74).
 const std::array<Operator, 162> kOperators = {{
@@ -144,15 +114,15 @@ const std::array<Operator, 162> kOperators = {{
     {"VAVS", dv_vavs, nullptr},
     {"GRAD", dv_grad, nullptr},
     {"ADV", dv_adv, nullptr},
-    absent<"NORM">(),
-    absent<"RAD">(),
-    absent<"MRAD">(),
-    absent<"TNG">(),
-    absent<"MTNG">(),
-    absent<"TANG">(),
-    absent<"NORMV">(),
-    absent<"TANGV">(),
-    absent<"CIRC">(),
+    {"NORM", dv_norm, nullptr},
+    {"RAD", dv_rad, nullptr},
+    {"MRAD", dv_mrad, nullptr},
+    {"TNG", dv_tng, nullptr},
+    {"MTNG", dv_mtng, nullptr},
+    {"TANG", dv_tang, nullptr},
+    {"NORMV", dv_nrmv, nullptr},
+    {"TANGV", dv_tngv, nullptr},
+    {"CIRC", dv_circ, nullptr},
     {"ISAL", dv_isal, nullptr},
     {"THRM", dv_thrm, nullptr},
     {"SDIV", dv_sdiv, nullptr},
@@ -188,7 +158,7 @@ const std::array<Operator, 162> kOperators = {{
     {"ROT", dv_rot, nullptr},
     {"KNTV", dv_kntv, nullptr},
     {"WNAN", dv_wnan, nullptr},
-    absent<"MSFC">(),
+    {"MSFC", dv_msfc, nullptr},
     {"CROS", dv_cros, nullptr},
     {"KCRS", dv_kcrs, nullptr},
     {"DVDX", dv_dvdx, nullptr},
@@ -204,8 +174,8 @@ const std::array<Operator, 162> kOperators = {{
     {"VBTW", dv_vbtw, nullptr},
     {"VMSK", dv_vmsk, nullptr},
     {"DSUB", dv_dsub, nullptr},
-    absent<"GCIR">(),
-    absent<"GCWV">(),
+    {"GCIR", dv_gcir, nullptr},
+    {"GCWV", dv_gcwv, nullptr},
 }};
 
 }  // namespace

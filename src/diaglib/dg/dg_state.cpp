@@ -59,7 +59,6 @@ void reset_dg_state() {
   _dglndc = DgLndc{};
   dg_landsea_read = false;
   reset_dg_reads();
-  dg_operator_hook = nullptr;
 }
 
 }  // namespace broma

@@ -6,6 +6,7 @@
 #include <array>
 #include <vector>
 
+#include "common/export.h"
 #include "common/fixed_text.h"
 #include "common/missing.h"
 
@@ -175,6 +176,7 @@ struct DgLndc {
   int lndsea = 0;
 };
 
+// Laid out as a C host declares them: plain floats, no other member.
 struct DgOrig {
   float orglat = RMISSD;
   float orglon = RMISSD;
@@ -209,8 +211,9 @@ extern HIntrp _hintrp;
 extern MapScl _mapscl;
 extern DgRtwd _dgrtwd;
 extern DgLndc _dglndc;
-extern DgOrig _dgorig;
-extern DgOvec _dgovec;
+// The cross-section records a host writes by their C names.
+extern "C" BROMA_EXPORT DgOrig _dgorig;
+extern "C" BROMA_EXPORT DgOvec _dgovec;
 extern DgErr _dgerr;
 extern DgStrm _dgstrm;
 

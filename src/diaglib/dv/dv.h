@@ -6,6 +6,34 @@ namespace broma {
 // Speed of a vector over the whole internal grid.
 void dv_mag(int& iret);
 
+// Components along and across the cross-section line whose orientation
+// (ORNANG) and origin (ORGXPT, ORGYPT) a host writes into _dgovec and
+// _dgorig: the normal and tangential components as scalars and as
+// vectors, (TANG(V), S), and the normal component plus f times the
+// distance from the origin.
+inline constexpr int DV_NO_ORIENTATION = -28;  // ORNANG missing; the result slots hold missing values
+inline constexpr int DV_NO_ORIGIN = -35;       // ORGXPT or ORGYPT missing; nothing popped
+void dv_norm(int& iret);
+void dv_tang(int& iret);
+void dv_nrmv(int& iret);
+void dv_tngv(int& iret);
+void dv_circ(int& iret);
+void dv_msfc(int& iret);
+
+// Winds about a centre at LAT, LON (degrees, per point) moving from DIR at
+// SPD: radial (toward the centre) and tangential vectors and the signed
+// components, MTNG positive counter-clockwise. The unit vectors along the
+// great circles away from the centre, east and north components, zero at
+// the centre itself; GCWV also drops those of masked points and of points
+// whose path to the centre crosses a masked cell.
+inline constexpr int DV_CENTRE_OUTSIDE = -74;  // GCWV: the centre's home point is outside the subset range
+void dv_rad(int& iret);
+void dv_mrad(int& iret);
+void dv_tng(int& iret);
+void dv_mtng(int& iret);
+void dv_gcir(int& iret);
+void dv_gcwv(int& iret);
+
 // Components, directions and frames. Directions are where the wind
 // blows from, degrees clockwise from north: 360 from due north, 0 calm.
 void dv_un(int& iret);    // north-relative u

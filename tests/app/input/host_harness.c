@@ -18,6 +18,14 @@ struct HostLplValues {
   short type;
 };
 
+/* The cross-section line of the grid diagnostics, which a host writes. */
+struct HostDgovec {
+  float ornang;
+};
+struct HostDgorig {
+  float orglat, orglon, orgxpt, orgypt;
+};
+
 struct HostCloudLayers {
   int n1;
   float base1[20], top1[20];
@@ -60,6 +68,8 @@ static struct {
   float (*F3)(float);
   int (*getCloudAmount)(float, float);
   void (*draw_Clouds)(struct HostCloudLayers*);
+  void* _dgovec; /* data symbols, as staticSounding */
+  void* _dgorig;
 } api;
 
 #define ENTRY(name) {#name, (void**)&api.name}
@@ -78,6 +88,7 @@ static const struct {
     ENTRY(low_inv),              ENTRY(mix_height),         ENTRY(molk_criticalAngel),
     ENTRY(F1),                   ENTRY(F2),                 ENTRY(F3),
     ENTRY(getCloudAmount),       ENTRY(draw_Clouds),        ENTRY(staticSounding),
+    ENTRY(_dgovec),              ENTRY(_dgorig),
 };
 
 static int failures;
@@ -249,6 +260,19 @@ static void diagnostics(float rows[][kRow]) {
   profile(rows, 40, 250.0f);
 }
 
+/* Unset until a host writes them: the library's own start-up leaves them
+   missing. */
+static void cross_section_records(void) {
+  struct HostDgovec* v = api._dgovec;
+  struct HostDgorig* o = api._dgorig;
+  CHECK(v->ornang == -9999, "orientation %g before a host sets it", v->ornang);
+  CHECK(o->orglat == -9999 && o->orglon == -9999 && o->orgxpt == -9999 && o->orgypt == -9999,
+        "origin %g %g %g %g before a host sets it", o->orglat, o->orglon, o->orgxpt, o->orgypt);
+  v->ornang = 0.25f;
+  o->orgxpt = 2.0f;
+  o->orgypt = 3.0f;
+}
+
 int main(void) {
   void* lib = dlopen(BROMA_LIBRARY, RTLD_NOW | RTLD_LOCAL);
   if (!lib) {
@@ -267,6 +291,7 @@ int main(void) {
     static_record(rows);
     parcel_and_layer(rows);
     diagnostics(rows);
+    cross_section_records();
   }
   dlclose(lib);
   if (failures) fprintf(stderr, "%d host check(s) failed\n", failures);

@@ -2,32 +2,12 @@
 #include <vector>
 
 #include "dg_fixture.h"
-#include "diaglib/dg/dg_detail.h"
 #include "diaglib/pd/pd.h"
 
 namespace broma {
 namespace {
 
-class Eval : public test::DgTest {
- protected:
-  // A function of the language whose operator this build lacks; empty
-  // once the whole catalogue computes.
-  std::string absent_function() {
-    std::string found;
-    dg_operator_hook = [&found](std::string_view name, int, int& iret) {
-      found = name;
-      iret = DG_NOT_AVAILABLE;
-      return true;
-    };
-    for (const auto& op : dg_detail::operator_table()) {
-      if (op.op == nullptr) continue;
-      grid(std::string(op.name) + "(TMPK)");
-      if (!found.empty()) break;
-    }
-    dg_operator_hook = nullptr;
-    return found;
-  }
-};
+using Eval = test::DgTest;
 
 struct Token {
   std::string ctabl, clevel, cvcord, cgdttm;
@@ -153,12 +133,6 @@ TEST_F(Eval, Failures) {
     // Nothing unsaved outlives the call.
     for (int i = 0; i < kDgMaxGrids; ++i) EXPECT_EQ(_dggrid.dgg[i].grid, nullptr) << c.expr << " " << i;
   }
-  if (const std::string name = absent_function(); !name.empty()) {
-    dg_set_errst("");
-    EXPECT_EQ(grid(name + "(TMPK)"), DG_NOT_AVAILABLE) << name;
-    EXPECT_EQ(_dgerr.errst.view(), name);
-    EXPECT_EQ(pfunc, name);
-  }
   // A failed operator leaves its levels open; the next call starts at 0.
   EXPECT_EQ(grid("TMPK"), 0);
   EXPECT_EQ(_dggrid.isubid, 0);
@@ -187,25 +161,11 @@ TEST_F(Eval, SavedResults) {
   EXPECT_EQ(out, std::vector<float>(6, 250.0f));
 }
 
-TEST_F(Eval, ResultsThatAreNoScalarGrid) {
-  source.add("TMPK", {280.0f});
+TEST_F(Eval, AVectorResultIsNoScalarGrid) {
   source.add("UVEC", {1.0f});
   source.add("VVEC", {2.0f});
-  // A vector result, and a grid number that names no slot of the store.
-  const std::string absent = absent_function();
-  dg_operator_hook = [absent](std::string_view name, int, int& iret) {
-    if (name == absent) {
-      int n = 0;
-      dg_gets(n, iret);
-      if (iret == 0) dg_puts(85, iret);
-      return true;
-    }
-    return false;
-  };
-  EXPECT_EQ(grid("VADD(VEC,VEC)"), DG_NOT_ONE_SCALAR);
-  if (!absent.empty()) {
-    EXPECT_EQ(grid(absent + "(TMPK)"), DG_NOT_ONE_SCALAR);
-  }
+  EXPECT_EQ(grid("KCRS(VEC)"), DG_NOT_ONE_SCALAR);
+  EXPECT_EQ(grid("UR(KCRS(VEC))"), 0);
 }
 
 TEST_F(Eval, GridTooLargeAndTextsTooLong) {
