@@ -24,6 +24,7 @@ bool take_operands(std::span<int> slots, int& num, int& iret);
 // y0..y1, from 1.
 struct Box {
   int x0, x1, y0, y1, kx;
+  bool inside(int i, int j) const { return i >= x0 && i <= x1 && j >= y0 && j <= y1; }
   std::size_t at(int i, int j) const { return static_cast<std::size_t>((j - 1) * kx + i - 1); }
 };
 Box extended_box();

@@ -22,14 +22,13 @@ namespace {
 bool clear_outside_extended(int& num, int& iret) {
   dg_unsaved(num, iret);
   if (iret != 0) return false;
-  int x0 = 0, x1 = 0, y0 = 0, y1 = 0, ier = 0;
-  dg_qbnd(x0, x1, y0, y1, ier);
+  const Box b = extended_box();
   const std::span<float> g = slot_grid(num);
   const int kx = _dgfile.kxd, ky = _dgfile.kyd;
   if (g.size() < static_cast<std::size_t>(kx) * static_cast<std::size_t>(std::max(ky, 0))) return true;
   for (int j = 1; j <= ky; ++j)
     for (int i = 1; i <= kx; ++i)
-      if (i < x0 || i > x1 || j < y0 || j > y1) g[static_cast<std::size_t>((j - 1) * kx + i - 1)] = RMISSD;
+      if (!b.inside(i, j)) g[b.at(i, j)] = RMISSD;
   return true;
 }
 

@@ -18,27 +18,12 @@ using namespace df_detail;
 
 namespace {
 
-// The extended subgrid, columns and rows from 1, over a row-major grid of
-// kx columns.
-struct Window {
-  int x0, x1, y0, y1, kx;
-  bool inside(int i, int j) const { return i >= x0 && i <= x1 && j >= y0 && j <= y1; }
-  std::size_t at(int i, int j) const { return static_cast<std::size_t>((j - 1) * kx + i - 1); }
-};
-
-Window extended_subgrid() {
-  int x0 = 0, x1 = 0, y0 = 0, y1 = 0, ier = 0;
-  dg_qbnd(x0, x1, y0, y1, ier);
-  const int kx = _dgfile.kxd, ky = _dgfile.kyd;
-  return {std::max(x0, 1), std::min(x1, kx), std::max(y0, 1), std::min(y1, ky), kx};
-}
-
 // East, west, north, south, then the corners south-west, south-east,
 // north-west, north-east: the order in which the sums are formed.
 constexpr int kStep[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
 
 // A missing or outside neighbour is left out and the rest renormalised.
-float five_point(std::span<const float> s, const Window& w, int i, int j) {
+float five_point(std::span<const float> s, const Box& w, int i, int j) {
   const float c = s[w.at(i, j)];
   float sum = 0.5f * c, weight = 0.5f;
   for (int k = 0; k < 4; ++k) {
@@ -53,7 +38,7 @@ float five_point(std::span<const float> s, const Window& w, int i, int j) {
 }
 
 // A missing or outside neighbour counts as the centre: never renormalised.
-float nine_point(std::span<const float> s, const Window& w, int i, int j) {
+float nine_point(std::span<const float> s, const Box& w, int i, int j) {
   const float c = s[w.at(i, j)];
   float sum = 4.0f * c;
   for (int k = 0; k < 8; ++k) {
@@ -65,14 +50,14 @@ float nine_point(std::span<const float> s, const Window& w, int i, int j) {
   return sum / 16.0f;
 }
 
-using PointRule = float (*)(std::span<const float>, const Window&, int, int);
+using PointRule = float (*)(std::span<const float>, const Box&, int, int);
 
 void stencil(PointRule rule, std::string_view word, int& iret) {
   int n1 = 0, n2 = 0, num = 0;
   if (!take_scalars(1, n1, n2, num, iret)) return;
   const std::span<const float> s = slot_grid(n1);
   const std::span<float> r = slot_grid(num);
-  const Window w = extended_subgrid();
+  const Box w = extended_box();
   const std::size_t need = static_cast<std::size_t>(w.kx) * static_cast<std::size_t>(std::max(_dgfile.kyd, 0));
   if (s.size() >= need && r.size() >= need) {
     for (int j = w.y0; j <= w.y1; ++j)
