@@ -32,11 +32,15 @@ Box extended_box();
 // The array of slot num (empty when it has none).
 std::span<float> slot_grid(int num);
 
-// step(k) for every element k (from 0) of the subset range that grid has.
-void for_subset(std::span<float> grid, auto step) {
-  const int last = std::min(_dgarea.ksub2, static_cast<int>(grid.size()));
-  for (int k = std::max(_dgarea.ksub1, 1); k <= last; ++k) step(static_cast<std::size_t>(k - 1));
+// step(k) for every element k (from 0) of the subset range that all the
+// grids have.
+template <class Step>
+void over_subset(std::initializer_list<std::span<float>> grids, Step step) {
+  std::size_t end = static_cast<std::size_t>(std::max(_dgarea.ksub2, 0));
+  for (const auto& g : grids) end = std::min(end, g.size());
+  for (std::size_t k = static_cast<std::size_t>(std::max(_dgarea.ksub1, 1)) - 1; k < end; ++k) step(k);
 }
+void for_subset(std::span<float> grid, auto step) { over_subset({grid}, step); }
 
 // Pushes the slots in order (the last on top, the operator's first
 // operand), runs op and pops its result into out; false on a status.

@@ -1,6 +1,6 @@
 #pragma once
-// Steps the vector operators share: the subset-range loop, the vector
-// result's close, and running another operator through the stack.
+// Steps the vector operators share: the vector result's close, and
+// running another operator through the stack.
 #include <algorithm>
 #include <initializer_list>
 #include <span>
@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "common/missing.h"
+#include "diaglib/df/df_detail.h"
 #include "diaglib/dg/dgcmn.h"
 
 namespace broma::dv_detail {
@@ -16,13 +17,7 @@ namespace broma::dv_detail {
 // keeping it; a status of the close replaces that of the push.
 void finish_vector(std::string_view word, int nu, int nv, int n1, int n2, int& iret);
 
-// Element indices of the subset range, held to the arrays.
-template <class Step>
-void over_subset(std::initializer_list<std::span<float>> grids, Step step) {
-  std::size_t end = static_cast<std::size_t>(std::max(_dgarea.ksub2, 0));
-  for (const auto& g : grids) end = std::min(end, g.size());
-  for (std::size_t k = static_cast<std::size_t>(std::max(_dgarea.ksub1, 1)) - 1; k < end; ++k) step(k);
-}
+using df_detail::over_subset;
 
 inline bool any_missing(std::initializer_list<float> values) {
   return std::any_of(values.begin(), values.end(), [](float x) { return ermiss(x); });
