@@ -503,3 +503,9 @@ printf 'FCS\n\nFIRST-LAST;230101/0000F000:230101/0000F006-230101/0000F006:230101
 printf '{30%%@a.grd,ENS}\nTMPK\n230101/0000F000\n' | seed ensemble_specs weighted
 printf '{MDL,MDL|230101/00}\nSUB(TMPK,TMPK+2)\n230101/1200F000\n' | seed ensemble_specs cycles
 printf '{ENS|230101/00,50%%NODIR,EF}\nTMPK[+1]\n230101/0000F000\n' | seed ensemble_specs bad
+
+# Model point soundings: grid shape and surface, overwritten bytes, then the
+# point and the columns.
+printf '\020\010\001\000\001\00035.3;-97.7\000' | seed model_sounding latlon
+printf '\020\010\000\001\000\000@5;4\000PRES;HGHT;TEMP;DWPT' | seed model_sounding nosurface
+printf '\020\010\002\000\001\002\000\020\377\000\04035/-98\000' | seed model_sounding overwritten
