@@ -9,7 +9,6 @@
 #include "app/core/sounding.h"
 #include "app/input/history.h"
 #include "app/input/loader.h"
-#include "app/input/report_merge.h"
 #include "app/input/station_lists.h"
 #include "app/input/surface_obs.h"
 #include "common/field.h"

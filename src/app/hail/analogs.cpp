@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "app/hail/fortran_format.h"
-#include "app/hail/free_format.h"
 #include "common/field.h"
+#include "common/free_format.h"
 #include "common/stdio_file.h"
 
 namespace broma {

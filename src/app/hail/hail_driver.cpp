@@ -18,14 +18,14 @@
 #include "app/core/sounding.h"
 #include "app/core/thermo.h"
 #include "app/hail/cloud_model.h"
-#include "app/hail/free_format.h"
 #include "app/hail/hail_math.h"
 #include "app/hail/hail_profile.h"
 #include "app/hail/hailstone.h"
-#include "common/workdir.h"
 #include "app/state/raob_title.h"
+#include "common/free_format.h"
 #include "common/missing.h"
 #include "common/stdio_file.h"
+#include "common/workdir.h"
 
 namespace broma {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/hail/fortran_format.h"
-#include "app/hail/free_format.h"
+#include "common/free_format.h"
 
 namespace broma {
 

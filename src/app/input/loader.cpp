@@ -9,12 +9,11 @@
 
 #include "app/core/profile.h"
 #include "app/core/sounding.h"
-#include "app/hail/free_format.h"
 #include "app/input/datatype.h"
 #include "app/input/history.h"
 #include "app/input/model_sounding.h"
-#include "app/input/report_merge.h"
 #include "common/field.h"
+#include "common/free_format.h"
 #include "common/missing.h"
 #include "prmcnvlib/pc/pc.h"
 #include "snlib/sn.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/hail/free_format.h"
 #include "common/field.h"
+#include "common/free_format.h"
 #include "common/missing.h"
 #include "common/workdir.h"
 #include "device/device.h"

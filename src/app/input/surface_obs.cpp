@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/hail/free_format.h"
 #include "common/field.h"
+#include "common/free_format.h"
 #include "common/missing.h"
 #include "prmcnvlib/pc/pc.h"
 #include "sflib/sf.h"

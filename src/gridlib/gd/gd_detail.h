@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/hail/free_format.h"
 #include "common/field.h"
+#include "common/free_format.h"
 #include "zavlib/er/er.h"
 
 namespace broma::gd_detail {

@@ -9,7 +9,6 @@
 #include "common/missing.h"
 #include "device/device.h"
 #include "device/plot/plot.h"
-#include "gridlib/gr/labels.h"
 #include "plot/access/records.h"
 #include "plot/access/status.h"
 #include "plot/attribute/attribute.h"
@@ -18,6 +17,7 @@
 #include "plot/plot/plot.h"
 #include "plot/transform/gtrans.h"
 #include "plot/transform/projections.h"
+#include "plot/utility/labels.h"
 
 namespace broma {
 namespace {

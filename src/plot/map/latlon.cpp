@@ -10,7 +10,6 @@
 #include "common/longitude.h"
 #include "common/missing.h"
 #include "device/device.h"
-#include "gridlib/gr/labels.h"
 #include "plot/access/records.h"
 #include "plot/access/status.h"
 #include "plot/attribute/attribute.h"
@@ -22,6 +21,7 @@
 #include "plot/transform/gtrans.h"
 #include "plot/transform/projection_table.h"
 #include "plot/transform/projections.h"
+#include "plot/utility/labels.h"
 
 namespace broma {
 namespace {

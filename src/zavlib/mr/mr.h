@@ -103,4 +103,15 @@ void mr_ordr_(MrSounding& snd, int& iret);
 // (after mr_ordr_; ipt stays the identity).
 void mr_cond_(std::span<const float> datman, int nman, MrSounding& snd, int& iret);
 
+// Merges the parts (each a table with its level count) in the order of
+// the merge steps; iztype picks the height method (2, 3, else
+// interpolation) and selv is the station elevation. iret is always 0.
+void mr_uadtwq_(std::span<const float> datman, int nman, std::span<const float> datsgt, int nsgt,
+                std::span<const float> datsgw, int nsgw, std::span<const float> datamn, int namn,
+                std::span<const float> datast, int nast, std::span<const float> datasw, int nasw,
+                std::span<const float> datmnw, int nmnw, std::span<const float> datamw, int namw,
+                std::span<const float> dattrp, int ntrp, std::span<const float> datatr, int natr,
+                std::span<const float> datmxw, int nmxw, std::span<const float> datamx, int namx, float selv,
+                int iztype, std::span<float> stndat, int& nlev, std::span<int> idtype, int& iret);
+
 }  // namespace broma

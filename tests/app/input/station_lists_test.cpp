@@ -4,7 +4,6 @@
 
 #include "app/input/sounding_files.h"
 #include "app/input/station_lists.h"
-#include "app/input/report_merge.h"
 #include "app/input/surface_obs.h"
 #include "common/field.h"
 #include "sflib/sf.h"
@@ -12,6 +11,7 @@
 #include "support/sf_files.h"
 #include "support/sn_convert.h"
 #include "support/soundings.h"
+#include "zavlib/mr/mr.h"
 
 namespace broma {
 namespace {

@@ -2,7 +2,6 @@
 #include <string>
 #include <vector>
 
-#include "app/input/report_merge.h"
 #include "common/field.h"
 #include "common/missing.h"
 #include "prmcnvlib/pc/pc.h"

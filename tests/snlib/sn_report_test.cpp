@@ -2,15 +2,16 @@
 // separate parts merged. Each case reads its own file and reports what
 // came back as one line: the status, the level count, the report time and
 // every level as pressure:type.
-#include "app/input/report_merge.h"
+#include "snlib/sn.h"
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "app/input/sounding_files.h"
 #include "common/field.h"
 #include "common/strformat.h"
-#include "sounding_files.h"
+#include "zavlib/mr/mr.h"
 
 namespace broma {
 namespace {

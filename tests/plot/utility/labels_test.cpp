@@ -1,4 +1,4 @@
-#include "gridlib/gr/labels.h"
+#include "plot/utility/labels.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/hail/free_format.h"
+#include "common/free_format.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,5 +1,6 @@
 #pragma once
-// Free-format lines of the hail model and the analog searches.
+// Free-format lines: the hail model's files, the analog searches' list
+// files and the trace lines of the loaders and the grid-file library.
 //
 // Output: a line starts with one blank; texts are written as they stand and
 // every number is set off from its neighbours by one blank (none is added
