@@ -3,12 +3,14 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "common/field.h"
 #include "zavlib/dm/dm.h"
 #include "zavlib/dm/dm_detail.h"
 #include "zavlib/er/er.h"
 #include "zavlib/fl/fl.h"
+#include "zavlib/fl/fl_detail.h"
 #include "zavlib/in/zavbdta.h"
 #include "zavlib/mv/mv.h"
 
@@ -18,29 +20,173 @@ using dm_detail::file_number_ok;
 
 namespace {
 
-// Copies n raw words from word isword on into out, record by record from
-// the cache. A word before the file's start is a failed read.
+constexpr std::size_t kRecordBytes = 4 * kDmRecordWords;
+
+// The cache slot (1-8) tagged with the file's record, 0 when none.
+int slot_of(const std::array<int, kDmCacheSlots>& flno, const std::array<int, kDmCacheSlots>& recn, int iflno,
+            int irec) {
+  for (int s = 0; s < kDmCacheSlots; ++s)
+    if (flno[s] == iflno && recn[s] == irec) return s + 1;
+  return 0;
+}
+
+int next_slot(int last) { return (last >= 0 && last <= kDmCacheSlots ? last : 0) % kDmCacheSlots + 1; }
+
+// A run of words as the record-by-record walk through the cache takes it:
+// each record is found in a slot (a hit, which moves nothing) or read into
+// the next slot in turn. The records missed are read from the file with
+// one read straight into the output; the walk's tags and slot contents
+// are then what reading them one by one would have left.
+class Run {
+ public:
+  Run(int iflno, std::int64_t isword, std::size_t n, std::byte* out)
+      : iflno_(iflno), out_(out), n_(n), first_((isword - 1) / kDmRecordWords + 1),
+        last_((isword - 1 + static_cast<std::int64_t>(n) - 1) / kDmRecordWords + 1),
+        lead_(static_cast<std::size_t>(isword - 1 - kDmRecordWords * (first_ - 1)) * 4) {}
+
+  int copy() {
+    if (last_ > std::numeric_limits<int>::max()) return DM_READ_FAILED;
+    walk();
+    const int held = read_missed();
+    return finish(held);
+  }
+
+ private:
+  struct Step {
+    int rec;
+    int slot;  // where the walk finds it (hit) or puts it (miss)
+    bool hit;
+  };
+
+  // Hits and misses of every record, assuming every read succeeds.
+  void walk() {
+    std::array<int, kDmCacheSlots> flno = zavbdta.kcflno, recn = zavbdta.kcrecn;
+    int last = zavbdta.kclast;
+    steps_.reserve(static_cast<std::size_t>(last_ - first_ + 1));
+    for (std::int64_t r = first_; r <= last_; ++r) {
+      const int rec = static_cast<int>(r);
+      int s = slot_of(flno, recn, iflno_, rec);
+      const bool hit = s != 0;
+      if (!hit) {
+        s = last = next_slot(last);
+        flno[s - 1] = iflno_;
+        recn[s - 1] = rec;
+      }
+      steps_.push_back({rec, s, hit});
+    }
+  }
+
+  // Reads the records from the first miss to the last in one read; the
+  // number of those that the file holds.
+  int read_missed() {
+    const auto miss = [](const Step& s) { return !s.hit; };
+    const auto a = std::find_if(steps_.begin(), steps_.end(), miss);
+    if (a == steps_.end()) return 0;
+    const auto b = std::find_if(steps_.rbegin(), steps_.rend(), miss).base();
+    read_first_ = a->rec;
+    const int count = (b - 1)->rec - a->rec + 1;
+    // File bytes of those records: the run's words, with the part of its
+    // first and last record outside the run in head and tail.
+    const std::int64_t from = static_cast<std::int64_t>(read_first_ - first_) * kRecordBytes;
+    const std::int64_t to = from + static_cast<std::int64_t>(count) * kRecordBytes;
+    const std::int64_t run_from = static_cast<std::int64_t>(lead_);
+    const std::int64_t run_to = run_from + 4 * static_cast<std::int64_t>(n_);
+    const std::size_t head = static_cast<std::size_t>(std::max<std::int64_t>(run_from - from, 0));
+    const std::size_t tail = static_cast<std::size_t>(std::max<std::int64_t>(to - run_to, 0));
+    const std::int64_t in_from = std::max(from, run_from), in_to = std::min(to, run_to);
+    const std::array<std::span<std::byte>, 3> pieces = {
+        std::span(head_).first(head),
+        std::span(out_ + (in_from - run_from), static_cast<std::size_t>(in_to - in_from)),
+        std::span(tail_).first(tail)};
+    const int lun = zavbdta.lundm[iflno_ - 1];
+    return std::max(fl_detail::read_records(lun, read_first_, count, pieces), 0);
+  }
+
+  // Bytes of record rec as read (it was missed and the file held it): its
+  // part of the run, with head or tail where it is the run's first or last.
+  void record_bytes(int rec, std::span<std::byte, kRecordBytes> into) const {
+    const std::int64_t run = 4 * static_cast<std::int64_t>(n_);
+    const std::int64_t at = static_cast<std::int64_t>(rec - first_) * kRecordBytes - static_cast<std::int64_t>(lead_);
+    const std::int64_t from = std::max<std::int64_t>(at, 0), to = std::min(at + static_cast<std::int64_t>(kRecordBytes), run);
+    const std::size_t before = static_cast<std::size_t>(from - at), inside = static_cast<std::size_t>(to - from);
+    std::memcpy(into.data(), head_.data(), before);
+    std::memcpy(into.data() + before, out_ + from, inside);
+    std::memcpy(into.data() + before + inside, tail_.data(), kRecordBytes - before - inside);
+  }
+
+  // The walk up to the first record the file did not hold: hits copied
+  // from their slots, the slots of the misses filled and tagged.
+  int finish(int held) {
+    std::size_t stop = steps_.size();
+    for (std::size_t i = 0; i < steps_.size(); ++i) {
+      if (!steps_[i].hit && steps_[i].rec >= read_first_ + held) {
+        stop = i;
+        break;
+      }
+    }
+    for (std::size_t i = 0; i < stop; ++i) {
+      if (steps_[i].hit) copy_hit(steps_[i]);
+    }
+    // The last occupant of each slot the walk filled.
+    std::array<int, kDmCacheSlots> filled{};
+    for (std::size_t i = 0; i < stop; ++i) {
+      if (!steps_[i].hit) filled[steps_[i].slot - 1] = steps_[i].rec;
+    }
+    for (int s = 0; s < kDmCacheSlots; ++s) {
+      if (filled[s] == 0) continue;
+      record_bytes(filled[s], std::as_writable_bytes(std::span<int, kDmRecordWords>(dmcach.kcdata[s])));
+      zavbdta.kcflno[s] = iflno_;
+      zavbdta.kcrecn[s] = filled[s];
+    }
+    for (std::size_t i = 0; i < stop; ++i) {
+      if (!steps_[i].hit) zavbdta.kclast = steps_[i].slot;
+    }
+    if (stop == steps_.size()) return 0;
+    // The record that failed: its slot is emptied (a later read tries the
+    // file again) and the file layer's status reported.
+    const int s = steps_[stop].slot;
+    dmcach.kcdata[s - 1].fill(0);
+    zavbdta.kcflno[s - 1] = 0;
+    zavbdta.kcrecn[s - 1] = 0;
+    zavbdta.kclast = s;
+    int ier = 0;
+    er_wmsg_("FL", FL_CANNOT_READ, " ", ier);
+    return DM_READ_FAILED;
+  }
+
+  void copy_hit(const Step& st) const {
+    const std::byte* slot = reinterpret_cast<const std::byte*>(dmcach.kcdata[st.slot - 1].data());
+    const std::int64_t at = static_cast<std::int64_t>(st.rec - first_) * kRecordBytes - static_cast<std::int64_t>(lead_);
+    const std::int64_t from = std::max<std::int64_t>(at, 0);
+    const std::int64_t to = std::min<std::int64_t>(at + static_cast<std::int64_t>(kRecordBytes), 4 * static_cast<std::int64_t>(n_));
+    std::memcpy(out_ + from, slot + (from - at), static_cast<std::size_t>(to - from));
+  }
+
+  int iflno_;
+  std::byte* out_;
+  std::size_t n_;
+  std::int64_t first_, last_;
+  std::size_t lead_;  // bytes of the first record before the run
+  std::vector<Step> steps_;
+  int read_first_ = 0;
+  std::array<std::byte, kRecordBytes> head_{}, tail_{};
+};
+
+// Copies n raw words from word isword on into out. A word before the
+// file's start is a failed read.
 int copy_words(int iflno, std::int64_t isword, std::size_t n, std::byte* out) {
   if (isword < 1) return DM_READ_FAILED;
-  std::int64_t w = isword;
-  std::size_t done = 0;
-  while (done < n) {
-    const std::int64_t rec = (w - 1) / kDmRecordWords + 1;
-    if (rec > std::numeric_limits<int>::max()) return DM_READ_FAILED;
-    const int pos = static_cast<int>(w - kDmRecordWords * (rec - 1));  // 1..128
-    int slot = 0, iflerr = 0, iret = 0;
-    dm_rrec_(iflno, static_cast<int>(rec), slot, iflerr, iret);
-    if (iret != 0) {
-      int ier = 0;
-      er_wmsg_("FL", iflerr, " ", ier);
-      return iret;
+  if (n == 0) return 0;
+  // Most reads are a few words of a record held already.
+  const std::int64_t rec = (isword - 1) / kDmRecordWords + 1;
+  const std::size_t pos = static_cast<std::size_t>(isword - 1 - kDmRecordWords * (rec - 1));
+  if (pos + n <= kDmRecordWords && rec <= std::numeric_limits<int>::max()) {
+    if (const int s = slot_of(zavbdta.kcflno, zavbdta.kcrecn, iflno, static_cast<int>(rec)); s != 0) {
+      std::memcpy(out, &dmcach.kcdata[s - 1][pos], 4 * n);
+      return 0;
     }
-    const std::size_t take = std::min<std::size_t>(n - done, kDmRecordWords - pos + 1);
-    std::memcpy(out + 4 * done, &dmcach.kcdata[slot - 1][pos - 1], 4 * take);
-    done += take;
-    w += static_cast<std::int64_t>(take);
   }
-  return 0;
+  return Run(iflno, isword, n, out).copy();
 }
 
 void reverse_words(std::span<std::byte> bytes) {
@@ -82,8 +228,7 @@ void dm_word_(int iword, int& irec, int& isword, int& iret) {
 
 void dm_nxtc_(int& ircpnt, int& iret) {
   iret = 0;
-  const int last = zavbdta.kclast >= 0 && zavbdta.kclast <= kDmCacheSlots ? zavbdta.kclast : 0;
-  ircpnt = last % kDmCacheSlots + 1;
+  ircpnt = next_slot(zavbdta.kclast);
   zavbdta.kclast = ircpnt;
 }
 
@@ -94,12 +239,8 @@ void dm_rrec_(int iflno, int irec, int& ircpnt, int& iflerr, int& iret) {
     iret = DM_NOT_OPEN;
     return;
   }
-  for (int s = 0; s < kDmCacheSlots; ++s) {
-    if (zavbdta.kcflno[s] == iflno && zavbdta.kcrecn[s] == irec) {
-      ircpnt = s + 1;
-      return;
-    }
-  }
+  ircpnt = slot_of(zavbdta.kcflno, zavbdta.kcrecn, iflno, irec);
+  if (ircpnt != 0) return;
   dm_nxtc_(ircpnt, iret);
   const int s = ircpnt - 1;
   std::span<int> slot(dmcach.kcdata[s]);
