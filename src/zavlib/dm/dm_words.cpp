@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <vector>
 
 #include "common/field.h"
 #include "zavlib/dm/dm.h"
@@ -35,8 +34,9 @@ int next_slot(int last) { return (last >= 0 && last <= kDmCacheSlots ? last : 0)
 // A run of words as the record-by-record walk through the cache takes it:
 // each record is found in a slot (a hit, which moves nothing) or read into
 // the next slot in turn. The records missed are read from the file with
-// one read straight into the output; the walk's tags and slot contents
-// are then what reading them one by one would have left.
+// one read straight into the output; the cache is then left as reading
+// them one by one would have left it. Only the few records the cache held
+// before the run can be hits, so the walk goes from one to the next.
 class Run {
  public:
   Run(int iflno, std::int64_t isword, std::size_t n, std::byte* out)
@@ -46,48 +46,94 @@ class Run {
 
   int copy() {
     if (last_ > std::numeric_limits<int>::max()) return DM_READ_FAILED;
-    walk();
-    const int held = read_missed();
-    return finish(held);
+    const Walk planned = walk(std::numeric_limits<std::int64_t>::max());
+    if (planned.first_miss == 0) {
+      for (int h = 0; h < planned.nhits; ++h) copy_hit(planned.hits[h]);
+      return 0;
+    }
+    const int held = read(planned.first_miss, planned.last_miss);
+    return finish(walk(planned.first_miss + held));
   }
 
  private:
-  struct Step {
-    int rec;
-    int slot;  // where the walk finds it (hit) or puts it (miss)
-    bool hit;
+  struct Hit {
+    int rec, slot;
   };
 
-  // Hits and misses of every record, assuming every read succeeds.
-  void walk() {
-    std::array<int, kDmCacheSlots> flno = zavbdta.kcflno, recn = zavbdta.kcrecn;
-    int last = zavbdta.kclast;
-    steps_.reserve(static_cast<std::size_t>(last_ - first_ + 1));
-    for (std::int64_t r = first_; r <= last_; ++r) {
-      const int rec = static_cast<int>(r);
-      int s = slot_of(flno, recn, iflno_, rec);
-      const bool hit = s != 0;
-      if (!hit) {
-        s = last = next_slot(last);
-        flno[s - 1] = iflno_;
-        recn[s - 1] = rec;
-      }
-      steps_.push_back({rec, s, hit});
+  // The cache as the walk leaves it.
+  struct Walk {
+    std::array<int, kDmCacheSlots> flno, recn;
+    std::array<int, kDmCacheSlots> filled{};  // the record a slot took in the run, 0 none
+    int last;
+    std::array<Hit, kDmCacheSlots> hits{};
+    int nhits = 0;
+    std::int64_t first_miss = 0, last_miss = 0;
+    int failed_slot = 0;  // the slot of the record the file did not hold
+  };
+
+  // The walk when the file holds the records before record limit only.
+  Walk walk(std::int64_t limit) const {
+    Walk k{zavbdta.kcflno, zavbdta.kcrecn, {}, zavbdta.kclast >= 0 && zavbdta.kclast <= kDmCacheSlots ? zavbdta.kclast : 0};
+    std::array<int, kDmCacheSlots> held{};
+    int nheld = 0;
+    for (int s = 0; s < kDmCacheSlots; ++s) {
+      if (k.flno[s] != iflno_ || k.recn[s] < first_ || k.recn[s] > last_) continue;
+      int i = nheld++;  // in record order
+      for (; i > 0 && held[i - 1] > k.recn[s]; --i) held[i] = held[i - 1];
+      held[i] = k.recn[s];
     }
+    std::int64_t r = first_;
+    for (int i = 0; i < nheld; ++i) {
+      if (!misses(k, r, held[i] - 1, limit)) return k;
+      const int s = slot_of(k.flno, k.recn, iflno_, held[i]);
+      if (s != 0) k.hits[k.nhits++] = {held[i], s};
+      else if (!misses(k, held[i], held[i], limit)) return k;  // dropped before the run reached it
+      r = held[i] + 1;
+    }
+    misses(k, r, last_, limit);
+    return k;
   }
 
-  // Reads the records from the first miss to the last in one read; the
-  // number of those that the file holds.
-  int read_missed() {
-    const auto miss = [](const Step& s) { return !s.hit; };
-    const auto a = std::find_if(steps_.begin(), steps_.end(), miss);
-    if (a == steps_.end()) return 0;
-    const auto b = std::find_if(steps_.rbegin(), steps_.rend(), miss).base();
-    read_first_ = a->rec;
-    const int count = (b - 1)->rec - a->rec + 1;
+  // Records a to b missed in turn: record a + j goes to slot (last + j)
+  // mod 8 + 1.
+  static void fill(Walk& k, int iflno, std::int64_t a, std::int64_t b) {
+    const std::int64_t n = b - a + 1;
+    for (std::int64_t j = std::max<std::int64_t>(n - kDmCacheSlots, 0); j < n; ++j) {
+      const int s = static_cast<int>((k.last + j) % kDmCacheSlots);
+      k.flno[s] = iflno;
+      k.recn[s] = static_cast<int>(a + j);
+      k.filled[s] = static_cast<int>(a + j);
+    }
+    k.last = static_cast<int>((k.last + n - 1) % kDmCacheSlots) + 1;
+  }
+
+  // Records a to b, not in the cache: false when one lies past the file's
+  // end (limit), which ends the walk there.
+
+  bool misses(Walk& k, std::int64_t a, std::int64_t b, std::int64_t limit) const {
+    if (a > b) return true;
+    if (k.first_miss == 0) k.first_miss = a;
+    const std::int64_t f = std::max(a, limit);  // the first record past the end
+    if (f > b) {
+      fill(k, iflno_, a, b);
+      k.last_miss = b;
+      return true;
+    }
+    if (f > a) fill(k, iflno_, a, f - 1);
+    // That record's slot is emptied: a later read tries the file again.
+    const int s = k.last % kDmCacheSlots;
+    k.flno[s] = k.recn[s] = k.filled[s] = 0;
+    k.last = s + 1;
+    k.failed_slot = s + 1;
+    return false;
+  }
+
+  // Reads records a to b in one read; the number of them the file holds.
+  int read(std::int64_t a, std::int64_t b) {
+    const int count = static_cast<int>(b - a + 1);
     // File bytes of those records: the run's words, with the part of its
     // first and last record outside the run in head and tail.
-    const std::int64_t from = static_cast<std::int64_t>(read_first_ - first_) * kRecordBytes;
+    const std::int64_t from = (a - first_) * static_cast<std::int64_t>(kRecordBytes);
     const std::int64_t to = from + static_cast<std::int64_t>(count) * kRecordBytes;
     const std::int64_t run_from = static_cast<std::int64_t>(lead_);
     const std::int64_t run_to = run_from + 4 * static_cast<std::int64_t>(n_);
@@ -99,14 +145,14 @@ class Run {
         std::span(out_ + (in_from - run_from), static_cast<std::size_t>(in_to - in_from)),
         std::span(tail_).first(tail)};
     const int lun = zavbdta.lundm[iflno_ - 1];
-    return std::max(fl_detail::read_records(lun, read_first_, count, pieces), 0);
+    return std::max(fl_detail::read_records(lun, static_cast<int>(a), count, pieces), 0);
   }
 
   // Bytes of record rec as read (it was missed and the file held it): its
   // part of the run, with head or tail where it is the run's first or last.
   void record_bytes(int rec, std::span<std::byte, kRecordBytes> into) const {
     const std::int64_t run = 4 * static_cast<std::int64_t>(n_);
-    const std::int64_t at = static_cast<std::int64_t>(rec - first_) * kRecordBytes - static_cast<std::int64_t>(lead_);
+    const std::int64_t at = (rec - first_) * static_cast<std::int64_t>(kRecordBytes) - static_cast<std::int64_t>(lead_);
     const std::int64_t from = std::max<std::int64_t>(at, 0), to = std::min(at + static_cast<std::int64_t>(kRecordBytes), run);
     const std::size_t before = static_cast<std::size_t>(from - at), inside = static_cast<std::size_t>(to - from);
     std::memcpy(into.data(), head_.data(), before);
@@ -114,52 +160,28 @@ class Run {
     std::memcpy(into.data() + before + inside, tail_.data(), kRecordBytes - before - inside);
   }
 
-  // The walk up to the first record the file did not hold: hits copied
-  // from their slots, the slots of the misses filled and tagged.
-  int finish(int held) {
-    std::size_t stop = steps_.size();
-    for (std::size_t i = 0; i < steps_.size(); ++i) {
-      if (!steps_[i].hit && steps_[i].rec >= read_first_ + held) {
-        stop = i;
-        break;
-      }
-    }
-    for (std::size_t i = 0; i < stop; ++i) {
-      if (steps_[i].hit) copy_hit(steps_[i]);
-    }
-    // The last occupant of each slot the walk filled.
-    std::array<int, kDmCacheSlots> filled{};
-    for (std::size_t i = 0; i < stop; ++i) {
-      if (!steps_[i].hit) filled[steps_[i].slot - 1] = steps_[i].rec;
-    }
-    for (int s = 0; s < kDmCacheSlots; ++s) {
-      if (filled[s] == 0) continue;
-      record_bytes(filled[s], std::as_writable_bytes(std::span<int, kDmRecordWords>(dmcach.kcdata[s])));
-      zavbdta.kcflno[s] = iflno_;
-      zavbdta.kcrecn[s] = filled[s];
-    }
-    for (std::size_t i = 0; i < stop; ++i) {
-      if (!steps_[i].hit) zavbdta.kclast = steps_[i].slot;
-    }
-    if (stop == steps_.size()) return 0;
-    // The record that failed: its slot is emptied (a later read tries the
-    // file again) and the file layer's status reported.
-    const int s = steps_[stop].slot;
-    dmcach.kcdata[s - 1].fill(0);
-    zavbdta.kcflno[s - 1] = 0;
-    zavbdta.kcrecn[s - 1] = 0;
-    zavbdta.kclast = s;
-    int ier = 0;
-    er_wmsg_("FL", FL_CANNOT_READ, " ", ier);
-    return DM_READ_FAILED;
-  }
-
-  void copy_hit(const Step& st) const {
-    const std::byte* slot = reinterpret_cast<const std::byte*>(dmcach.kcdata[st.slot - 1].data());
-    const std::int64_t at = static_cast<std::int64_t>(st.rec - first_) * kRecordBytes - static_cast<std::int64_t>(lead_);
+  void copy_hit(const Hit& h) const {
+    const std::byte* slot = reinterpret_cast<const std::byte*>(dmcach.kcdata[h.slot - 1].data());
+    const std::int64_t at = (h.rec - first_) * static_cast<std::int64_t>(kRecordBytes) - static_cast<std::int64_t>(lead_);
     const std::int64_t from = std::max<std::int64_t>(at, 0);
     const std::int64_t to = std::min<std::int64_t>(at + static_cast<std::int64_t>(kRecordBytes), 4 * static_cast<std::int64_t>(n_));
     std::memcpy(out_ + from, slot + (from - at), static_cast<std::size_t>(to - from));
+  }
+
+  // Hits copied from their slots (before any slot changes), the slots the
+  // walk filled given their records, the tags set.
+  int finish(const Walk& k) {
+    for (int h = 0; h < k.nhits; ++h) copy_hit(k.hits[h]);
+    for (int s = 0; s < kDmCacheSlots; ++s)
+      if (k.filled[s] != 0) record_bytes(k.filled[s], std::as_writable_bytes(std::span<int, kDmRecordWords>(dmcach.kcdata[s])));
+    zavbdta.kcflno = k.flno;
+    zavbdta.kcrecn = k.recn;
+    zavbdta.kclast = k.last;
+    if (k.failed_slot == 0) return 0;
+    dmcach.kcdata[k.failed_slot - 1].fill(0);
+    int ier = 0;
+    er_wmsg_("FL", FL_CANNOT_READ, " ", ier);
+    return DM_READ_FAILED;
   }
 
   int iflno_;
@@ -167,8 +189,6 @@ class Run {
   std::size_t n_;
   std::int64_t first_, last_;
   std::size_t lead_;  // bytes of the first record before the run
-  std::vector<Step> steps_;
-  int read_first_ = 0;
   std::array<std::byte, kRecordBytes> head_{}, tail_{};
 };
 
@@ -212,6 +232,17 @@ int convert_reals(const DmLabl& l, std::span<float> v) {
     return 0;
   }
   return DM_BAD_REALS;
+}
+
+// Values that are no number, and the file's missing value, read as ours.
+// Branch-free with the missing value held apart, so the loops vectorise.
+void to_missing(std::span<float> v, const float smissd) {
+  constexpr float kLargest = std::numeric_limits<float>::max();
+  if (smissd == RMISSD) {
+    for (float& x : v) x = std::fabs(x) <= kLargest ? x : RMISSD;
+  } else {
+    for (float& x : v) x = std::fabs(x) <= kLargest && !(std::fabs(x - smissd) < 0.1f) ? x : RMISSD;
+  }
 }
 
 std::size_t count_of(int nword, std::size_t room) {
@@ -306,10 +337,7 @@ void dm_rflt_(int iflno, int isword, int nword, std::span<float> rdata, int& ire
   const DmLabl& l = dmlabl[iflno - 1];
   const std::span<float> got = rdata.first(n);
   iret = convert_reals(l, got);
-  if (iret != 0) return;
-  for (float& v : got) {
-    if (!std::isfinite(v) || (l.smissd != RMISSD && std::fabs(v - l.smissd) < 0.1f)) v = RMISSD;
-  }
+  if (iret == 0) to_missing(got, l.smissd);
 }
 
 void dm_rstr_(int iflno, int isword, int nchar, std::span<char> string, int& iret) {
