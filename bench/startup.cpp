@@ -1,7 +1,7 @@
 // The program's automatic mode from exec to exit: a DM sounding file to a
 // GIF on a private Xvfb started once, as `make demo` runs it; with its peak
-// resident size ("peak_rss_MiB") and the shared objects the dynamic loader
-// maps in such a run ("objects"). Constructors: a host program that only
+// resident size ("peak_rss_MiB") and the shared objects mapped in such a
+// run, the dynamic loader counted ("objects"). Constructors: a host program that only
 // loads libbroma.so, from the spawn to its main, when the loader and every
 // constructor are done.
 //
@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -72,13 +73,22 @@ std::string read_log(const std::string& dir) {
   return s.str();
 }
 
-// Objects the dynamic loader mapped, from its LD_DEBUG=files trace.
-long mapped_objects(const std::string& log) {
-  long n = 0;
-  for (std::size_t at = log.find("generating link map"); at != std::string::npos;
-       at = log.find("generating link map", at + 1))
-    ++n;
-  return n;
+// Shared objects a run mapped: the dynamic loader and every object it
+// made a link map for (needed or opened later), from its LD_DEBUG=files
+// trace in the files dir/.lddebug.PID.
+long mapped_objects(const std::string& dir) {
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    if (!e.path().filename().string().starts_with(".lddebug.")) continue;
+    std::ifstream in(e.path());
+    for (std::string line; std::getline(in, line);) {
+      const std::size_t at = line.find("file="), end = line.find(" [");
+      if (line.find("generating link map") != std::string::npos && at != std::string::npos && end > at)
+        names.insert(line.substr(at + 5, end - at - 5));
+    }
+    fs::remove(e.path());
+  }
+  return static_cast<long>(names.size()) + 1;
 }
 
 // A private directory with the demo's sounding file and "virdelconf".
@@ -125,11 +135,12 @@ void automatic_mode(benchmark::State& state, const std::string& program) {
   const Scene& s = scene();
   std::vector<std::string> traced = s.env();
   traced.push_back("LD_DEBUG=files");
+  traced.push_back("LD_DEBUG_OUTPUT=" + s.dir() + "/.lddebug");
   if (run(s.automatic(program), s.dir(), traced).status != 0) {
     state.SkipWithError("the automatic run failed");
     return;
   }
-  const long objects = mapped_objects(read_log(s.dir()));
+  const long objects = mapped_objects(s.dir());
   long peak = 0;
   for (auto _ : state) {
     const Outcome o = run(s.automatic(program), s.dir(), s.env());
