@@ -21,8 +21,9 @@ unsigned changes = 0;
 namespace dl_detail {
 
 void* open(const std::string& file, std::string& why) {
-  // Our own entries first, so nothing it brings takes another library's
-  // symbols; the handle stays open for the tables that point into it.
+  // Local: its symbols stay out of the global scope, where they could take
+  // another library's place. The handle stays open for the tables that
+  // point into it.
   void* h = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (h == nullptr) {
     const char* e = ::dlerror();
