@@ -4,7 +4,9 @@
 // without loading its DTD and without substituting its entities, and no
 // external entity is loaded while it is parsed or transformed; the
 // transform may read, write or create no file or directory and reach no
-// network. Nothing of the libraries' state outlives a call.
+// network. Nothing of the libraries' state outlives a call. The libraries
+// are loaded at the first transform; when they cannot be, the transform
+// fails (-12) after a message naming the one missing.
 #include <string>
 #include <string_view>
 
@@ -22,5 +24,9 @@ inline constexpr int XML_NO_RESULT = -12;      // the stylesheet or the reply di
 // stylesheet's output settings. 0 and an empty outDoc on every failure.
 int xml_transform(const char* xmlBuf, int bufSize, std::string_view xsltFile, std::string& outDoc,
                   int& iret);
+
+// The libraries' sonames, as the loader asks for them.
+const std::string& libxml2_soname();
+const std::string& libxslt_soname();
 
 }  // namespace broma

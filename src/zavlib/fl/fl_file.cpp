@@ -1,5 +1,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/uio.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -33,6 +35,7 @@ struct Unit {
   CflFile fp;
   Kind kind = Kind::sequential;
   std::int64_t recl = 0;  // bytes per record (direct access)
+  std::int64_t size = 0;  // bytes of the file as last known (direct access)
   bool write = false;
   std::int64_t pos = 0;                 // offset of the next line (sequential)
   std::vector<std::int64_t> starts;     // offsets of the lines read, for backspacing
@@ -57,6 +60,45 @@ std::int64_t file_size(std::FILE* f) {
   struct stat st {};
   if (::fstat(::fileno(f), &st) != 0) return -1;
   return static_cast<std::int64_t>(st.st_size);
+}
+
+// The file's size is known from its open and our own writes; only a read
+// that would pass it asks again, for a file that others may have grown.
+bool holds(Unit& u, std::int64_t end) {
+  if (end <= u.size) return true;
+  const std::int64_t now = file_size(u.fp.get());
+  if (now >= 0) u.size = now;
+  return end <= u.size;
+}
+
+// Reads bytes from off on with one call, over the pieces in turn; the
+// bytes got, fewer at the file's end or on a read error.
+std::int64_t read_at(const Unit& u, std::int64_t off, std::span<const std::span<std::byte>> pieces) {
+  std::array<iovec, 4> iov{};
+  std::size_t n = 0;
+  std::int64_t want = 0;
+  for (const std::span<std::byte> p : pieces) {
+    if (p.empty()) continue;
+    if (n == iov.size()) return 0;
+    iov[n++] = iovec{p.data(), p.size()};
+    want += static_cast<std::int64_t>(p.size());
+  }
+  const int fd = ::fileno(u.fp.get());
+  std::int64_t got = 0;
+  while (got < want) {
+    const ssize_t k = ::preadv(fd, iov.data(), static_cast<int>(n), static_cast<off_t>(off + got));
+    if (k < 0 && errno == EINTR) continue;
+    if (k <= 0) break;
+    got += k;
+    // A short read goes on after the bytes it gave.
+    for (std::size_t i = 0, left = static_cast<std::size_t>(k); left > 0 && i < n; ++i) {
+      const std::size_t take = std::min(left, iov[i].iov_len);
+      iov[i].iov_base = static_cast<char*>(iov[i].iov_base) + take;
+      iov[i].iov_len -= take;
+      left -= take;
+    }
+  }
+  return got;
 }
 
 // Byte offset of record irec, or -1 when it cannot be one.
@@ -97,6 +139,7 @@ void open_unit(std::string_view filnam, Kind kind, int irecsz, bool wrtflg, int&
   u.fp = std::move(fp);
   u.kind = kind;
   u.recl = kind == Kind::direct ? static_cast<std::int64_t>(irecsz) * 4 : 0;
+  u.size = kind == Kind::direct ? std::max<std::int64_t>(file_size(u.fp.get()), 0) : 0;
   u.write = write;
   iret = 0;
 }
@@ -129,6 +172,28 @@ bool inquire(std::string_view filnam, std::string& found) {
     }
   }
   return !found.empty();
+}
+
+int read_records(int lun, int first, int count, std::span<const std::span<std::byte>> pieces) {
+  Unit* u = connected(lun);
+  if (u == nullptr || u->kind != Kind::direct || count < 0) return -1;
+  const std::int64_t off = record_offset(*u, first);
+  if (off < 0) return -1;
+  std::int64_t want = 0;
+  for (const std::span<std::byte> p : pieces) want += static_cast<std::int64_t>(p.size());
+  if (want != count * u->recl) return -1;
+  // Only whole records that the file holds are read.
+  if (!holds(*u, off + want)) want = std::max<std::int64_t>(u->size - off, 0) / u->recl * u->recl;
+  std::array<std::span<std::byte>, 4> cut{};
+  std::size_t n = 0;
+  for (std::int64_t left = want; const std::span<std::byte> p : pieces) {
+    if (left <= 0 || n == cut.size()) break;
+    const std::size_t take = static_cast<std::size_t>(std::min<std::int64_t>(left, static_cast<std::int64_t>(p.size())));
+    cut[n++] = p.first(take);
+    left -= static_cast<std::int64_t>(take);
+  }
+  const std::int64_t got = want > 0 ? read_at(*u, off, std::span(cut).first(n)) : 0;
+  return static_cast<int>(got / u->recl);
 }
 
 }  // namespace fl_detail
@@ -181,12 +246,10 @@ void fl_read_(int lun, int irec, int lenw, std::span<int> iarray, int& iret) {
   const std::int64_t nbytes = static_cast<std::int64_t>(lenw) * 4;
   if (nbytes > u->recl || static_cast<std::size_t>(lenw) > iarray.size()) return;
   const std::int64_t off = record_offset(*u, irec);
-  const std::int64_t size = file_size(u->fp.get());
   // The record must exist and hold the words asked for.
-  if (off < 0 || size < 0 || off >= size || nbytes > size - off) return;
-  if (::fseeko(u->fp.get(), static_cast<off_t>(off), SEEK_SET) != 0) return;
-  const std::size_t n = static_cast<std::size_t>(lenw);
-  if (n > 0 && std::fread(iarray.data(), sizeof(int), n, u->fp.get()) != n) return;
+  if (off < 0 || !holds(*u, off + std::max<std::int64_t>(nbytes, 1))) return;
+  const std::span<std::byte> bytes = std::as_writable_bytes(iarray.first(static_cast<std::size_t>(lenw)));
+  if (read_at(*u, off, std::span(&bytes, 1)) != nbytes) return;
   iret = 0;
 }
 
@@ -214,6 +277,7 @@ void fl_writ_(int lun, int irec, int lenw, std::span<const int> iarray, int& ire
     left -= static_cast<std::int64_t>(k);
   }
   if (std::fflush(f) != 0) return;
+  u->size = std::max(u->size, off + u->recl);
   iret = 0;
 }
 

@@ -1,7 +1,5 @@
 // netCDF satellite images: the header of the file's contract, the channel
 // table and the image's map.
-#include <netcdf.h>
-
 #include <array>
 #include <climits>
 #include <cmath>
@@ -36,31 +34,31 @@ class NcFile : public NcReadFile {
 
   std::optional<int> dimension(int dim) const {
     std::size_t n = 0;
-    if (nc_inq_dimlen(id(), dim, &n) != NC_NOERR || n < 1 || n > INT_MAX) return std::nullopt;
+    if (nc().inq_dimlen(id(), dim, &n) != NC_NOERR || n < 1 || n > INT_MAX) return std::nullopt;
     return static_cast<int>(n);
   }
   std::optional<float> real(const char* name) const {
     float v = 0;
     std::size_t len = 0;
-    if (nc_inq_attlen(id(), NC_GLOBAL, name, &len) != NC_NOERR || len != 1) return std::nullopt;
-    if (nc_get_att_float(id(), NC_GLOBAL, name, &v) != NC_NOERR || !std::isfinite(v)) return std::nullopt;
+    if (nc().inq_attlen(id(), NC_GLOBAL, name, &len) != NC_NOERR || len != 1) return std::nullopt;
+    if (nc().get_att_float(id(), NC_GLOBAL, name, &v) != NC_NOERR || !std::isfinite(v)) return std::nullopt;
     return v;
   }
   std::optional<int> integer(const char* name) const {
     int v = 0;
     std::size_t len = 0;
-    if (nc_inq_attlen(id(), NC_GLOBAL, name, &len) != NC_NOERR || len != 1) return std::nullopt;
-    if (nc_get_att_int(id(), NC_GLOBAL, name, &v) != NC_NOERR) return std::nullopt;
+    if (nc().inq_attlen(id(), NC_GLOBAL, name, &len) != NC_NOERR || len != 1) return std::nullopt;
+    if (nc().get_att_int(id(), NC_GLOBAL, name, &v) != NC_NOERR) return std::nullopt;
     return v;
   }
   // A text attribute by its length, cut at cut characters.
   std::optional<std::string> text(const char* name, std::size_t cut) const {
     std::size_t len = 0;
     nc_type type = NC_NAT;
-    if (nc_inq_atttype(id(), NC_GLOBAL, name, &type) != NC_NOERR || type != NC_CHAR) return std::nullopt;
-    if (nc_inq_attlen(id(), NC_GLOBAL, name, &len) != NC_NOERR) return std::nullopt;
+    if (nc().inq_atttype(id(), NC_GLOBAL, name, &type) != NC_NOERR || type != NC_CHAR) return std::nullopt;
+    if (nc().inq_attlen(id(), NC_GLOBAL, name, &len) != NC_NOERR) return std::nullopt;
     std::string t(len, '\0');
-    if (len > 0 && nc_get_att_text(id(), NC_GLOBAL, name, t.data()) != NC_NOERR) return std::nullopt;
+    if (len > 0 && nc().get_att_text(id(), NC_GLOBAL, name, t.data()) != NC_NOERR) return std::nullopt;
     t = t.substr(0, t.find('\0'));
     if (t.size() > cut) t.resize(cut);
     return t;
@@ -149,7 +147,7 @@ void im_rcdf(std::string_view imgfil, NcHeader& h, int& iret) {
   if (!kx || !ky || *ky > INT_MAX / *kx) return;
   double seconds = 0;
   const std::array<std::size_t, 1> at{0};
-  if (nc_get_var1_double(nc.id(), 1, at.data(), &seconds) != NC_NOERR) return;
+  if (nc.nc().get_var1_double(nc.id(), 1, at.data(), &seconds) != NC_NOERR) return;
   int idate = 0, itime = 0;
   if (!utc(seconds, idate, itime)) return;
   const auto channel = nc.text("channel", kChannelLen);

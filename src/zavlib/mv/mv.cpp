@@ -35,8 +35,22 @@ bool field_inside(std::size_t size, int istart, int nbytes) {
 
 }  // namespace
 
+// The whole-word reversal of the DM readers' long runs: in place (the
+// usual call) the bytes of each word are exchanged through one pointer,
+// a loop the compiler vectorises.
 int mv_swp4_(int n, std::span<const std::byte> valin, std::span<std::byte> valout) {
-  return permute(n, valin, valout, {3, 2, 1, 0});
+  if (static_cast<const void*>(valin.data()) != static_cast<void*>(valout.data()))
+    return permute(n, valin, valout, {3, 2, 1, 0});
+  const std::size_t nw = word_count(n, valin.size(), valout.size());
+  std::byte* p = valout.data();
+  for (std::size_t w = 0; w < nw; ++w, p += 4) {
+    const std::byte b0 = p[0], b1 = p[1], b2 = p[2], b3 = p[3];
+    p[0] = b3;
+    p[1] = b2;
+    p[2] = b1;
+    p[3] = b0;
+  }
+  return 0;
 }
 
 int mv_swp2_(int n, std::span<const std::byte> valin, std::span<std::byte> valout) {

@@ -273,6 +273,21 @@ static void cross_section_records(void) {
   o->orgypt = 3.0f;
 }
 
+/* A host that reads no netCDF image and no data-server reply never maps
+   the libraries those need, nor what they bring along. */
+static void no_reader_libraries(void) {
+  static const char* const names[] = {"libnetcdf", "libhdf5", "libcurl", "libxml2", "libxslt", "libicu"};
+  FILE* maps = fopen("/proc/self/maps", "r");
+  CHECK(maps != NULL, "no /proc/self/maps");
+  if (!maps) return;
+  char line[4096];
+  while (fgets(line, sizeof line, maps)) {
+    for (size_t i = 0; i < sizeof names / sizeof names[0]; ++i)
+      CHECK(strstr(line, names[i]) == NULL, "%s is mapped: %s", names[i], line);
+  }
+  fclose(maps);
+}
+
 int main(void) {
   void* lib = dlopen(BROMA_LIBRARY, RTLD_NOW | RTLD_LOCAL);
   if (!lib) {
@@ -292,6 +307,7 @@ int main(void) {
     parcel_and_layer(rows);
     diagnostics(rows);
     cross_section_records();
+    no_reader_libraries();
   }
   dlclose(lib);
   if (failures) fprintf(stderr, "%d host check(s) failed\n", failures);

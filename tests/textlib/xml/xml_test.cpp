@@ -5,6 +5,7 @@
 #include <chrono>
 #include <string>
 
+#include "common/on_demand_library.h"
 #include "support/test_util.h"
 
 namespace broma {
@@ -55,6 +56,25 @@ TEST_F(XmlTransform, RefusedInputsAndMissingStylesheet) {
   EXPECT_EQ(out, "");
   run("<response/>", "absent.xlt");
   EXPECT_EQ(iret, XML_NO_STYLESHEET);
+}
+
+// Either library missing when the first transform needs it: no result,
+// and a message that names the library; the next transform loads it.
+TEST_F(XmlTransform, LibrariesThatCannotBeLoaded) {
+  const std::string reply = "<response><item>a</item></response>";
+  for (const std::string& soname : {libxml2_soname(), libxslt_soname()}) {
+    {
+      const ScopedLibraryFile gone(soname, "libbroma-absent.so.1");
+      std::string err;
+      const std::string out = test::capture_stderr([&] { err = run(reply); });
+      EXPECT_EQ(err, "");
+      EXPECT_EQ(iret, XML_NO_RESULT);
+      EXPECT_EQ(out, "TIRVEX cannot load libbroma-absent.so.1: cannot open shared object file: No such file or "
+                     "directory\n");
+    }
+    EXPECT_EQ(run(reply), "a") << soname;
+    EXPECT_EQ(iret, 0);
+  }
 }
 
 TEST_F(XmlTransform, WhatDoesNotParseGivesNoResult) {

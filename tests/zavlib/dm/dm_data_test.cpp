@@ -271,6 +271,121 @@ TEST_F(DmData, GridsInEveryPacking) {
   EXPECT_EQ(read(1, "GRID", hdr, ninety, nword), DM_TOO_LONG);
 }
 
+// Records of every kind that span many file records, in both byte orders:
+// each reads as written, first from a cold cache and again with the cache
+// holding some of its records, and both byte orders give the same bits.
+TEST_F(DmData, LongRecordsOfEveryKindInBothByteOrders) {
+  constexpr int kx = 50, kxky = kx * 40;
+  std::vector<float> g0(kxky), g1(kxky), g2(kxky), g3(kxky);
+  for (int i = 0; i < kxky; ++i) {
+    g0[i] = static_cast<float>(i) * 0.37f - 300.0f;
+    g1[i] = 250.0f + 0.25f * static_cast<float>((i * 7) % 4000);
+    g2[i] = 270.0f + 0.5f * static_cast<float>((i * 13) % 2000 - 1000);
+    g3[i] = 260.0f + 0.5f * static_cast<float>((i * 3) % 50);
+  }
+  g0[300] = g1[17] = g3[1234] = M;
+  float p1 = 0;
+  const std::vector<int> w1 = test::dm_pack_grid1(g1, 12, 250.0f, 0.25f, true);
+  const std::vector<int> w2 = test::dm_pack_grid2(g2, 270.0f, 0.5f);
+  const std::vector<int> w3 = test::dm_pack_grid3(g3, kx, 16, -100.0f, 0.5f, true, p1);
+  std::vector<float> sndt(3000);
+  for (int i = 0; i < 3000; ++i) sndt[i] = i % 97 == 0 ? M : 1000.0f - 0.3f * static_cast<float>(i);
+  std::vector<int> reports;
+  std::vector<float> report_values;
+  for (int r = 0; r < 3000; ++r) {
+    const std::vector<float> v = {static_cast<float>(100 + r % 900), r % 11 == 0 ? M : static_cast<float>(r % 60) - 30};
+    const std::vector<int> w = test::dm_pack_report({-1, -1}, {0, -1000}, {14, 12}, v);
+    reports.insert(reports.end(), w.begin(), w.end());
+    report_values.insert(report_values.end(), v.begin(), v.end());
+  }
+  std::vector<std::vector<float>> first_read;
+  for (const int machine : {11, 3}) {
+    SCOPED_TRACE(machine);
+    reset_dm_state();
+    DmFileDesc d = data_file(machine);
+    d.cols.push_back({0, {dm_text("DEN"), 3977, -10487}});
+    d.cols.push_back({0, {dm_text("SLC"), 4077, -11197}});
+    d.records = {record(1, 3, {kx, 40}, test::dm_grid_data0(g0)),
+                 record(2, 3, {kx, 40}, test::dm_grid_data(1, 12, true, kxky, 250.0f, 0.25f, w1)),
+                 record(3, 3, {kx, 40}, test::dm_grid_data(2, 16, false, kxky, 270.0f, 0.5f, w2)),
+                 record(4, 3, {kx, 40}, test::dm_grid_data(3, 16, true, kxky, p1, 0.5f, w3, kx, -100.0f)),
+                 record(1, 1, {1200}, reals(sndt)),
+                 record(2, 2, {1200}, ints(reports))};
+    open_file(d);
+    struct Read {
+      int col;
+      const char* part;
+      const std::vector<float>& want;
+    };
+    const Read reads[] = {{1, "GRID", g0}, {2, "GRID", g1}, {3, "GRID", g2},
+                          {4, "GRID", g3}, {1, "SNDT", sndt}, {2, "TTAA", report_values}};
+    std::vector<std::vector<float>> got;
+    for (int pass = 0; pass < 2; ++pass) {
+      for (const Read& r : reads) {
+        std::array<int, 2> hdr{};
+        std::vector<float> v(r.want.size() + 5, 7.0f);
+        int nword = 0;
+        ASSERT_EQ(read(r.col, r.part, hdr, v, nword), 0) << r.part << " " << r.col;
+        ASSERT_EQ(nword, static_cast<int>(r.want.size()));
+        v.resize(r.want.size());
+        if (std::string_view(r.part) == "TTAA") {
+          for (std::size_t i = 0; i < v.size(); ++i) ASSERT_NEAR(v[i], r.want[i], 1e-3f) << i;
+        } else {
+          EXPECT_EQ(v, r.want) << r.part << " " << r.col;
+        }
+        if (pass == 0) got.push_back(std::move(v));
+        else EXPECT_EQ(v, got[static_cast<std::size_t>(&r - reads)]);
+      }
+    }
+    if (first_read.empty()) first_read = got;
+    else EXPECT_EQ(got, first_read);
+  }
+}
+
+// A file that another program is still writing: what lies past its end
+// fails, and reads once it is there, whether or not a read failed on it
+// before; for a file opened for reading and one opened for shared access.
+TEST_F(DmData, FileThatGrowsBetweenTwoReads) {
+  std::vector<float> a(1500), b(1500);
+  for (int i = 0; i < 1500; ++i) {
+    a[i] = static_cast<float>(i);
+    b[i] = -static_cast<float>(i) - 0.5f;
+  }
+  DmFileDesc d = data_file(3);
+  d.records = {record(1, 3, {1, 2}, test::dm_grid_data0(a)), record(2, 3, {3, 4}, test::dm_grid_data0(b))};
+  const DmImage whole = dm_build(d);
+  DmImage cut = whole;
+  // The file ends with the record where the second grid begins.
+  const int second = whole.record_at.at({1, 2, 3});
+  cut.byte_size = static_cast<std::size_t>((second - 1) / kDmRecordWords + 1) * kDmRecordWords * 4;
+  for (const bool shared : {false, true}) {
+    for (const bool tried_before : {false, true}) {
+      SCOPED_TRACE(testing::Message() << shared << tried_before);
+      reset();
+      const std::string path = save(cut);
+      int iflno = 0, ift = 0, ifs = 0, nr = 0, nc = 0, np = 0, nf = 0, iret = 0;
+      dm_open_(path, shared, shared, iflno, ift, ifs, nr, nc, np, nf, iret);
+      ASSERT_EQ(iret, 0);
+      ASSERT_EQ(dmfile[0].kshare, shared);
+      std::array<int, 2> hdr{};
+      std::vector<float> v(1500);
+      int nword = 0;
+      ASSERT_EQ(read(1, "GRID", hdr, v, nword), 0);
+      EXPECT_EQ(v, a);
+      if (tried_before) {
+        const std::string out = test::capture_stdout([&] { EXPECT_EQ(read(2, "GRID", hdr, v, nword), DM_READ_FAILED); });
+        EXPECT_EQ(out, " [FL -4] cannot read\n");
+        EXPECT_EQ(nword, 0);
+      }
+      ASSERT_TRUE(whole.save(path));
+      ASSERT_EQ(read(2, "GRID", hdr, v, nword), 0);
+      EXPECT_EQ(nword, 1500);
+      EXPECT_EQ(v, b);
+      EXPECT_EQ(hdr, (std::array<int, 2>{3, 4}));
+    }
+  }
+}
+
 TEST_F(DmData, GridAreasThatCannotBeUnpacked) {
   DmFileDesc d = data_file();
   d.cols.push_back({0, {dm_text("DEN"), 0, 0}});

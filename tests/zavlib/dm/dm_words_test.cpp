@@ -126,6 +126,96 @@ TEST_P(DmRunByteOrder, RecordBeyondTheEndFailsEveryTime) {
   EXPECT_EQ(iret, DM_READ_FAILED);
 }
 
+// The cache as a reader sees it: tags, the slot filled last and contents.
+struct CacheState {
+  std::array<int, kDmCacheSlots> flno, recn;
+  int last;
+  DmCach data;
+  static CacheState now() { return {zavbdta.kcflno, zavbdta.kcrecn, zavbdta.kclast, dmcach}; }
+  void restore() const {
+    zavbdta.kcflno = flno;
+    zavbdta.kcrecn = recn;
+    zavbdta.kclast = last;
+    dmcach = data;
+  }
+  bool operator==(const CacheState& o) const {
+    return flno == o.flno && recn == o.recn && last == o.last && data.kcdata == o.data.kcdata;
+  }
+};
+
+// The run taken record by record through dm_rrec_, as the word readers
+// always took it: the raw words, or the status of the record that failed.
+int walk_records(int isword, int n, std::vector<int>& raw) {
+  raw.assign(static_cast<std::size_t>(n), 0);
+  for (int w = isword, done = 0; done < n;) {
+    const int rec = (w - 1) / kDmRecordWords + 1, pos = w - kDmRecordWords * (rec - 1);
+    int slot = 0, iflerr = 0, iret = 0;
+    dm_rrec_(1, rec, slot, iflerr, iret);
+    if (iret != 0) return iret;
+    const int take = std::min(n - done, kDmRecordWords - pos + 1);
+    std::copy_n(&dmcach.kcdata[slot - 1][pos - 1], take, raw.begin() + done);
+    done += take;
+    w += take;
+  }
+  return 0;
+}
+
+// A run read in one piece gives the words, the status, the message and the
+// cache that the record-by-record walk gives, from any cache it meets:
+// records held before the run (some dropped again before the run reaches
+// them), runs longer than the cache, runs that pass the file's end.
+TEST_P(DmRunByteOrder, RunsLeaveWhatTheRecordWalkLeaves) {
+  constexpr int kRecords = 40;
+  int iret = 0;
+  ASSERT_EQ(open(save(numbered_file(GetParam(), kRecords)), iret), 1);
+  struct Case {
+    int isword, n;
+    std::vector<int> held;  // records read into the cache first, in order
+    int last;               // then the slot filled last
+  };
+  const Case cases[] = {
+      {40, 1, {}, 0},
+      {100, 200, {}, 0},
+      {129, 128, {}, 3},                             // one whole record
+      {129, 10 * 128, {}, 8},                        // longer than the cache
+      {200, 3000, {2, 5, 10, 30}, 4},                // hits inside, 10 dropped before it is reached
+      {300, 2000, {3, 4, 5, 6, 7, 8, 9, 10}, 5},     // a cache full of the run's first records
+      {1000, 10, {8}, 1},                            // within one held record
+      {1000, 300, {9}, 2},                           // held record in the middle
+      {50, kRecords * 128 - 49, {40}, 6},            // to the file's last word
+      {38 * 128 + 5, 300, {37, 38}, 7},              // passes the end
+      {41 * 128 + 1, 4, {}, 0},                      // starts past the end
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.isword << "+" << c.n);
+    empty_cache();
+    int slot = 0, iflerr = 0;
+    for (int rec : c.held) dm_rrec_(1, rec, slot, iflerr, iret);
+    zavbdta.kclast = c.last;
+    const CacheState before = CacheState::now();
+
+    std::vector<int> raw;
+    const int walked = walk_records(c.isword, c.n, raw);
+    const CacheState after_walk = CacheState::now();
+
+    before.restore();
+    std::vector<int> got(static_cast<std::size_t>(c.n), 0);
+    const std::string out = test::capture_stdout([&] { dm_rint_(1, c.isword, c.n, got, iret); });
+    EXPECT_EQ(iret, walked);
+    EXPECT_TRUE(CacheState::now() == after_walk);
+    if (walked != 0) {
+      EXPECT_EQ(out, " [FL -4] cannot read\n");
+      continue;
+    }
+    EXPECT_EQ(out, "");
+    for (int i = 0; i < c.n; ++i) ASSERT_EQ(got[i], 1000 + c.isword + i) << i;
+    // The slots hold the words as stored: the walk's raw words are the run's.
+    if (!test::dm_ints_reversed(GetParam())) {
+      EXPECT_EQ(got, raw);
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(OwnAndBigEndian, DmRunByteOrder, ::testing::Values(11, 3));
 
 TEST_F(DmTest, WordReadersRefuseOtherFileNumbers) {

@@ -188,6 +188,42 @@ TEST_F(FlTest, ShortFileHoldsOnlyWhatIsThere) {
   EXPECT_EQ(buf[1], 20);
 }
 
+// The size known from the open grows with our own writes and is asked
+// again when a read would pass it: records another program adds or takes
+// away read as they are now.
+TEST_F(FlTest, DirectFileChangedUnderTheHandle) {
+  const std::array<int, 2> one{1, 2}, two{3, 4};
+  const auto bytes = [](const std::array<int, 2>& w) { return std::string(reinterpret_cast<const char*>(w.data()), 8); };
+  const std::string name = td.write("grow.dat", bytes(one));
+  int reader = 0, writer = 0, iret = 99;
+  fl_dopn_(name, 2, false, reader, iret);
+  ASSERT_EQ(iret, 0);
+  std::array<int, 2> r{};
+  fl_read_(reader, 2, 2, r, iret);
+  EXPECT_EQ(iret, FL_CANNOT_READ);
+  td.write("grow.dat", bytes(one) + bytes(two));  // another program adds record 2
+  fl_read_(reader, 2, 2, r, iret);
+  EXPECT_EQ(iret, 0);
+  EXPECT_EQ(r, two);
+  td.write("grow.dat", bytes(one));  // and takes it away again
+  fl_read_(reader, 2, 2, r, iret);
+  EXPECT_EQ(iret, FL_CANNOT_READ);
+
+  fl_dsop_(name, 2, writer, iret);
+  ASSERT_EQ(iret, 0);
+  fl_writ_(writer, 3, 2, two, iret);
+  ASSERT_EQ(iret, 0);
+  r = {};
+  fl_rshr_(writer, 3, 2, r, iret);
+  EXPECT_EQ(iret, 0);
+  EXPECT_EQ(r, two);
+  fl_read_(reader, 3, 2, r, iret);  // the other handle sees it too
+  EXPECT_EQ(iret, 0);
+  fl_read_(reader, 2, 2, r, iret);  // the gap
+  EXPECT_EQ(iret, 0);
+  EXPECT_EQ(r, (std::array<int, 2>{0, 0}));
+}
+
 TEST_F(FlTest, ReadOnlyUnlessWritingIsAsked) {
   const std::string name = td.write("ro.dat", std::string(8, '\0'));
   const std::array<int, 2> w{5, 6};

@@ -41,6 +41,9 @@ TEST(MvSwap, NeverPassesTheBuffers) {
   Bytes src{1, 2, 3, 4, 5, 6, 7, 8}, dst(6, 0);
   mv_swp4_(5, in(src), out(dst));
   EXPECT_EQ(dst, (Bytes{4, 3, 2, 1, 0, 0}));
+  Bytes same{1, 2, 3, 4, 5, 6};  // in place too
+  mv_swp4_(5, in(same), out(same));
+  EXPECT_EQ(same, (Bytes{4, 3, 2, 1, 5, 6}));
 }
 
 TEST(MvBtoi, BigEndianFields) {

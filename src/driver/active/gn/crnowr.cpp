@@ -89,17 +89,18 @@ class NowradCodes {
 };
 
 // Variable 0 is a byte array of imnlin x imnpix.
-bool image_variable(int nc) {
+bool image_variable(const NcReadFile& f) {
+  const int nc = f.id();
   const ImgDef& d = imgdef;
   nc_type type = NC_NAT;
   int ndims = 0;
-  if (nc_inq_vartype(nc, 0, &type) != NC_NOERR || (type != NC_BYTE && type != NC_UBYTE)) return false;
-  if (nc_inq_varndims(nc, 0, &ndims) != NC_NOERR || ndims != 2) return false;
+  if (f.nc().inq_vartype(nc, 0, &type) != NC_NOERR || (type != NC_BYTE && type != NC_UBYTE)) return false;
+  if (f.nc().inq_varndims(nc, 0, &ndims) != NC_NOERR || ndims != 2) return false;
   std::array<int, 2> dims{};
   std::array<std::size_t, 2> len{};
-  if (nc_inq_vardimid(nc, 0, dims.data()) != NC_NOERR) return false;
+  if (f.nc().inq_vardimid(nc, 0, dims.data()) != NC_NOERR) return false;
   for (std::size_t k = 0; k < 2; ++k) {
-    if (nc_inq_dimlen(nc, dims[k], &len[k]) != NC_NOERR) return false;
+    if (f.nc().inq_dimlen(nc, dims[k], &len[k]) != NC_NOERR) return false;
   }
   return d.imnlin >= 1 && d.imnpix >= 1 && len[0] == static_cast<std::size_t>(d.imnlin) &&
          len[1] == static_cast<std::size_t>(d.imnpix) && len[0] * len[1] <= imgData.size();
@@ -133,10 +134,10 @@ void crncdf(std::string_view imgnam, int& iret) {
   const ImgDef& d = imgdef;
   iret = CR_NO_FILE;
   const NcReadFile nc{std::string(imgnam)};
-  if (!nc.open() || !image_variable(nc.id())) return;
+  if (!nc.open() || !image_variable(nc)) return;
   const std::array<std::size_t, 2> start{0, 0};
   const std::array<std::size_t, 2> count{static_cast<std::size_t>(d.imnlin), static_cast<std::size_t>(d.imnpix)};
-  if (nc_get_vara_uchar(nc.id(), 0, start.data(), count.data(), imgData.data()) != NC_NOERR) return;
+  if (nc.nc().get_vara_uchar(nc.id(), 0, start.data(), count.data(), imgData.data()) != NC_NOERR) return;
   iret = CR_OK;
 }
 
