@@ -80,7 +80,10 @@ void sidereal_rotate(float t, float sign, float xin, float yin, float& x, float&
   y = -s * xin + c * yin;
 }
 
-// Steps 4 to 12 of the set-up: the block's values.
+// The orbit, attitude and scan counts of the block: the orbit epoch
+// moved to the perigee, the spin rate as a period, the angles from
+// DDDMMSS words. A block without an orbit, an epoch date, an inclination,
+// a spin axis or centre line, or a spin rate is refused.
 int read_orbit(std::span<const int> iarr) {
   GoesNavCom& n = goes_navcom;
   bool any_positive = false;
@@ -132,7 +135,8 @@ void set_constants() {
   v.rdpdg = 0.017453292f;
 }
 
-// Steps 14 to 18: scan geometry and the two rotations. The line and element
+// The scan geometry (sensors, lines and elements and the radians between
+// them), the attitude matrix and the spin-axis frame. The line and element
 // spacings divide by one less than their counts.
 int derive_geometry() {
   const GoesNavCom& n = goes_navcom;
@@ -176,8 +180,11 @@ int derive_geometry() {
   return kGoesOk;
 }
 
-// Steps 19 to 22; the line interpolation of goseas divides by the spread
-// of the reference scans.
+// The sidereal angle at the day's start, the picture time, the element
+// drift and the two reference scans with their times (from the block for
+// the later satellites, else the first and last scan of the picture).
+// The line interpolation of goseas divides by the spread of the
+// reference scans.
 int set_timing(std::span<const int> iarr) {
   GoesNavIni& v = goes_navini;
   GoesVasCom& s = goes_vascom;
