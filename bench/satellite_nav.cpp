@@ -1,6 +1,7 @@
 // gtrans between latitude/longitude and the image plane on the satellite
 // maps of the GOES, GVAR, Meteosat, MSG, radar, Mollweide and GMS
-// navigations, a million points each way.
+// navigations, a million points each way; and the satellite set-up with
+// its edge scan, on those images and on headers that claim huge images.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -125,6 +126,39 @@ void BM_GoesToEarth(benchmark::State& s) { to_earth(s, goes()); }
 void BM_GvarToImage(benchmark::State& s) { to_image(s, gvar()); }
 void BM_GvarToEarth(benchmark::State& s) { to_earth(s, gvar()); }
 
+// The set-up alone, again and again (each one initialises the module
+// afresh and scans the edges).
+void set_up(benchmark::State& state, const SatCase& c) {
+  if (!start_map(c)) state.SkipWithError("satellite set-up failed");
+  int ir = 0;
+  for (auto _ : state) {
+    gsatmg("bench.area", c.area, c.nav, 1, 1, c.nx, c.ny, ir);
+    benchmark::DoNotOptimize(mxydef.blatn);
+  }
+}
+
+// Headers claiming 2,147,483,647 x 1 GOES pixels and 20,000 x 20,000
+// Meteosat pixels: few or no points navigate.
+const SatCase& goes_one_line() {
+  static const SatCase c{test::goes_block(), test::area_directory(1, 1, 1, 1), 2147483647, 1, 0, 0, 0, 0};
+  return c;
+}
+const SatCase& meteosat_huge() {
+  static const SatCase c{test::msat_block(1, 1, 1250, 0), test::area_directory(1, 1, 1, 1), 20000, 20000,
+                         0, 0, 0, 0};
+  return c;
+}
+
+void BM_SetUpGoes(benchmark::State& s) { set_up(s, goes()); }
+void BM_SetUpGvar(benchmark::State& s) { set_up(s, gvar()); }
+void BM_SetUpMeteosat(benchmark::State& s) { set_up(s, meteosat()); }
+void BM_SetUpMsg(benchmark::State& s) { set_up(s, msg()); }
+void BM_SetUpRadar(benchmark::State& s) { set_up(s, radar()); }
+void BM_SetUpMollweide(benchmark::State& s) { set_up(s, mollweide()); }
+void BM_SetUpGms(benchmark::State& s) { set_up(s, gms()); }
+void BM_SetUpGoesOneLine(benchmark::State& s) { set_up(s, goes_one_line()); }
+void BM_SetUpMeteosatHuge(benchmark::State& s) { set_up(s, meteosat_huge()); }
+
 BENCHMARK(BM_GoesToImage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GoesToEarth)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GvarToImage)->Unit(benchmark::kMillisecond);
@@ -139,5 +173,14 @@ BENCHMARK(BM_MollweideToImage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MollweideToEarth)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GmsToImage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GmsToEarth)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SetUpGoes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SetUpGvar)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SetUpMeteosat)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SetUpMsg)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SetUpRadar)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SetUpMollweide)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SetUpGms)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SetUpGoesOneLine)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SetUpMeteosatHuge)->Unit(benchmark::kMillisecond);
 
 }  // namespace

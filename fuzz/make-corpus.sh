@@ -419,6 +419,32 @@ area_header() {
 { printf '\001'; area_header '\000\000\000\000\004\000\000\000'; } | seed image_headers area-le
 { printf '\001'; area_header '\000\000\000\000\000\000\000\004'; } | seed image_headers area-be
 { printf '\000'; area_header '\000\000\000\000\004\000\000\000'; } | seed image_headers area-id
+# AREA headers of navigated images (words in little-endian order): a GOES
+# line of 2^31 - 1 pixels in a file of the header alone, an MSG disc of 16
+# x 16 pixels at 696 lines and elements each with its pixels, and 20,000 x
+# 20,000 Meteosat pixels.
+le32() {
+  for v in "$@"; do
+    printf "$(printf '\\%03o\\%03o\\%03o\\%03o' $((v & 255)) $((v >> 8 & 255)) $((v >> 16 & 255)) $((v >> 24 & 255)))"
+  done
+}
+# sat_area LINES ELEMENTS YRES XRES NAV: the directory, the navigation
+# block (NAV, then zeros) and a calibration block of zeros.
+sat_area() {
+  le32 0 4 0 0 0 1 1 0 "$1" "$2" 1 "$3" "$4" 1 0
+  head -c 72 /dev/zero
+  le32 3328
+  head -c 120 /dev/zero
+  printf "$5"
+  head -c $((2560 - $(printf "$5" | wc -c))) /dev/zero
+  head -c 512 /dev/zero
+}
+goes_nav='GOES\174\061\014\000\300\324\001\000\000\000\000\000\312\034\017\000\000\000\000\000\141\126\100\000\000\000\000\000\144\000\000\000\240\206\001\000\000\000\000\000\000\000\000\000\240\273\015\000\000\000\000\000\310\206\127\004\300\047\011\000\210\350\002\000\035\074\014\000\210\350\002\000\230\072\000\000'
+msat_nav='MSAT\000\000\000\000\000\000\000\000\001\000\000\000\001\000\000\000\342\004\000\000\000\000\000\000'
+{ printf '\001'; sat_area 1 2147483647 1 1 "$goes_nav"; } | seed image_headers area-goes-line
+{ printf '\000'; sat_area 16 16 696 696 'MSG '; head -c 256 /dev/zero | tr '\000' '\100'; } |
+  seed image_headers area-msg-disc
+{ printf '\001'; sat_area 20000 20000 1 1 "$msat_nav"; } | seed image_headers area-meteosat-huge
 { printf '\002TIGE01 KNES 031234  \n\000\014\000\004\000\000\000\000\005\005\003\014\042\070\000\005\000\050\000\036';
   head -c 600 /dev/zero; } | seed image_headers gini
 { printf '\000\000\023\000\000\000\000'; cat "$tables/sat/imgtyp.tbl"; } | seed image_types shipped
@@ -434,20 +460,34 @@ nids='\000\023\000\000\000\000\000\000\000\000\000\000\001\054\000\000\000\000\3
 printf '\023\024\036\100\000\000\000Imager Visible\n' | seed netcdf_image visible
 { printf 'Imager 11 micron IR\n'; cat "$tables/sat/channel.tbl"; } | seed channel_table shipped
 
-# Navigation blocks: a type pick, the form, four points, then the block's
-# words (little-endian) of each module this build navigates.
-pts='\004\000\000\040\000\040\000\200\000\200\000\140\000\140\000\320\000\320\000'
-printf "\002\000$pts"'RADR\310\000\000\000\310\000\000\000\200\032\006\000\100\102\017\000\350\003\000\000\000\000\000\000\000\000\000\000' |
+# Navigation blocks: a type pick, the form, four points, the image to set
+# up (choices, resolutions, first line and element, columns and rows; here
+# 500 x 500 pixels of the image's first 500 lines and elements), then the
+# block's words (little-endian) of each module this build navigates.
+pts='\004\000\000\040\000\040\000\200\000\200\000\140\000\140\000\320\000'
+img='\001\001\001\000\001\000\001\001\364\000\001\364\000'
+printf "\002\000$pts$img"'RADR\310\000\000\000\310\000\000\000\200\032\006\000\100\102\017\000\350\003\000\000\000\000\000\000\000\000\000\000' |
   seed nav_block radar
-printf "\003\001$pts"'MSAT\000\000\000\000\000\000\000\000\001\000\000\000\001\000\000\000\342\004\000\000\000\000\000\000' |
+printf "\003\001$pts$img"'MSAT\000\000\000\000\000\000\000\000\001\000\000\000\001\000\000\000\342\004\000\000\000\000\000\000' |
   seed nav_block meteosat
-printf "\004\003$pts"'MSG ' | seed nav_block msg
+printf "\004\003$pts$img"'MSG ' | seed nav_block msg
 # GOES and GVAR: the test satellites over 75 W (words 2 to 20 of GOES;
 # GVAR words 2 to 13, zeros, then the image date, time and instrument).
-printf "\000\000$pts"'GOES\174\061\014\000\300\324\001\000\000\000\000\000\312\034\017\000\000\000\000\000\141\126\100\000\000\000\000\000\144\000\000\000\240\206\001\000\000\000\000\000\000\000\000\000\240\273\015\000\000\000\000\000\310\206\127\004\300\047\011\000\210\350\002\000\035\074\014\000\210\350\002\000\230\072\000\000' | seed nav_block goes
-{ printf "\001\000$pts"'GVAR\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\117\103\070\377\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\020\230\031'; head -c 1416 /dev/zero; printf '\064\177\001\000\000\016\047\007\001\000\000\000'; } | seed nav_block gvar
-printf "\006\000$pts"'MOLL\364\001\000\000\350\003\000\000\302\001\000\000\000\000\000\000\000\000\000\000\030\066\141\000' |
+printf "\000\000$pts$img"'GOES\174\061\014\000\300\324\001\000\000\000\000\000\312\034\017\000\000\000\000\000\141\126\100\000\000\000\000\000\144\000\000\000\240\206\001\000\000\000\000\000\000\000\000\000\240\273\015\000\000\000\000\000\310\206\127\004\300\047\011\000\210\350\002\000\035\074\014\000\210\350\002\000\230\072\000\000' | seed nav_block goes
+{ printf "\001\000$pts$img"'GVAR\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\117\103\070\377\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\020\230\031'; head -c 1416 /dev/zero; printf '\064\177\001\000\000\016\047\007\001\000\000\000'; } | seed nav_block gvar
+printf "\006\000$pts$img"'MOLL\364\001\000\000\350\003\000\000\302\001\000\000\000\000\000\000\000\000\000\000\030\066\141\000' |
   seed nav_block mollweide
+# The set-up of whole images: the GOES disc of 3750 x 1821 pixels at 8 x 4
+# lines and elements, a GOES line of 2^31 - 1 pixels, 20,000 x 20,000
+# Meteosat pixels and the GVAR disc of 7670 x 3946 pixels at 4 x 4 with the
+# viewing angles asked for.
+goes_words='GOES\174\061\014\000\300\324\001\000\000\000\000\000\312\034\017\000\000\000\000\000\141\126\100\000\000\000\000\000\144\000\000\000\240\206\001\000\000\000\000\000\000\000\000\000\240\273\015\000\000\000\000\000\310\206\127\004\300\047\011\000\210\350\002\000\035\074\014\000\210\350\002\000\230\072\000\000'
+printf "\000\000$pts"'\001\010\004\000\001\000\001\016\246\000\007\035\000'"$goes_words" | seed nav_block goes-disc
+printf "\000\000$pts"'\001\001\001\000\001\000\001\377\377\020\000\001\000'"$goes_words" | seed nav_block goes-line
+printf "\003\000$pts"'\001\001\001\000\001\000\001\116\040\000\116\040\000''MSAT\000\000\000\000\000\000\000\000\001\000\000\000\001\000\000\000\342\004\000\000\000\000\000\000' |
+  seed nav_block meteosat-huge
+{ printf "\001\000$pts"'\003\004\004\000\001\000\001\035\366\000\017\152\000''GVAR\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\117\103\070\377\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\020\230\031'; head -c 1416 /dev/zero; printf '\064\177\001\000\000\016\047\007\001\000\000\000'; } |
+  seed nav_block gvar-disc-angles
 
 # Diagnostic expressions: a level byte, a mode byte (0 the text itself, 1 word choices), then the text.
 for e in 'SUB(TMPK@850,TMPK@500)' 'ADD[TMPK;DWPC]' 'MIXR(DWPC,PRES)//MSAV' 'MAG(VEC)' 'MAG(WND)' \

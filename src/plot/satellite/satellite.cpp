@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "common/field.h"
@@ -34,49 +35,153 @@ struct ImagePlane {
 };
 
 // The first row or column (from one end) holding an earth point gives the
-// bound: the extreme of its latitudes or east longitudes.
-struct EdgeScan {
-  const ImagePlane& p;
+// bound: the extreme of its latitudes or east longitudes. Walking line by
+// line costs a header's whole claimed image when few points navigate, so
+// the scan is bounded. Lines are walked one by one while that stays cheap;
+// beyond, a coarse sample of the remaining lines finds one holding earth
+// and a bisection the first such line before it. The earth of a navigation
+// is one convex patch of the image, so the lines holding it follow each
+// other and the bisection ends on the line the walk would. Its lines are
+// navigated whole where the budget holds them, else at points spread
+// evenly over them, and it stops within a 32,768th of the lines: an image
+// of up to 32,768 lines whose lines the budget holds gets the walk's
+// bounds, any other bounds as close as the budget allows.
+class EdgeScan {
+ public:
+  explicit EdgeScan(const ImagePlane& p) : p_(p) {}
+
+  template <typename Pick>
+  float bound(bool rows_of_lines, bool from_start, float start, float none, Pick pick) const {
+    const Side<Pick> side{*this, rows_of_lines, from_start, start, pick};
+    const int n = side.lines(), m = side.points();
+    const int walked = m > kWalkPoints ? 0 : std::min(n, kWalkPoints / std::max(m, 1));
+    for (int k = 0; k < walked; ++k) {
+      float best = start;
+      if (side.scan(k, m, best)) return best;
+    }
+    float best = start;
+    return walked < n && side.search(walked, best) ? best : none;
+  }
+
+ private:
+  // Navigations of each side: the walk, the coarse sample (lines and
+  // points of each) and the bisection.
+  static constexpr int kWalkPoints = 1 << 13;
+  static constexpr int kCoarseLines = 64;
+  static constexpr int kCoarsePoints = 128;
+  static constexpr int kBisectPoints = 1 << 16;
+  // The bisection stops within this share of the lines.
+  static constexpr int kLineShare = 1 << 15;
 
   static int count(float from, float to, float step) {
     const float n = std::trunc((to - from + step) / step);
     return n > 0.0f ? static_cast<int>(std::min(n, 1.0e8f)) : 0;
   }
-  int columns() const { return count(p.left, p.right, p.xres); }
-  int rows() const { return count(p.top, p.bottom, p.yres); }
+  int columns() const { return count(p_.left, p_.right, p_.xres); }
+  int rows() const { return count(p_.top, p_.bottom, p_.yres); }
 
-  // Over one row (line fixed) or one column (element fixed): whether any
-  // point navigated, with the extreme of pick(lat, east lon).
-  template <typename Pick>
-  bool line_of_points(bool row, float fixed, float& best, Pick pick) const {
-    bool any = false;
-    const int n = row ? columns() : rows();
-    for (int k = 0; k < n; ++k) {
-      const float moving = row ? p.left + static_cast<float>(k) * p.xres
-                               : p.top + static_cast<float>(k) * p.yres;
-      float lat = 0, lon = 0, z = 0;
-      const float line = row ? fixed : moving;
-      const float elem = row ? moving : fixed;
-      if (nvxsae_(line, elem, 0.0f, lat, lon, z) != 0) continue;
-      best = pick(best, lat, -lon);
-      any = true;
-    }
-    return any;
+  static int halvings(long long span) {
+    int h = 0;
+    while ((1LL << h) < span) ++h;
+    return h;
   }
 
-  // Rows (or columns) from one end to the other until one navigates.
+  // The lines of one side, counted from that side inward.
   template <typename Pick>
-  float bound(bool rows_of_lines, bool from_start, float start, float none, Pick pick) const {
-    const int n = rows_of_lines ? rows() : columns();
-    const float step = rows_of_lines ? p.yres : p.xres;
-    const float first = rows_of_lines ? (from_start ? p.top : p.bottom) : (from_start ? p.left : p.right);
-    for (int k = 0; k < n; ++k) {
-      const float at = first + (from_start ? 1.0f : -1.0f) * static_cast<float>(k) * step;
-      float best = start;
-      if (line_of_points(rows_of_lines, at, best, pick)) return best;
+  struct Side {
+    const EdgeScan& s;
+    bool rows_of_lines, from_start;
+    float start;
+    Pick pick;
+
+    int lines() const { return rows_of_lines ? s.rows() : s.columns(); }
+    int points() const { return rows_of_lines ? s.columns() : s.rows(); }
+
+    float line_at(int k) const {
+      const ImagePlane& p = s.p_;
+      const float step = rows_of_lines ? p.yres : p.xres;
+      const float first = rows_of_lines ? (from_start ? p.top : p.bottom) : (from_start ? p.left : p.right);
+      return first + (from_start ? 1.0f : -1.0f) * static_cast<float>(k) * step;
     }
-    return none;
-  }
+
+    // Line k at no more than `most` of its points, spread evenly with both
+    // ends among them: whether any navigated, with the extreme of pick
+    // folded into best.
+    bool scan(int k, int most, float& best) const {
+      const ImagePlane& p = s.p_;
+      const float fixed = line_at(k);
+      const int n = points();
+      const int take = std::min(n, most);
+      bool any = false;
+      for (int i = 0; i < take; ++i) {
+        const int j = take == n ? i : static_cast<int>(static_cast<long long>(i) * (n - 1) / (take - 1));
+        const float moving = rows_of_lines ? p.left + static_cast<float>(j) * p.xres
+                                           : p.top + static_cast<float>(j) * p.yres;
+        float lat = 0, lon = 0, z = 0;
+        const float line = rows_of_lines ? fixed : moving;
+        const float elem = rows_of_lines ? moving : fixed;
+        if (nvxsae_(line, elem, 0.0f, lat, lon, z) != 0) continue;
+        best = pick(best, lat, -lon);
+        any = true;
+      }
+      return any;
+    }
+
+    // The coarse sample from line `from` on, the last line among it: the
+    // first sampled line holding earth, or -1.
+    int first_sampled(int from, int step) const {
+      const int n = lines();
+      for (long long k = from; k < n + static_cast<long long>(step) - 1; k += step) {
+        const int line = static_cast<int>(std::min<long long>(k, n - 1));
+        float coarse = start;
+        if (scan(line, kCoarsePoints, coarse)) return line;
+      }
+      return -1;
+    }
+
+    // The first line from `from` on holding earth, the lines before it
+    // holding none, with its extreme in best; false when the sample finds
+    // no earth.
+    bool search(int from, float& best) const {
+      const int n = lines();
+      const int step = std::max(1, (n - from + kCoarseLines - 1) / kCoarseLines);
+      int hi = first_sampled(from, step);
+      if (hi < 0) return false;
+      const int close = std::max(1, n / kLineShare);
+      const int most = std::max(2, kBisectPoints / (halvings((step + close - 1) / close) + 2));
+      float hi_best = start;
+      scan(hi, kCoarsePoints, hi_best);
+      scan(hi, most, hi_best);
+      // A line holding no earth before it: a step back, then twice as far
+      // while the line tried still holds some (the sample may have passed
+      // over a short stretch of it).
+      int lo = from - 1;
+      for (long long back = step; hi - back >= from; back *= 2) {
+        const int k = static_cast<int>(hi - back);
+        float b = start;
+        if (!scan(k, most, b)) {
+          lo = k;
+          break;
+        }
+        hi = k;
+        hi_best = b;
+      }
+      while (hi - lo > close) {
+        const int mid = lo + (hi - lo) / 2;
+        float b = start;
+        if (scan(mid, most, b)) {
+          hi = mid;
+          hi_best = b;
+        } else {
+          lo = mid;
+        }
+      }
+      best = hi_best;
+      return true;
+    }
+  };
+
+  const ImagePlane& p_;
 };
 
 struct LatLonBounds {
@@ -170,10 +275,11 @@ void gsatmg(std::string_view imgnam, std::span<const int> area, std::span<const 
     return;
   }
   set_map_fields();
-  const float ycor = dir_word(area, 6) + static_cast<float>(iytop - 1) * yres;
-  const float xcor = dir_word(area, 7) + static_cast<float>(ixlef - 1) * xres;
-  const int nx = ixrit - ixlef + 1;
-  const int ny = iybot - iytop + 1;
+  // In 64 bits: any four corners make a plane, however far apart.
+  const float ycor = dir_word(area, 6) + static_cast<float>(std::int64_t{iytop} - 1) * yres;
+  const float xcor = dir_word(area, 7) + static_cast<float>(std::int64_t{ixlef} - 1) * xres;
+  const std::int64_t nx = std::int64_t{ixrit} - ixlef + 1;
+  const std::int64_t ny = std::int64_t{iybot} - iytop + 1;
   LxyDef& l = lxydef;
   l.ymbndt = ycor;
   l.xmbndl = xcor;

@@ -286,6 +286,100 @@ TEST_F(SatelliteMap, LatitudeLongitudeLinesOnARadarImage) {
   EXPECT_EQ(meridians, (std::vector<float>{-104, -102, -100, -98, -96, -94}));
 }
 
+// The bounds as a walk over every line finds them: rows (columns) from
+// each side until one holds an earth point, the extreme of that line.
+std::array<float, 4> walked_bounds(const std::vector<int>& area, int nx, int ny) {
+  const float yres = static_cast<float>(area[11]), xres = static_cast<float>(area[12]);
+  const float top = static_cast<float>(area[5]), left = static_cast<float>(area[6]);
+  const float bottom = top + static_cast<float>(ny - 1) * yres, right = left + static_cast<float>(nx - 1) * xres;
+  const int rows = static_cast<int>(std::trunc((bottom - top + yres) / yres));
+  const int cols = static_cast<int>(std::trunc((right - left + xres) / xres));
+  const auto side = [&](bool of_rows, bool from_start, float start, float none, auto pick) {
+    const int n = of_rows ? rows : cols, m = of_rows ? cols : rows;
+    const float step = of_rows ? yres : xres;
+    const float first = of_rows ? (from_start ? top : bottom) : (from_start ? left : right);
+    for (int k = 0; k < n; ++k) {
+      const float fixed = first + (from_start ? 1.0f : -1.0f) * static_cast<float>(k) * step;
+      float best = start;
+      bool any = false;
+      for (int j = 0; j < m; ++j) {
+        const float moving = of_rows ? left + static_cast<float>(j) * xres : top + static_cast<float>(j) * yres;
+        float lat = 0, lon = 0, z = 0;
+        if (nvxsae_(of_rows ? fixed : moving, of_rows ? moving : fixed, 0.0f, lat, lon, z) != 0) continue;
+        best = pick(best, lat, -lon);
+        any = true;
+      }
+      if (any) return best;
+    }
+    return none;
+  };
+  std::array<float, 4> b{
+      side(true, false, 90.0f, -89.0f, [](float v, float lat, float) { return std::min(v, lat); }),
+      side(false, true, 180.0f, -180.0f, [](float v, float, float lon) { return std::min(v, lon); }),
+      side(true, true, -90.0f, 89.0f, [](float v, float lat, float) { return std::max(v, lat); }),
+      side(false, false, -180.0f, 180.0f, [](float v, float, float lon) { return std::max(v, lon); })};
+  if (b[1] >= b[3]) {
+    b[1] = -180.0f;
+    b[3] = 180.0f;
+  }
+  return b;
+}
+
+// Full discs and sectors of the geostationary navigations at resolutions
+// their files come in, sectors over the limb among them, and the radar
+// and Mollweide images: the set-up's bounds are those of the walk over
+// every line, to the bit. Most of the discs are too wide for the set-up
+// to walk their space line by line.
+TEST_F(SatelliteMap, EdgeScanKeepsTheBoundsOfRealImages) {
+  struct Case {
+    const char* name;
+    test::NavBlock nav;
+    std::vector<int> area;  // first line and element, resolutions
+    int nx, ny;
+  };
+  const std::vector<Case> cases = {
+      {"GOES disc 8x4", test::goes_block(), test::area_directory(1, 1, 8, 4), 3750, 1821},
+      {"GOES America", test::goes_block(), test::area_directory(1000, 3000, 2, 2), 4000, 2000},
+      {"GOES over the north limb", test::goes_block(), test::area_directory(300, 5000, 1, 1), 5000, 2000},
+      {"GOES over the east limb", test::goes_block(), test::area_directory(5000, 13000, 2, 2), 1000, 1500},
+      {"GVAR disc 8x8", test::gvar_block(), test::area_directory(1, 1, 8, 8), 3835, 1973},
+      {"GVAR sounder disc", test::gvar_block(2), test::area_directory(2300, 5650, 10, 10), 1940, 1120},
+      {"GVAR America", test::gvar_block(), test::area_directory(2800, 14000, 1, 1), 5000, 2500},
+      {"GVAR over the north limb", test::gvar_block(), test::area_directory(2000, 8000, 2, 2), 7000, 2000},
+      {"Meteosat disc 2x2", test::msat_block(1, 1, 1250, 0), test::area_directory(1, 1, 2, 2), 2500, 2500},
+      {"Meteosat Europe", test::msat_block(1, 1, 1250, 0), test::area_directory(1, 1500, 1, 1), 2000, 1500},
+      {"MSG disc", test::msg_block(), test::area_directory(3, 3, 3, 3), 3712, 3712},
+      {"MSG Europe", test::msg_block(), test::area_directory(3, 3000, 3, 3), 1500, 600},
+      {"GMS disc", test::stationary_gms().nav_block(), test::area_directory(1, 1, 10, 10), 1000, 1000},
+      {"GMS over the north limb", test::stationary_gms().nav_block(), test::area_directory(500, 2000, 2, 2), 3000,
+       1000},
+      {"radar", test::radar_block(250, 250, 40, 100, 2000), test::area_directory(1, 1, 1, 1), 500, 500},
+      {"Mollweide world", test::moll_block(500, 1000, 450, 0), test::area_directory(1, 1, 1, 1), 2000, 1000},
+      {"Mollweide date line", test::moll_block(500, 1000, 450, 180), test::area_directory(1, 1, 1, 1), 2000,
+       1000},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(setup(c.nav, c.area, 1, 1, c.nx, c.ny), 0) << c.name;
+    const std::array<float, 4> got = bounds();
+    EXPECT_EQ(got, walked_bounds(c.area, c.nx, c.ny)) << c.name;
+  }
+}
+
+// Headers claiming images of 2^31 - 1 pixels, in which few points or none
+// navigate, are set up at once (a walk over their lines took minutes): a
+// GOES line of space, a GOES line through the disc, and 20,000 x 20,000
+// Meteosat pixels whose first 5000 lines and elements hold the disc.
+TEST_F(SatelliteMap, HeadersClaimingHugeImages) {
+  ASSERT_EQ(setup(test::goes_block(), test::area_directory(1, 1, 1, 1), 1, 1, 2147483647, 1), 0);
+  EXPECT_EQ(bounds(), (std::array<float, 4>{-89, -180, 89, 180}));
+  ASSERT_EQ(setup(test::goes_block(), test::area_directory(7211, 1, 1, 1), 1, 1, 2147483647, 1), 0);
+  EXPECT_NEAR(mxydef.blatn, 0.0f, 2.0f);
+  EXPECT_NEAR(mxydef.blats, 0.0f, 2.0f);
+  EXPECT_NEAR(mxydef.blonw, -75.0f - 81.3f, 1.0f);
+  ASSERT_EQ(setup(test::msat_block(1, 1, 1250, 0), test::area_directory(1, 1, 1, 1), 1, 1, 20000, 20000), 0);
+  for (float b : bounds()) EXPECT_NEAR(std::fabs(b), 81.3f, 0.5f);
+}
+
 // A satellite map in one window and a CED map in another come back with
 // their window, the satellite one through its saved directory and block.
 class SatelliteWindows : public test::PlotDriverTest {

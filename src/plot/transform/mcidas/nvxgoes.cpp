@@ -31,7 +31,7 @@ struct GoesMemory {
   int last_day = -1, last_time = -1;
   // goseas: the satellite position cached at orbtim, and the first-pass line.
   float orbtim = -99999.0f;
-  float cache_x = 0, cache_y = 0, cache_z = 0, cache_ht = 0;
+  float cache_x = 0, cache_y = 0, cache_z = 0;
   float oldlin = 910.0f;
 };
 GoesMemory mem;
@@ -80,7 +80,10 @@ void sidereal_rotate(float t, float sign, float xin, float yin, float& x, float&
   y = -s * xin + c * yin;
 }
 
-// Steps 4 to 12 of the set-up: the block's values.
+// The orbit, attitude and scan counts of the block: the orbit epoch
+// moved to the perigee, the spin rate as a period, the angles from
+// DDDMMSS words. A block without an orbit, an epoch date, an inclination,
+// a spin axis or centre line, or a spin rate is refused.
 int read_orbit(std::span<const int> iarr) {
   GoesNavCom& n = goes_navcom;
   bool any_positive = false;
@@ -132,7 +135,8 @@ void set_constants() {
   v.rdpdg = 0.017453292f;
 }
 
-// Steps 14 to 18: scan geometry and the two rotations. The line and element
+// The scan geometry (sensors, lines and elements and the radians between
+// them), the attitude matrix and the spin-axis frame. The line and element
 // spacings divide by one less than their counts.
 int derive_geometry() {
   const GoesNavCom& n = goes_navcom;
@@ -176,8 +180,11 @@ int derive_geometry() {
   return kGoesOk;
 }
 
-// Steps 19 to 22; the line interpolation of goseas divides by the spread
-// of the reference scans.
+// The sidereal angle at the day's start, the picture time, the element
+// drift and the two reference scans with their times (from the block for
+// the later satellites, else the first and last scan of the picture).
+// The line interpolation of goseas divides by the spread of the
+// reference scans.
 int set_timing(std::span<const int> iarr) {
   GoesNavIni& v = goes_navini;
   GoesVasCom& s = goes_vascom;
@@ -238,13 +245,11 @@ float line_angle(float x3) {
   return std::atan2(x3, std::sqrt(n.rfact - x3 * x3)) - n.roasin;
 }
 
-Vec3 cached_satellite(float samtim, float& xht) {
+Vec3 cached_satellite(float samtim) {
   if (std::fabs(samtim - mem.orbtim) >= 0.0005f) {
     satvec_(samtim, mem.cache_x, mem.cache_y, mem.cache_z);
     mem.orbtim = samtim;
-    mem.cache_ht = norm({mem.cache_x, mem.cache_y, mem.cache_z});
   }
-  xht = mem.cache_ht;
   return {mem.cache_x, mem.cache_y, mem.cache_z};
 }
 
@@ -449,10 +454,10 @@ int goseas_(float xpar, float ypar, float zpar, float& xlin, float& xele, float&
   }
   xdum = 0.0f;
   // Two passes at the reference scan times give the line at each.
-  float x = 0, y = 0, znorm = 0, xht = 0, line = 0;
+  float x = 0, y = 0, znorm = 0, line = 0;
   for (int pass = 1; pass <= 2; ++pass) {
     const float samtim = pass == 1 ? s.time1 : s.time2;
-    const Vec3 sat = cached_satellite(samtim, xht);
+    const Vec3 sat = cached_satellite(samtim);
     const Vec3 vc = look_vector(x1, y1, z, samtim, sat, x, y);
     znorm = norm(vc);
     line = goes_navcom.piclin - line_angle(spin_axis_component(vc) / znorm) / v.radlin;
@@ -469,12 +474,13 @@ int goseas_(float xpar, float ypar, float zpar, float& xlin, float& xele, float&
   const float samtim = s.time1 + v.tmpscl * (scnnum - s.scan1);
   Vec3 sat{};
   satvec_(samtim, sat.x, sat.y, sat.z);
-  int status = kGoesOk;
-  const float cosa = x * sat.x + y * sat.y + z * sat.z;
-  if (cosa < 0.0001f * v.r * xht + v.rsq) status = kGoesRefused;
   const float xsats1 = v.b11 * sat.x + v.b12 * sat.y + v.b13 * sat.z;
   const float ysats2 = v.b21 * sat.x + v.b22 * sat.y + v.b23 * sat.z;
   const Vec3 vc = look_vector(x1, y1, z, samtim, sat, x, y);
+  // Visible when the point faces the satellite: the point turned to the
+  // celestial frame at the scan time, where the satellite then is.
+  const float cosa = x * sat.x + y * sat.y + z * sat.z;
+  const int status = cosa < 0.0001f * v.r * norm(sat) + v.rsq ? kGoesRefused : kGoesOk;
   const float vcses1 = v.b11 * vc.x + v.b12 * vc.y + v.b13 * vc.z;
   const float vcses2 = v.b21 * vc.x + v.b22 * vc.y + v.b23 * vc.z;
   const float vcses3 = spin_axis_component(vc);

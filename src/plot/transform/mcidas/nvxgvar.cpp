@@ -510,7 +510,9 @@ void gvrang_(int /*jday*/, int jtime, float xlat, float xlon, float gha, float d
   const float sz = static_cast<float>(6378.137 * elcomm.xs[2]);
   const float height = std::sqrt(sx * sx + sy * sy + sz * sz);
   const float ylat = geolat(rdpdg * xlat, 1);
-  const float ylon = rdpdg * xlon;
+  // The longitude is west positive, as everywhere in the navigation; the
+  // satellite and the sun are placed east positive.
+  const float ylon = -rdpdg * xlon;
   const float cl = std::cos(ylat), sl = std::sin(ylat), co = std::cos(ylon), so = std::sin(ylon);
   const float px = r * cl * co, py = r * cl * so, pz = r * sl;
   const float snlg = -pictim * pi / 12.0f - rdpdg * gha;

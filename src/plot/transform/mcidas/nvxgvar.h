@@ -70,6 +70,8 @@ void evsc2l_(int instr, double elev, double scan, double& rl, double& rp);
 void lpoint_(double alpha, double zeta, double& rlat, double& rlon, int& ierr);
 void gpoint_(double rlat, double rlon, double& alf, double& gam, int& ierr);
 
+// Satellite zenith, sun zenith and relative azimuth in degrees at a point
+// (longitude west positive) for the sun's hour angle and declination.
 void gvrang_(int jday, int jtime, float xlat, float xlon, float gha, float dec, float& satang,
              float& sunang, float& relang);
 

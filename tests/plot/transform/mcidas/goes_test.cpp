@@ -290,6 +290,31 @@ TEST_F(Goes, FullDiscCornersAndHiddenPoints) {
   EXPECT_EQ(dum, 0.0f);
 }
 
+// Visibility against the geometry: from 42,164 km the limb lies 81.3
+// degrees of arc from the sub-satellite point, in every direction and at
+// every scan time of the picture (the earth turns 4.5 degrees while it is
+// taken). Arcs within a few tenths of the limb are left out: the earth's
+// flattening moves it there.
+TEST_F(Goes, VisibleUpToTheLimb) {
+  GoesBlock b;
+  ASSERT_EQ(gosini_(1, b.w), 0);
+  std::vector<float> in(4, 0.0f), spos(4, 0.0f);
+  ASSERT_EQ(gosopt_(lit("SPOS"), in, spos), 0);
+  constexpr double d = 3.14159265358979 / 180.0;
+  const double lat0 = spos[0] * d, lon0 = -spos[1] * d;
+  for (int az = 0; az < 360; az += 30) {
+    for (double arc : {78.5, 80.0, 80.8, 81.8, 82.5, 84.0}) {
+      const double t = az * d, a = arc * d;
+      const double lat = std::asin(std::sin(lat0) * std::cos(a) + std::cos(lat0) * std::sin(a) * std::cos(t));
+      const double lon = lon0 + std::atan2(std::sin(t) * std::sin(a) * std::cos(lat0),
+                                           std::cos(a) - std::sin(lat0) * std::sin(lat));
+      float line = 0, elem = 0, dum = 0;
+      const int status = goseas_(static_cast<float>(lat / d), static_cast<float>(-lon / d), 0.0f, line, elem, dum);
+      EXPECT_EQ(status, arc < 81.3 ? 0 : -1) << "azimuth " << az << " arc " << arc;
+    }
+  }
+}
+
 // At 0.1 degree inclination the satellite itself moves north or south by
 // up to 0.03 degree an hour, which moves a pixel's ground point ten times
 // that; an orbit of 0.001 degree keeps the pixel in place.

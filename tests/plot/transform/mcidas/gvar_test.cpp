@@ -286,19 +286,50 @@ TEST_F(Gvar, HiddenPointsAndTheCartesianForm) {
   EXPECT_NEAR(elem, 12000.0f, 0.05f);
 }
 
+// Viewing angles against the geometry, longitudes west positive as in
+// every other navigation call. The satellite is over 75 W; on the equator
+// a point dlon away sees it at the zenith angle of the plane triangle of
+// the earth's radius, the orbit's radius and dlon. The sun (an hour angle
+// and declination of day 100 of 1998 at 18 h) is overhead near 90 W, and
+// the relative azimuth is that of the great circles to the sub-solar and
+// the sub-satellite points.
 TEST_F(Gvar, ViewingAndSunAngles) {
   GvarBlock b;
   ASSERT_EQ(gvrini_(1, b.w), 0);
-  // At the sub-satellite point the satellite is overhead (longitudes here
-  // are the sun's convention: east positive).
-  std::vector<float> in{98100.0f, 12.0f, 0.0f, -75.0f}, out(3, -1.0f);
-  ASSERT_EQ(gvropt_(lit("ANG "), in, out), 0);
-  EXPECT_LT(out[0], 0.1f);
-  float gha = 0, dec = 0, slat = 0, slon = 0;
-  solarp(98100, 120000, gha, dec, slat, slon);
-  std::vector<float> sun{98100.0f, 12.0f, slat, slon};
+  constexpr double d = 3.14159265358979 / 180.0;
+  const double rs = 6378.137 * std::sqrt(elcomm.xs[0] * elcomm.xs[0] + elcomm.xs[1] * elcomm.xs[1] +
+                                         elcomm.xs[2] * elcomm.xs[2]);
+  const double r = 6371.221;
+  float gha = 0, dec = 0, slat = 0, slon_east = 0;
+  solarp(98100, 180000, gha, dec, slat, slon_east);
+  if (slon_east > 180.0f) slon_east -= 360.0f;
+  ASSERT_NEAR(slon_east, -90.0, 3.0);
+  // Azimuth (degrees from north, east positive) from the equator at east
+  // longitude lon to a point at lat2, lon2.
+  const auto azimuth = [&](double lon, double lat2, double lon2) {
+    const double dl = (lon2 - lon) * d;
+    return std::atan2(std::sin(dl) * std::cos(lat2 * d), std::sin(lat2 * d)) / d;
+  };
+  for (double dlon : {0.0, 20.0, -20.0, 50.0, -50.0, 70.0, -70.0}) {
+    const float lon_west = static_cast<float>(75.0 + dlon);
+    std::vector<float> in{98100.0f, 18.0f, 0.0f, lon_west}, out(3, -1.0f);
+    ASSERT_EQ(gvropt_(lit("ANG "), in, out), 0);
+    const double g = dlon * d;
+    EXPECT_NEAR(out[0], std::atan2(rs * std::sin(std::fabs(g)), rs * std::cos(g) - r) / d, 0.05) << dlon;
+    if (dlon == 0.0) continue;  // the satellite overhead has no azimuth
+    double rel = std::fabs(azimuth(-lon_west, dec, slon_east) - azimuth(-lon_west, 0.0, -75.0));
+    if (rel > 180.0) rel = 360.0 - rel;
+    EXPECT_NEAR(out[2], rel, 0.5) << dlon;
+  }
+  // The sun overhead at its sub-solar point, below the horizon on the far
+  // side of the earth.
+  std::vector<float> sun{98100.0f, 18.0f, slat, -slon_east}, out(3, -1.0f);
   ASSERT_EQ(gvropt_(lit("ANG "), sun, out), 0);
-  EXPECT_LT(out[1], 1.0f);
+  EXPECT_LT(out[1], 0.3f);
+  sun[3] = -slon_east - 180.0f;
+  sun[2] = -slat;
+  ASSERT_EQ(gvropt_(lit("ANG "), sun, out), 0);
+  EXPECT_GT(out[1], 179.7f);
 }
 
 }  // namespace
