@@ -74,13 +74,6 @@ std::vector<std::string> summary(const test::HRecorder& rec, int colour) {
   return out;
 }
 
-std::string slurp(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 class Chooser : public test::MainWindowTest {
  protected:
   void SetUp() override {
@@ -549,7 +542,7 @@ TEST_P(Chooser, ArchiveLoad) {
   const std::string archive = td.file("saved.txt");
   const std::string title = " XYZ   110522/1200 ";
   ASSERT_EQ(write_file2(archive), 0);
-  std::string text = slurp(archive);
+  std::string text = test::slurp(archive);
   text.replace(text.find(title), title.size(), " ARCHIVED SOUNDING");
   std::ofstream(archive) << text;
   const short levels = numlvl;
@@ -585,7 +578,7 @@ TEST_P(Chooser, ArchiveLoad) {
   EXPECT_EQ(raob_type2.view(), "Observed");
   // The decoder's file is a work file, not one in the user's directory.
   EXPECT_FALSE(std::filesystem::exists(td.file("DECDDROB")));
-  const std::string decoder = slurp(work_path(kDecoderFile));
+  const std::string decoder = test::slurp(work_path(kDecoderFile));
   EXPECT_NE(decoder.find("%RAW%"), std::string::npos);
   EXPECT_NE(decoder.find("ARCHIVED SOUNDING"), std::string::npos);
   const std::vector<unsigned long> drawn = pixels_of(main_canvas()->pixmap());
@@ -711,7 +704,7 @@ TEST_P(Chooser, TheArchiveDialogThroughThePointer) {
   test::capture_stdout([] { ASSERT_EQ(load_sounding(VIRDEL_OBS), 0); });
   const std::string archive = td.file("saved.txt");
   ASSERT_EQ(write_file2(archive), 0);
-  std::string text = slurp(archive);
+  std::string text = test::slurp(archive);
   const std::string title = " XYZ   110522/1200 ";
   text.replace(text.find(title + "\n"), title.size() + 1, " XYZ   110522/\0011200\r\n");
   std::ofstream(archive, std::ios::binary) << text;
