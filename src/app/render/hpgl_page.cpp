@@ -2,6 +2,7 @@
 
 #include <locale.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -495,7 +496,9 @@ void hpplot_uvvs() {
   const int bars = omega_bar_levels(LevelCheck::kPage, [&](float p, float w) {
     pen(kLineSolid, omega_width(std::abs(static_cast<int>(w * 1000.0f))));
     const int y = hppres_to_pix(p);
-    line({d, y}, {static_cast<int>(static_cast<float>(d) - 15.0f * w * 1000.0f), y});
+    // Between the column's caps: 20 microbars/s either way.
+    const int end = std::clamp(static_cast<int>(static_cast<float>(d) - 15.0f * w * 1000.0f), d - 300, d + 300);
+    line({d, y}, {end, y});
   });
   if (bars >= 6) omega_guides(d);
 }

@@ -1,5 +1,6 @@
 #include "app/render/skewt.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -294,7 +295,10 @@ void vvel_profile() {
   const int bars = omega_bar_levels(LevelCheck::kScreen, [x0](float p, float om) {
     setcolor(om >= 0.0f ? 25 : 12);
     const short y = pres_to_pix(p);
-    line({x0, y}, {static_cast<short>(x0 - 2 * static_cast<int>(om * 1000.0f)), y});
+    // The strip holds 20 microbars/s either way; a column in the wrong unit
+    // would cross the whole diagram.
+    const int end = std::clamp(x0 - 2 * static_cast<int>(om * 1000.0f), x0 - 40, x0 + 40);
+    line({x0, y}, {static_cast<short>(end), y});
   });
   if (bars <= 5) return;
   setcolor(colour::kMagenta);
