@@ -215,6 +215,7 @@ int write_file2(const std::string& path) {
 }
 
 short get_sndg() {
+  sfcelev_assumed = false;
   CflFile f = open_text(config.sndgfile.str());
   if (!f) return TEXT_NOT_OPENED;
   bool seen[kMarkers] = {};

@@ -182,6 +182,11 @@ void broma_load(Widget w, XtPointer, XtPointer call) {
   }
   raob_type = "ARCH";
   draw_archive_sounding();
+  // Heights above ground of a bulletin stand on its station's elevation.
+  if (sfcelev_assumed)
+    set_status_text(status, strformat("Station %ld is in neither LOCATION.DAT nor the station tables: its elevation "
+                                      "is taken as %.0f m",
+                                      wmo_id, sfcelev));
 }
 
 void reset_loading_state() {
