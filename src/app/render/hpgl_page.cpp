@@ -103,7 +103,7 @@ void pen(int ltype, float width, int shading = 100) { select_pen(1, ltype, shadi
 // ---- skew-T ------------------------------------------------------------
 
 void titles() {
-  const std::string fore = strformat("%s (%s)", raobtitle.c_str(), raob_type.c_str());
+  const std::string fore = strformat("%s (%s)", raobtitle.c_str(), raob_type.c_str()) + std::string(edited_mark());
   if (overlay_previous == 1) {
     label(strformat("Background:  %s (%s)", raobtitle2.c_str(), raob_type2.c_str()), hsk.left, hsk.top - 250,
               12, 3);

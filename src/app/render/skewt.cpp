@@ -136,7 +136,7 @@ void title() {
   clip_whole();
   setcolor(colour::kForeground);
   set_font(font::kTitle);
-  outgtext(title_line(raobtitle.str(), raob_type.str()), skv.left, 1);
+  outgtext(title_line(raobtitle.str(), raob_type.str()) + std::string(edited_mark()), skv.left, 1);
   if (overlay_previous == 1) {
     setcolor(colour::kMediumPurple3);
     disp_param(title_line(raobtitle2.str(), raob_type2.str()), skv.right, 1);
