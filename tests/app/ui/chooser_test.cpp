@@ -32,6 +32,7 @@
 #include "app/state/raob_title.h"
 #include "app/ui/startup.h"
 #include "app/ui/station_map.h"
+#include "app/ui/surface_entry.h"
 #include "app/ui/xm_text.h"
 #include "common/field.h"
 #include "common/strformat.h"
@@ -342,6 +343,31 @@ TEST_P(Chooser, AModelDataTypeListsItsGridTimesAndPointsAndLoadsAPick) {
   EXPECT_EQ(raobtitle.view(), " BTW   230101/0000F001 ");
   EXPECT_EQ(status_text(), "Successfully loaded  BTW   230101/0000F001 ");
   EXPECT_FALSE(XtIsManaged(chooser_dialog));
+}
+
+// With a model data type current, a latitude and longitude typed into the
+// surface field loads the model's sounding at that point.
+TEST_P(Chooser, ALatLonSurfaceEntryLoadsTheModelPoint) {
+  ASSERT_TRUE(test::write_model_grid(test::ModelGrid{}, td.file("model.grd")));
+  ASSERT_TRUE(test::write_station_table({{"BTW", 35.3f, -97.7f}}, td.file("sfstns.tbl")));
+  show(3);
+  pick_time(1);
+  sta_id = "BTW";  // a pick before: the title names the point all the same
+  struct Case {
+    const char* text;
+    const char* point;
+  };
+  for (const Case& c : {Case{"35.3;-97.7", "35.30;-97.70"}, Case{"36.5/-99", "36.50;-99.00"}}) {
+    SCOPED_TRACE(c.text);
+    const int before = history_size(&hist);
+    test::capture_stderr([&] { test::capture_stdout([&] { surface_entry(c.text); }); });
+    EXPECT_EQ(history_size(&hist), std::min(before + 1, 2));
+    ASSERT_NE(globalsndg, nullptr);
+    EXPECT_EQ(globalsndg->data_type, VIRDEL_MDL);
+    EXPECT_EQ(dt().station.view(), c.point);
+    EXPECT_EQ(raobtitle.view(), strformat(" %s   230101/0000 ", c.point));
+    EXPECT_EQ(status_text(), strformat("Successfully loaded  %s   230101/0000 ", c.point));
+  }
 }
 
 TEST_P(Chooser, APickedTimeListsItsStationsAndNeedsANewStation) {

@@ -149,6 +149,28 @@ TEST_F(SurfaceEntryAction, UnreadableTextsAndNoTextChangeNothing) {
   EXPECT_NE(rec->find_text("PARCEL"), nullptr);  // only the redraw
 }
 
+// Values no surface can have, and a point without a model data type, leave
+// the sounding and the drawing alone; the ends of the ranges are taken.
+TEST_F(SurfaceEntryAction, ImpossibleValuesAndPointsChangeNothing) {
+  const SndgRows before = *sndg;
+  for (const char* text : {"36.5;-99.0", "36.5;99", "75/80", "141/60", "-131.0", "75/-131", "75/60;361/10",
+                           "75/60;-1/10", "75/60;180/-5", "/60;-90"}) {
+    enter(text);
+    EXPECT_EQ(*sndg, before) << text;
+    EXPECT_TRUE(rec->calls.empty()) << text;
+  }
+  struct Case {
+    const char* text;
+    std::vector<float> expected;  // TEMP DWPT DRCT SPED of the surface level
+  };
+  for (const Case& c : std::vector<Case>{{"140/140;360/0", {ftoc(140), ftoc(140), 360, 0}},
+                                         {"-130/-130;0/15", {ftoc(-130), ftoc(-130), 0, 15}}}) {
+    enter(c.text);
+    EXPECT_EQ(surface(), c.expected) << c.text;
+    resetSoundingData();
+  }
+}
+
 TEST_F(SurfaceEntryAction, AStationIsLoadedFromTheCurrentDataType) {
   enter("xyz");  // no data type: nothing
   EXPECT_EQ(sta_id.view(), "");
@@ -239,6 +261,24 @@ TEST_P(SurfaceFields, LabelsOfTypedAndUnreadableEntries) {
   enter("KXYZW");
   EXPECT_EQ(label_of(sfctimelabel), " No surface values in \"KXYZW\"");
   EXPECT_EQ(*sndg, before);
+}
+
+TEST_P(SurfaceFields, RefusedEntriesSayWhyOnTheStatusLine) {
+  struct Case {
+    const char* text;
+    const char* says;
+  };
+  for (const Case& c : {Case{"75/80", "Surface not changed: dew point 80 F above temperature 75 F"},
+                        Case{"200/60", "Surface not changed: temperature 200 F outside -130 to 140 F"},
+                        Case{"75/-140", "Surface not changed: dew point -140 F outside -130 to 140 F"},
+                        Case{"75/60;400/10", "Surface not changed: wind direction 400 outside 0 to 360"},
+                        Case{"75/60;180/-5", "Surface not changed: wind speed -5 kt below 0"},
+                        Case{"36.5;-99.0", "Surface not changed: a point (36.5;-99.0) loads only from a model grid"}}) {
+    const SndgRows before = *sndg;
+    enter(c.text);
+    EXPECT_EQ(label_of(find("status_text")), c.says) << c.text;
+    EXPECT_EQ(*sndg, before) << c.text;
+  }
 }
 
 TEST_P(SurfaceFields, TheBoundaryField) {
