@@ -182,14 +182,19 @@ bool model_grid_current() { return curdatatype_ptr && curdatatype_ptr->sndtype =
 constexpr float kLowestF = -130.0f, kHighestF = 140.0f;
 
 std::string outside(const char* what, float v, float low, float high, const char* unit) {
-  if (ermiss(v) || (v >= low && v <= high)) return {};
+  if (v >= low && v <= high) return {};
   return strformat("%s %g%s outside %g to %g%s", what, v, unit, low, high, unit);
 }
 
+// A typed value not given (missing) clears its column: no range holds it.
+std::string given_outside(const char* what, float v, float low, float high, const char* unit) {
+  return ermiss(v) ? std::string() : outside(what, v, low, high, unit);
+}
+
 std::string values_refusal(const SurfaceEntry& e) {
-  for (std::string why : {outside("temperature", e.temp, kLowestF, kHighestF, " F"),
-                          outside("dew point", e.dwpt, kLowestF, kHighestF, " F"),
-                          outside("wind direction", e.drct, 0.0f, 360.0f, "")})
+  for (std::string why : {given_outside("temperature", e.temp, kLowestF, kHighestF, " F"),
+                          given_outside("dew point", e.dwpt, kLowestF, kHighestF, " F"),
+                          given_outside("wind direction", e.drct, 0.0f, 360.0f, "")})
     if (!why.empty()) return why;
   if (!ermiss(e.temp) && !ermiss(e.dwpt) && e.dwpt > e.temp)
     return strformat("dew point %g F above temperature %g F", e.dwpt, e.temp);

@@ -70,6 +70,41 @@ TEST(SurfaceEntryText, WhatEachTextAsksFor) {
   EXPECT_EQ(parse_surface_entry("75/60;" + std::string(24, ' ') + "180/15").drct, 1.0f);
 }
 
+// "LAT;LON" is a point for every data type, "LAT/LON" only on a model grid;
+// a point is taken only on a model grid and on the globe.
+TEST(SurfaceEntryText, PointsAndWhereTheyAreTaken) {
+  struct Case {
+    const char* text;
+    bool model_grid;
+    Kind kind;
+    float lat, lon;
+    const char* refusal;
+  };
+  const std::vector<Case> cases = {
+      {"36.5;-99.0", true, Kind::kPoint, 36.5f, -99.0f, ""},
+      {" 36.5 ; -99 ", true, Kind::kPoint, 36.5f, -99.0f, ""},
+      {"36.5/-99.0", true, Kind::kPoint, 36.5f, -99.0f, ""},
+      {"36.5/-99.0", false, Kind::kValues, M, M, ""},
+      {"36.5;-99.0", false, Kind::kPoint, 36.5f, -99.0f, "a point (36.5;-99.0) loads only from a model grid"},
+      {"95;-99", true, Kind::kPoint, 95.0f, -99.0f, "latitude 95 outside -90 to 90"},
+      {"-9999;-9999", true, Kind::kPoint, M, M, "latitude -9999 outside -90 to 90"},
+      {"36;181", true, Kind::kPoint, 36.0f, 181.0f, "longitude 181 outside -180 to 180"},
+      {"36;-99;5", true, Kind::kValues, M, M, ""},
+      {"36;-99/5", true, Kind::kValues, M, M, ""},
+      {"36;west", true, Kind::kValues, M, M, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + (c.model_grid ? " on a model grid" : ""));
+    const SurfaceEntry e = parse_surface_entry(c.text, c.model_grid);
+    EXPECT_EQ(e.kind, c.kind);
+    EXPECT_EQ(e.lat, c.lat);
+    EXPECT_EQ(e.lon, c.lon);
+    if (e.kind == Kind::kPoint) {
+      EXPECT_EQ(surface_entry_refusal(e, c.model_grid), c.refusal);
+    }
+  }
+}
+
 TEST(SurfaceEntryText, BoundaryMotion) {
   struct Case {
     const char* text;
