@@ -20,18 +20,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view surface = in.line();
   const std::string_view boundary = in.rest();
 
-  const SurfaceEntry e = parse_surface_entry(surface);
   using Kind = SurfaceEntry::Kind;
-  FUZZ_PROMISE(e.kind >= Kind::kNone && e.kind <= Kind::kUnreadable);
-  FUZZ_PROMISE(finite_or_missing(e.temp) && finite_or_missing(e.dwpt) && finite_or_missing(e.drct) &&
-               finite_or_missing(e.sped));
-  if (e.kind == Kind::kObservation) {
-    FUZZ_PROMISE(!e.station.empty() && e.station[0] == '@' && e.station.size() <= 55);
-    FUZZ_PROMISE(!e.time.empty() && e.time.size() <= 54);
+  // The same text on a model grid, where "LAT/LON" is a point too.
+  for (const bool model_grid : {false, true}) {
+    const SurfaceEntry e = parse_surface_entry(surface, model_grid);
+    FUZZ_PROMISE(e.kind >= Kind::kNone && e.kind <= Kind::kPoint);
+    FUZZ_PROMISE(finite_or_missing(e.temp) && finite_or_missing(e.dwpt) && finite_or_missing(e.drct) &&
+                 finite_or_missing(e.sped));
+    if (e.kind == Kind::kObservation) {
+      FUZZ_PROMISE(!e.station.empty() && e.station[0] == '@' && e.station.size() <= 55);
+      FUZZ_PROMISE(!e.time.empty() && e.time.size() <= 54);
+    }
+    if (e.kind == Kind::kStation) FUZZ_PROMISE(e.station.size() <= 4);
+    if (e.kind == Kind::kUnreadable)
+      FUZZ_PROMISE(e.temp == RMISSD && e.dwpt == RMISSD && e.drct == RMISSD && e.sped == RMISSD);
+    if (e.kind == Kind::kPoint) FUZZ_PROMISE(std::isfinite(e.lat) && std::isfinite(e.lon) && e.station.size() <= 31);
+    // A point is taken only on a model grid, and only on the globe.
+    const bool taken = surface_entry_refusal(e, model_grid).empty();
+    if (e.kind == Kind::kPoint && taken)
+      FUZZ_PROMISE(model_grid && std::fabs(e.lat) <= 90.0f && std::fabs(e.lon) <= 180.0f);
+    if (e.kind == Kind::kValues && taken && e.temp != RMISSD && e.dwpt != RMISSD) FUZZ_PROMISE(e.dwpt <= e.temp);
   }
-  if (e.kind == Kind::kStation) FUZZ_PROMISE(e.station.size() <= 4);
-  if (e.kind == Kind::kUnreadable)
-    FUZZ_PROMISE(e.temp == RMISSD && e.dwpt == RMISSD && e.drct == RMISSD && e.sped == RMISSD);
 
   const BoundaryEntry b = parse_boundary_entry(boundary);
   FUZZ_PROMISE(b.count >= 0 && b.count <= 2);

@@ -1,6 +1,7 @@
 #include "support/plot_reader.h"
 
 #include <cctype>
+#include <cstdlib>
 
 namespace broma::test {
 
@@ -142,6 +143,17 @@ std::vector<std::string> labels(const PlotRead& r) {
   std::vector<std::string> out;
   for (const PlotItem& it : commands(r, "LB")) out.push_back(it.params);
   return out;
+}
+
+std::string plot_of(const std::function<void(std::FILE*)>& fn) {
+  char* buf = nullptr;
+  std::size_t len = 0;
+  std::FILE* f = open_memstream(&buf, &len);
+  fn(f);
+  std::fclose(f);
+  std::string s(buf, len);
+  std::free(buf);
+  return s;
 }
 
 }  // namespace broma::test

@@ -7,6 +7,8 @@
 // commands are a two-letter mnemonic with numeric parameters up to ";" or
 // the next mnemonic; "LB" runs to the label terminator that "DT" set (ETX
 // by default).
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,5 +38,8 @@ PlotRead read_plot(std::string_view bytes);
 std::vector<PlotItem> commands(const PlotRead& r, std::string_view mnemonic);
 // The texts of every label, in order.
 std::vector<std::string> labels(const PlotRead& r);
+
+// What fn writes to a plot stream.
+std::string plot_of(const std::function<void(std::FILE*)>& fn);
 
 }  // namespace broma::test

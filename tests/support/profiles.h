@@ -1,6 +1,7 @@
 #pragma once
 // Small made-up soundings for drawing and page tests (rows in the columns of
-// kObservedColumns).
+// kObservedColumns, or kOmegaColumns).
+#include <string_view>
 #include <vector>
 
 namespace broma::test {
@@ -29,6 +30,19 @@ inline Rows stable_profile() {
     rows[i][2] = t[i];
     rows[i][3] = t[i] - 12.0f;
   }
+  return rows;
+}
+
+inline constexpr std::string_view kOmegaColumns = "PRES;HGHT;TEMP;DWPT;DRCT;SPED;OMEG";
+
+// Omega in mb/s as a column in Pa/s would give it, a hundred times too
+// large: 0.9 sinking at the even levels, -0.5 x (level + 1) rising at the
+// odd ones; 1000 to 300 mb.
+inline Rows pascal_omega_profile() {
+  Rows rows;
+  for (int i = 0; i < 8; ++i)
+    rows.push_back({1000.0f - 100 * i, 100.0f + 1000 * i, 20.0f - 7 * i, 10.0f - 7 * i, 270, 20,
+                    i % 2 ? -0.5f * (i + 1) : 0.9f});
   return rows;
 }
 

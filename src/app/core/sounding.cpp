@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <new>
 
+#include "app/core/effective.h"
+#include "app/core/thermo.h"
+
 namespace broma {
 
 Sounding* globalsndg = nullptr;
@@ -97,6 +100,44 @@ std::unique_ptr<Sounding> newSounding(short nparms, short nlev) {
 }
 
 void freeSounding(std::unique_ptr<Sounding>& s) { s.reset(); }
+
+namespace {
+
+void take_storm_motion(const StormMotion& m) {
+  st_dir = m.dir;
+  st_spd = m.spd;
+}
+
+StormMotion default_motion() {
+  StormMotion m;
+  const int pres = getParmIndex("PRES");
+  const float p0 = sndg_value(0, pres);
+  // A sounding from the stratosphere up has no storm.
+  if (pres < 0 || (qc(p0) && p0 <= 100.0f)) return m;
+  float u = 0.0f, v = 0.0f;
+  bunkers_storm_motion(u, v, m.dir, m.spd);
+  return m;
+}
+
+}  // namespace
+
+void storm_motion_for_current() {
+  if (globalsndg && globalsndg->user_storm) {
+    take_storm_motion(*globalsndg->user_storm);
+    return;
+  }
+  take_storm_motion(default_motion());
+}
+
+void set_storm_motion(float dir, float spd) {
+  take_storm_motion({dir, spd});
+  if (globalsndg) globalsndg->user_storm = StormMotion{dir, spd};
+}
+
+void default_storm_motion() {
+  if (globalsndg) globalsndg->user_storm.reset();
+  take_storm_motion(default_motion());
+}
 
 void printSounding(const Sounding* s) {
   if (!s) return;
@@ -231,6 +272,7 @@ void resetSoundingData() {
   s->nlev = s->nlev_orig;
   numlvl = s->nlev;
   sndg = &s->data;
+  s->edited = false;
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,12 @@ namespace broma {
 using SndgRows = std::vector<std::vector<float>>;
 // A name table: the column names of a record.
 using ParmNames = std::vector<std::string>;
+
+// A storm motion: degrees from which the storm moves, knots.
+struct StormMotion {
+  float dir = RMISSD;
+  float spd = RMISSD;
+};
 
 struct Sounding {
   Sounding() = default;
@@ -42,6 +49,11 @@ struct Sounding {
   std::array<float, 4> reserved{RMISSD, RMISSD, RMISSD, RMISSD};
   float lat = 0.0f;
   float lon = 0.0f;
+  // The storm motion the user set for this sounding; it comes back whenever
+  // the sounding is current again, until Reset.
+  std::optional<StormMotion> user_storm;
+  // The user changed the working rows by hand since the load or Reset.
+  bool edited = false;
 };
 
 // Current sounding. None of these owns anything.
@@ -54,7 +66,8 @@ extern short ndsetparms;
 extern short origlvl;
 extern SndgRows* sndg2;  // overlaid sounding; null means there is none
 
-// Analysis settings (-999: not set).
+// Analysis settings (-999: not set). The storm motion is written only by
+// the three operations below.
 extern float st_dir;
 extern float st_spd;
 extern float bd_dir;
@@ -68,6 +81,22 @@ extern float user_level;
 // Restores the current-sounding state and the settings to their initial
 // values. Frees nothing: records belong to their owners.
 void reset_core_state();
+
+// The storm motion of the sounding that has become current: the one the
+// user set for it, else its default, the Bunkers right mover (none for a
+// sounding whose first level lies at 100 mb or above).
+void storm_motion_for_current();
+// The user's storm motion, kept with the current sounding (if any).
+void set_storm_motion(float dir, float spd);
+// Reset: the current sounding forgets the user's storm motion and takes
+// its default.
+void default_storm_motion();
+
+// The user's hand has changed the current sounding's working rows.
+inline void mark_sounding_edited() {
+  if (globalsndg) globalsndg->edited = true;
+}
+inline bool sounding_edited() { return globalsndg && globalsndg->edited; }
 
 std::unique_ptr<Sounding> newSounding(short nparms, short nlev);
 // Releases the record (if any) and leaves the pointer empty.
@@ -92,6 +121,7 @@ void setGlobalParms(const ParmNames* table, short count);
 
 void changeGlobalSounding(Sounding* s);
 Sounding* getGlobalSounding();
+// The working rows as loaded again; the sounding is no longer edited.
 void resetSoundingData();
 
 // Counts the changes of the current sounding made through the core:

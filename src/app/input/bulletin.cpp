@@ -14,6 +14,7 @@
 #include "common/missing.h"
 #include "common/strformat.h"
 #include "common/workdir.h"
+#include "zavlib/lc/lc.h"
 
 namespace broma {
 
@@ -24,6 +25,7 @@ short wmo_day = 0;
 short wmo_hour = 0;
 short lvltop = 0;
 float sfcelev = 300.0f;
+bool sfcelev_assumed = false;
 short verbose = 1;
 std::vector<DecodedLevel> ualevels;
 
@@ -454,22 +456,50 @@ void uasort() {
   for (std::size_t i = 0; i < ualevels.size(); ++i) print_level(static_cast<int>(i), ualevels[i]);
 }
 
-float get_sfc_elev(long station) {
-  sfcelev = kDefaultElevation;
-  CflFile f = open_text("LOCATION.DAT");
-  if (!f) {
-    std::puts("\aLOCATION.DAT file not found...assuming a 300m station elevation");
-    return sfcelev;
-  }
+namespace {
+
+// The installation's tables that may hold an upper-air station, in turn.
+constexpr const char* kStationTables[] = {"snstns.tbl", "sfstns.tbl"};
+
+// The elevation of a station of LOCATION.DAT; false when the file has none.
+bool location_elevation(std::FILE* f, long station) {
   std::string line;
-  while (read_text_line(f.get(), line)) {
+  while (read_text_line(f, line)) {
     const std::optional<StationLine> s = station_line(line);
     if (!s || s->number != station || !s->elev) continue;
     std::printf("STATION: %ld  %s  ELEV=%d\n", station, s->id.c_str(), *s->elev);
     sfcelev = static_cast<float>(*s->elev);
-    return sfcelev;
+    return true;
   }
-  std::printf("\aSTATION: %ld  not found in LOCATION.DAT file...assuming 300m Elevation\n", station);
+  return false;
+}
+
+// The elevation of a numbered station of the station tables.
+bool table_elevation(long station) {
+  if (station <= 0) return false;  // stations without a number are listed as 0
+  for (const char* table : kStationTables) {
+    LcStation s;
+    if (lc_station(table, std::to_string(station), s) != LC_OK || ermiss(s.elev)) continue;
+    std::printf("STATION: %ld  %s  ELEV=%.0f (%s)\n", station, s.id.c_str(), s.elev, table);
+    sfcelev = s.elev;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+float get_sfc_elev(long station) {
+  sfcelev = kDefaultElevation;
+  sfcelev_assumed = false;
+  CflFile f = open_text("LOCATION.DAT");
+  if (f && location_elevation(f.get(), station)) return sfcelev;
+  if (table_elevation(station)) return sfcelev;
+  sfcelev_assumed = true;
+  if (!f)
+    std::puts("\aLOCATION.DAT file not found...assuming a 300m station elevation");
+  else
+    std::printf("\aSTATION: %ld  not found in LOCATION.DAT file...assuming 300m Elevation\n", station);
   return sfcelev;
 }
 
@@ -587,6 +617,7 @@ void reset_bulletin_state() {
   wmo_hour = 0;
   lvltop = 0;
   sfcelev = kDefaultElevation;
+  sfcelev_assumed = false;
   verbose = 1;
   ualevels.clear();
   merged.clear();

@@ -12,7 +12,8 @@
 //
 // The decoder's missing value is -999; the record it makes holds -9999.
 // Station elevations and names come from "LOCATION.DAT" in the working
-// directory (300 m when it has none).
+// directory; an elevation it lacks comes from the installation's station
+// tables by station number, and 300 m is taken only where none knows it.
 #include <span>
 #include <string>
 #include <string_view>
@@ -38,6 +39,9 @@ extern short wmo_day;
 extern short wmo_hour;
 extern short lvltop;  // highest standard level (mb) with a wind group; -999: none
 extern float sfcelev;
+// The last elevation looked up was none of a file's but the 300 m taken in
+// their place; get_sndg clears it before each read.
+extern bool sfcelev_assumed;
 extern short verbose;
 
 struct DecodedLevel {

@@ -73,8 +73,7 @@ void make_current(Sounding& rec) {
   // The effective layer of the last sounding says nothing about this one.
   p_bot = -999.0f;
   p_top = -999.0f;
-  float u, v;
-  bunkers_storm_motion(u, v, st_dir, st_spd);
+  storm_motion_for_current();
 }
 
 // The rows an install takes: at most room, ending before the first whose
@@ -129,6 +128,9 @@ broma::Sounding* getSoundingAndInit(short count) {
   s.nlev = n;
   s.nlev_orig = n;
   s.reserved.fill(RMISSD);
+  // A new sounding in the old record: nothing the user did to the last one.
+  s.user_storm.reset();
+  s.edited = false;
   for (short i = 0; i < n; ++i) {
     std::fill(s.data[i].begin(), s.data[i].end(), RMISSD);
     std::fill(s.orig[i].begin(), s.orig[i].end(), RMISSD);
@@ -210,10 +212,7 @@ void get_storm(float* spd, float* dir) {
   if (dir) *dir = broma::st_dir;
 }
 
-void set_storm(float spd, float dir) {
-  broma::st_dir = dir;
-  broma::st_spd = spd;
-}
+void set_storm(float spd, float dir) { broma::set_storm_motion(dir, spd); }
 
 void define_parcel(short type, float value) { broma::define_parcel(type, value); }
 

@@ -190,7 +190,7 @@ bool install_text_sounding(const std::vector<TextRow>& rows, bool archive_ids) {
 void write_archive(std::FILE* f, ArchiveStyle style) {
   const ArchiveLines& s = kArchiveLines[style == ArchiveStyle::kSave ? 0 : 1];
   out("%TITLE%\n", f);
-  out(std::string(title_line(raobtitle.view())) + "\n\n", f);
+  out(std::string(title_line(raobtitle.view())) + std::string(edited_mark()) + "\n\n", f);
   out("   LEVEL       HGHT       TEMP       DWPT       WDIR       WSPD\n", f);
   out(std::string(67, '-') + "\n", f);
   out("%RAW%\n", f);
@@ -215,6 +215,7 @@ int write_file2(const std::string& path) {
 }
 
 short get_sndg() {
+  sfcelev_assumed = false;
   CflFile f = open_text(config.sndgfile.str());
   if (!f) return TEXT_NOT_OPENED;
   bool seen[kMarkers] = {};
@@ -301,10 +302,8 @@ short read_sndg3(std::string_view section) {
   f.reset();
   if (!install_text_sounding(rows, true)) return TEXT_UNREADABLE;
   raobtitle = title;
-  if (have_storm) {
-    st_dir = storm[0];
-    st_spd = storm[1];
-  }
+  // The listing's own storm motion stays with its sounding.
+  if (have_storm) set_storm_motion(storm[0], storm[1]);
   return TEXT_OK;
 }
 

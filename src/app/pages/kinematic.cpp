@@ -1,6 +1,7 @@
 #include "app/pages/kinematic.h"
 
 #include <string>
+#include <vector>
 
 #include "app/core/composites.h"
 #include "app/core/effective.h"
@@ -104,26 +105,35 @@ void barb_at(float h, short colour, int x, int y) {
   wind_barb(dir, spd, static_cast<short>(x), static_cast<short>(y), 7);
 }
 
+std::string motion_text(float dir, float spd) { return strformat("%4.0f/%.0f kt", dir, spd); }
+
 void motions(int x, int y0) {
   float fu, fv, fd, fs, bu, bv, bd, bs;
   corfidi_MCS_motion(fu, fv, fd, fs, bu, bv, bd, bs);
+  float ru, rv, rd, rs;
+  bunkers_storm_motion(ru, rv, rd, rs);
   float lu, lv, ld, ls;
   bunkers_left_motion(lu, lv, ld, ls);
   struct Motion {
     int dy;
     const char* label;
     short colour;
-    float dir, spd;
+    std::string text;
   };
-  const Motion rows[] = {{180, "Corfidi Downshear =", 1, fd, fs},
-                         {191, "Corfidi Upshear =", 1, bd, bs},
-                         {202, "Bunkers Right =", 12, st_dir, st_spd},
-                         {213, "Bunkers Left =", 26, ld, ls}};
+  std::vector<Motion> rows = {{180, "Corfidi Downshear =", 1, motion_text(fd, fs)},
+                              {191, "Corfidi Upshear =", 1, motion_text(bd, bs)},
+                              {202, "Bunkers Right =", 12, motion_text(rd, rs)},
+                              {213, "Bunkers Left =", 26, motion_text(ld, ls)}};
+  // The motion the storm-relative values use, where it is not the right mover.
+  const bool storm_missing = !qc(st_dir) || !qc(st_spd), right_missing = !qc(rd) || !qc(rs);
+  const std::string storm = storm_missing ? wind_text(RMISSD, RMISSD) : motion_text(st_dir, st_spd);
+  if (storm_missing ? !right_missing : storm != rows[2].text)
+    rows.push_back({224, "Storm Motion =", colour::kWhite, storm});
   for (const Motion& m : rows) {
     setcolor(m.colour);
     set_font(font::kSmall);
     outgtext(m.label, x, y0 + m.dy);
-    right(strformat("%4.0f/%.0f kt", m.dir, m.spd), x + 150, y0 + m.dy);
+    right(m.text, x + 150, y0 + m.dy);
   }
 }
 

@@ -240,7 +240,7 @@ void titles() {
   clip_whole();
   setcolor(colour::kForeground);
   set_font(font::kTitle);
-  outgtext(raobtitle.view(), skv.left, 1);
+  outgtext(raobtitle.str() + std::string(edited_mark()), skv.left, 1);
   if (overlay_previous == 1) {
     setcolor(colour::kMediumPurple3);
     disp_param(title_line(raobtitle2.str(), raob_type2.str()), skv.right, 1);

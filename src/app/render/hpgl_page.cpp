@@ -2,6 +2,7 @@
 
 #include <locale.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -102,7 +103,7 @@ void pen(int ltype, float width, int shading = 100) { select_pen(1, ltype, shadi
 // ---- skew-T ------------------------------------------------------------
 
 void titles() {
-  const std::string fore = strformat("%s (%s)", raobtitle.c_str(), raob_type.c_str());
+  const std::string fore = strformat("%s (%s)", raobtitle.c_str(), raob_type.c_str()) + std::string(edited_mark());
   if (overlay_previous == 1) {
     label(strformat("Background:  %s (%s)", raobtitle2.c_str(), raob_type2.c_str()), hsk.left, hsk.top - 250,
               12, 3);
@@ -495,7 +496,9 @@ void hpplot_uvvs() {
   const int bars = omega_bar_levels(LevelCheck::kPage, [&](float p, float w) {
     pen(kLineSolid, omega_width(std::abs(static_cast<int>(w * 1000.0f))));
     const int y = hppres_to_pix(p);
-    line({d, y}, {static_cast<int>(static_cast<float>(d) - 15.0f * w * 1000.0f), y});
+    // Between the column's caps: 20 microbars/s either way.
+    const int end = std::clamp(static_cast<int>(static_cast<float>(d) - 15.0f * w * 1000.0f), d - 300, d + 300);
+    line({d, y}, {end, y});
   });
   if (bars >= 6) omega_guides(d);
 }

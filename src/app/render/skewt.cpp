@@ -1,5 +1,6 @@
 #include "app/render/skewt.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -135,7 +136,7 @@ void title() {
   clip_whole();
   setcolor(colour::kForeground);
   set_font(font::kTitle);
-  outgtext(title_line(raobtitle.str(), raob_type.str()), skv.left, 1);
+  outgtext(title_line(raobtitle.str(), raob_type.str()) + std::string(edited_mark()), skv.left, 1);
   if (overlay_previous == 1) {
     setcolor(colour::kMediumPurple3);
     disp_param(title_line(raobtitle2.str(), raob_type2.str()), skv.right, 1);
@@ -294,7 +295,10 @@ void vvel_profile() {
   const int bars = omega_bar_levels(LevelCheck::kScreen, [x0](float p, float om) {
     setcolor(om >= 0.0f ? 25 : 12);
     const short y = pres_to_pix(p);
-    line({x0, y}, {static_cast<short>(x0 - 2 * static_cast<int>(om * 1000.0f)), y});
+    // The strip holds 20 microbars/s either way; a column in the wrong unit
+    // would cross the whole diagram.
+    const int end = std::clamp(x0 - 2 * static_cast<int>(om * 1000.0f), x0 - 40, x0 + 40);
+    line({x0, y}, {static_cast<short>(end), y});
   });
   if (bars <= 5) return;
   setcolor(colour::kMagenta);

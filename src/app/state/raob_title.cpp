@@ -1,11 +1,15 @@
 #include "app/state/raob_title.h"
 
+#include "app/core/sounding.h"
+
 namespace broma {
 
 FixedText<80> raobtitle;
 FixedText<80> raob_type;
 FixedText<80> raobtitle2;
 FixedText<80> raob_type2;
+
+std::string_view edited_mark() { return sounding_edited() ? " (edited)" : ""; }
 
 void reset_raob_title_state() {
   raobtitle = "";

@@ -3,6 +3,8 @@
 // data type it was loaded from. The sounding loaders and text readers set
 // them when a sounding is loaded; the main window and the hail model's
 // station file read them.
+#include <string_view>
+
 #include "common/fixed_text.h"
 
 namespace broma {
@@ -13,6 +15,11 @@ extern FixedText<80> raob_type;
 // overlay draws it).
 extern FixedText<80> raobtitle2;
 extern FixedText<80> raob_type2;
+
+// " (edited)" while the current sounding is edited by hand, else empty:
+// the title on the screen, the printed page and the archive text end with
+// it.
+std::string_view edited_mark();
 
 // Empties all four texts.
 void reset_raob_title_state();

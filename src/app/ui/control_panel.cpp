@@ -58,11 +58,6 @@ void flush_display() {
   if (toplevel) XFlush(XtDisplay(toplevel));
 }
 
-void new_storm_motion() {
-  float u = 0.0f, v = 0.0f;
-  bunkers_storm_motion(u, v, st_dir, st_spd);
-}
-
 // The panel of a code drawn into its slot.
 struct PanelButton {
   short code;
@@ -137,7 +132,7 @@ void swap_sounding(Widget, XtPointer, XtPointer) {
   std::swap(raob_type, raob_type2);
   // The line still named the sounding loaded last.
   set_status_text(status, strformat("Swapped to %s", raobtitle.c_str()));
-  new_storm_motion();
+  storm_motion_for_current();
   if (drawing_mode != 0) {
     draw_hodo();
   } else {
@@ -163,7 +158,7 @@ void reset_graphic(Widget, XtPointer, XtPointer) {
 }
 
 void reset_options(int, int) {
-  new_storm_motion();
+  default_storm_motion();
   if (redefine_current_parcel()) redraw_graph();
 }
 

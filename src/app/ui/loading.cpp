@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "app/core/effective.h"
 #include "app/core/parcel.h"
 #include "app/core/profile.h"
 #include "app/core/sounding.h"
@@ -60,17 +59,11 @@ void define_current_parcel() {
 }
 
 // The parcel and the storm motion follow the repaired profile; a sounding
-// that starts at 100 mb or above has no storm motion.
+// that starts at 100 mb or above keeps the parcel it had.
 void parcel_and_storm_motion() {
   const int pres = getParmIndex("PRES");
-  if (pres >= 0 && sndg_value(0, pres) > 100.0f) {
-    define_current_parcel();
-    float u = 0.0f, v = 0.0f;
-    bunkers_storm_motion(u, v, st_dir, st_spd);
-  } else {
-    st_dir = -9999.0f;
-    st_spd = -9999.0f;
-  }
+  if (pres >= 0 && sndg_value(0, pres) > 100.0f) define_current_parcel();
+  storm_motion_for_current();
 }
 
 void redraw_new_sounding() {
@@ -136,6 +129,7 @@ struct Titles {
 
 // The archive's sounding on a fresh display, also in the decoder's file.
 void draw_archive_sounding() {
+  storm_motion_for_current();
   drawing_mode = 0;
   pagenum = 1;
   draw_skewt();
@@ -182,6 +176,11 @@ void broma_load(Widget w, XtPointer, XtPointer call) {
   }
   raob_type = "ARCH";
   draw_archive_sounding();
+  // Heights above ground of a bulletin stand on its station's elevation.
+  if (sfcelev_assumed)
+    set_status_text(status, strformat("Station %ld is in neither LOCATION.DAT nor the station tables: its elevation "
+                                      "is taken as %.0f m",
+                                      wmo_id, sfcelev));
 }
 
 void reset_loading_state() {

@@ -146,6 +146,15 @@ short hodo_mode_button(int dy) {
   return -1;
 }
 
+// The storm motion under the pointer, the user's for this sounding.
+void storm_motion_to(int x, int y) {
+  float dir = RMISSD, spd = RMISSD;
+  pix_to_hodo(x, y, dir, spd);
+  set_storm_motion(dir, spd);
+  redraw_graph();
+  hodo_cursor_data(static_cast<short>(x), static_cast<short>(y));
+}
+
 void press_in_hodo(int x, int y) {
   if (x < hov.left + 75 && y < hov.top + 56) {
     const short mode = hodo_mode_button(y - hov.top);
@@ -153,9 +162,7 @@ void press_in_hodo(int x, int y) {
     redraw_graph();
     return;
   }
-  pix_to_hodo(x, y, st_dir, st_spd);
-  redraw_graph();
-  hodo_cursor_data(static_cast<short>(x), static_cast<short>(y));
+  storm_motion_to(x, y);
 }
 
 // The rows of page one's parcel table, 14 pixels each, by the height of
@@ -263,9 +270,7 @@ void update_pointer(Widget w, XtPointer, XEvent* event, Boolean*) {
     xor_band();
     skewt_cursor_data(static_cast<short>(x), rbdata.y2);
   } else if (in_hodo(x, y)) {
-    pix_to_hodo(x, y, st_dir, st_spd);
-    redraw_graph();
-    hodo_cursor_data(static_cast<short>(x), static_cast<short>(y));
+    storm_motion_to(x, y);
   }
   flush(w);
 }
@@ -281,6 +286,7 @@ void redraw_sounding(Widget, XtPointer, XEvent* event, Boolean*) {
   if (dragged) {
     xor_band();
     store_dragged_value(event->xbutton.x, pres, temp, dwpt);
+    mark_sounding_edited();
   }
   rbdata.x1 = rbdata.y1 = rbdata.x2 = rbdata.y2 = rbdata.x3 = rbdata.y3 = 0;
   if (!dragged) return;

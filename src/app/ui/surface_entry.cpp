@@ -4,8 +4,10 @@
 #include <Xm/TextF.h>
 #include <Xm/Xm.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "app/core/parcel.h"
@@ -23,6 +25,7 @@
 #include "app/state/display_state.h"
 #include "app/ui/loading.h"
 #include "app/ui/main_window.h"
+#include "common/chars.h"
 #include "common/strformat.h"
 
 namespace broma {
@@ -55,11 +58,33 @@ Pair scan_pair(std::string_view part) {
   return r;
 }
 
-std::string upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
+// A text that is one number and nothing else, blanks around it aside.
+std::optional<float> whole_number(std::string_view s) {
+  while (!s.empty() && is_blank_or_tab(s.front())) s.remove_prefix(1);
+  while (!s.empty() && is_blank_or_tab(s.back())) s.remove_suffix(1);
+  float v = 0.0f;
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (s.empty() || ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+// Two numbers around one separator: ";" always, "/" on a model grid. As a
+// surface ";" would give a temperature and a wind direction without a
+// speed, which no one types.
+std::optional<SurfaceEntry> point(std::string_view s, bool model_grid) {
+  const std::size_t semi = s.find(';'), slash = s.find('/');
+  const std::size_t at = semi != std::string_view::npos && slash == std::string_view::npos ? semi
+                         : model_grid && semi == std::string_view::npos                  ? slash
+                                                                                         : std::string_view::npos;
+  if (at == std::string_view::npos || s.find(s[at], at + 1) != std::string_view::npos) return std::nullopt;
+  const std::optional<float> lat = whole_number(s.substr(0, at)), lon = whole_number(s.substr(at + 1));
+  if (!lat || !lon) return std::nullopt;
+  SurfaceEntry e;
+  e.kind = SurfaceEntry::Kind::kPoint;
+  e.station = std::string(s);
+  e.lat = *lat;
+  e.lon = *lon;
+  return e;
 }
 
 SurfaceEntry observation(std::string_view s) {
@@ -104,9 +129,7 @@ void redraw_surface() {
   flush_display();
 }
 
-void store(int level, const char* name, float value) {
-  if (float* cell = sndg_cell(level, getParmIndex(name))) *cell = value;
-}
+void store(int level, const char* name, float value) { sndg_store(level, getParmIndex(name), value); }
 
 // Temperature and dew point in F, wind in degrees and knots.
 void store_surface(float temp, float dwpt, float drct, float sped) {
@@ -118,6 +141,7 @@ void store_surface(float temp, float dwpt, float drct, float sped) {
   store(s, "DRCT", drct);
   store(s, "SPED", sped);
   if (getParmIndex("TEMP") >= 0 && getParmIndex("DWPT") >= 0) adjbndrylayer(tc);
+  mark_sounding_edited();
 }
 
 // False when the surface file has nothing for the station and time.
@@ -126,7 +150,7 @@ bool observe(const SurfaceEntry& e) {
   float v[4];
   getsfcdata_("$CURSAO", e.station, e.time, timestr, v[0], v[1], v[2], v[3]);
   timestr.resize(11);
-  if (v[0] < -999.0f && v[1] < -999.0f && v[2] < -999.0f && v[3] < -999.0f) {
+  if (!qc(v[0]) && !qc(v[1]) && !qc(v[2]) && !qc(v[3])) {
     setsfctimelabel(strformat("Fat chance pal. No data for %s", timestr.c_str()));
     return false;
   }
@@ -143,6 +167,48 @@ void load_station(const std::string& station) {
   load_sounding(dt->sndtype);
 }
 
+// The model's sounding at a point, as "-stn:LAT;LON" loads it; the title
+// names the point, not the station picked before.
+void load_point(const SurfaceEntry& e) {
+  DataTypeConfig* dt = curdatatype_ptr;
+  if (!dt) return;
+  dt->station = strformat("%.2f;%.2f", e.lat, e.lon);
+  sta_id = "";
+  load_sounding(dt->sndtype);
+}
+
+bool model_grid_current() { return curdatatype_ptr && curdatatype_ptr->sndtype == VIRDEL_MDL; }
+
+constexpr float kLowestF = -130.0f, kHighestF = 140.0f;
+
+std::string outside(const char* what, float v, float low, float high, const char* unit) {
+  if (v >= low && v <= high) return {};
+  return strformat("%s %g%s outside %g to %g%s", what, v, unit, low, high, unit);
+}
+
+// A typed value not given (missing) clears its column: no range holds it.
+std::string given_outside(const char* what, float v, float low, float high, const char* unit) {
+  return ermiss(v) ? std::string() : outside(what, v, low, high, unit);
+}
+
+std::string values_refusal(const SurfaceEntry& e) {
+  for (std::string why : {given_outside("temperature", e.temp, kLowestF, kHighestF, " F"),
+                          given_outside("dew point", e.dwpt, kLowestF, kHighestF, " F"),
+                          given_outside("wind direction", e.drct, 0.0f, 360.0f, "")})
+    if (!why.empty()) return why;
+  if (!ermiss(e.temp) && !ermiss(e.dwpt) && e.dwpt > e.temp)
+    return strformat("dew point %g F above temperature %g F", e.dwpt, e.temp);
+  if (!ermiss(e.sped) && e.sped < 0.0f) return strformat("wind speed %g kt below 0", e.sped);
+  return {};
+}
+
+std::string point_refusal(const SurfaceEntry& e, bool model_grid) {
+  if (!model_grid) return strformat("a point (%s) loads only from a model grid", e.station.c_str());
+  for (std::string why : {outside("latitude", e.lat, -90.0f, 90.0f, ""), outside("longitude", e.lon, -180.0f, 180.0f, "")})
+    if (!why.empty()) return why;
+  return {};
+}
+
 // The field's text; empty when it has none.
 std::string field_text(Widget w) {
   if (!w) return {};
@@ -154,13 +220,14 @@ std::string field_text(Widget w) {
 
 }  // namespace
 
-SurfaceEntry parse_surface_entry(std::string_view text) {
+SurfaceEntry parse_surface_entry(std::string_view text, bool model_grid) {
   if (text.empty()) return {};
   if (text[0] == '@') return observation(text);
+  if (std::optional<SurfaceEntry> p = point(text.substr(0, 31), model_grid)) return *p;
   if (text.find('/') == std::string_view::npos && text.size() <= 4) {
     SurfaceEntry e;
     e.kind = SurfaceEntry::Kind::kStation;
-    e.station = upper(text);
+    e.station = to_upper(text);
     return e;
   }
   return typed_values(text);
@@ -179,8 +246,24 @@ BoundaryEntry parse_boundary_entry(std::string_view text) {
   return b;
 }
 
+std::string surface_entry_refusal(const SurfaceEntry& e, bool model_grid) {
+  switch (e.kind) {
+    case SurfaceEntry::Kind::kValues:
+      return values_refusal(e);
+    case SurfaceEntry::Kind::kPoint:
+      return point_refusal(e, model_grid);
+    default:
+      return {};
+  }
+}
+
 void surface_entry(std::string_view text) {
-  const SurfaceEntry e = parse_surface_entry(text);
+  const bool model_grid = model_grid_current();
+  const SurfaceEntry e = parse_surface_entry(text, model_grid);
+  if (const std::string why = surface_entry_refusal(e, model_grid); !why.empty()) {
+    set_status_text(status, "Surface not changed: " + why);
+    return;
+  }
   switch (e.kind) {
     case SurfaceEntry::Kind::kNone:
       setsfctimelabel("");
@@ -190,6 +273,9 @@ void surface_entry(std::string_view text) {
       break;
     case SurfaceEntry::Kind::kStation:
       load_station(e.station);
+      return;
+    case SurfaceEntry::Kind::kPoint:
+      load_point(e);
       return;
     case SurfaceEntry::Kind::kValues:
       setsfctimelabel("");

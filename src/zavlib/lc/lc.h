@@ -47,6 +47,16 @@ void lc_gare(std::string_view garea, std::span<float> grltln, std::span<char> cd
 // the table did not open (reported under "FL"). rlat, rlon 0 unless found.
 void lc_fstn(std::string_view stntbl, std::string_view stn, float& rlat, float& rlon, int& iret);
 
+// A station of a station table as lc_fstn finds it, with its elevation.
+struct LcStation {
+  std::string id;  // the identifier, blanks stripped
+  float lat = 0.0f, lon = 0.0f;
+  float elev = 0.0f;  // m
+};
+// lc_fstn's search without a message: LC_OK with the station filled,
+// LC_NOT_FOUND, or LC_NO_TABLE.
+int lc_station(std::string_view stntbl, std::string_view stn, LcStation& found);
+
 // A location text as latitude and longitude: two numbers separated by "/"
 // (or else ";"), or a station identifier (upper-cased, 12 characters)
 // looked up in "sfstns.tbl", "snstns.tbl" and "snworld.tbl" in turn. iret

@@ -10,19 +10,17 @@
 
 namespace broma {
 
-void lc_fstn(std::string_view stntbl, std::string_view stn, float& rlat, float& rlon, int& iret) {
-  iret = LC_NOT_FOUND;
-  rlat = rlon = 0;
+namespace {
+
+// The table's open status goes to table_ier when it does not open.
+int search(std::string_view stntbl, std::string_view stn, LcStation& found, int& table_ier) {
   int number = 0, ier = 0;
   st_numb_(stn, number, ier);
   const bool by_number = ier == 0;
   int lun = 0;
-  fl_tbop_(stntbl, "stns", lun, ier);
-  if (ier != 0) {
-    er_wmsg_("FL", ier, fsig(stntbl), ier);
-    iret = LC_NO_TABLE;
-    return;
-  }
+  fl_tbop_(stntbl, "stns", lun, table_ier);
+  if (table_ier != 0) return LC_NO_TABLE;
+  int iret = LC_NOT_FOUND;
   std::string stid(8, ' '), name(32, ' '), stat(2, ' '), coun(2, ' '), extra(20, ' ');
   for (;;) {
     int istnm = 0, ispri = 0;
@@ -31,13 +29,29 @@ void lc_fstn(std::string_view stntbl, std::string_view stn, float& rlat, float& 
     if (ier == TB_END) break;
     if (ier != 0) continue;  // a line that does not decode
     if (by_number ? istnm == number : fequal(stn, stid)) {
-      rlat = slat;
-      rlon = slon;
+      found = {std::string(fsig(stid)), slat, slon, selv};
       iret = LC_OK;
       break;
     }
   }
   fl_clos_(lun, ier);
+  return iret;
+}
+
+}  // namespace
+
+void lc_fstn(std::string_view stntbl, std::string_view stn, float& rlat, float& rlon, int& iret) {
+  LcStation s;
+  int table_ier = 0;
+  iret = search(stntbl, stn, s, table_ier);
+  if (iret == LC_NO_TABLE) er_wmsg_("FL", table_ier, fsig(stntbl), table_ier);
+  rlat = iret == LC_OK ? s.lat : 0.0f;
+  rlon = iret == LC_OK ? s.lon : 0.0f;
+}
+
+int lc_station(std::string_view stntbl, std::string_view stn, LcStation& found) {
+  int table_ier = 0;
+  return search(stntbl, stn, found, table_ier);
 }
 
 void lc_coun(std::string_view stcn, bool& cnflag, int& iret) {

@@ -312,6 +312,37 @@ TEST_F(Bulletin, StationFileAndTitle) {
   }
 }
 
+// LOCATION.DAT first, then the installation's station tables by number;
+// 300 m only for a station none of them knows.
+TEST_F(Bulletin, StationElevationFromTheStationTables) {
+  file("snstns.tbl", "! upper-air stations\nOUN       72357 NORMAN                           OK US  3518  -9744   357  0\n");
+  file("sfstns.tbl", "! surface stations\nDDC       72451 DODGE CITY                       KS US  3777  -9997   790  0\n");
+  struct Case {
+    long station;
+    const char* location_dat;  // null: no file
+    float elevation;
+    const char* says;
+  };
+  const Case cases[] = {
+      {72357, nullptr, 357, "STATION: 72357  OUN  ELEV=357 (snstns.tbl)\n"},
+      {72451, nullptr, 790, "STATION: 72451  DDC  ELEV=790 (sfstns.tbl)\n"},
+      {72357, "72357, OUN,NORMAN OK        ,345,\n", 345, "STATION: 72357  OUN  ELEV=345\n"},
+      {72440, "72357, OUN,NORMAN OK        ,345,\n", 300,
+       "\aSTATION: 72440  not found in LOCATION.DAT file...assuming 300m Elevation\n"},
+      {72440, nullptr, 300, "\aLOCATION.DAT file not found...assuming a 300m station elevation\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.station);
+    std::filesystem::remove(dir.file("LOCATION.DAT"));
+    if (c.location_dat) file("LOCATION.DAT", c.location_dat);
+    float got = 0;
+    const std::string out = test::capture_stdout([&] { got = get_sfc_elev(c.station); });
+    EXPECT_EQ(got, c.elevation);
+    EXPECT_EQ(sfcelev, c.elevation);
+    EXPECT_EQ(out, c.says);
+  }
+}
+
 TEST_F(Bulletin, HourMismatchFailsTheDecoding) {
   const std::string path = file("JA201312.OUN",
                                 "72357 TTAA 70121 72357 99978 07857 32514=\n\n"

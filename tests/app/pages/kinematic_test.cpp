@@ -1,5 +1,7 @@
 #include "app/core/effective.h"
+#include "app/core/thermo.h"
 #include "app/pages/kinematic.h"
+#include "common/strformat.h"
 #include "support/profiles.h"
 #include "support/render_world.h"
 
@@ -9,6 +11,13 @@ namespace {
 class Kinematic : public test::RenderTest {
  protected:
   const DrawCall* row(const char* label) const { return rec->find_text(label); }
+  // The first text drawn after a label on its row: its value.
+  std::string value_of(const char* label) const {
+    const DrawCall* l = row(label);
+    for (const DrawCall* c = l; l && ++c < rec->calls.data() + rec->calls.size();)
+      if (c->kind == DrawCall::Kind::kText && c->y1 == l->y1) return c->text;
+    return "";
+  }
   void storm() {
     st_dir = 250.0f;
     st_spd = 30.0f;
@@ -70,6 +79,38 @@ TEST_F(Kinematic, ParcelIsRestoredWhetherOrNotTheLowerHalfIsDrawn) {
     EXPECT_EQ(row("Lower Half Storm Depth") != nullptr, c.drawn);
     EXPECT_EQ(lplvals.type, 5);
     EXPECT_FLOAT_EQ(lplvals.pres, 850.0f);
+  }
+}
+
+// The Bunkers line shows the computed right mover whatever the storm motion
+// is; a storm motion of another value gets a line of its own below the
+// left mover.
+TEST_F(Kinematic, BunkersRightIsComputedAndAnotherStormMotionHasItsOwnLine) {
+  current(test::veering_profile());
+  define_parcel(3, 400.0f);
+  float u, v, dir, spd;
+  bunkers_storm_motion(u, v, dir, spd);
+  ASSERT_TRUE(qc(dir) && qc(spd));
+  const std::string bunkers = strformat("%4.0f/%.0f kt", dir, spd);
+  struct Case {
+    const char* what;
+    float dir, spd;
+    const char* own_line;  // null: none
+  };
+  for (const Case& c : {Case{"the Bunkers motion", dir, spd, nullptr}, Case{"the user's", 288.0f, 32.0f, " 288/32 kt"},
+                        Case{"none", RMISSD, RMISSD, "M"}}) {
+    SCOPED_TRACE(c.what);
+    rec->calls.clear();
+    st_dir = c.dir;
+    st_spd = c.spd;
+    show_shear_new();
+    EXPECT_EQ(value_of("Bunkers Right ="), bunkers);
+    const DrawCall* own = row("Storm Motion =");
+    ASSERT_EQ(own != nullptr, c.own_line != nullptr);
+    if (!own) continue;
+    EXPECT_EQ(value_of("Storm Motion ="), c.own_line);
+    EXPECT_EQ(own->y1, row("Bunkers Left =")->y1 + 11);
+    EXPECT_EQ(own->gc.foreground, 31u);
   }
 }
 

@@ -27,18 +27,6 @@ inline std::string slurp(const std::string& path) {
   return s.str();
 }
 
-// What fn writes to a plot stream.
-inline std::string plot_of(const std::function<void(std::FILE*)>& fn) {
-  char* buf = nullptr;
-  std::size_t len = 0;
-  std::FILE* f = open_memstream(&buf, &len);
-  fn(f);
-  std::fclose(f);
-  std::string s(buf, len);
-  std::free(buf);
-  return s;
-}
-
 class HpglTest : public RenderTest {
  protected:
   void SetUp() override {

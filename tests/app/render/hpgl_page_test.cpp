@@ -10,6 +10,7 @@
 #include "app/core/thermo.h"
 #include "common/strformat.h"
 #include "hpgl_fixture.h"
+#include "support/profiles.h"
 
 namespace broma {
 namespace {
@@ -190,7 +191,7 @@ TEST_F(HpglPage, OmegaGuidesNeedSixBars) {
     Rows rows;
     for (int i = 0; i < 8; ++i)
       rows.push_back({1000.0f - 100 * i, 100.0f + 1000 * i, 20.0f - 6 * i, 10.0f - 6 * i, 270.0f, 20.0f,
-                      i < bars ? -0.004f * (i + 1) : -9999.0f});
+                      i < bars ? -0.003f * (i + 1) : -9999.0f});
     current(rows, "PRES;HGHT;TEMP;DWPT;DRCT;SPED;OMEG");
     const PlotRead r = test::read_plot("\033%0B" + test::plot_of([](std::FILE* f) { hpplot_uvvs(f); }));
     const int d = hsk.right + 1900;
@@ -199,9 +200,21 @@ TEST_F(HpglPage, OmegaGuidesNeedSixBars) {
     const bool guides = bars == 6;
     EXPECT_EQ(drawn, bars + (guides ? 3 : 0));  // the zero line and the two headings start there too
     EXPECT_EQ(test::labels(r).size(), guides ? 2u : 0u);
-    // The strongest bar (24 microbars/s upward) points right, with the widest pen.
-    const std::size_t last = find(r, "PD", xy(d + 15 * 4 * bars, hppres_to_pix(1000.0f - 100 * (bars - 1))));
+    // The strongest bar (18 microbars/s upward) points right, with the widest pen.
+    const std::size_t last = find(r, "PD", xy(d + 15 * 3 * bars, hppres_to_pix(1000.0f - 100 * (bars - 1))));
     EXPECT_LT(last, r.items.size());
+  }
+}
+
+// Omega a hundred times too large keeps its bars between the caps of the
+// column, 20 microbars/s either side of the zero line.
+TEST_F(HpglPage, OmegaBarsStayInTheirStrip) {
+  current(test::pascal_omega_profile(), test::kOmegaColumns);
+  const PlotRead r = test::read_plot("\033%0B" + test::plot_of([](std::FILE* f) { hpplot_uvvs(f); }));
+  const int d = hsk.right + 1900;
+  for (int i = 0; i < 8; ++i) {
+    const int y = hppres_to_pix(1000.0f - 100 * i);
+    EXPECT_LT(find(r, "PD", xy(i % 2 ? d + 300 : d - 300, y)), r.items.size()) << i;
   }
 }
 

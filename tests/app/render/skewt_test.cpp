@@ -8,6 +8,7 @@
 #include "app/core/thermo.h"
 #include "app/render/annotations.h"
 #include "app/render/skewt.h"
+#include "support/profiles.h"
 #include "support/render_world.h"
 
 namespace broma {
@@ -125,6 +126,20 @@ TEST_F(SkewT, OmegaGuidesNeedMoreThanFiveBars) {
     EXPECT_EQ(static_cast<int>(calls(DrawCall::Kind::kLine, 12).size()), bars);
     EXPECT_EQ(rec->find_text("OMEGA") != nullptr, bars == 6);
   }
+}
+
+// Omega a hundred times too large (a column in Pa/s) keeps its bars in
+// their strip, 20 microbars/s either side of the zero line.
+TEST_F(SkewT, OmegaBarsStayInTheirStrip) {
+  current(test::pascal_omega_profile(), test::kOmegaColumns);
+  vvel_profile();
+  const std::vector<DrawCall> up = calls(DrawCall::Kind::kLine, 12), down = calls(DrawCall::Kind::kLine, 25);
+  ASSERT_EQ(up.size() + down.size(), 8u);
+  for (const std::vector<DrawCall>* bars : {&up, &down})
+    for (const DrawCall& c : *bars) {
+      EXPECT_EQ(c.x1, skv.left + 40);
+      EXPECT_EQ(c.x2, bars == &up ? skv.left + 80 : skv.left);
+    }
 }
 
 TEST_F(SkewT, IsothermLabelsOnlyFromMinus30To50) {

@@ -32,6 +32,7 @@
 #include "app/state/raob_title.h"
 #include "app/ui/startup.h"
 #include "app/ui/station_map.h"
+#include "app/ui/surface_entry.h"
 #include "app/ui/xm_text.h"
 #include "common/field.h"
 #include "common/strformat.h"
@@ -72,13 +73,6 @@ std::vector<std::string> summary(const test::HRecorder& rec, int colour) {
   }
   end_run();
   return out;
-}
-
-std::string slurp(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 class Chooser : public test::MainWindowTest {
@@ -351,6 +345,31 @@ TEST_P(Chooser, AModelDataTypeListsItsGridTimesAndPointsAndLoadsAPick) {
   EXPECT_FALSE(XtIsManaged(chooser_dialog));
 }
 
+// With a model data type current, a latitude and longitude typed into the
+// surface field loads the model's sounding at that point.
+TEST_P(Chooser, ALatLonSurfaceEntryLoadsTheModelPoint) {
+  ASSERT_TRUE(test::write_model_grid(test::ModelGrid{}, td.file("model.grd")));
+  ASSERT_TRUE(test::write_station_table({{"BTW", 35.3f, -97.7f}}, td.file("sfstns.tbl")));
+  show(3);
+  pick_time(1);
+  sta_id = "BTW";  // a pick before: the title names the point all the same
+  struct Case {
+    const char* text;
+    const char* point;
+  };
+  for (const Case& c : {Case{"35.3;-97.7", "35.30;-97.70"}, Case{"36.5/-99", "36.50;-99.00"}}) {
+    SCOPED_TRACE(c.text);
+    const int before = history_size(&hist);
+    test::capture_stderr([&] { test::capture_stdout([&] { surface_entry(c.text); }); });
+    EXPECT_EQ(history_size(&hist), std::min(before + 1, 2));
+    ASSERT_NE(globalsndg, nullptr);
+    EXPECT_EQ(globalsndg->data_type, VIRDEL_MDL);
+    EXPECT_EQ(dt().station.view(), c.point);
+    EXPECT_EQ(raobtitle.view(), strformat(" %s   230101/0000 ", c.point));
+    EXPECT_EQ(status_text(), strformat("Successfully loaded  %s   230101/0000 ", c.point));
+  }
+}
+
 TEST_P(Chooser, APickedTimeListsItsStationsAndNeedsANewStation) {
   show(0);
   dt().station = "XYZ";  // a pick of the list before
@@ -549,7 +568,7 @@ TEST_P(Chooser, ArchiveLoad) {
   const std::string archive = td.file("saved.txt");
   const std::string title = " XYZ   110522/1200 ";
   ASSERT_EQ(write_file2(archive), 0);
-  std::string text = slurp(archive);
+  std::string text = test::slurp(archive);
   text.replace(text.find(title), title.size(), " ARCHIVED SOUNDING");
   std::ofstream(archive) << text;
   const short levels = numlvl;
@@ -585,7 +604,7 @@ TEST_P(Chooser, ArchiveLoad) {
   EXPECT_EQ(raob_type2.view(), "Observed");
   // The decoder's file is a work file, not one in the user's directory.
   EXPECT_FALSE(std::filesystem::exists(td.file("DECDDROB")));
-  const std::string decoder = slurp(work_path(kDecoderFile));
+  const std::string decoder = test::slurp(work_path(kDecoderFile));
   EXPECT_NE(decoder.find("%RAW%"), std::string::npos);
   EXPECT_NE(decoder.find("ARCHIVED SOUNDING"), std::string::npos);
   const std::vector<unsigned long> drawn = pixels_of(main_canvas()->pixmap());
@@ -711,7 +730,7 @@ TEST_P(Chooser, TheArchiveDialogThroughThePointer) {
   test::capture_stdout([] { ASSERT_EQ(load_sounding(VIRDEL_OBS), 0); });
   const std::string archive = td.file("saved.txt");
   ASSERT_EQ(write_file2(archive), 0);
-  std::string text = slurp(archive);
+  std::string text = test::slurp(archive);
   const std::string title = " XYZ   110522/1200 ";
   text.replace(text.find(title + "\n"), title.size() + 1, " XYZ   110522/\0011200\r\n");
   std::ofstream(archive, std::ios::binary) << text;

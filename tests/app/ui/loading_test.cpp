@@ -3,15 +3,23 @@
 #include "ui_fixture.h"
 // Xlib after gtest.
 #include <X11/keysym.h>
+#include <Xm/FileSB.h>
 #include <Xm/Text.h>
 #include <Xm/TextF.h>
 
 #include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <utility>
 
+#include "app/core/effective.h"
 #include "app/core/parcel.h"
 #include "app/core/sounding.h"
 #include "app/input/datatype.h"
 #include "app/input/history.h"
+#include "app/input/text_sounding.h"
+#include "app/render/layout.h"
 #include "app/ui/control_panel.h"
 #include "app/ui/loading.h"
 #include "app/ui/main_window.h"
@@ -75,9 +83,26 @@ class Loading : public test::MainWindowTest {
     return st;
   }
   std::string status_text() const { return label_of(find("status_text")); }
+  // OK of the archive dialog on a file.
+  static void archive_load(const std::string& path) {
+    XmString v = XmStringCreateLocalized(const_cast<char*>(path.c_str()));
+    XmFileSelectionBoxCallbackStruct cbs{};
+    cbs.reason = XmCR_OK;
+    cbs.value = v;
+    test::capture_stdout([&] { broma_load(toplevel, nullptr, &cbs); });
+    XmStringFree(v);
+  }
 
   std::string file = td.file("obs.snd");
 };
+
+using Motion = std::pair<float, float>;
+Motion storm_motion() { return {st_dir, st_spd}; }
+Motion bunkers() {
+  float u, v, d, s;
+  bunkers_storm_motion(u, v, d, s);
+  return {d, s};
+}
 
 TEST_P(Loading, TitlesStatusAndRedraw) {
   XmTextFieldSetString(modifybox, const_cast<char*>("270/20"));
@@ -220,6 +245,108 @@ TEST_P(Loading, TheEqualKeyOnTheLastOfThreeTimesLoadsTheFirst) {
   EXPECT_EQ(dt().timeindex, 1);
   EXPECT_EQ(history_size(&hist), 1);
   EXPECT_EQ(raobtitle.view(), " XYZ   110522/1200 ");
+}
+
+// An archive, an older listing or a bulletin loaded after another sounding
+// gets the storm motion a load of its own would give it, never the one of
+// the sounding before.
+TEST_P(Loading, AnArchiveLoadTakesTheStormMotionOfItsSounding) {
+  ASSERT_EQ(load(), 0);
+  const Motion fresh = storm_motion();
+  EXPECT_EQ(fresh, bunkers());
+  const std::string archive = td.file("XYZ.txt");
+  test::capture_stdout([&] { EXPECT_EQ(write_file2(archive), 0); });
+  std::filesystem::copy_file(test::data_path("bulletins/JA201312.OUN"), td.file("JA201312.OUN"));
+  const std::string listing = td.write("listing.txt",
+                                       "OLD LISTING\nTEMP DWPT WETBULB\nSMOOTHED\n"
+                                       "1000, 100, 25, 20, 0, 0, 180, 10\n900, 1000, 18, 14, 0, 0, 210, 20\n"
+                                       "800, 2000, 11, 6, 0, 0, 240, 30\n700, 3100, 4, -2, 0, 0, 250, 35\n"
+                                       "500, 5800, -12, -20, 0, 0, 260, 45\n300, 9400, -38, -45, 0, 0, 270, 60\n"
+                                       "END\nSTORM\n240, 35\n");
+  struct Case {
+    const char* what;
+    std::string path;
+    std::optional<Motion> own;  // the file's own storm motion; none: the Bunkers motion
+  };
+  for (const Case& c : {Case{"archive", archive, std::nullopt}, Case{"bulletin", td.file("JA201312.OUN"), std::nullopt},
+                        Case{"listing with a storm motion", listing, Motion{240.0f, 35.0f}}}) {
+    SCOPED_TRACE(c.what);
+    dt().station = "WIN";
+    ASSERT_EQ(load(), 0);
+    ASSERT_NE(storm_motion(), fresh);
+    archive_load(c.path);
+    ASSERT_EQ(raob_type.view(), "ARCH");
+    EXPECT_EQ(storm_motion(), c.own.value_or(bunkers()));
+  }
+  // The archive's own Bunkers motion is that of the sounding it holds.
+  archive_load(archive);
+  EXPECT_NEAR(st_dir, fresh.first, 0.5f);
+  EXPECT_NEAR(st_spd, fresh.second, 0.5f);
+}
+
+// A storm motion set on the hodograph belongs to its sounding: a new load
+// does not take it, Swap brings it back, Reset forgets it.
+TEST_P(Loading, AStormMotionTheUserSetStaysWithItsSounding) {
+  ASSERT_EQ(load(), 0);
+  const Sounding* xyz = globalsndg;
+  const Motion xyz_bunkers = bunkers();
+  XEvent e{};
+  e.xbutton.type = ButtonPress;
+  e.xbutton.button = Button1;
+  e.xbutton.x = hov.left + 100;
+  e.xbutton.y = hov.top + 150;
+  test::capture_stdout([&] { position_cursor(draw_reg, nullptr, &e, nullptr); });
+  Motion user;
+  pix_to_hodo(e.xbutton.x, e.xbutton.y, user.first, user.second);
+  ASSERT_EQ(storm_motion(), user);
+  ASSERT_NE(user, xyz_bunkers);
+  dt().station = "WIN";
+  ASSERT_EQ(load(), 0);
+  const Motion win = bunkers();
+  EXPECT_EQ(storm_motion(), win);
+  const auto swap = [] { test::capture_stdout([] { swap_sounding(nullptr, nullptr, nullptr); }); };
+  swap();
+  EXPECT_EQ(globalsndg, xyz);
+  EXPECT_EQ(storm_motion(), user);
+  swap();
+  EXPECT_EQ(storm_motion(), win);
+  swap();
+  test::capture_stdout([] { reset_graphic(nullptr, nullptr, nullptr); });
+  EXPECT_EQ(storm_motion(), xyz_bunkers);
+  swap();
+  swap();
+  EXPECT_EQ(globalsndg, xyz);
+  EXPECT_EQ(storm_motion(), xyz_bunkers);
+}
+
+// Without LOCATION.DAT a bulletin's station elevation comes from the
+// station table; a station no table knows takes 300 m, and the status line
+// says so.
+TEST_P(Loading, ABulletinTakesItsStationElevationFromTheStationTable) {
+  const std::string text = test::slurp(test::data_path("bulletins/JA201312.OUN"));
+  std::string unknown = text;
+  for (std::size_t at; (at = unknown.find("72357")) != std::string::npos;) unknown.replace(at, 5, "99999");
+  struct Case {
+    const char* name;
+    const std::string& contents;
+    float elevation;
+    const char* says;  // null: no word of the elevation
+  };
+  for (const Case& c :
+       {Case{"JA201312.OUN", text, 357.0f, nullptr},
+        Case{"JA201312.ZZZ", unknown, 300.0f,
+             "Station 99999 is in neither LOCATION.DAT nor the station tables: its elevation is taken as 300 m"}}) {
+    SCOPED_TRACE(c.name);
+    set_status_text(status, "");
+    archive_load(td.write(c.name, c.contents));
+    ASSERT_EQ(raob_type.view(), "ARCH");
+    EXPECT_EQ(sndg_value(1, getParmIndex("PRES")), 978.0f);
+    EXPECT_EQ(sndg_value(1, getParmIndex("HGHT")), c.elevation);
+    if (c.says)
+      EXPECT_EQ(status_text(), c.says);
+    else
+      EXPECT_EQ(status_text().find("elevation"), std::string::npos) << status_text();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, Loading, ::testing::Values(24),

@@ -15,12 +15,18 @@
 #include "app/core/profile.h"
 #include "app/core/sounding.h"
 #include "app/core/thermo.h"
+#include "app/input/text_sounding.h"
+#include "app/render/hpgl_page.h"
 #include "app/render/layout.h"
 #include "app/render/recording_canvas.h"
 #include "app/state/display_state.h"
+#include "app/state/raob_title.h"
+#include "app/ui/control_panel.h"
 #include "app/ui/loading.h"
 #include "app/ui/main_window.h"
 #include "app/ui/pointer.h"
+#include "app/ui/redraw.h"
+#include "support/plot_reader.h"
 #include "support/profiles.h"
 #include "support/render_world.h"
 
@@ -185,6 +191,52 @@ TEST_F(Pointer, AReleaseStoresTheValueButNeverCrossesTheOtherColumn) {
     EXPECT_EQ(rbdata.level, c.level);  // kept
     resetSoundingData();
   }
+}
+
+// After a drag the sounding is marked edited on the screen's title, the
+// printed page and the archive text, until Reset; a sounding installed anew
+// carries no mark.
+TEST_F(Pointer, AnEditedSoundingCarriesItsMarkUntilReset) {
+  veering();
+  raobtitle = " XYZ   110522/1200 ";
+  raob_type = "Observed";
+  test::TempDir td;
+  const std::string archive = td.file("archive.txt");
+  struct Marks {
+    bool screen, page, archive;
+    bool operator==(const Marks&) const = default;
+  };
+  const auto marks = [&] {
+    Marks m{};
+    rec->calls.clear();
+    test::capture_stdout([] { redraw_graph(); });
+    const DrawCall* title = rec->find_text(" XYZ   110522/1200  (Observed)");
+    m.screen = title && title->text.find("(edited)") != std::string::npos;
+    for (const std::string& l : test::labels(test::read_plot("\033%0B" + test::plot_of(hpdraw_skewt))))
+      m.page = m.page || (l.find("XYZ") != std::string::npos && l.find("(edited)") != std::string::npos);
+    test::capture_stdout([&] { write_file2(archive); });
+    m.archive = test::slurp(archive).starts_with("%TITLE%\n XYZ   110522/1200  (edited)\n");
+    return m;
+  };
+  const Marks none{false, false, false}, all{true, true, true};
+  const int y = pres_to_pix(700.0f), x = temp_to_pix(value(5, "TEMP"), 700.0f);
+  const auto edit = [&] {
+    press(x, y);
+    drag(x + 15, y);
+    release(x + 15, y);
+  };
+  EXPECT_EQ(marks(), none);
+  press(x, y);
+  release(x, y);  // a click changes nothing
+  EXPECT_EQ(marks(), none);
+  edit();
+  EXPECT_EQ(marks(), all);
+  test::capture_stdout([] { reset_graphic(nullptr, nullptr, nullptr); });
+  EXPECT_EQ(marks(), none);
+  edit();
+  EXPECT_EQ(marks(), all);
+  veering();
+  EXPECT_EQ(marks(), none);
 }
 
 TEST_F(Pointer, DragAndReleaseNotBegunInTheSkewTWriteNothing) {

@@ -70,6 +70,41 @@ TEST(SurfaceEntryText, WhatEachTextAsksFor) {
   EXPECT_EQ(parse_surface_entry("75/60;" + std::string(24, ' ') + "180/15").drct, 1.0f);
 }
 
+// "LAT;LON" is a point for every data type, "LAT/LON" only on a model grid;
+// a point is taken only on a model grid and on the globe.
+TEST(SurfaceEntryText, PointsAndWhereTheyAreTaken) {
+  struct Case {
+    const char* text;
+    bool model_grid;
+    Kind kind;
+    float lat, lon;
+    const char* refusal;
+  };
+  const std::vector<Case> cases = {
+      {"36.5;-99.0", true, Kind::kPoint, 36.5f, -99.0f, ""},
+      {" 36.5 ; -99 ", true, Kind::kPoint, 36.5f, -99.0f, ""},
+      {"36.5/-99.0", true, Kind::kPoint, 36.5f, -99.0f, ""},
+      {"36.5/-99.0", false, Kind::kValues, M, M, ""},
+      {"36.5;-99.0", false, Kind::kPoint, 36.5f, -99.0f, "a point (36.5;-99.0) loads only from a model grid"},
+      {"95;-99", true, Kind::kPoint, 95.0f, -99.0f, "latitude 95 outside -90 to 90"},
+      {"-9999;-9999", true, Kind::kPoint, M, M, "latitude -9999 outside -90 to 90"},
+      {"36;181", true, Kind::kPoint, 36.0f, 181.0f, "longitude 181 outside -180 to 180"},
+      {"36;-99;5", true, Kind::kValues, M, M, ""},
+      {"36;-99/5", true, Kind::kValues, M, M, ""},
+      {"36;west", true, Kind::kValues, M, M, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + (c.model_grid ? " on a model grid" : ""));
+    const SurfaceEntry e = parse_surface_entry(c.text, c.model_grid);
+    EXPECT_EQ(e.kind, c.kind);
+    EXPECT_EQ(e.lat, c.lat);
+    EXPECT_EQ(e.lon, c.lon);
+    if (e.kind == Kind::kPoint) {
+      EXPECT_EQ(surface_entry_refusal(e, c.model_grid), c.refusal);
+    }
+  }
+}
+
 TEST(SurfaceEntryText, BoundaryMotion) {
   struct Case {
     const char* text;
@@ -147,6 +182,28 @@ TEST_F(SurfaceEntryAction, UnreadableTextsAndNoTextChangeNothing) {
   enter("");
   EXPECT_EQ(*sndg, before);
   EXPECT_NE(rec->find_text("PARCEL"), nullptr);  // only the redraw
+}
+
+// Values no surface can have, and a point without a model data type, leave
+// the sounding and the drawing alone; the ends of the ranges are taken.
+TEST_F(SurfaceEntryAction, ImpossibleValuesAndPointsChangeNothing) {
+  const SndgRows before = *sndg;
+  for (const char* text : {"36.5;-99.0", "36.5;99", "75/80", "141/60", "-131.0", "75/-131", "75/60;361/10",
+                           "75/60;-1/10", "75/60;180/-5", "/60;-90"}) {
+    enter(text);
+    EXPECT_EQ(*sndg, before) << text;
+    EXPECT_TRUE(rec->calls.empty()) << text;
+  }
+  struct Case {
+    const char* text;
+    std::vector<float> expected;  // TEMP DWPT DRCT SPED of the surface level
+  };
+  for (const Case& c : std::vector<Case>{{"140/140;360/0", {ftoc(140), ftoc(140), 360, 0}},
+                                         {"-130/-130;0/15", {ftoc(-130), ftoc(-130), 0, 15}}}) {
+    enter(c.text);
+    EXPECT_EQ(surface(), c.expected) << c.text;
+    resetSoundingData();
+  }
 }
 
 TEST_F(SurfaceEntryAction, AStationIsLoadedFromTheCurrentDataType) {
@@ -239,6 +296,24 @@ TEST_P(SurfaceFields, LabelsOfTypedAndUnreadableEntries) {
   enter("KXYZW");
   EXPECT_EQ(label_of(sfctimelabel), " No surface values in \"KXYZW\"");
   EXPECT_EQ(*sndg, before);
+}
+
+TEST_P(SurfaceFields, RefusedEntriesSayWhyOnTheStatusLine) {
+  struct Case {
+    const char* text;
+    const char* says;
+  };
+  for (const Case& c : {Case{"75/80", "Surface not changed: dew point 80 F above temperature 75 F"},
+                        Case{"200/60", "Surface not changed: temperature 200 F outside -130 to 140 F"},
+                        Case{"75/-140", "Surface not changed: dew point -140 F outside -130 to 140 F"},
+                        Case{"75/60;400/10", "Surface not changed: wind direction 400 outside 0 to 360"},
+                        Case{"75/60;180/-5", "Surface not changed: wind speed -5 kt below 0"},
+                        Case{"36.5;-99.0", "Surface not changed: a point (36.5;-99.0) loads only from a model grid"}}) {
+    const SndgRows before = *sndg;
+    enter(c.text);
+    EXPECT_EQ(label_of(find("status_text")), c.says) << c.text;
+    EXPECT_EQ(*sndg, before) << c.text;
+  }
 }
 
 TEST_P(SurfaceFields, TheBoundaryField) {

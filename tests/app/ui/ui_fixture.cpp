@@ -63,14 +63,14 @@ int count_x_error(Display*, XErrorEvent*) {
   return 0;
 }
 
+}  // namespace
+
 std::string slurp(const std::string& path) {
   std::ifstream in(path);
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
 }
-
-}  // namespace
 
 int x_errors() { return errors_seen; }
 

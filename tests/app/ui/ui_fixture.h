@@ -54,6 +54,9 @@ class MainWindowTest : public ::testing::TestWithParam<int> {
 // X errors seen since the test program started.
 int x_errors();
 
+// The whole text of a file; empty when it cannot be read.
+std::string slurp(const std::string& path);
+
 // What a run of the program gave.
 struct ProgramRun {
   int status = -1;  // exit status; -1 when it did not exit normally
