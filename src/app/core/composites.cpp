@@ -1,3 +1,5 @@
+// The severe-storm composites and the arithmetic of their terms. Each member
+// lifts what it needs under one guard that puts the caller's parcel back.
 #include "app/core/composites.h"
 
 #include <initializer_list>

@@ -1,3 +1,6 @@
+// The effective inflow layer, searched level by level in the sounding
+// snapshot once the most-unstable parcel qualifies, and the Bunkers storm
+// motions, whose wind layer starts at that layer's bottom where there is one.
 #include "app/core/effective.h"
 
 #include <cmath>

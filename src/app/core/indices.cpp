@@ -1,3 +1,6 @@
+// Single-value diagnostics of the current sounding: the stability and
+// moisture indices, the temperature and wet-bulb levels, the bulk Richardson
+// number and the convective temperature.
 #include "app/core/indices.h"
 
 #include <cmath>

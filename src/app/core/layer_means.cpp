@@ -1,3 +1,6 @@
+// Layer means of the current sounding. Every mean goes through one average
+// over the snapshot's levels, so all of them bound a layer and pass over
+// missing values in the same way.
 #include "app/core/layer_means.h"
 
 #include <array>

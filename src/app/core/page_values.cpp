@@ -1,3 +1,6 @@
+// Page one's values, worked out in one pass for the screen's form or the
+// printed page's: the parcel rows, the index list, the lapse rates and the
+// composites.
 #include "app/core/page_values.h"
 
 #include "app/core/composites.h"

@@ -1,3 +1,6 @@
+// The parcel definition of each kind (remembered per sounding state), the
+// guard that puts the caller's parcel back, and the entry point of the lift,
+// which adds the bulk Richardson number to what the walk leaves.
 #include "app/core/parcel.h"
 
 #include <array>

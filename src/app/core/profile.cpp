@@ -1,3 +1,6 @@
+// Values of the current sounding at any pressure or height, the columns and
+// winds looked up at many pressures of one profile, the surface and heights
+// above ground, and the edits of the whole working profile.
 #include "app/core/profile.h"
 
 #include <algorithm>

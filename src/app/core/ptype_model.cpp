@@ -1,3 +1,6 @@
+// The precipitation type of a model column: wet-bulb temperatures by
+// evaporative cooling, then the warm and cold areas of the layers that
+// decide between snow, ice pellets, freezing rain and rain.
 #include "app/core/ptype_model.h"
 
 #include <algorithm>

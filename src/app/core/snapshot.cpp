@@ -1,3 +1,5 @@
+// The one snapshot kept of the current sounding, rebuilt when the sounding
+// changes, and its level searches by pressure.
 #include "app/core/snapshot.h"
 
 #include <algorithm>

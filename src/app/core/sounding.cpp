@@ -1,3 +1,6 @@
+// The sounding record, the column registry and the globals of the current
+// sounding with its settings, in one place so that a record's end empties
+// everything that refers to it.
 #include "app/core/sounding.h"
 
 #include <algorithm>

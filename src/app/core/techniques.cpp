@@ -1,3 +1,6 @@
+// Downdraft CAPE and the forecasting techniques of the current sounding:
+// temperature advection, MCS maintenance, boundary-layer top, fire weather,
+// wind gusts, the uncapped CAPE and the level finders.
 #include "app/core/techniques.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Point functions of moist air and wind, and the unit conversions, rounded
+// through floats where the 32-bit results depend on it.
 #include "app/core/thermo.h"
 
 #include <cmath>

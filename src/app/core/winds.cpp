@@ -1,3 +1,5 @@
+// Layer winds of the current sounding: mean, storm-relative and shear
+// vectors, helicity, the Corfidi MCS motions and the strongest wind.
 #include "app/core/winds.h"
 
 #include <cmath>

@@ -1,3 +1,6 @@
+// Winter precipitation type of the current sounding: the generation level and
+// phase, the warm and cold areas below it, the best guess in words and the
+// thickness types.
 #include "app/core/winter.h"
 
 #include <cstdio>

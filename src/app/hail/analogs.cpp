@@ -1,3 +1,6 @@
+// The hail and supercell analog searches: each list record read from its
+// fields and matched against the current values, within looser and tighter
+// tolerances, for the counts, the closest names and the averages.
 #include "app/hail/analogs.h"
 
 #include <cmath>

@@ -1,3 +1,6 @@
+// The cloud model: the member's profile on 25-mb levels, the cloud base and
+// type, and the updraft above the base, written to the cloud file the stone
+// model reads.
 #include "app/hail/cloud_model.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Fixed-column records: parsing an edit-descriptor list, and writing and
+// reading its fields in the manner of Fortran, without the C locale.
 #include "app/hail/fortran_format.h"
 
 #include <array>

@@ -1,3 +1,6 @@
+// The hail model's ensemble: the work files of the current sounding, the
+// members of both passes around the parcel's temperature and dew point (on
+// several threads, with the serial run's results), and the passes' statistics.
 #include "app/hail/hail_driver.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Reading the hail model's profile file, one free-format level a line.
 #include "app/hail/hail_profile.h"
 
 #include <string>

@@ -1,3 +1,6 @@
+// The quick hail size: the stone the parcel's updraft holds aloft at the
+// -10 C level, melted on its way down layer by layer, traced on standard
+// output.
 #include "app/hail/hail_size.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// The hail models' blocks, one set per thread.
 #include "app/hail/hail_state.h"
 
 namespace broma {

@@ -1,3 +1,6 @@
+// The hailstone model: the cloud file read and checked, then one stone grown
+// through the updraft step by step (wet or dry growth, shedding, melting below
+// the base), with the step's physics inlined in the trajectory loop.
 #include "app/hail/hailstone.h"
 
 #include <algorithm>

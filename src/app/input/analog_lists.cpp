@@ -1,3 +1,5 @@
+// The names of the two analog lists, from "virdel.cfg" or the installation's
+// analog directory.
 #include "app/input/analog_lists.h"
 
 #include <cstdio>

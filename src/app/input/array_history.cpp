@@ -1,3 +1,4 @@
+// The older history: a table of one-pointer cells with a cursor.
 #include "app/input/array_history.h"
 
 #include <cstdio>

@@ -1,3 +1,6 @@
+// The coded upper-air bulletin decoder: the groups of each part read from the
+// file, decoded level by level, merged by pressure into one sounding, and the
+// station's elevation and name from "LOCATION.DAT".
 #include "app/input/bulletin.h"
 
 #include <cmath>

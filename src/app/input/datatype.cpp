@@ -1,3 +1,5 @@
+// The configured data types read from "virdelconf", and the search for the
+// files of a pattern and the newest of them.
 #include "app/input/datatype.h"
 
 #include <glob.h>

@@ -1,3 +1,4 @@
+// The history of loaded soundings, a bounded list over the owning linked list.
 #include "app/input/history.h"
 
 #include <cstdio>

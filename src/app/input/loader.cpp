@@ -1,3 +1,6 @@
+// Loading one station's report at one time: read through the sounding-file
+// library (or the model-grid reader), built into a record in the data type's
+// columns, made current with its units converted, and added to the history.
 #include "app/input/loader.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// Model-grid soundings through the grid diagnostics engine: the plot area
+// its internal grid follows, the point profile read level by level, and the
+// chooser's lists of a grid file's times and the model-point stations.
 #include "app/input/model_sounding.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The data chooser's lists of a sounding file, read through the sounding-file
+// library: its times, and the stations reporting at one of them.
 #include "app/input/station_lists.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The surface observation of one station, read through the surface-file
+// library at the latest or the named time.
 #include "app/input/surface_obs.h"
 
 #include <array>

@@ -1,3 +1,5 @@
+// Opening and creating the program's text files, reading whole lines, and
+// the numbers and shown texts taken from them.
 #include "app/input/text_lines.h"
 
 #include <fcntl.h>

@@ -1,3 +1,6 @@
+// Soundings as text: the archive writer and the readers of the three text
+// formats with the dispatcher between them, the convective-scheme input, and
+// the settings file and command line that name the default sounding file.
 #include "app/input/text_sounding.h"
 
 #include <cstdio>

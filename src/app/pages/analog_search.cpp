@@ -1,3 +1,6 @@
+// The analog searches as the panels run them: the shears and helicities of
+// their inputs, taken from the effective layer when it is elevated, and each
+// search of its named list with its match lines on standard output.
 #include "app/pages/analog_search.h"
 
 #include <cstdio>

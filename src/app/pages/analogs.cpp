@@ -1,3 +1,5 @@
+// The sounding-analog panel: the inputs of both searches from the panel's
+// parcels, then a column of closest matches and a verdict for each.
 #include "app/pages/analogs.h"
 
 #include <array>

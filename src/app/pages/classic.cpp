@@ -1,3 +1,4 @@
+// The titles, boxes and level texts the classic pages share.
 #include "app/pages/classic.h"
 
 #include "app/core/profile.h"

@@ -1,3 +1,5 @@
+// The fire-weather panel: its values from the current sounding, coloured by
+// their thresholds, with the dry-thunderstorm warning.
 #include "app/pages/fire.h"
 
 #include <string>

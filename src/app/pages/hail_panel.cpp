@@ -1,3 +1,6 @@
+// The hail panel: the hail model's ensembles (run again only when what they
+// read has changed), the analog search's best guess with its size ranges,
+// and the older full-width hail page.
 #include "app/pages/hail_panel.h"
 
 #include <array>

@@ -1,3 +1,5 @@
+// Page two, the classic wind page: helicity and storm-relative winds, the mean
+// winds and the bulk shears, each box right of the skew-T.
 #include "app/pages/hodo_page.h"
 
 #include "app/core/profile.h"

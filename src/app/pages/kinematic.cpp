@@ -1,3 +1,5 @@
+// The kinematic table of page one: its layer rows, the two barbs and the
+// storm motions, coloured by thresholds.
 #include "app/pages/kinematic.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// Page six, the classic overview: its thermodynamic and kinematic boxes.
 #include "app/pages/main_page.h"
 
 #include "app/core/indices.h"

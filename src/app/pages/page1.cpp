@@ -1,3 +1,6 @@
+// Page one: the parcel and index table from page one's values with its
+// colour thresholds, the hail run for a hail slot, the dispatch of the two
+// slots, and the side graphs.
 #include "app/pages/page1.h"
 
 #include <array>

@@ -1,3 +1,6 @@
+// The drawing the slot panels share: the value grids and box-and-whisker
+// classes of the climatology panels, centred texts, the slots' places and the
+// temperature-level marks on the skew-T.
 #include "app/pages/panel_draw.h"
 
 #include <string>

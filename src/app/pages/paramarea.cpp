@@ -1,3 +1,6 @@
+// The parameter area under the diagrams and the page dispatch, with the
+// classic parcel box, the panel box and the threshold colours every panel
+// uses.
 #include "app/pages/paramarea.h"
 
 #include <cstdio>

@@ -1,3 +1,5 @@
+// Page four, the classic precipitation page: precipitation type, heavy
+// rainfall and the storm-relative winds of the updraft's layers.
 #include "app/pages/precip_page.h"
 
 #include <cstdio>

@@ -1,3 +1,5 @@
+// The SHIP and effective bulk wind difference panels: each draws the
+// climatology, then the current sounding's value against it.
 #include "app/pages/ship_stats.h"
 
 #include <cmath>

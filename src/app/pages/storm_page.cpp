@@ -1,3 +1,5 @@
+// Page three, the classic storm page: initiation, storm type and the hail,
+// tornado and downburst potential.
 #include "app/pages/storm_page.h"
 
 #include <string>

@@ -1,3 +1,5 @@
+// The significant-tornado statistics panel: the STP climatology with the
+// current value, and the probability tables of its six ingredients.
 #include "app/pages/stp_stats.h"
 
 #include <initializer_list>

@@ -1,3 +1,5 @@
+// The classic "THERMODYNAMIC DATA" box: moisture, instability and a few
+// composites.
 #include "app/pages/thermoparms.h"
 
 #include <cstdio>

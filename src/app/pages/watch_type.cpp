@@ -1,3 +1,6 @@
+// The possible watch type: its inputs from the current sounding, the rules
+// that give the category, its box under the hodograph, and the category
+// alone for the host program.
 #include "app/pages/watch_type.h"
 
 #include "app/core/composites.h"

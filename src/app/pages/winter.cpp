@@ -1,3 +1,6 @@
+// Winter precipitation on the screen: the winter panel of page one and the
+// winter page, page 5, built from the same growth zone, phase and warm-layer
+// values.
 #include "app/pages/winter.h"
 
 #include <array>

@@ -1,3 +1,6 @@
+// What the skew-T shows of parcels and derived levels: the parcel and
+// downdraft traces, the height marks, the dendritic-growth zone and the
+// effective inflow layer.
 #include "app/render/annotations.h"
 
 #include <cmath>

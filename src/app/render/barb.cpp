@@ -1,3 +1,5 @@
+// The strokes of a wind barb, and a barb drawn with them through the canvas
+// seam in a picture's style.
 #include "app/render/barb.h"
 
 #include "app/core/thermo.h"

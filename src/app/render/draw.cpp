@@ -1,3 +1,6 @@
+// The drawing primitives: the graphics-context state they keep, the fonts,
+// and each call handed to the back end in use, for the screen's calls and
+// the printed page's alike.
 #include "app/render/draw.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The GIF87a writer: the compacted colour table, the LZW coder and the
+// file's blocks.
 #include "app/render/gif.h"
 
 #include <array>

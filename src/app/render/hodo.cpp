@@ -1,3 +1,6 @@
+// The hodograph of the current sounding: its grid and titles, the trace
+// coloured by height with its kilometre labels, the motions and marks, the
+// effective-layer legs, the boundary diagram and the mode buttons.
 #include "app/render/hodo.h"
 
 #include <cmath>

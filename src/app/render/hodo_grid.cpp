@@ -1,3 +1,5 @@
+// The hodograph's axes, rings and ring ticks, and the levels of its trace,
+// for the screen and the printed page alike.
 #include "app/render/hodo_grid.h"
 
 #include <cstdlib>

@@ -1,3 +1,5 @@
+// The printed page's back end: every drawing call turned into the plot
+// file's commands, with the screen's fonts mapped to the plotter's sizes.
 #include "app/render/hpgl_canvas.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// The lifts and surface values the printed page's diagrams and tables share.
 #include "app/render/hpgl_detail.h"
 
 #include "app/core/profile.h"

@@ -1,3 +1,5 @@
+// The plot file and its HP-GL/2 commands: opening and closing it, pens,
+// moves and lines, filled shapes, clips, texts, and the page's transforms.
 #include "app/render/hpgl_device.h"
 
 #include <fcntl.h>

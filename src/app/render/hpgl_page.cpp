@@ -1,3 +1,6 @@
+// The printed page: its skew-T with the parcel and CAPE area, barb columns
+// and height scale, its hodograph and omega profile, and the print itself,
+// written in the C locale to the plot file and handed to the spooler.
 #include "app/render/hpgl_page.h"
 
 #include <locale.h>

@@ -1,3 +1,5 @@
+// The printed page's parameter tables: the parcel and thermodynamic tables
+// from page one's values, and the kinematic table computed as it is written.
 #include "app/render/hpgl_tables.h"
 
 #include <string>

@@ -1,3 +1,5 @@
+// The boxes of the skew-T and the hodograph and the transforms between
+// their values and pixels.
 #include "app/render/layout.h"
 
 #include <cmath>

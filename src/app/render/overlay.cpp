@@ -1,3 +1,5 @@
+// The previous sounding made current for one drawing, and the title line
+// drawn with it.
 #include "app/render/overlay.h"
 
 #include "app/core/sounding.h"

@@ -1,3 +1,5 @@
+// The level walks of the skew-T's traces, barb column and omega bars, for
+// the screen and the printed page alike.
 #include "app/render/profile_traces.h"
 
 #include "app/core/profile.h"

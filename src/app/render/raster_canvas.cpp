@@ -1,3 +1,5 @@
+// The in-memory back end: lines, boxes, ellipses and text set in pixmap and
+// window arrays by the X server's coverage rules, for tests and benchmarks.
 #include "app/render/raster_canvas.h"
 
 #include <algorithm>

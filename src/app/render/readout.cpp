@@ -1,3 +1,5 @@
+// The pointer's read-outs over the skew-T and the hodograph, and the two
+// pickers of the level nearest a pressure.
 #include "app/render/readout.h"
 
 #include <cmath>

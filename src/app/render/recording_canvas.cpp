@@ -1,3 +1,5 @@
+// The recording back end: each drawing call logged with its state, and
+// passed on to an inner back end when there is one.
 #include "app/render/recording_canvas.h"
 
 #include "app/render/draw.h"

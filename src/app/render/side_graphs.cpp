@@ -1,3 +1,6 @@
+// The side graphs of single profiles: wind-speed and advection columns, the
+// theta-e graph, the storm-relative wind profile and vectors, and the insets
+// the selectors choose.
 #include "app/render/side_graphs.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The skew-T of the current sounding on the screen: background, previous
+// sounding, traces, barbs, omega profile and title.
 #include "app/render/skewt.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The skew-T's background families and the limits of the screen's and the
+// printed page's, drawn through the pen each picture gives.
 #include "app/render/skewt_background.h"
 
 #include "app/render/draw.h"

@@ -1,3 +1,6 @@
+// The storm slinky: the updraft's path worked out layer by layer, the inset
+// drawn from it, the minutes of lift to the LFC, and the path handed to the
+// host program.
 #include "app/render/slinky.h"
 
 #include <cmath>

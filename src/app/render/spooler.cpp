@@ -1,3 +1,4 @@
+// Running the print spooler on a file or a text, and its failure in words.
 #include "app/render/spooler.h"
 
 #include <cstring>

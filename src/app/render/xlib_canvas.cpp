@@ -1,3 +1,5 @@
+// The Xlib back end: the backing pixmap, the one graphics context set from
+// the primitives' state, the fonts, and the copy to the window.
 #include "app/render/xlib_canvas.h"
 
 #include <X11/Xutil.h>

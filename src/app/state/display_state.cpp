@@ -1,3 +1,5 @@
+// The display state's values, with their start-up values restored in one
+// place.
 #include "app/state/display_state.h"
 
 namespace broma {

@@ -1,3 +1,5 @@
+// Putting the user's parcel back: the layer value each restore form gives a
+// kind, and the guard that re-defines it.
 #include "app/state/parcel_restore.h"
 
 #include "app/core/parcel.h"

@@ -1,3 +1,4 @@
+// The texts that describe the current sounding and the one shown before it.
 #include "app/state/raob_title.h"
 
 #include "app/core/sounding.h"

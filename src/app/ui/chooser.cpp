@@ -1,3 +1,6 @@
+// The data chooser: its dialog built widget by widget, the data type's file
+// and its times, the stations of a time on the map with the pick and the
+// zoom, and the load the pick ends in.
 #include "app/ui/chooser.h"
 
 #include <Xm/BulletinB.h>

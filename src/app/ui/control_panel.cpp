@@ -1,3 +1,7 @@
+// The control panel's actions: resampling, swapping and resetting the
+// sounding, the overlay, the text view, the panel buttons with the hail run,
+// the inset and view toggles, the page step, and the drawing colours
+// allocated by their X names.
 #include "app/ui/control_panel.h"
 
 #include <X11/Xlib.h>

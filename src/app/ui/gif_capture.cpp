@@ -1,3 +1,5 @@
+// Capturing the display for the GIF writer: the pixel values of a mapped
+// display taken as they are, those of a deeper one indexed as they are met.
 #include "app/ui/gif_capture.h"
 
 #include <X11/Xutil.h>

@@ -1,3 +1,5 @@
+// Loading into the window: the data type's sounding with its titles, parcel,
+// storm motion and redraw, and the archive load of a text sounding file.
 #include "app/ui/loading.h"
 
 #include <Xm/FileSB.h>

@@ -1,3 +1,6 @@
+// The main window built widget by widget, the library start-up with the
+// drawing colours and the backing pixmap, the status line and dialogs, the
+// File and Help menus, and the GIF save of the display.
 #include "app/ui/main_window.h"
 
 #include <X11/Shell.h>

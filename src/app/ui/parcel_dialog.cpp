@@ -1,3 +1,5 @@
+// The parcel dialog: its toggles and layer fields, and the levels typed
+// into them.
 #include "app/ui/parcel_dialog.h"
 
 #include <Xm/BulletinB.h>

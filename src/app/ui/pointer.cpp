@@ -1,3 +1,6 @@
+// The drawing area's events: expose and resize, the rubber-band edit of the
+// skew-T, the storm motion dragged on the hodograph with its mode buttons,
+// the parcel table's rows, the pointer's read-outs and the frame keys.
 #include "app/ui/pointer.h"
 
 #include <X11/Xutil.h>

@@ -1,3 +1,5 @@
+// The complete redraw, the older switch between the skew-T and hodograph
+// views, and the inset selectors.
 #include "app/ui/redraw.h"
 
 #include "app/core/parcel.h"

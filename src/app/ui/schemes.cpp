@@ -1,3 +1,5 @@
+// The convective-scheme buttons: the scheme input written, then its script
+// started detached in the work directory.
 #include "app/ui/schemes.h"
 
 #include <sys/wait.h>

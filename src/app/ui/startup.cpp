@@ -1,3 +1,6 @@
+// The standalone program's start: the command line, the banner and display
+// modes, the main window; the automatic mode with its winter test; and the
+// frame steps through the data type's times.
 #include "app/ui/startup.h"
 
 #include <X11/Intrinsic.h>

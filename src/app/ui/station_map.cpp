@@ -1,3 +1,5 @@
+// The station map's tables and set-up, the map of a table entry or of the
+// zoomed bounds, and the station marks, values and contour lines drawn on it.
 #include "app/ui/station_map.h"
 
 #include <X11/Xlib.h>

@@ -1,3 +1,5 @@
+// The surface and boundary entries: their texts parsed, the surface values
+// stored or observed (or a station loaded), and the redraw after them.
 #include "app/ui/surface_entry.h"
 
 #include <X11/Xlib.h>
