@@ -58,7 +58,8 @@ void wolkwat_(float& xw, float& xi, float pc, float wbasrs, float rss, float den
 // Vapour-density difference between stone surface and cloud (g/cm3).
 void dampdig_(float& delrw, float pc, float ts, float tc);
 
-// Grows the stone over one step of sekdel seconds.
+// Grows the stone over one step of sekdel seconds. The stone's walk takes
+// the same step inline; this form of it serves the tests.
 void massagr_(float& gm, float& d, float& gm1, float& dgm, float& ew, float& ei, float& dgmw, float& dgmi, float& gmw,
               float& gmi, float& di, float tc, float ts, float p, float dense, float fw, float vt, float xw, float xi,
               float sekdel);

@@ -40,8 +40,6 @@ void read_virdel_config() {
   set_name(sup_filename, read_text_line(f.get(), line) ? without_line_end(line) : default_path("sup.txt"));
 }
 
-const std::string& analog_list_dir() { return list_dir; }
-
 void set_analog_list_dir(std::string dir) { list_dir = dir.empty() ? kDefaultDir : std::move(dir); }
 
 void reset_analog_lists_state() {

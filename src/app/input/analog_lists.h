@@ -24,7 +24,6 @@ void read_virdel_config();
 
 // The directory of the default lists ("/MORLIX/mxscrpts/resource" unless
 // set; an empty text restores it).
-const std::string& analog_list_dir();
 void set_analog_list_dir(std::string dir);
 
 // Empties both names and restores the default directory.

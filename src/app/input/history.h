@@ -49,7 +49,7 @@ int history_remove(History* h, HistoryNode* e, std::unique_ptr<Sounding>& data);
 
 // Prints every record with printSounding.
 void dump_history(const History* h);
-// Kept for the old interface; does nothing.
+// Kept for the old interface; does nothing, and nothing calls it.
 void flipflopsounding();
 
 // Destroys hist's records and sets it back to capacity 2 with freeSounding.

@@ -57,20 +57,6 @@ void page_box(int x, int y) {
   rectangle(0, static_cast<short>(x), static_cast<short>(y), static_cast<short>(x + 350), static_cast<short>(y + 250));
 }
 
-bool panel_slot(short code, int& x, int& y) {
-  bool named = false;
-  if (display_mode_right == code) {
-    x = skv.left + kRightSlotOffset;
-    named = true;
-  }
-  if (display_mode_left == code) {
-    x = skv.left + kLeftSlotOffset;
-    named = true;
-  }
-  y = skv.bottom + 20;
-  return named;
-}
-
 short threshold_colour(float value, short colour, std::initializer_list<Threshold> tests) {
   for (const Threshold& t : tests) {
     const bool pass = t.test == Threshold::Test::kBelow     ? value < t.bound

@@ -20,11 +20,6 @@ inline constexpr int kRightSlotOffset = 1066;
 // A page-one box: filled in colour 0, outlined in colour 31.
 void page_box(int x, int y);
 
-// The top-left corner of the slot that shows a panel code: the right slot
-// when display_mode_right names it, then the left when display_mode_left
-// does (the later test wins). False when neither slot names it.
-bool panel_slot(short code, int& x, int& y);
-
 // One colour threshold: a value passing the test takes the colour.
 struct Threshold {
   enum class Test { kBelow, kAtLeast, kAbove };

@@ -8,6 +8,8 @@ void isotherm(short colour, float t);
 void dry_adiabat(float theta);
 // The temperature (C) of the dry adiabat theta (C) at p mb.
 double dry_adiabat_temp(float theta, float p);
+// One mixing-ratio line on the screen's diagram. The background draws its
+// lines through its pen with the picture's own bottom, so nothing calls it.
 void mixratline(float w);
 void isobar(short kind, float p);
 void trace_temp(short width, short colour);
@@ -19,6 +21,8 @@ void wind_barb(float dir, float spd, short x, short y, short size);
 void plot_barbs();
 void plot_barbs2();
 void vvel_profile();
+// Fixed-column variants of the temperature and dew-point traces: the
+// diagram does not draw them and nothing calls them.
 void trace_temp2(short width);
 void trace_dwpt2(short width);
 

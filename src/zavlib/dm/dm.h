@@ -173,7 +173,9 @@ void dm_chkf_(int iflno, int& iret);
 // The lowest free file number, or 0 and -3.
 void dm_getf_(int& iflno, int& iret);
 
-// Section readers of the open.
+// Section readers of the open. The open itself reads the label through the
+// reader that also tells it a pseudo-file, so nothing calls dm_rlbl_: it is
+// that reader by the name of its siblings.
 void dm_rlbl_(int iflno, int& iret);
 void dm_rdmg_(int iflno, int& iret);
 void dm_rkey_(int iflno, int& iret);
@@ -241,10 +243,6 @@ void dm_csrc_(int iflno, bool addsrc, int nkeys, std::span<const std::string> ke
 
 // Removes every conditional search; the primary search stays.
 void dm_dcsr_(int iflno, int& iret);
-
-// Whether row irow and column icol (0: the row alone) pass search isrch
-// (0 the primary one). iret 0.
-void dm_cond_(int iflno, int isrch, int irow, int icol, bool& sflag, int& iret);
 
 // Restarts the iteration.
 void dm_begs_(int iflno, int& iret);

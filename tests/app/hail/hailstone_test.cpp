@@ -106,6 +106,42 @@ TEST(VapourDensity, DifferenceVanishesAtEqualSaturation) {
   EXPECT_LT(delrw, 0.0f);
 }
 
+// The growth step against its formula, worked in double: collection of ice
+// falls to 0.21 below -5 C at the stone's surface; the masses grow with the
+// new diameter.
+TEST(MassGrowth, OneStepByTheFormula) {
+  struct Case {
+    float tc, ts, p, dense, fw, vt, xw, xi, d;
+  };
+  const Case cases[] = {
+      {-2.0f, -1.0f, 600.0f, 0.9f, 0.3f, 12.0f, 2e-6f, 1e-6f, 0.5f},  // warm surface: both collect fully
+      {-20.0f, -12.0f, 400.0f, 0.7f, 0.0f, 20.0f, 1e-6f, 3e-6f, 1.2f},  // cold surface: ice at 0.21
+  };
+  for (const auto& c : cases) {
+    float gm = 0, d = c.d, gm1 = 0, dgm = 0, ew = 0, ei = 0, dgmw = 0, dgmi = 0, gmw = 0, gmi = 0, di = 0;
+    massagr_(gm, d, gm1, dgm, ew, ei, dgmw, dgmi, gmw, gmi, di, c.tc, c.ts, c.p, c.dense, c.fw, c.vt, c.xw, c.xi,
+             0.2f);
+    const double pi = 3.14159265358979;
+    const double want_ei = c.ts >= -5.0f ? 1.0 : 0.21;
+    const double want_di = 0.226 * (1000.0 / c.p) * std::pow((c.tc + 273.16) / 273.16, 1.81);
+    const double gm0 = pi / 6.0 * c.d * c.d * c.d * c.dense;
+    const double nd = c.d + (0.2 * 0.5 * c.vt / c.dense) * (c.xi * want_ei + c.xw);
+    const double want_dgmw = nd * nd * pi / 4.0 * c.vt * c.xw * 0.2;
+    const double want_dgmi = nd * nd * pi / 4.0 * c.vt * c.xi * want_ei * 0.2;
+    EXPECT_EQ(ew, 1.0f) << c.ts;
+    EXPECT_FLOAT_EQ(ei, static_cast<float>(want_ei)) << c.ts;
+    EXPECT_NEAR(di, want_di, 1e-6 * want_di) << c.tc;
+    EXPECT_NEAR(gm1, gm0, 1e-6 * gm0);
+    EXPECT_NEAR(gm, gm0, 1e-6 * gm0);
+    EXPECT_NEAR(d, nd, 1e-6 * nd);
+    EXPECT_NEAR(dgmw, want_dgmw, 1e-5 * want_dgmw);
+    EXPECT_NEAR(dgmi, want_dgmi, 1e-5 * want_dgmi);
+    EXPECT_NEAR(gmw, c.fw * gm0 + want_dgmw, 1e-5 * gm0);
+    EXPECT_NEAR(gmi, (1.0 - c.fw) * gm0 + want_dgmi, 1e-5 * gm0);
+    EXPECT_NEAR(dgm, want_dgmw + want_dgmi, 1e-5 * (want_dgmw + want_dgmi));
+  }
+}
+
 TEST(Interp, BetweenRowsWithTheUpperBoundExcluded) {
   aaa = Aaa{};
   aaa.pa[0] = 1000;

@@ -220,6 +220,27 @@ TEST_F(Containers, Operations) {
                                 *queue_peek(&q));
        },
        "peek 1: 1 2 3 empty-peek 0 again 9"},
+      {"stack and queue are lists under their own names",
+       [&] {
+         static int freed = 0;
+         freed = 0;
+         const ListDestroy<int> count = [](std::unique_ptr<int>&) { ++freed; };
+         Stack<int> s(nullptr);
+         stack_init(&s, count);
+         stack_push(&s, std::make_unique<int>(1));
+         stack_push(&s, std::make_unique<int>(2));
+         Queue<int> q(nullptr);
+         queue_init(&q, count);
+         for (int i = 1; i <= 3; ++i) queue_enqueue(&q, std::make_unique<int>(i));
+         std::string walk;
+         for (auto* e = list_head(&q); e; e = list_next(e)) walk += std::to_string(*list_data(e));
+         const int sizes = stack_size(&s) * 10 + queue_size(&q);
+         stack_destroy(&s);
+         queue_destroy(&q);
+         return strformat("sizes %d walk %s freed %d after %d %d end %d", sizes, walk.c_str(), freed, stack_size(&s),
+                          queue_size(&q), list_next(static_cast<ListNode<int>*>(nullptr)) != nullptr);
+       },
+       "sizes 23 walk 123 freed 5 after 0 0 end 0"},
       {"list removes refused",
        [&] {
          List<int> l(nullptr);
