@@ -31,6 +31,12 @@ bool is_vector_name(std::string_view name);
 // The name of slot num, or empty when num names no slot.
 std::string slot_name(int num);
 
+// Every value that is not finite becomes missing: no grid of the engine
+// holds an infinity or a NaN at status 0.
+void missing_where_not_finite(std::span<float> grid);
+// The same for the slot or the vector's two slots of a grid number.
+void missing_where_not_finite(int number);
+
 }  // namespace broma::dg_detail
 
 namespace broma::dg_detail {

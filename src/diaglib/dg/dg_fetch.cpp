@@ -493,7 +493,7 @@ void dg_scal(std::string_view parm, int num, int& iret) {
   const std::span<float> grid = slot_array(num);
   const int last = std::min(_dgarea.ksub2, static_cast<int>(grid.size()));
   for (int k = std::max(_dgarea.ksub1, 1); k <= last; ++k)
-    if (!ermiss(grid[k - 1])) grid[k - 1] *= factor;
+    if (!ermiss(grid[k - 1])) grid[k - 1] = finite_or_missing(static_cast<double>(grid[k - 1]) * factor);
 }
 
 void dg_robs(int iflno, std::string_view gdtime1, std::string_view gdtime2, int level1, int level2, int ivcord,

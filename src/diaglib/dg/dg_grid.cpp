@@ -15,7 +15,6 @@
 namespace broma {
 namespace {
 
-constexpr int kMaxGridPoints = 1000000;
 constexpr std::size_t kExprChars = 128;
 
 struct Outputs {
@@ -48,7 +47,7 @@ void copy_scaled(int num, float factor, std::span<float> grid) {
   const bool unit = std::fabs(static_cast<double>(factor) - 1.0) < 1e-6;
   for (std::size_t k = 0; k < n; ++k) {
     const float x = g.grid[k];
-    grid[k] = unit ? x : ermiss(x) ? RMISSD : static_cast<float>(static_cast<double>(x) * factor);
+    grid[k] = unit ? x : ermiss(x) ? RMISSD : finite_or_missing(static_cast<double>(x) * factor);
   }
 }
 
@@ -132,7 +131,7 @@ void dg_grid_(std::string_view gdattm, std::string_view glevel, std::string_view
   iret = 0;
   int kx = 0, ky = 0, ier = 0;
   dg_kxky_(kx, ky, ier);
-  if (ier == 0 && static_cast<long>(kx) * ky > kMaxGridPoints) {
+  if (ier == 0 && static_cast<long>(kx) * ky > kDgMaxGridPoints) {
     iret = DG_TOO_LARGE;
     return;
   }
