@@ -34,10 +34,8 @@ struct Outputs {
 };
 
 float output_scale(std::string_view expr) {
-  const std::string_view head = expr.substr(0, 4);
-  if (head == "MIXR" || head == "MIXS" || head == "SMXR" || head == "SMXS") return 1000.0f;
-  if (head == "PSYM") return 0.01f;
-  return 1.0f;
+  const dg_detail::StoredUnit* unit = dg_detail::stored_unit(expr.substr(0, 4));
+  return unit ? unit->written : 1.0f;
 }
 
 void copy_scaled(int num, float factor, std::span<float> grid) {

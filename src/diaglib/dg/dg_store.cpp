@@ -139,9 +139,7 @@ void close_level(int& iret, int n1, int n2, int n3, int n4) {
   dg_esub(none ? -1 : n1, n2, n3, n4, iret);  // -1 names no slot
 }
 
-bool is_vector_name(std::string_view name) {
-  return name == "OBS" || name == "WND" || name == "GEO" || name == "AGE" || name == "ISAL" || name == "THRM";
-}
+bool is_vector_name(std::string_view name) { return name == "OBS" || name == "WND" || computed_vector(name); }
 
 void header_of_slot(int num, std::string& time1, std::string& time2, int& level1, int& level2, int& ivcord,
                     std::string& parm) {
