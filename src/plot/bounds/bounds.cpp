@@ -65,7 +65,6 @@ std::vector<std::int64_t> lattice(std::int64_t k, std::int64_t n) {
     for (std::int64_t i = 1; i <= k; ++i) at.push_back(i);
     return at;
   }
-  n = std::max<std::int64_t>(n, 2);
   for (std::int64_t i = 0; i < n; ++i) at.push_back(1 + i * (k - 1) / (n - 1));
   return at;
 }
@@ -78,10 +77,12 @@ struct Lattice {
 
 Lattice grid_lattice(std::int64_t kx, std::int64_t ky) {
   if (kx * ky <= kScanPoints) return {lattice(kx, kx), lattice(ky, ky)};
+  // An axis of two points or more is tested at least at both ends.
+  const std::int64_t least_x = std::min<std::int64_t>(kx, 2), least_y = std::min<std::int64_t>(ky, 2);
   const double wide = std::sqrt(static_cast<double>(kScanPoints) * static_cast<double>(kx) / static_cast<double>(ky));
-  std::int64_t nx = std::clamp<std::int64_t>(static_cast<std::int64_t>(wide), 1, std::min(kx, kScanPoints));
-  const std::int64_t ny = std::clamp<std::int64_t>(kScanPoints / nx, 1, ky);
-  nx = std::clamp<std::int64_t>(kScanPoints / ny, 1, kx);
+  std::int64_t nx = std::clamp<std::int64_t>(static_cast<std::int64_t>(wide), least_x, std::min(kx, kScanPoints / 2));
+  const std::int64_t ny = std::clamp<std::int64_t>(kScanPoints / nx, least_y, ky);
+  nx = std::clamp<std::int64_t>(kScanPoints / ny, least_x, kx);
   return {lattice(kx, nx), lattice(ky, ny)};
 }
 

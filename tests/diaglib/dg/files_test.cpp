@@ -516,12 +516,16 @@ TEST_F(FilesTest, ARecordOfAnotherSizeThanItsNavigationIsNotRead) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.kx) + "x" + std::to_string(c.ky) + " under " + std::to_string(c.navkx) + "x" +
                  std::to_string(c.navky));
+    reset();
     GridFileDesc f;
     f.nav = ced_nav(c.navkx, c.navky, 30, -100, 32, -97);
     f.grids = grids_at("230101/0000F000", 280.0f, c.kx, c.ky);
     ASSERT_TRUE(grid_file(f).save(path("size.grd")));
-    reset_gd_state();
-    _nfile.crtfnm[0] = path("size.grd");
+    // The internal grid is the navigation's, so a read would be copied.
+    ASSERT_EQ(nfil(path("size.grd")), 0);
+    ASSERT_EQ(ndtm("230101/0000F000"), 0);
+    ASSERT_EQ(ntim(), 0);
+    ASSERT_EQ(_dgfile.kxyd, c.navkx * c.navky);
     Read r;
     r.grid.assign(static_cast<std::size_t>(c.navkx * c.navky), -1.0f);
     dgc_nrdt_(1, "230101/0000F000", "", 850, -1, 1, "TMPK", r.grid, r.igx, r.igy, r.ighd, r.iret);
