@@ -9,6 +9,8 @@
 
 #include "plot/access/records.h"
 #include "plot/access/startup.h"
+#include "plot/bounds/bounds.h"
+#include "plot/grid/grid.h"
 #include "plot/map/map.h"
 #include "plot/map/outline.h"
 #include "plot/transform/gtrans.h"
@@ -70,7 +72,25 @@ void BM_OutlinesConus(benchmark::State& state) {
   state.counters["lines"] = static_cast<double>(rec.lines("hline").size());
 }
 
+// The visible part of a grid claiming ten billion points under a
+// continental map, the map changed before every query so that nothing
+// kept answers it: the scan is bounded by its lattice.
+void BM_VisibleBoundsOfAHugeGrid(benchmark::State& state) {
+  bench::start_map_device();
+  int ir = 0;
+  gsgprj("CED", 0, 0, 0, 100000, 100000, 10, -140, 60, -50, ir);
+  float west = -120, xl = 0, yb = 0, xr = 0, yt = 0;
+  for (auto _ : state) {
+    west = west == -120 ? -121 : -120;
+    gsmprj("LCC", 25, -95, 25, 23, west, 47, -64, ir);
+    gqbnd("G", xl, yb, xr, yt, ir);
+    if (ir != 0) state.SkipWithError("no bounds");
+    benchmark::DoNotOptimize(xr);
+  }
+}
+
 BENCHMARK(BM_GtransCed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VisibleBoundsOfAHugeGrid)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GtransPolarStr)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GtransLcc)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OutlinesConus)->Unit(benchmark::kMillisecond);

@@ -3,6 +3,7 @@
 // and whether the rest is the expression itself or the choices of one
 // built from the language's own words (functions, operands, modifiers).
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -68,6 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_PROMISE(_dgstck.itop >= -1 && _dgstck.itop < kDgStackSize);
   FUZZ_PROMISE(_dgtabl.ltabl >= -1 && _dgtabl.ltabl < kDgTableSize);
   FUZZ_PROMISE(iret != 0 || (igx == 4 && igy == 3));
+  // Whatever overflows is missing, never an infinity or a NaN.
+  if (iret == 0) FUZZ_PROMISE(std::all_of(grid.begin(), grid.end(), [](float v) { return std::isfinite(v); }));
   // Nothing unsaved outlives the call.
   for (int i = 0; i < kDgMaxGrids; ++i) FUZZ_PROMISE(_dggrid.savflg[i] == 1 || _dggrid.dgg[i].grid == nullptr);
   // The next call starts clean whatever this one left.

@@ -1,7 +1,8 @@
 // Grid navigation blocks and the texts of the grid utilities. The first
 // byte picks the road: 0 a navigation block (the rest as reals) read,
-// compared, installed and its points converted; 1 a level text; 2 a
-// grid-time text; 3 a point text on a small grid projection.
+// compared, installed, its visible part found (under a map, bit 4) and
+// its points converted; 1 a level text; 2 a grid-time text; 3 a point
+// text on a small grid projection.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -11,6 +12,8 @@
 #include "gridlib/gr/gr.h"
 #include "plot/access/records.h"
 #include "plot/access/startup.h"
+#include "plot/access/status.h"
+#include "plot/bounds/bounds.h"
 #include "plot/grid/grid.h"
 #include "plot/map/map.h"
 #include "support/fuzz_support.h"
@@ -26,7 +29,7 @@ bool tables_installed() {
   return done;
 }
 
-void block_road(std::string_view bytes) {
+void block_road(std::string_view bytes, bool map) {
   std::vector<float> blk(bytes.size() / 4);
   if (!blk.empty()) std::memcpy(blk.data(), bytes.data(), blk.size() * 4);
   std::string proj(4, ' ');
@@ -38,6 +41,14 @@ void block_road(std::string_view bytes) {
   FUZZ_PROMISE(iret == 0);
   gr_snav_(static_cast<int>(blk.size()), blk, iret);
   FUZZ_PROMISE(fuzz::one_of(iret, {0, GR_BAD_NAV, GR_PLOT_FAILED}));
+  if (iret == 0 && map) {
+    // Any claimed size: the scan is bounded, the bounds lie on the grid.
+    float xl = 0, yb = 0, xr = 0, yt = 0;
+    int ir = 0;
+    gqbnd("G", xl, yb, xr, yt, ir);
+    FUZZ_PROMISE(fuzz::one_of(ir, {0, kPlotNoBounds}));
+    if (ir == 0) FUZZ_PROMISE(xl >= 1 && xl <= xr && yb >= 1 && yb <= yt);
+  }
   if (iret != 0 || kx < 1 || ky < 1 || static_cast<std::int64_t>(kx) * ky > 4096) return;
   std::vector<float> lat(static_cast<std::size_t>(kx * ky)), lon(lat.size());
   gr_ltln_(kx, ky, lat, lon, iret);
@@ -67,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (pick & 4) gsmprj("CED", 0, 180, 0, -90, 0, 90, 360, iret);
   switch (pick % 4) {
     case 0:
-      block_road(in.rest());
+      block_road(in.rest(), pick & 4);
       break;
     case 1: {
       int l1 = 0, l2 = 0;

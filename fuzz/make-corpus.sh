@@ -350,6 +350,9 @@ if [ -x "$mkg" ]; then
   for f in "$tmp"/*.grd; do
     prefixed grid_file "$(basename "$f" .grd)" '\200\377\100\040\377\010\200\001' "$f"
   done
+  # A block claiming a billion columns and rows (words 5 and 6).
+  cp "$tmp/nav-ced.blk" "$tmp/nav-ced-huge.blk"
+  printf '\050\153\156\116\050\153\156\116' | dd of="$tmp/nav-ced-huge.blk" bs=1 seek=16 conv=notrunc 2>/dev/null
   for f in "$tmp"/nav-*.blk; do
     prefixed grid_navigation "$(basename "$f" .blk)" '\000' "$f"
     prefixed grid_navigation "$(basename "$f" .blk)-map" '\004' "$f"
@@ -495,7 +498,8 @@ for e in 'SUB(TMPK@850,TMPK@500)' 'ADD[TMPK;DWPC]' 'MIXR(DWPC,PRES)//MSAV' 'MAG(
          'STAB@850:500' 'BVSQ(TMPK@850:500%SGMA)' 'UR(THRM@850:500)' 'UR(ISAL^230101/0000:230101/0600)' \
          'THTE(PRES,TMPK,DWPC)' 'LYR_SWTM(BVSQ(TMPK)|1000-500-100)' \
          'FRNT(THTA,WND)' 'UR(QVCL(THTA@850:500,WND@850:500))' 'MSDV(TMPK@850:500,WND@850:500)' \
-         'RICH(WND@850:500)' 'PVOR(THTA@850:500,WND@850:500)' 'LYR_SWTM(WSHR(WND)|1000-500-100)'; do
+         'RICH(WND@850:500)' 'PVOR(THTA@850:500,WND@850:500)' 'LYR_SWTM(WSHR(WND)|1000-500-100)' \
+         'XSUM(1E38)' 'SM9S(MUL(TMPK,1E36))' 'LAP(1E38)' 'EXP(1E38,2)' 'MUL(PSYM,1E37)'; do
   printf '\000\000%s' "$e" | seed expressions "$(printf '%s' "$e" | tr -c 'A-Za-z0-9' '_')"
 done
 printf '\000\001\000\007\023\010\025\024\007\024' | seed expressions grammar-sub
@@ -546,6 +550,10 @@ printf '{ENS|230101/00,50%%NODIR,EF}\nTMPK[+1]\n230101/0000F000\n' | seed ensemb
 
 # Model point soundings: grid shape and surface, overwritten bytes, then the
 # point and the columns.
-printf '\020\010\001\000\001\00035.3;-97.7\000' | seed model_sounding latlon
-printf '\020\010\000\001\000\000@5;4\000PRES;HGHT;TEMP;DWPT' | seed model_sounding nosurface
-printf '\020\010\002\000\001\002\000\020\377\000\04035/-98\000' | seed model_sounding overwritten
+printf '\020\010\001\000\001\000\00035.3;-97.7\000' | seed model_sounding latlon
+printf '\020\010\000\001\000\000\000@5;4\000PRES;HGHT;TEMP;DWPT' | seed model_sounding nosurface
+printf '\020\010\002\000\001\000\002\000\020\377\000\04035/-98\000' | seed model_sounding overwritten
+# Navigations that claim other grids: more rows than the records, a billion rows, turned off the earth.
+printf '\020\010\001\000\001\001\00035.3;-97.7\000' | seed model_sounding claims-rows
+printf '\020\010\001\000\001\002\00035.3;-97.7\000' | seed model_sounding claims-billion
+printf '\020\010\001\000\001\003\00035.3;-97.7\000' | seed model_sounding claims-off-earth

@@ -1,7 +1,9 @@
 // Point soundings from model grid files: a small model grid of the chosen
-// shape is written, then bytes of it are overwritten; the rest of the
-// input is the point text and the column list, split at a NUL. The road
-// must end with every grid file closed and the profile inside rdata.
+// shape is written under a navigation that tells the truth or claims
+// other grids (more rows than the records hold, a billion rows, a grid
+// turned off the earth), then bytes of it are overwritten; the rest of
+// the input is the point text and the column list, split at a NUL. The
+// road must end with every grid file closed and the profile inside rdata.
 #include <cstdint>
 #include <fstream>
 #include <string>
@@ -33,8 +35,20 @@ std::string written_grid(fuzz::Input& in) {
   if (surface == 2) m.surface_pressure = 1010.0f;
   m.tmpk_relh = in.number(0, 1) == 1;
   if (in.number(0, 3) == 0) m.no_temperature = 500;
+  test::GridFileDesc desc = test::model_grid_desc(m);
+  switch (in.number(0, 3)) {
+    case 1: desc.nav.ky = 3 * m.ky; break;
+    case 2: desc.nav.ky = 1000000000; break;
+    case 3:
+      desc.nav.proj = "MCD";
+      desc.nav.a1 = 180;
+      desc.nav.a2 = 25;
+      desc.nav.a3 = -45;
+      break;
+    default: break;
+  }
   const std::string path = fuzz::scratch() + "/model.grd";
-  if (!test::write_model_grid(m, path)) return path;
+  if (!test::grid_file(desc).save(path)) return path;
   // (offset, byte) pairs overwrite the file.
   std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
   f.seekg(0, std::ios::end);

@@ -9,6 +9,12 @@
 
 namespace broma::de_detail {
 
+// The widths the first member and the scan both hold an entry to: the
+// entry text, a member's name template and the cycle after "|".
+inline constexpr std::size_t kEntryChars = 99;
+inline constexpr std::size_t kTemplateChars = 48;
+inline constexpr std::size_t kCycleChars = 20;
+
 // The text '*' covers in name under templt: the rest of the name when '*'
 // ends the template, else as many characters as the name is longer than
 // the template, plus one. Empty when the name is too short.

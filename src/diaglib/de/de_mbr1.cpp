@@ -21,9 +21,9 @@ namespace {
 
 constexpr std::size_t kSpecChars = 129;
 constexpr std::size_t kWordChars = 16;
-constexpr std::size_t kEntryChars = 99;
-constexpr std::size_t kTemplateChars = 48;
-constexpr std::size_t kCycleChars = 20;
+using de_detail::kCycleChars;
+using de_detail::kEntryChars;
+using de_detail::kTemplateChars;
 
 // Position of the '}' closing the '{' at open, or npos.
 std::size_t closing_brace(std::string_view text, std::size_t open) {

@@ -20,9 +20,9 @@ namespace {
 
 constexpr std::size_t kArgChars = 129;
 constexpr std::size_t kScanChars = 100;
-constexpr std::size_t kEntryChars = 99;
-constexpr std::size_t kTemplateChars = 48;
-constexpr std::size_t kCycleChars = 20;
+using de_detail::kCycleChars;
+using de_detail::kEntryChars;
+using de_detail::kTemplateChars;
 constexpr std::size_t kMemberChars = 101;
 
 std::string without_blanks(std::string_view s) {

@@ -35,7 +35,7 @@ std::span<float> slot_grid(int num);
 // step(k) for every element k (from 0) of the subset range that all the
 // grids have.
 template <class Step>
-void over_subset(std::initializer_list<std::span<float>> grids, Step step) {
+void over_subset(std::initializer_list<std::span<const float>> grids, Step step) {
   std::size_t end = static_cast<std::size_t>(std::max(_dgarea.ksub2, 0));
   for (const auto& g : grids) end = std::min(end, g.size());
   for (std::size_t k = static_cast<std::size_t>(std::max(_dgarea.ksub1, 1)) - 1; k < end; ++k) step(k);

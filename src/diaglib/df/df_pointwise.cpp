@@ -23,7 +23,7 @@ using Domain = bool (*)(float a, float b);
 struct Sweep {
   std::span<const float> a, b;
   std::span<float> r;
-  int ksub1 = 0, ksub2 = 0, kxyd = 0;
+  int kxyd = 0;
 };
 
 struct Row {
@@ -100,12 +100,11 @@ float nint_of(float a, float) { return nearest(a); }
 // The one loop: missing operands, then the domain, then the formula; a
 // value that is not finite is missing too.
 template <int N, Formula F, Domain D>
-void over_subset(const Sweep& s) {
-  const std::size_t end = std::min({static_cast<std::size_t>(std::max(s.ksub2, 0)), s.a.size(), s.b.size(), s.r.size()});
+void sweep(const Sweep& s) {
   const float* a = s.a.data();
   const float* b = s.b.data();
   float* r = s.r.data();
-  for (std::size_t k = static_cast<std::size_t>(std::max(s.ksub1, 1)) - 1; k < end; ++k) {
+  over_subset({s.a, s.b, s.r}, [=](std::size_t k) {
     const float x = a[k], y = N == 2 ? b[k] : 0.0f;
     if (ermiss(x) || (N == 2 && ermiss(y)) || D(x, y)) {
       r[k] = RMISSD;
@@ -113,7 +112,7 @@ void over_subset(const Sweep& s) {
       const float v = F(x, y);
       r[k] = std::isfinite(v) ? v : RMISSD;
     }
-  }
+  });
 }
 
 // Knots through the engine's point formula, on every point of the grid.
@@ -124,7 +123,7 @@ void knots(const Sweep& s) {
 
 template <int N, Formula F, Domain D = anywhere>
 constexpr Row row(std::string_view word) {
-  return {word, N, over_subset<N, F, D>};
+  return {word, N, sweep<N, F, D>};
 }
 
 enum Fn { ADD, SUB, MUL, QUO, AVG, ABS, SQRT, EXP, EXPI, LN, LOG, SIN, COS, TAN, ASIN, ACOS, ATAN, ATN2, INT, NINT, KNTS };
@@ -159,7 +158,7 @@ void run(Fn fn, int& iret) {
   int n1 = 0, n2 = 0, num = 0;
   if (!take_scalars(op.operands, n1, n2, num, iret)) return;
   const std::span<float> a = slot_grid(n1);
-  op.sweep({a, op.operands == 2 ? slot_grid(n2) : a, slot_grid(num), _dgarea.ksub1, _dgarea.ksub2, _dgfile.kxyd});
+  op.sweep({a, op.operands == 2 ? slot_grid(n2) : a, slot_grid(num), _dgfile.kxyd});
   finish_scalar(op.word, num, n1, op.operands == 2 ? n2 : 0, iret);
 }
 

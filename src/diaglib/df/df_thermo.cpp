@@ -14,8 +14,9 @@ using namespace df_detail;
 
 namespace {
 
-// The operands in the order written (c unused by two-operand rows).
-using Formula = void (*)(PdIn a, PdIn b, PdIn c, int np, PdOut r);
+// The operands in the order written (c unused by two-operand rows); ier
+// the formula's status.
+using Formula = void (*)(PdIn a, PdIn b, PdIn c, int np, PdOut r, int& ier);
 
 struct Row {
   std::string_view word;
@@ -25,22 +26,20 @@ struct Row {
 
 enum Fn { MIXR, THTA, THTE, THES, THWC, TMST, TMWK, TLCL, PLCL, RELH, DDEN, FOSB };
 
-int ier = 0;  // the formulas' status, never looked at
-
 constexpr Row kRows[] = {
-    {"MIXR", 2, [](PdIn a, PdIn b, PdIn, int np, PdOut r) { pd_mixr(a, b, np, r, ier); }},
-    {"THTA", 2, [](PdIn a, PdIn b, PdIn, int np, PdOut r) { pd_thta(a, b, np, r, ier); }},
-    {"THTE", 3, [](PdIn a, PdIn b, PdIn c, int np, PdOut r) { pd_thte(a, b, c, np, r, ier); }},
+    {"MIXR", 2, [](PdIn a, PdIn b, PdIn, int np, PdOut r, int& ier) { pd_mixr(a, b, np, r, ier); }},
+    {"THTA", 2, [](PdIn a, PdIn b, PdIn, int np, PdOut r, int& ier) { pd_thta(a, b, np, r, ier); }},
+    {"THTE", 3, [](PdIn a, PdIn b, PdIn c, int np, PdOut r, int& ier) { pd_thte(a, b, c, np, r, ier); }},
     // Saturated: the temperature stands for the dew point too.
-    {"THES", 2, [](PdIn a, PdIn b, PdIn, int np, PdOut r) { pd_thte(a, b, b, np, r, ier); }},
-    {"THWC", 3, [](PdIn a, PdIn b, PdIn c, int np, PdOut r) { pd_thwc(a, b, c, np, r, ier); }},
-    {"TMST", 2, [](PdIn a, PdIn b, PdIn, int np, PdOut r) { pd_tmst(a, b, np, r, ier); }},
-    {"TMWK", 3, [](PdIn a, PdIn b, PdIn c, int np, PdOut r) { pd_tmwb(a, b, c, np, r, ier); }},
-    {"TLCL", 2, [](PdIn a, PdIn b, PdIn, int np, PdOut r) { pd_tlcl(a, b, np, r, ier); }},
-    {"PLCL", 3, [](PdIn a, PdIn b, PdIn c, int np, PdOut r) { pd_plcl(a, b, c, np, r, ier); }},
-    {"RELH", 2, [](PdIn a, PdIn b, PdIn, int np, PdOut r) { pd_relh(a, b, np, r, ier); }},
-    {"DDEN", 2, [](PdIn a, PdIn b, PdIn, int np, PdOut r) { pd_dden(a, b, np, r, ier); }},
-    {"FOSB", 3, [](PdIn a, PdIn b, PdIn c, int np, PdOut r) { pd_fosb(a, b, c, np, r, ier); }},
+    {"THES", 2, [](PdIn a, PdIn b, PdIn, int np, PdOut r, int& ier) { pd_thte(a, b, b, np, r, ier); }},
+    {"THWC", 3, [](PdIn a, PdIn b, PdIn c, int np, PdOut r, int& ier) { pd_thwc(a, b, c, np, r, ier); }},
+    {"TMST", 2, [](PdIn a, PdIn b, PdIn, int np, PdOut r, int& ier) { pd_tmst(a, b, np, r, ier); }},
+    {"TMWK", 3, [](PdIn a, PdIn b, PdIn c, int np, PdOut r, int& ier) { pd_tmwb(a, b, c, np, r, ier); }},
+    {"TLCL", 2, [](PdIn a, PdIn b, PdIn, int np, PdOut r, int& ier) { pd_tlcl(a, b, np, r, ier); }},
+    {"PLCL", 3, [](PdIn a, PdIn b, PdIn c, int np, PdOut r, int& ier) { pd_plcl(a, b, c, np, r, ier); }},
+    {"RELH", 2, [](PdIn a, PdIn b, PdIn, int np, PdOut r, int& ier) { pd_relh(a, b, np, r, ier); }},
+    {"DDEN", 2, [](PdIn a, PdIn b, PdIn, int np, PdOut r, int& ier) { pd_dden(a, b, np, r, ier); }},
+    {"FOSB", 3, [](PdIn a, PdIn b, PdIn c, int np, PdOut r, int& ier) { pd_fosb(a, b, c, np, r, ier); }},
 };
 static_assert(std::size(kRows) == FOSB + 1);
 
@@ -50,7 +49,8 @@ void run(Fn fn, int& iret) {
   const bool taken = op.operands == 3 ? take_three(n1, n2, n3, num, iret) : take_scalars(2, n1, n2, num, iret);
   if (!taken) return;
   const std::span<float> b = slot_grid(n2);
-  op.formula(slot_grid(n1), b, op.operands == 3 ? slot_grid(n3) : b, _dgfile.kxyd, slot_grid(num));
+  int ier = 0;  // the formula's status, never looked at
+  op.formula(slot_grid(n1), b, op.operands == 3 ? slot_grid(n3) : b, _dgfile.kxyd, slot_grid(num), ier);
   // A third operand takes no part in the header.
   finish_scalar(op.word, num, n1, n2, iret);
 }

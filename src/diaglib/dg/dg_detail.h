@@ -31,6 +31,12 @@ bool is_vector_name(std::string_view name);
 // The name of slot num, or empty when num names no slot.
 std::string slot_name(int num);
 
+// Every value that is not finite becomes missing: no grid of the engine
+// holds an infinity or a NaN at status 0.
+void missing_where_not_finite(std::span<float> grid);
+// The same for the slot or the vector's two slots of a grid number.
+void missing_where_not_finite(int number);
+
 }  // namespace broma::dg_detail
 
 namespace broma::dg_detail {
@@ -48,6 +54,33 @@ struct Operator {
 const Operator* find_operator(std::string_view name);
 // Every name of the language, in dispatch order (scalar family first).
 std::span<const Operator> operator_table();
+
+// An operand name the files may lack that the engine computes: a scalar
+// by its operator on the field that stands in for the name on the stack.
+struct ComputedScalar {
+  std::string_view name;
+  std::string_view field;
+  void (*op)(int& iret);
+};
+// A vector by its operator on the entry itself; layer_status (not 0)
+// refuses it on a layer where its own field is taken at each level.
+struct ComputedVector {
+  std::string_view name;
+  void (*op)(int& iret);
+  int layer_status;
+};
+// A stored field kept in other units than the engine computes in: each
+// value read is multiplied by read, the result of an expression that
+// begins with the name by written.
+struct StoredUnit {
+  std::string_view name;
+  float read;
+  float written;
+};
+// The row of that exact name, or null.
+const ComputedScalar* computed_scalar(std::string_view name);
+const ComputedVector* computed_vector(std::string_view name);
+const StoredUnit* stored_unit(std::string_view name);
 
 
 }  // namespace broma::dg_detail

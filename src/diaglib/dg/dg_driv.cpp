@@ -38,7 +38,13 @@ void call_function(int k, int& iret) {
     op->nary(_dgtabl.nfargs[k], iret);
   else
     op->op(iret);
-  if (iret == 0) return;
+  if (iret == 0) {
+    // Constants near the float limit, or such values in a file, can
+    // overflow any operator: its result holds them as missing.
+    const int top = _dgstck.itop;
+    if (top >= 0 && _dgstck.stack[top].empty()) missing_where_not_finite(_dgstck.istack[top]);
+    return;
+  }
   if (_dgerr.errst.view() != name) dg_set_errst(_dgerr.errst.str() + " in " + name);
 }
 

@@ -8,8 +8,6 @@
 #include "diaglib/dg/dg_detail.h"
 #include "diaglib/dg/dg_reads.h"
 #include "diaglib/dg/dg_rotate.h"
-#include "diaglib/df/df.h"
-#include "diaglib/dv/dv.h"
 #include "diaglib/grc/grc.h"
 #include "diaglib/pd/pd.h"
 #include "zavlib/lv/lv.h"
@@ -33,8 +31,8 @@ void set_merr(std::string_view name, const Header& h) {
   dg_set_errst(text);
 }
 
-// Steps 3 to 6 of resolving a named entry: file entry, time, level and
-// coordinate from the entry's token or from the call's defaults.
+// The file entry, time, level and coordinate of a named entry: each from
+// the texts written with its token, or else from the call's defaults.
 int resolve_texts(Header& h) {
   const int top = _dgstck.itop;
   const int tok = _dgstck.icpntr[top];
@@ -173,17 +171,6 @@ int height_field(int ivcord, std::string& field) {
   return DG_BAD_VCORD;
 }
 
-void call_vector_operator(std::string_view name, int& iret) {
-  if (name == "GEO") dv_geo(iret);
-  else if (name == "AGE") dv_age(iret);
-  else if (name == "THRM") dv_thrm(iret);
-  else dv_isal(iret);
-}
-
-bool is_computed_vector(std::string_view name) {
-  return name == "GEO" || name == "AGE" || name == "THRM" || name == "ISAL";
-}
-
 }  // namespace
 
 void dg_tops(std::string& gfunc, int& ignum, std::string& time1, std::string& time2, int& level1, int& level2,
@@ -261,13 +248,11 @@ void dg_gets(int& ignum, int& iret) {
       return;
     }
     dg_rgrd(h.time1, h.time2, h.level1, h.level2, h.ivcord, gfunc, ignum, iret);
-    if (iret != 0 && (gfunc == "MASS" || gfunc == "STAB")) {
+    const ComputedScalar* computed = computed_scalar(gfunc);
+    if (iret != 0 && computed) {
       int ier = 0;
-      dg_rpls(gfunc == "MASS" ? "PRES" : "TMPC", 0, ier);
-      if (gfunc == "MASS")
-        df_mass(iret);
-      else
-        df_stab(iret);
+      dg_rpls(computed->field, 0, ier);
+      computed->op(iret);
       if (iret == 0) ignum = _dgstck.istack[_dgstck.itop];
     }
     if (iret != 0) {
@@ -309,8 +294,8 @@ void dg_getv(int& ignumu, int& ignumv, int& iret) {
       dg_gobs(h.time1, h.time2, h.level1, h.level2, h.ivcord, u, v, iret);
       if (iret != 0) return;
       dg_rplv("", u, v, iret);
-    } else if (is_computed_vector(gvect)) {
-      call_vector_operator(gvect, iret);
+    } else if (const ComputedVector* computed = computed_vector(gvect)) {
+      computed->op(iret);
       if (iret != 0) return;
     } else {
       dg_set_errst(gvect);
@@ -388,7 +373,7 @@ void dg_gtvl(int& igu1, int& igv1, int& igu2, int& igv2, int& iret) {
       own_if_unowned(*l.v);
     }
 
-  if (is_computed_vector(gvect)) {
+  if (const ComputedVector* computed = computed_vector(gvect)) {
     std::string field;
     iret = height_field(h.ivcord, field);
     if (iret != 0) return;
@@ -400,13 +385,13 @@ void dg_gtvl(int& igu1, int& igv1, int& igu2, int& igv2, int& iret) {
     for (int k = 0; k < 2; ++k) {
       const Level& l = levels[k];
       if (*l.u != 0) continue;
-      if (gvect == "THRM" || gvect == "ISAL") {
-        iret = gvect == "THRM" ? DG_THRM_LAYER : DG_ISAL_LAYER;
+      if (computed->layer_status != 0) {
+        iret = computed->layer_status;
         return;
       }
       dg_puts(scalars[k], iret);
       if (iret != 0) return;
-      call_vector_operator(gvect, iret);
+      computed->op(iret);
       if (iret != 0) return;
       dg_getv(*l.u, *l.v, iret);
       if (iret != 0) return;
@@ -482,18 +467,13 @@ void dg_grdr(std::string_view time1, std::string_view time2, int level1, int lev
 
 void dg_scal(std::string_view parm, int num, int& iret) {
   iret = 0;
-  if (!dg_is_slot(num)) return;
-  float factor = 1.0f;
-  if (parm == "MIXR" || parm == "SMXR" || parm == "MIXS" || parm == "SMXS")
-    factor = 0.001f;
-  else if (parm == "PSYM")
-    factor = 100.0f;
-  else
-    return;
+  const StoredUnit* unit = stored_unit(parm);
+  if (!dg_is_slot(num) || unit == nullptr) return;
+  const float factor = unit->read;
   const std::span<float> grid = slot_array(num);
   const int last = std::min(_dgarea.ksub2, static_cast<int>(grid.size()));
   for (int k = std::max(_dgarea.ksub1, 1); k <= last; ++k)
-    if (!ermiss(grid[k - 1])) grid[k - 1] *= factor;
+    if (!ermiss(grid[k - 1])) grid[k - 1] = finite_or_missing(static_cast<double>(grid[k - 1]) * factor);
 }
 
 void dg_robs(int iflno, std::string_view gdtime1, std::string_view gdtime2, int level1, int level2, int ivcord,

@@ -24,6 +24,7 @@ inline constexpr int DG_STEP_OPEN = -57;       // the reference entry's file for
 inline constexpr int DG_NAV_CHANGED = -50;     // another navigation without leave to change
 inline constexpr int DG_LEVEL_OPEN = -55;      // levels: the entry's file does not open
 inline constexpr int DG_NO_LEVELS = -66;       // levels: the listing fails (or maxlev over 500)
+inline constexpr int DG_NO_EARTH = -82;      // a navigation whose grid points reach no latitude and longitude
 inline constexpr int DG_RANGE_OPEN = -56;      // a file of entry 1 does not open while listing times
 
 inline constexpr int kDgNameChars = 101;       // names and templates

@@ -17,5 +17,8 @@ bool templated(int i);
 bool replace_first(std::string& text, std::string_view what, std::string_view with);
 // First and last time of an open file; false when the query fails.
 bool file_times(int iacss, std::string& first, std::string& last);
+// The file grid of a navigation block (words 5 and 6), kx by ky, when it
+// makes a grid whose values and wrap-around column a read can hold.
+bool transfer_size(std::span<const float> nav, long& kx, long& ky);
 
 }  // namespace broma::dg_detail

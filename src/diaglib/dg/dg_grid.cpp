@@ -15,7 +15,6 @@
 namespace broma {
 namespace {
 
-constexpr int kMaxGridPoints = 1000000;
 constexpr std::size_t kExprChars = 128;
 
 struct Outputs {
@@ -35,10 +34,8 @@ struct Outputs {
 };
 
 float output_scale(std::string_view expr) {
-  const std::string_view head = expr.substr(0, 4);
-  if (head == "MIXR" || head == "MIXS" || head == "SMXR" || head == "SMXS") return 1000.0f;
-  if (head == "PSYM") return 0.01f;
-  return 1.0f;
+  const dg_detail::StoredUnit* unit = dg_detail::stored_unit(expr.substr(0, 4));
+  return unit ? unit->written : 1.0f;
 }
 
 void copy_scaled(int num, float factor, std::span<float> grid) {
@@ -48,7 +45,7 @@ void copy_scaled(int num, float factor, std::span<float> grid) {
   const bool unit = std::fabs(static_cast<double>(factor) - 1.0) < 1e-6;
   for (std::size_t k = 0; k < n; ++k) {
     const float x = g.grid[k];
-    grid[k] = unit ? x : ermiss(x) ? RMISSD : static_cast<float>(static_cast<double>(x) * factor);
+    grid[k] = unit ? x : ermiss(x) ? RMISSD : finite_or_missing(static_cast<double>(x) * factor);
   }
 }
 
@@ -132,7 +129,7 @@ void dg_grid_(std::string_view gdattm, std::string_view glevel, std::string_view
   iret = 0;
   int kx = 0, ky = 0, ier = 0;
   dg_kxky_(kx, ky, ier);
-  if (ier == 0 && static_cast<long>(kx) * ky > kMaxGridPoints) {
+  if (ier == 0 && static_cast<long>(kx) * ky > kDgMaxGridPoints) {
     iret = DG_TOO_LARGE;
     return;
   }

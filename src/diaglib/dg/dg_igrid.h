@@ -11,6 +11,8 @@
 #include <span>
 #include <string_view>
 
+#include "diaglib/dg/dgcmn.h"
+
 namespace broma {
 
 inline constexpr int DG_WIDEN_FAILED = -7;      // dg_adcl, dg_tadc: the widened projection was refused
@@ -34,12 +36,13 @@ inline constexpr int DG_MSG_BOUND_BEYOND = -49; // a user end bound beyond the g
 
 inline constexpr int kDgAutoSkipPoints = 15000;
 inline constexpr int kDgMarginPasses = 5;
-inline constexpr int kDgSubgMaxGrid = 1000000;  // the size limit of dg_subg_
+inline constexpr int kDgSubgMaxGrid = kDgMaxGridPoints;  // the size limit of dg_subg_
 inline constexpr int kDgNoLimit = -9999;        // maxgrid without a limit
 
 // Sets the internal grid from the reference navigation and the plot area:
 // ijskip "N" (or blank), "Y" (automatic) or "skip;start;end[/skip;start;end]";
-// maxgrid the largest number of points (kDgNoLimit: none). imll..jmur the
+// maxgrid the largest number of points (kDgNoLimit: none but the
+// kDgMaxGridPoints no internal grid may exceed). imll..jmur the
 // plot area inside the internal grid.
 void dgc_subg_(std::string_view ijskip, int maxgrid, int& imll, int& jmll, int& imur, int& jmur,
                int& iret);

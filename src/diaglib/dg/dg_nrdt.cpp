@@ -8,6 +8,7 @@
 #include "diaglib/cgd/cgd.h"
 #include "diaglib/dg/dg.h"
 #include "diaglib/dg/dg_files.h"
+#include "diaglib/dg/dg_detail.h"
 #include "diaglib/dg/dg_files_detail.h"
 #include "diaglib/dg/dg_reads.h"
 #include "diaglib/dg/dg_t2ig.h"
@@ -15,19 +16,25 @@
 
 namespace broma {
 
+bool dg_detail::transfer_size(std::span<const float> nav, long& kx, long& ky) {
+  if (nav.size() < 6) return false;
+  const float fx = nav[4], fy = nav[5];
+  const float most = static_cast<float>(kDgMaxTransfer);
+  if (!(fx >= 1.0f && fy >= 1.0f && fx <= most && fy <= most)) return false;
+  kx = static_cast<long>(fx);
+  ky = static_cast<long>(fy);
+  return (kx + 1) * ky <= kDgMaxTransfer;
+}
+
 namespace {
 
 bool entry_number(int n) { return n >= 1 && n <= kDgMaxFiles; }
 
-// A buffer of (kx + 1) * ky values for the file grid, the extra column
-// for a wrap-around column; false for a size that makes no grid or
-// memory that cannot be had.
-bool transfer_buffer(std::span<const float> nav, std::vector<float>& buf) {
-  const float fx = nav[4], fy = nav[5];
-  const float most = static_cast<float>(kDgMaxTransfer);
-  if (!(fx >= 1.0f && fy >= 1.0f && fx <= most && fy <= most)) return false;
-  const long kx = static_cast<long>(fx), ky = static_cast<long>(fy);
-  if ((kx + 1) * ky > kDgMaxTransfer) return false;
+// A buffer of (kx + 1) * ky values for the file grid of kx by ky, the
+// extra column for a wrap-around column; false for a size that makes no
+// grid or memory that cannot be had.
+bool transfer_buffer(std::span<const float> nav, std::vector<float>& buf, long& kx, long& ky) {
+  if (!dg_detail::transfer_size(nav, kx, ky)) return false;
   try {
     buf.assign(static_cast<std::size_t>((kx + 1) * ky), 0.0f);
   } catch (const std::bad_alloc&) {
@@ -61,7 +68,8 @@ void dgc_nrdt_(int ifpn, std::string_view time1, std::string_view time2, int lev
     return;
   }
   std::vector<float> buf;
-  if (!transfer_buffer(nav, buf)) {
+  long navkx = 0, navky = 0;
+  if (!transfer_buffer(nav, buf, navkx, navky)) {
     iret = DG_NOT_FOUND;
     return;
   }
@@ -71,13 +79,16 @@ void dgc_nrdt_(int ifpn, std::string_view time1, std::string_view time2, int lev
   // read (a direction flag would turn the next grid into angles).
   std::fill(ighd.begin(), ighd.end(), 0);
   cgd_rdat(iacss, time1, time2, level1, level2, ivcord, name, buf, kx, ky, ighd, ier);
-  if (ier != 0) {
+  // A record of another size than its file's navigation is no grid of it:
+  // the rest of the buffer would pass for data.
+  if (ier != 0 || kx != navkx || ky != navky) {
     iret = DG_NOT_FOUND;
     return;
   }
   _nfile.crtgdt1[i] = time1;
   _nfile.crtgdt2[i] = time2;
   if (name == "DRCT" && ighd.size() > 1) ighd[1] = 1;
+  dg_detail::missing_where_not_finite(buf);
   dg_t2ig(nav, ighd, buf, grid, igx, igy, ier);
   if (ier != 0) iret = DG_NOT_FOUND;
 }

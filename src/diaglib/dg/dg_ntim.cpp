@@ -7,6 +7,7 @@
 #include "diaglib/dg/dg_files.h"
 #include "diaglib/dg/dg_files_detail.h"
 #include "diaglib/dg/dg_igrid.h"
+#include "diaglib/dg/dg_igrid_detail.h"
 #include "diaglib/grc/grc_nav.h"
 
 namespace broma {
@@ -19,8 +20,40 @@ bool any_output() {
   return false;
 }
 
+// Whether the grid projection takes any of nine grid points (corners,
+// edge middles, centre) to a latitude and longitude.
+bool reaches_earth(long kx, long ky) {
+  const float xs[] = {1.0f, static_cast<float>(kx + 1) / 2.0f, static_cast<float>(kx)};
+  const float ys[] = {1.0f, static_cast<float>(ky + 1) / 2.0f, static_cast<float>(ky)};
+  for (float x : xs) {
+    for (float y : ys) {
+      float lat = 0, lon = 0;
+      if (dg_detail::convert_point("G", "M", x, y, lat, lon) == 0 && std::isfinite(lat) && std::isfinite(lon) &&
+          !ermiss(lat) && !ermiss(lon))
+        return true;
+    }
+  }
+  return false;
+}
+
+// A navigation the engine can work on: file grids a read can hold, and a
+// grid projection the plotting package takes that places grid points on
+// the earth. A refusal leaves the previous grid projection.
+int check_navigation(std::span<const float> nav) {
+  long kx = 0, ky = 0;
+  if (!dg_detail::transfer_size(nav, kx, ky)) return DG_TOO_LARGE;
+  const dg_detail::SavedGridProjection previous;
+  int ier = 0;
+  grc_snav(kDgNavWords, nav, ier);
+  if (ier == 0 && reaches_earth(kx, ky)) return 0;
+  previous.restore();
+  return DG_NO_EARTH;
+}
+
 // The file's navigation becomes the reference and the internal grid the
-// whole reference grid; every slot is freed.
+// whole reference grid; every slot is freed. A reference grid of more
+// points than an internal grid may have gets none until a subgrid set-up
+// cuts one from it.
 void adopt(std::span<const float> nav, int coladd) {
   int ier = 0;
   std::copy(nav.begin(), nav.end(), _dgsubg.refnav.begin());
@@ -28,10 +61,18 @@ void adopt(std::span<const float> nav, int coladd) {
   if (coladd == 1) dg_adcl(ier);
   dg_fall_(ier);
   std::copy(nav.begin(), nav.end(), _dgfile.snav.begin());
-  dg_snav(_dgfile.snav, ier);
-  const int kx = _dgfile.kxd, ky = _dgfile.kyd;
-  _dgarea = DgArea{1, kx, 1, ky, 0, 1, kx, 1, ky, 1, _dgfile.kxyd};
-  _dgfile.dgset = 1;
+  const long long points =
+      static_cast<long long>(dg_detail::nint(nav[4])) * static_cast<long long>(dg_detail::nint(nav[5]));
+  if (points <= kDgMaxGridPoints) {
+    dg_snav(_dgfile.snav, ier);
+    const int kx = _dgfile.kxd, ky = _dgfile.kyd;
+    _dgarea = DgArea{1, kx, 1, ky, 0, 1, kx, 1, ky, 1, _dgfile.kxyd};
+    _dgfile.dgset = 1;
+  } else {
+    _dgfile.kxd = _dgfile.kyd = _dgfile.kxyd = 0;
+    _dgarea = DgArea{};
+    _dgfile.dgset = 0;
+  }
   _dggrid.idglst = 0;
   _dggrid.maxdgg = kDgMaxGrids;
   _dgfile.idlun = 1;
@@ -63,6 +104,7 @@ void dgc_inxt_(int chngnv, int coladd, std::string_view time1, std::string_view 
     iret = DG_NAV_CHANGED;
     return;
   }
+  if ((iret = check_navigation(nav)) != 0) return;
   adopt(nav, coladd);
 }
 

@@ -12,7 +12,7 @@ namespace broma::dg_detail {
 namespace {
 
 // Scalar family (88 names), then the vector family (74).
-const std::array<Operator, 162> kOperators = {{
+const auto kOperators = std::to_array<Operator>({
     {"MIXR", df_mixr, nullptr},
     {"THTA", df_thta, nullptr},
     {"THTE", df_thte, nullptr},
@@ -176,14 +176,41 @@ const std::array<Operator, 162> kOperators = {{
     {"DSUB", dv_dsub, nullptr},
     {"GCIR", dv_gcir, nullptr},
     {"GCWV", dv_gcwv, nullptr},
-}};
+});
+
+const auto kComputedScalars = std::to_array<ComputedScalar>({
+    {"MASS", "PRES", df_mass},
+    {"STAB", "TMPC", df_stab},
+});
+
+const auto kComputedVectors = std::to_array<ComputedVector>({
+    {"GEO", dv_geo, 0},
+    {"AGE", dv_age, 0},
+    {"THRM", dv_thrm, DG_THRM_LAYER},
+    {"ISAL", dv_isal, DG_ISAL_LAYER},
+});
+
+// Mixing ratios are stored in g/kg, PSYM in units of 100 m2/s2.
+const auto kStoredUnits = std::to_array<StoredUnit>({
+    {"MIXR", 0.001f, 1000.0f},
+    {"MIXS", 0.001f, 1000.0f},
+    {"SMXR", 0.001f, 1000.0f},
+    {"SMXS", 0.001f, 1000.0f},
+    {"PSYM", 100.0f, 0.01f},
+});
+
+template <class Row, std::size_t N>
+const Row* row_named(const std::array<Row, N>& rows, std::string_view name) {
+  const auto it = std::find_if(rows.begin(), rows.end(), [&](const Row& r) { return r.name == name; });
+  return it == rows.end() ? nullptr : &*it;
+}
 
 }  // namespace
 
-const Operator* find_operator(std::string_view name) {
-  const auto it = std::find_if(kOperators.begin(), kOperators.end(), [&](const Operator& o) { return o.name == name; });
-  return it == kOperators.end() ? nullptr : &*it;
-}
+const Operator* find_operator(std::string_view name) { return row_named(kOperators, name); }
+const ComputedScalar* computed_scalar(std::string_view name) { return row_named(kComputedScalars, name); }
+const ComputedVector* computed_vector(std::string_view name) { return row_named(kComputedVectors, name); }
+const StoredUnit* stored_unit(std::string_view name) { return row_named(kStoredUnits, name); }
 
 std::span<const Operator> operator_table() { return kOperators; }
 

@@ -1,6 +1,7 @@
 // The grid store: slot claims, nesting levels, look-ups and headers.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <new>
 
@@ -138,9 +139,7 @@ void close_level(int& iret, int n1, int n2, int n3, int n4) {
   dg_esub(none ? -1 : n1, n2, n3, n4, iret);  // -1 names no slot
 }
 
-bool is_vector_name(std::string_view name) {
-  return name == "OBS" || name == "WND" || name == "GEO" || name == "AGE" || name == "ISAL" || name == "THRM";
-}
+bool is_vector_name(std::string_view name) { return name == "OBS" || name == "WND" || computed_vector(name); }
 
 void header_of_slot(int num, std::string& time1, std::string& time2, int& level1, int& level2, int& ivcord,
                     std::string& parm) {
@@ -154,6 +153,19 @@ void header_of_slot(int num, std::string& time1, std::string& time2, int& level1
 }
 
 std::string slot_name(int num) { return dg_is_slot(num) ? _dggrid.gparmd[num - 1].str() : std::string(); }
+
+void missing_where_not_finite(std::span<float> grid) {
+  for (float& x : grid)
+    if (!std::isfinite(x)) x = RMISSD;
+}
+
+void missing_where_not_finite(int number) {
+  for (int num : {number < 100 ? number : number / 100, number < 100 ? 0 : number % 100}) {
+    if (!dg_is_slot(num)) continue;
+    const grid_t& g = _dggrid.dgg[num - 1];
+    if (g.grid) missing_where_not_finite(std::span<float>(g.grid, static_cast<std::size_t>(g.size)));
+  }
+}
 
 }  // namespace dg_detail
 
@@ -265,7 +277,8 @@ void dg_real(float value, int num, int& iret) {
     return;
   }
   const grid_t& g = _dggrid.dgg[num - 1];
-  for (int k = 0; k < g.size; ++k) g.grid[k] = value;
+  const float v = std::isfinite(value) ? value : RMISSD;
+  for (int k = 0; k < g.size; ++k) g.grid[k] = v;
 }
 
 void dg_fnds(std::string_view time1, std::string_view time2, int level1, int level2, int ivcord,

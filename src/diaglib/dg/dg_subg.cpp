@@ -12,6 +12,7 @@
 #include "common/field.h"
 #include "common/strformat.h"
 #include "diaglib/dg/dg.h"
+#include "diaglib/dg/dg_files_detail.h"
 #include "diaglib/dg/dg_igrid.h"
 #include "diaglib/dg/dg_igrid_detail.h"
 #include "diaglib/grc/grc_nav.h"
@@ -194,7 +195,7 @@ void add_margins(Work& w, int maxgrid) {
       if (a->mn > a->step) a->mn -= a->step, ++a->low;
       if (a->mx < m - a->step) a->mx += a->step, ++a->high;
     }
-    if (maxgrid == kDgNoLimit || thinned(w.x) * thinned(w.y) <= maxgrid) continue;
+    if (thinned(w.x) * thinned(w.y) <= maxgrid) continue;
     w.x = x0;
     w.y = y0;
     break;
@@ -246,7 +247,7 @@ int grid_size(Work& w, int maxgrid) {
     if (a->size < 1) return DG_BAD_AREA;
   }
   const Index points = w.x.size * w.y.size;
-  if ((maxgrid != kDgNoLimit && points > maxgrid) || points > INT_MAX) return DG_TOO_MANY_POINTS;
+  if (points > maxgrid) return DG_TOO_MANY_POINTS;
   return 0;
 }
 
@@ -309,8 +310,16 @@ void store(const Work& w, int& imll, int& jmll, int& imur, int& jmur) {
   _dggrid.idglst = 0;
 }
 
+// A reference grid no read can hold is refused before its plot area is
+// looked for among its points.
+int check_reference_size() {
+  long kx = 0, ky = 0;
+  return dg_detail::transfer_size(_dgsubg.refnav, kx, ky) ? 0 : DG_TOO_LARGE;
+}
+
 int build(Work& w, std::string_view ijskip, int maxgrid) {
   if (int ir = set_reference(w); ir != 0) return ir;
+  if (int ir = check_reference_size(); ir != 0) return ir;
   if (int ir = check_wrap(w); ir != 0) return ir;
   if (int ir = shift_columns(w); ir != 0) return ir;
   if (int ir = read_back(w); ir != 0) return ir;
@@ -338,6 +347,9 @@ void dgc_subg_(std::string_view ijskip, int maxgrid, int& imll, int& jmll, int& 
   }
   const dg_detail::SavedGridProjection previous;
   Work w;
+  // No internal grid may have more points than a slot holds, whatever
+  // the caller allows.
+  if (maxgrid == kDgNoLimit || maxgrid > kDgMaxGridPoints) maxgrid = kDgMaxGridPoints;
   iret = build(w, ijskip, maxgrid);
   if (iret != 0) {
     previous.restore();

@@ -21,6 +21,8 @@ inline constexpr int kDgNavWords = 256;
 inline constexpr int kDgHeaderWords = 128;
 inline constexpr int kDgLandSeaWords = 8136;
 inline constexpr int kDgErrLen = 60;      // characters of errst
+// The most points an internal grid may have: every slot holds this many.
+inline constexpr int kDgMaxGridPoints = 1000000;
 
 // One slot's array. `grid` is null and `size` 0 while the slot has none.
 // The store keeps a released array's memory in `spare` for the next claim

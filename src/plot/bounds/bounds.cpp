@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "plot/access/records.h"
 #include "plot/access/status.h"
@@ -27,25 +29,66 @@ void put(const Box& b, float& xl, float& yb, float& xr, float& yt) {
 bool map_defined() { return pxydef.igmode == kPlotModeMap && mxydef.mset; }
 bool graph_defined() { return pxydef.igmode == kPlotModeGraph && mxydef.gset; }
 
+// The integer part of a grid size; none below one point, and no more
+// points along an axis than a grid can be given.
+std::int64_t points_of(float size) {
+  if (!(size >= 1.0f)) return 0;
+  return size < 2147483648.0f ? static_cast<std::int64_t>(size) : std::int64_t{2147483647};
+}
+
 // The grid of the current mode: its size in points.
 bool grid_size(std::int64_t& kx, std::int64_t& ky) {
   const GxyDef& g = gxydef;
   if (map_defined() && g.mgset) {
-    kx = static_cast<std::int64_t>(g.gpxrm);
-    ky = static_cast<std::int64_t>(g.gpytm);
+    kx = points_of(g.gpxrm);
+    ky = points_of(g.gpytm);
     return true;
   }
   if (graph_defined() && g.ggset) {
-    kx = static_cast<std::int64_t>(g.gpxr);
-    ky = static_cast<std::int64_t>(g.gpyt);
+    kx = points_of(g.gpxr);
+    ky = points_of(g.gpyt);
     return true;
   }
   return false;
 }
 
-// The range of columns and rows of the visible points.
+// The points a scan tests at most. Every point of a grid of up to this
+// many is tested; a larger grid is tested on an even lattice of about this
+// many points, so that no grid size makes the scan longer.
+constexpr std::int64_t kScanPoints = std::int64_t{1} << 21;
+
+// The grid indices tested along one axis of k points: all of them, or n
+// spread evenly from the first to the last.
+std::vector<std::int64_t> lattice(std::int64_t k, std::int64_t n) {
+  std::vector<std::int64_t> at;
+  if (n >= k) {
+    for (std::int64_t i = 1; i <= k; ++i) at.push_back(i);
+    return at;
+  }
+  for (std::int64_t i = 0; i < n; ++i) at.push_back(1 + i * (k - 1) / (n - 1));
+  return at;
+}
+
+// The lattice of a kx by ky grid: as many columns against rows as the
+// grid's own shape, the two counts' product within the budget.
+struct Lattice {
+  std::vector<std::int64_t> cols, rows;
+};
+
+Lattice grid_lattice(std::int64_t kx, std::int64_t ky) {
+  if (kx * ky <= kScanPoints) return {lattice(kx, kx), lattice(ky, ky)};
+  // An axis of two points or more is tested at least at both ends.
+  const std::int64_t least_x = std::min<std::int64_t>(kx, 2), least_y = std::min<std::int64_t>(ky, 2);
+  const double wide = std::sqrt(static_cast<double>(kScanPoints) * static_cast<double>(kx) / static_cast<double>(ky));
+  std::int64_t nx = std::clamp<std::int64_t>(static_cast<std::int64_t>(wide), least_x, std::min(kx, kScanPoints / 2));
+  const std::int64_t ny = std::clamp<std::int64_t>(kScanPoints / nx, least_y, ky);
+  nx = std::clamp<std::int64_t>(kScanPoints / ny, least_x, kx);
+  return {lattice(kx, nx), lattice(ky, ny)};
+}
+
+// The range of lattice columns and rows (0-based) of the visible points.
 struct Seen {
-  std::int64_t cmin, cmax, rmin, rmax;
+  std::size_t cmin = SIZE_MAX, cmax = 0, rmin = SIZE_MAX, rmax = 0;
   bool any = false;
 };
 
@@ -61,21 +104,21 @@ GridWork& grid_work() {
   return w;
 }
 
-// Tests points first .. first + m - 1 (0-based, column fastest).
-void scan_block(std::int64_t first, std::size_t m, std::int64_t kx, Seen& s) {
+// Tests lattice points first .. first + m - 1 (0-based, column fastest).
+void scan_block(const Lattice& l, std::size_t first, std::size_t m, Seen& s) {
   GridWork& w = grid_work();
+  const std::size_t nx = l.cols.size();
   for (std::size_t i = 0; i < m; ++i) {
-    const std::int64_t k = first + static_cast<std::int64_t>(i);
-    w.x[i] = static_cast<float>(k % kx + 1);
-    w.y[i] = static_cast<float>(k / kx + 1);
+    const std::size_t k = first + i;
+    w.x[i] = static_cast<float>(l.cols[k % nx]);
+    w.y[i] = static_cast<float>(l.rows[k / nx]);
   }
   int ier = 0;
   gptvis("G", static_cast<int>(m), w.x, w.y, w.vis, ier);
   for (std::size_t i = 0; i < m; ++i) {
     if (!w.vis[i]) continue;
-    const std::int64_t k = first + static_cast<std::int64_t>(i);
-    const std::int64_t col = k % kx + 1;
-    const std::int64_t row = k / kx + 1;
+    const std::size_t col = (first + i) % nx;
+    const std::size_t row = (first + i) / nx;
     s.any = true;
     s.cmin = std::min(s.cmin, col);
     s.cmax = std::max(s.cmax, col);
@@ -121,14 +164,13 @@ void scan_grid(float& xl, float& yb, float& xr, float& yt, int& iret) {
     iret = kPlotUndefined;
     return;
   }
-  Seen s{kx, 1, ky, 1};
+  Seen s;
+  Lattice l;
   if (kx >= 1 && ky >= 1) {
-    const std::int64_t total = kx * ky;
-    for (std::int64_t first = 0; first < total; first += static_cast<std::int64_t>(kGridBlock)) {
-      const std::size_t m = static_cast<std::size_t>(
-          std::min<std::int64_t>(static_cast<std::int64_t>(kGridBlock), total - first));
-      scan_block(first, m, kx, s);
-    }
+    l = grid_lattice(kx, ky);
+    const std::size_t total = l.cols.size() * l.rows.size();
+    for (std::size_t first = 0; first < total; first += kGridBlock)
+      scan_block(l, first, std::min(kGridBlock, total - first), s);
   }
   // Only a grid with no visible point has no bounds: one seen only in its
   // first or last row or column still has them.
@@ -137,10 +179,15 @@ void scan_grid(float& xl, float& yb, float& xr, float& yt, int& iret) {
     put({0, 0, 0, 0}, xl, yb, xr, yt);
     return;
   }
-  put({static_cast<float>(std::max<std::int64_t>(1, s.cmin - 1)),
-       static_cast<float>(std::max<std::int64_t>(1, s.rmin - 1)),
-       static_cast<float>(std::min(kx, s.cmax + 1)), static_cast<float>(std::min(ky, s.rmax + 1))},
-      xl, yb, xr, yt);
+  // Widened by one lattice step, which is one point on a grid tested whole.
+  const auto below = [](const std::vector<std::int64_t>& at, std::size_t i) {
+    return static_cast<float>(at[i == 0 ? 0 : i - 1]);
+  };
+  const auto above = [](const std::vector<std::int64_t>& at, std::size_t i) {
+    return static_cast<float>(at[std::min(i + 1, at.size() - 1)]);
+  };
+  put({below(l.cols, s.cmin), below(l.rows, s.rmin), above(l.cols, s.cmax), above(l.rows, s.rmax)}, xl, yb, xr,
+      yt);
 }
 
 }  // namespace

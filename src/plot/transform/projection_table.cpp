@@ -73,7 +73,7 @@ constexpr ProjectionRecord transverse(std::string_view name, int mproj) {
           false, false, MeridianReach::kCapped, map_parallel, true};
 }
 
-const std::array<ProjectionRecord, 13> kProjections{{
+const auto kProjections = std::to_array<ProjectionRecord>({
     cylindrical("CED", 1),
     cylindrical("MER", 2),
     cylindrical("MCD", 3, MeridianReach::kPoles),
@@ -88,7 +88,7 @@ const std::array<ProjectionRecord, 13> kProjections{{
     transverse("UTM", 2),
     {"", kClassSatellite, 1, nullptr, sat_forward, sat_inverse, nullptr, false, false, MeridianReach::kCapped,
      map_parallel, true},
-}};
+});
 
 }  // namespace
 

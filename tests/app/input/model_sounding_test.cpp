@@ -332,5 +332,25 @@ TEST_F(ModelSounding, WithoutAPlotAreaTheDefaultAreaIsUsed) {
   EXPECT_EQ(p.numlev, 36);
 }
 
+// A file whose navigation claims more rows than its grids hold loads
+// nothing (not a profile of zeros), and one claiming a billion rows is
+// refused before its points are looked at.
+TEST_F(ModelSounding, AFileWhoseNavigationClaimsOtherGridsLoadsNothing) {
+  for (const int rows : {30, 1000000000}) {
+    SCOPED_TRACE(rows);
+    reset_engine();
+    test::GridFileDesc d = test::model_grid_desc(ModelGrid{});
+    d.nav.ky = rows;
+    const std::string path = td.file("claims.grd");
+    ASSERT_TRUE(test::grid_file(d).save(path));
+    const Profile p = read(path, "BTW");
+    EXPECT_EQ(p.numlev, 0);
+    if (rows > 30) {
+      EXPECT_NE(p.ier, 0) << p.out;
+    }
+    EXPECT_TRUE(all_closed());
+  }
+}
+
 }  // namespace
 }  // namespace broma

@@ -100,6 +100,23 @@ TEST_F(Eval, Expressions) {
   EXPECT_EQ(out, std::vector<float>(6, 3.0f));
 }
 
+// Fields stored in other units: a read is multiplied into the engine's
+// units, an expression named by the field back into the stored ones.
+TEST_F(Eval, StoredUnitsRoundTrip) {
+  const struct {
+    const char* name;
+    float read;
+  } units[] = {{"MIXR", 0.001f}, {"MIXS", 0.001f}, {"SMXR", 0.001f}, {"SMXS", 0.001f}, {"PSYM", 100.0f}};
+  for (const auto& u : units) {
+    SCOPED_TRACE(u.name);
+    source.add(u.name, {12.0f});
+    EXPECT_EQ(grid(u.name), 0);
+    EXPECT_NEAR(out[0], 12.0f, 1e-4f);
+    EXPECT_EQ(grid(std::string("ADD(") + u.name + ",0)"), 0);
+    EXPECT_FLOAT_EQ(out[0], 12.0f * u.read);
+  }
+}
+
 TEST_F(Eval, Failures) {
   source.add("TMPK", {280.0f});
   source.add("DWPK", {270.0f});

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <limits>
 #include <sstream>
+#include <tuple>
 
 #include "diaglib/dg/dg_reads.h"
 #include "diaglib/dg/dg_t2ig.h"
 #include "files_fixture.h"
+#include "gridlib/gr/gr_fixture.h"
 
 namespace broma {
 namespace {
@@ -16,6 +21,9 @@ using test::capture_stdout;
 using test::kCycles;
 using test::kCycleStamps;
 using test::ced_nav;
+using test::grid_file;
+using test::GridFileDesc;
+using test::GridRecord;
 
 std::vector<std::string> lines_starting(const std::string& text, const std::string& prefix) {
   std::vector<std::string> got;
@@ -331,6 +339,82 @@ TEST_F(FilesTest, StepRefusals) {
   EXPECT_EQ(ntim(), DG_STEP_OPEN);
 }
 
+// A navigation the engine cannot work on is refused at the time step,
+// before anything is adopted: file grids more than a read can hold (a
+// scan of the claimed points would take minutes), and a grid projection
+// that places no grid point on the earth.
+TEST_F(FilesTest, StepRefusesANavigationTheEngineCannotUse) {
+  test::GridNav tall = nav_a();
+  tall.ky = 1000000000;
+  test::GridNav turned = ced_nav(21, 11, 10, -130, 60, -40);
+  turned.proj = "MCD";
+  turned.a1 = 180;
+  turned.a2 = 25;
+  turned.a3 = -45;
+  test::GridNav unknown = nav_a();
+  unknown.proj = "XYZ";
+  const struct {
+    const char* what;
+    test::GridNav nav;
+    int iret;
+  } cases[] = {
+      {"a billion rows", tall, DG_TOO_LARGE},
+      {"MCD turned off the earth", turned, DG_NO_EARTH},
+      {"an unknown projection", unknown, DG_NO_EARTH},
+  };
+  const std::vector<float> good = test::nav_block(nav_a());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    reset();
+    GridFileDesc f;
+    f.nav = c.nav;
+    f.grids = grids_at("230101/0000F006", 0.0f);
+    ASSERT_TRUE(grid_file(f).save(path("bad.grd")));
+    ASSERT_EQ(nfil(path("multi.grd") + "+" + path("bad.grd")), 0);
+    ASSERT_EQ(ndtm("230101/0000F000"), 0);
+    ASSERT_EQ(ntim(), 0);
+    const auto projection = [] {
+      const test::GridProjection q = test::grid_projection();
+      return std::make_tuple(q.ir, q.name, q.kx, q.ky, q.lat1, q.lon1, q.lat2, q.lon2);
+    };
+    const auto adopted = projection();
+    // The bad file becomes the reference entry's file of the next time.
+    _nfile.irefnv = 1;
+    ASSERT_EQ(ndtm("230101/0000F006"), 0);
+    EXPECT_EQ(ntim(1), c.iret);
+    EXPECT_TRUE(std::equal(good.begin(), good.end(), _dgsubg.refnav.begin()));
+    EXPECT_EQ(std::tie(_dgfile.kxd, _dgfile.kyd, _dgfile.kxyd, _dgfile.dgset), std::make_tuple(4, 3, 12, 1));
+    EXPECT_EQ(projection(), adopted);
+    // Nor is it taken as the first reference.
+    reset();
+    ASSERT_EQ(nfil(path("bad.grd")), 0);
+    ASSERT_EQ(ndtm("230101/0000F006"), 0);
+    EXPECT_EQ(ntim(), c.iret);
+    EXPECT_EQ(_dgsubg.refnav[1], 0.0f);
+    EXPECT_EQ(_dgfile.dgset, 0);
+  }
+}
+
+// A reference grid of more points than an internal grid may have is
+// adopted (its plot area can be cut from it) but is no internal grid:
+// nothing is evaluated on it until a subgrid set-up makes one.
+TEST_F(FilesTest, AReferenceOverAMillionPointsIsNoInternalGrid) {
+  GridFileDesc f;
+  f.nav = ced_nav(1001, 1000, 10, -130, 60, -40);
+  f.grids = grids_at("230101/0000F000", 280.0f);
+  ASSERT_TRUE(grid_file(f).save(path("big.grd")));
+  ASSERT_EQ(nfil(path("big.grd")), 0);
+  ASSERT_EQ(ndtm("230101/0000F000"), 0);
+  ASSERT_EQ(ntim(), 0);
+  EXPECT_EQ(_dgsubg.refnav[4], 1001.0f);
+  EXPECT_EQ(std::tie(_dgfile.kxd, _dgfile.kyd, _dgfile.kxyd, _dgfile.dgset), std::make_tuple(0, 0, 0, 0));
+  std::vector<float> grid(12, 0.0f);
+  std::string pfunc, t1, t2, parm;
+  int igx = 0, igy = 0, l1 = 0, l2 = 0, vc = 0, iret = 0;
+  dgc_grid_(time1, "850", "PRES", "TMPK", pfunc, grid, igx, igy, t1, t2, l1, l2, vc, parm, iret);
+  EXPECT_EQ(iret, DG_NO_AREA);
+}
+
 // ---- Levels and reads ----
 
 TEST_F(FilesTest, LevelsOfAnEntry) {
@@ -419,6 +503,83 @@ TEST_F(FilesTest, ReadRefusesANavigationOfNoGrid) {
     reset_gd_state();
     _nfile.crtfnm[0] = name;
     EXPECT_EQ(read(1, "230101/0000F000", 850, "TMPK").iret, DG_NOT_FOUND) << c.kx << " " << c.ky;
+  }
+}
+
+// A record is read only when it is the grid its file's navigation
+// describes: one of fewer rows, or of as many values in another shape,
+// would come back padded or shuffled at status 0.
+TEST_F(FilesTest, ARecordOfAnotherSizeThanItsNavigationIsNotRead) {
+  const struct {
+    int navkx, navky, kx, ky;
+  } cases[] = {{4, 30, 4, 3}, {4, 3, 5, 3}, {4, 3, 3, 4}, {4, 3, 4, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.kx) + "x" + std::to_string(c.ky) + " under " + std::to_string(c.navkx) + "x" +
+                 std::to_string(c.navky));
+    reset();
+    GridFileDesc f;
+    f.nav = ced_nav(c.navkx, c.navky, 30, -100, 32, -97);
+    f.grids = grids_at("230101/0000F000", 280.0f, c.kx, c.ky);
+    ASSERT_TRUE(grid_file(f).save(path("size.grd")));
+    // The internal grid is the navigation's, so a read would be copied.
+    ASSERT_EQ(nfil(path("size.grd")), 0);
+    ASSERT_EQ(ndtm("230101/0000F000"), 0);
+    ASSERT_EQ(ntim(), 0);
+    ASSERT_EQ(_dgfile.kxyd, c.navkx * c.navky);
+    Read r;
+    r.grid.assign(static_cast<std::size_t>(c.navkx * c.navky), -1.0f);
+    dgc_nrdt_(1, "230101/0000F000", "", 850, -1, 1, "TMPK", r.grid, r.igx, r.igy, r.ighd, r.iret);
+    EXPECT_EQ(r.iret, DG_NOT_FOUND);
+  }
+}
+
+// Values that are not finite, in a file, from a constant near the float
+// limit or out of an operator or a unit factor, are missing in the result.
+TEST_F(FilesTest, ValuesThatAreNotFiniteComeOutMissing) {
+  const float big = 3.0e38f, inf = std::numeric_limits<float>::infinity();
+  GridFileDesc f;
+  f.nav = nav_a();
+  for (const auto& [parm, v] : {std::pair{"TMPK", big}, std::pair{"RELH", inf}, std::pair{"PSYM", big}}) {
+    GridRecord r;
+    r.time1 = "230101/0000F000";
+    r.level1 = 850;
+    r.parm = parm;
+    r.kx = 4;
+    r.ky = 3;
+    r.values = test::ramp(4, 3, 280.0f);
+    r.values[5] = v;
+    if (r.parm == "TMPK") r.values[6] = v;
+    f.grids.push_back(r);
+  }
+  ASSERT_TRUE(grid_file(f).save(path("big.grd")));
+  ASSERT_EQ(nfil(path("big.grd")), 0);
+  ASSERT_EQ(ndtm("230101/0000F000"), 0);
+  ASSERT_EQ(ntim(), 0);
+  const struct {
+    const char* expr;
+    std::vector<std::size_t> missing;  // the points that are missing
+  } cases[] = {
+      {"TMPK", {}},                        // as large as a float holds
+      {"RELH", {5}},                       // an infinity in the file
+      {"XSUM(TMPK)", {4, 5, 6, 7}},        // the row through two of 3e38 sums past the limit
+      {"XSUM(MUL(TMPK,0))", {}},           // what the pointwise operators already do
+      {"XSUM(1E38)", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
+      {"PSYM", {5}},                       // read in pascals: times 100
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expr);
+    std::vector<float> grid(12, 0.0f);
+    std::string pfunc, t1, t2, parm;
+    int igx = 0, igy = 0, l1 = 0, l2 = 0, vc = 0, iret = 0;
+    capture_stdout([&] {
+      dgc_grid_(time1, "850", "PRES", c.expr, pfunc, grid, igx, igy, t1, t2, l1, l2, vc, parm, iret);
+    });
+    ASSERT_EQ(iret, 0) << pfunc;
+    for (std::size_t k = 0; k < grid.size(); ++k) {
+      EXPECT_TRUE(std::isfinite(grid[k])) << k;
+      const bool missing = std::find(c.missing.begin(), c.missing.end(), k) != c.missing.end();
+      EXPECT_EQ(grid[k] == RMISSD, missing) << k << " " << grid[k];
+    }
   }
 }
 

@@ -175,17 +175,23 @@ TEST_F(SubgridSetUp, AutomaticSkipKeepsThePlotAreaNearFifteenThousandPoints) {
   }
 }
 
-// The blank-padded entry limits the grid to a million points: the whole
-// quarter-degree globe is more.
-TEST_F(SubgridSetUp, ThePaddedEntryLimitsTheGridToAMillionPoints) {
+// No internal grid has more than a million points, whatever limit the
+// caller gives: the whole quarter-degree globe is more, a half of it not.
+TEST_F(SubgridSetUp, NoEntryMakesAGridOfOverAMillionPoints) {
   adopt(test::global_quarter_degree());
   map("CED", 0, 0, 0, -90, -180, 90, 180);
+  const InternalGrid before = InternalGrid::now();
   Subgrid s;
   dg_subg_(std::string("N") + std::string(11, ' '), s.imll, s.jmll, s.imur, s.jmur, s.iret);
   EXPECT_EQ(s.iret, DG_TOO_MANY_POINTS);
-  s = subgrid("N", kDgNoLimit);
-  ASSERT_EQ(s.iret, 0);
-  EXPECT_EQ(_dgfile.kxyd, 1440 * 721);
+  for (int maxgrid : {kDgNoLimit, 2000000}) {
+    EXPECT_EQ(subgrid("N", maxgrid).iret, DG_TOO_MANY_POINTS) << maxgrid;
+    InternalGrid::now().expect_same(before);
+  }
+  map("CED", 0, 0, 0, -90, -180, 90, 0);
+  ASSERT_EQ(subgrid("N", kDgNoLimit).iret, 0);
+  EXPECT_LE(_dgfile.kxyd, kDgMaxGridPoints);
+  EXPECT_GT(_dgfile.kxyd, 721 * 720);
 }
 
 TEST_F(SubgridSetUp, UserBoundsAreAlignedToTheSkip) {

@@ -291,6 +291,32 @@ TEST_F(GridSetup, VisiblePartOfTheGrid) {
   EXPECT_EQ(b, (std::array<float, 4>{1, 1, 11, 6}));
 }
 
+// A grid of ten billion points is tested on a lattice: its bounds still
+// hold every visible point, widened by no more than two lattice steps.
+TEST_F(GridSetup, AHugeGridIsScannedOnALattice) {
+  int ir = 0;
+  gsmprj("CED", 0, 0, 0, 30.5f, -110.5f, 45.5f, -80.5f, ir);
+  ASSERT_EQ(ir, 0);
+  const int n = 100000;
+  gsgprj("CED", 0, 0, 0, n, n, 20, -130, 50, -60, ir);
+  ASSERT_EQ(ir, 0);
+  std::array<float, 4> b{};
+  gqbnd("G", b[0], b[1], b[2], b[3], ir);
+  ASSERT_EQ(ir, 0);
+  // Columns of -110.5 and -80.5, rows of 30.5 and 45.5.
+  const float per_x = (n - 1) / 70.0f, per_y = (n - 1) / 30.0f;
+  const std::array<float, 4> seen{1 + 19.5f * per_x, 1 + 10.5f * per_y, 1 + 49.5f * per_x, 1 + 25.5f * per_y};
+  const float step = 2.0f * n / 1000.0f;
+  EXPECT_LE(b[0], seen[0]);
+  EXPECT_LE(b[1], seen[1]);
+  EXPECT_GE(b[2], seen[2]);
+  EXPECT_GE(b[3], seen[3]);
+  EXPECT_GT(b[0], seen[0] - step);
+  EXPECT_GT(b[1], seen[1] - step);
+  EXPECT_LT(b[2], seen[2] + step);
+  EXPECT_LT(b[3], seen[3] + step);
+}
+
 // The bounds of one grid under one map are given again without a new scan;
 // any change of the map, its plane extent or the grid gives new ones.
 TEST_F(GridSetup, VisibleBoundsFollowEveryChange) {

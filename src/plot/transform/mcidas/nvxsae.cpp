@@ -11,7 +11,7 @@ namespace broma {
 namespace {
 
 // Dispatch order: the first equal name wins.
-constexpr std::array<NvxModule, 7> kModules{{
+constexpr auto kModules = std::to_array<NvxModule>({
     {"MCGOES  ", gosini_, gossae_, goseas_, gosopt_},
     {"MCGVAR  ", gvrini_, gvrsae_, gvreas_, gvropt_},
     {"MCRADR  ", rdrini_, rdrsae_, rdreas_, rdropt_},
@@ -19,7 +19,7 @@ constexpr std::array<NvxModule, 7> kModules{{
     {"MCMSG   ", msg_ini_, msgsae_, msgeas_, msgopt_},
     {"MCGMSX  ", gmsxini_, gmsxsae_, gmsxeas_, gmsxopt_},
     {"MCMOLL  ", mollini_, mollsae_, molleas_, mollopt_},
-}};
+});
 
 // A module's answer counts only as a finite point: a drawing never meets a
 // NaN or an infinity from a block that puts one in.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,18 @@ TEST_F(Dispatch, EachNameItsModule) {
     EXPECT_EQ(nvxsae_(10, 20, 0, a, c, d), -1) << type;
     EXPECT_EQ(nvxeas_(10, 20, 0, a, c, d), -1) << type;
   }
+}
+
+// Every navigation type has a row of its own in the dispatch table.
+TEST_F(Dispatch, SevenTypesSevenModules) {
+  std::set<NvxIniFn> inits;
+  for (const char* type : {"MCGOES  ", "MCGVAR  ", "MCRADR  ", "MCMSAT  ", "MCMSG   ", "MCGMSX  ", "MCMOLL  "}) {
+    const NvxModule* m = nvx_module(type);
+    ASSERT_NE(m, nullptr) << type;
+    EXPECT_EQ(m->type, type);
+    inits.insert(m->init);
+  }
+  EXPECT_EQ(inits.size(), 7u);
 }
 
 TEST_F(Dispatch, AnAnswerThatIsNoFinitePointIsNotNavigated) {
