@@ -10,6 +10,7 @@
 #include "app/core/snapshot.h"
 #include "app/core/thermo.h"
 #include "common/missing.h"
+#include "common/trace.h"
 
 namespace broma {
 
@@ -449,7 +450,7 @@ void remove_sndg_level(int level) {
 
 void check_data() {
   if (!have_sounding()) return;
-  std::fputs("Beginning CHECK_DATA\n", stdout);
+  trace_write("Beginning CHECK_DATA\n");
   const int pc = getParmIndex("PRES");
   const int hc = getParmIndex("HGHT");
   const int tc = getParmIndex("TEMP");
@@ -493,7 +494,7 @@ void check_data() {
     }
   }
 
-  std::fputs("Finished CHECK_DATA\n", stdout);
+  trace_write("Finished CHECK_DATA\n");
   globalsndg->nlev = numlvl;
 }
 
