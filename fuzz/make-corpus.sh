@@ -200,6 +200,7 @@ Observed RAOBs | /data/raob/current.snd | VIRDEL_OBS | /data/raob/*.snd
 Model |LATEST_FILE|VIRDEL_MDL|/tmp/*.grd
 Archive|/data/arch/x.txt|VIRDEL_ARCH
 T
+printf '\000%%s%%s%%n\nMod\303\250le|/m/x.grd|VIRDEL_MDL|\001\n|||\n' | seed virdelconf garbage
 printf '\001/data/analogs/nlist.txt\n/data/analogs/sup.txt\n' | seed virdelconf analog
 
 # Text soundings: the archive format, the two older listings, a bulletin.

@@ -24,11 +24,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   fuzz::write_file("virdelconf", in.rest());
-  FUZZ_PROMISE(readconfigfile() == CONFIG_READ);
+  const int st = readconfigfile();
+  FUZZ_PROMISE(st == CONFIG_READ || st == CONFIG_NO_TYPES);
+  FUZZ_PROMISE((st == CONFIG_NO_TYPES) == (ndatatypes == 0));
   FUZZ_PROMISE(ndatatypes >= 0 && ndatatypes <= kMaxDataTypes);
   for (int i = 0; i < ndatatypes; ++i) {
     const DataTypeConfig& d = datatype[static_cast<std::size_t>(i)];
     FUZZ_PROMISE(d.typeindex == i && d.ntimes == 0);
+    // What the chooser's menu shows is printable text.
+    for (const char c : d.label.view()) FUZZ_PROMISE(c == '\t' || (c >= 0x20 && c < 0x7f));
     FUZZ_PROMISE(d.sndtype >= VIRDEL_UNKNOWN && d.sndtype <= VIRDEL_ARCH);
     FUZZ_PROMISE(d.label.size() < 16 && d.datafile.size() < 256 && d.filepattern.size() < 256);
   }

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <system_error>
 
+#include "common/trace.h"
+
 namespace broma {
 
 namespace {
@@ -46,10 +48,7 @@ FreeLine& FreeLine::operator<<(float value) {
   return *this;
 }
 
-void FreeLine::print(std::FILE* out) const {
-  std::fputs(line_.c_str(), out);
-  std::fputc('\n', out);
-}
+void FreeLine::print() const { trace_line(line_); }
 
 void split_free_fields(std::string_view line, std::vector<std::string_view>& fields) {
   fields.clear();

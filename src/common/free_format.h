@@ -24,8 +24,8 @@ class FreeLine {
   FreeLine& operator<<(int value);
   FreeLine& operator<<(float value);
   const std::string& str() const { return line_; }
-  // Writes the line and a newline to out.
-  void print(std::FILE* out = stdout) const;
+  // Writes the line and a newline as a trace line (common/trace.h).
+  void print() const;
 
  private:
   void number(std::string_view digits);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "common/trace.h"
 #include "driver/active/xw/xw.h"
 #include "roqlib/cursor.h"
 #include "roqlib/help.h"
@@ -33,10 +34,10 @@ Widget wroq_RoqExit_create(Widget parent, std::string_view title, std::string_vi
 int wroq_RoqTrvxInit(Widget w, int mode, void (*init_func)(int status)) { return RoqTrvxInit(w, mode, init_func); }
 
 void wroq_RoqTrvxRgstr(Widget w, std::string_view name, void (*rgstr_func)()) {
-  std::fputs("wroq_RoqTrvxRgstr 1\n", stdout);
-  std::fprintf(stdout, "wroq_RoqTrvxRgstr: %.*s\n", static_cast<int>(name.size()), name.data());
+  trace_write("wroq_RoqTrvxRgstr 1\n");
+  trace_printf("wroq_RoqTrvxRgstr: %.*s\n", static_cast<int>(name.size()), name.data());
   RoqTrvxRgstr(w, name, rgstr_func);
-  std::fputs("wroq_RoqTrvxRgstr 2\n", stdout);
+  trace_write("wroq_RoqTrvxRgstr 2\n");
 }
 
 void wroq_xxflsh(int raise, int& iret) { xxflsh(raise, iret); }

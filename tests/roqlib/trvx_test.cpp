@@ -103,6 +103,7 @@ TEST_F(TrvxTest8, NoColourCellsFailsWithItsMessage) {
 }
 
 TEST_F(TrvxTest, RegisterGivesTheWindowToTheDriverAndThePackage) {
+  test::ScopedTrace tracing;  // the test reads trace lines
   write_table("cursorref.tbl", "0 normal arrow red\n");
   ASSERT_EQ(RoqTrvxInit(area, 1, nullptr), ROQ_TRVX_OK);
   const std::string name = "a_window_name_of_more_than_19";

@@ -15,6 +15,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "common/trace.h"
+
 namespace broma::test {
 
 std::string data_path(const std::string& rel) {
@@ -125,6 +127,9 @@ ScopedEnv::~ScopedEnv() {
   else
     unsetenv(name_.c_str());
 }
+
+ScopedTrace::ScopedTrace() { set_trace(true); }
+ScopedTrace::~ScopedTrace() { reset_trace_state(); }
 
 ScopedCwd::ScopedCwd(const std::string& dir) : old_(std::filesystem::current_path().string()) {
   std::filesystem::current_path(dir);

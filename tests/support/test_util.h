@@ -63,6 +63,15 @@ class ScopedEnv {
   std::optional<std::string> old_;
 };
 
+// Trace lines printed for one scope (the tests that read them).
+class ScopedTrace {
+ public:
+  ScopedTrace();
+  ~ScopedTrace();
+  ScopedTrace(const ScopedTrace&) = delete;
+  ScopedTrace& operator=(const ScopedTrace&) = delete;
+};
+
 // Changes the working directory for one scope.
 class ScopedCwd {
  public:

@@ -13,6 +13,7 @@
 #include "app/core/snapshot.h"
 #include "app/core/thermo.h"
 #include "common/missing.h"
+#include "common/trace.h"
 
 namespace broma {
 
@@ -452,7 +453,7 @@ void remove_sndg_level(int level) {
 
 void check_data() {
   if (!have_sounding()) return;
-  std::fputs("Beginning CHECK_DATA\n", stdout);
+  trace_write("Beginning CHECK_DATA\n");
   const int pc = getParmIndex("PRES");
   const int hc = getParmIndex("HGHT");
   const int tc = getParmIndex("TEMP");
@@ -496,7 +497,7 @@ void check_data() {
     }
   }
 
-  std::fputs("Finished CHECK_DATA\n", stdout);
+  trace_write("Finished CHECK_DATA\n");
   globalsndg->nlev = numlvl;
 }
 

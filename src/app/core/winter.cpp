@@ -11,6 +11,7 @@
 #include "app/core/sounding.h"
 #include "app/core/thermo.h"
 #include "common/missing.h"
+#include "common/trace.h"
 
 namespace broma {
 
@@ -107,7 +108,7 @@ void posneg(float& pos, float& neg, float& top, float& bot, Profile kind) {
       else
         negative += e;
       total += e;
-      std::printf("%4.0f - %4.0f E=%6.0f TOT=%6.0f Top=%6.0f Bot=%6.0f\n", pprev, p, e, total, warm_top, warm_bot);
+      trace_printf("%4.0f - %4.0f E=%6.0f TOT=%6.0f Top=%6.0f Bot=%6.0f\n", pprev, p, e, total, warm_top, warm_bot);
     }
     pprev = p;
     zprev = z;
@@ -119,10 +120,10 @@ void posneg(float& pos, float& neg, float& top, float& bot, Profile kind) {
     neg = negative;
     top = warm_top;
     bot = warm_bot;
-    std::printf("Tot= %.0f J/kg   Pos= %.0f J/kg   Neg= %.0f J/kg\n", total, positive, negative);
-    std::printf("Top= %.0f        Bot= %.0f\n", warm_top, warm_bot);
+    trace_printf("Tot= %.0f J/kg   Pos= %.0f J/kg   Neg= %.0f J/kg\n", total, positive, negative);
+    trace_printf("Top= %.0f        Bot= %.0f\n", warm_top, warm_bot);
   } else {
-    std::fputs("Warm/Cold Layers not found.\n", stdout);
+    trace_write("Warm/Cold Layers not found.\n");
   }
 }
 
@@ -213,8 +214,8 @@ const char* best_guess(BestGuessInput in) {
 void thick_(float ht_1000_, float ht_850_, float ht_700_, int& wxts, int& wxtr, int& wxtz) {
   const float t8501000 = ht_850_ - ht_1000_;
   const float t700850 = ht_700_ - ht_850_;
-  std::printf(" 850-1000 %.1f\n", t8501000);
-  std::printf(" 700-850 %.1f\n", t700850);
+  trace_printf(" 850-1000 %.1f\n", t8501000);
+  trace_printf(" 700-850 %.1f\n", t700850);
   wxts = wxtr = wxtz = 0;
   if (t8501000 > 1300.0f)
     wxtr = 1;
@@ -256,6 +257,6 @@ float ptype1(void) {
   }
   // No type is decided from the tables yet.
   const int iwx = IMISSD;
-  std::printf("IWX = %d\n", iwx);
+  trace_printf("IWX = %d\n", iwx);
   return static_cast<float>(iwx);
 }

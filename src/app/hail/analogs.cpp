@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "app/hail/fortran_format.h"
@@ -62,6 +64,15 @@ bool parse_supercell(const std::vector<std::string_view>& f, SupercellRecord& r)
   return true;
 }
 
+// The search's own line is a trace and comes with every redraw: the user
+// hears of a list that cannot be opened once, on standard error.
+void tell_unopened(std::string_view name) {
+  static std::set<std::string, std::less<>> told;
+  if (told.count(name)) return;
+  told.emplace(name);
+  std::fprintf(stderr, "Analog list file \"%.*s\" cannot be opened\n", static_cast<int>(name.size()), name.data());
+}
+
 // Reads the list's records after its header line: 0, -1 when the file does
 // not open, -2 once the table is full (records beyond it are not read).
 template <class Record, class Parse>
@@ -70,7 +81,10 @@ int read_list(std::string_view fname, std::vector<Record>& records, Parse parse)
   std::string_view name = fname.substr(0, kNameField);
   name = fsig(name.substr(0, name.find('\0')));
   StdioFile f(std::fopen(std::string(name).c_str(), "r"));
-  if (!f) return -1;
+  if (!f) {
+    tell_unopened(name);
+    return -1;
+  }
   std::string line;
   if (!read_record(f.get(), line)) return 0;  // not even a header
   std::vector<std::string_view> fields;

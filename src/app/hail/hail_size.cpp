@@ -14,6 +14,7 @@
 #include "app/core/thermo.h"
 #include "app/hail/hail_math.h"
 #include "common/missing.h"
+#include "common/trace.h"
 
 namespace broma {
 
@@ -32,7 +33,7 @@ constexpr float kLayer = 100.0f;  // m
 float hailspeed(float d, float p, float /*thm*/) {
   if (!qc(d) || !qc(p) || d < 0.0f || p <= 0.0f) return RMISSD;
   const float rho = 100.0f * p / (kRd * 263.15f);
-  std::printf("Air density= %.2f\n", rho);
+  trace_printf("Air density= %.2f\n", rho);
   return fsqrt(17650.799f * d / (3.0f * rho * kDrag * 100.0f));
 }
 
@@ -103,7 +104,7 @@ float hailreduction(float d, float& out) {
     // Melted before the ground: nothing is left to fall on.
     const bool gone = !(dd > 0.0f) || !(static_cast<float>(rd - dr) > 0.0f);
     if (gone) dd = 0.0f;
-    std::printf("%.0fmb   %.0f m/s.  %.3f cm   %.1f cm\n", ptop, v, dr, dd);
+    trace_printf("%.0fmb   %.0f m/s.  %.3f cm   %.1f cm\n", ptop, v, dr, dd);
     if (gone) break;
 
     ztop = zbot;
@@ -117,7 +118,7 @@ float hailreduction(float d, float& out) {
 float pinomoore() {
   float da = RMISSD;
   hailgrowth(da);
-  std::printf("Initial Hail Diameter (aloft)  = %.1f cm.\n", da);
+  trace_printf("Initial Hail Diameter (aloft)  = %.1f cm.\n", da);
   float out = RMISSD;
   return hailreduction(da, out);
 }

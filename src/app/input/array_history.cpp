@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <new>
 
+#include "common/trace.h"
+
 namespace broma {
 
 std::vector<std::unique_ptr<HistoryItem>> history;
@@ -40,7 +42,7 @@ int addHistoryItem(std::unique_ptr<HistoryItem> item) {
   for (int i = nitems; i > 0; --i) history[slot(i)] = std::move(history[slot(i - 1)]);
   history[0] = std::move(item);
   ++nitems;
-  std::printf("addHistoryItem: I am now holding %d (max=%d) items\n", nitems, maxitems);
+  trace_printf("addHistoryItem: I am now holding %d (max=%d) items\n", nitems, maxitems);
   return 0;
 }
 

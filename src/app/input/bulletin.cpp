@@ -16,6 +16,7 @@
 #include "app/state/raob_title.h"
 #include "common/missing.h"
 #include "common/strformat.h"
+#include "common/trace.h"
 #include "common/workdir.h"
 #include "zavlib/lc/lc.h"
 
@@ -111,7 +112,7 @@ bool wind_at_standard_level(float pres) { return lvltop > 0 && !missing(pres) &&
 
 void print_level(int n, const DecodedLevel& l) {
   if (verbose != 1) return;
-  std::printf("%3d  %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f \n", n, l.pres, l.hght, l.temp, l.dwpt, l.drct, l.sped);
+  trace_printf("%3d  %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f \n", n, l.pres, l.hght, l.temp, l.dwpt, l.drct, l.sped);
 }
 
 void append(const DecodedLevel& l) {
@@ -145,7 +146,7 @@ short read_part(const std::string& path, std::string_view id) {
     if (line.size() <= 4) section = 0;
     if (contains(line, id)) ++section;
     if (section != 1) continue;
-    std::printf(" %s", line.c_str());
+    trace_printf(" %s", line.c_str());
     append_groups(line);
   }
   return numttxx == 0 ? BULLETIN_FAILED : BULLETIN_OK;
@@ -238,7 +239,7 @@ short read_ppbb(const std::string& path) {
   const short rc = read_part(path, "PPBB ");
   const std::string g[4] = {std::string(group(0)), std::string(group(1)), std::string(group(2)),
                             std::string(group(3))};
-  std::printf("\n -> %s %s %s %s \n", g[0].c_str(), g[1].c_str(), g[2].c_str(), g[3].c_str());
+  trace_printf("\n -> %s %s %s %s \n", g[0].c_str(), g[1].c_str(), g[2].c_str(), g[3].c_str());
   return rc;
 }
 
@@ -316,7 +317,7 @@ short decode_ttaa() {
   get_sfc_elev(wmo_id);
   day_hour(group(2), wmo_day, wmo_hour);
   lvltop = top_wind_level(group(2));
-  std::printf("Stn=%s   Day=%d   Hour=%d   Top=%d\n", std::string(group(0)).c_str(), wmo_day, wmo_hour, lvltop);
+  trace_printf("Stn=%s   Day=%d   Hour=%d   Top=%d\n", std::string(group(0)).c_str(), wmo_day, wmo_hour, lvltop);
   for (int pos = 4; pos < numttxx && !section_end(group(pos));) {
     DecodedLevel l;
     short used = 1;
@@ -331,7 +332,7 @@ short decode_ttaa() {
 short decode_ttbb() {
   short day = 0, hour = 0;
   day_hour(group(2), day, hour);
-  std::printf("Stn=%s   Day=%d   Hour=%d\n", std::string(group(0)).c_str(), day, hour);
+  trace_printf("Stn=%s   Day=%d   Hour=%d\n", std::string(group(0)).c_str(), day, hour);
   if (day != wmo_day || hour != wmo_hour) return BULLETIN_FAILED;
   // The winds of a 21212 section come with PPBB.
   for (int pos = 4; pos < numttxx && !section_end(group(pos)) && group(pos) != "21212"; pos += 2) {
@@ -346,7 +347,7 @@ short decode_ttbb() {
 short decode_ppbb() {
   short day = 0, hour = 0;
   day_hour(group(1), day, hour);
-  std::printf("Stn=%s   Day=%d   Hour=%d\n", std::string(group(2)).c_str(), day, hour);
+  trace_printf("Stn=%s   Day=%d   Hour=%d\n", std::string(group(2)).c_str(), day, hour);
   if (day != wmo_day || hour != wmo_hour) return BULLETIN_FAILED;
   for (int pos = 3; pos < numttxx;) {
     const std::string_view g = group(pos);
@@ -453,7 +454,7 @@ void uasort() {
     m.sped = find_wspd(m.pres);
     remove_lvl(m.pres);
     merged.push_back(m);
-    if (verbose == 1) std::printf("%8.2f %8.2f %8.2f\n", m.pres, m.hght, m.temp);
+    if (verbose == 1) trace_printf("%8.2f %8.2f %8.2f\n", m.pres, m.hght, m.temp);
   }
   swap_arrays();
   for (std::size_t i = 0; i < ualevels.size(); ++i) print_level(static_cast<int>(i), ualevels[i]);
@@ -470,7 +471,7 @@ bool location_elevation(std::FILE* f, long station) {
   while (read_text_line(f, line)) {
     const std::optional<StationLine> s = station_line(line);
     if (!s || s->number != station || !s->elev) continue;
-    std::printf("STATION: %ld  %s  ELEV=%d\n", station, s->id.c_str(), *s->elev);
+    trace_printf("STATION: %ld  %s  ELEV=%d\n", station, s->id.c_str(), *s->elev);
     sfcelev = static_cast<float>(*s->elev);
     return true;
   }
@@ -483,7 +484,7 @@ bool table_elevation(long station) {
   for (const char* table : kStationTables) {
     LcStation s;
     if (lc_station(table, std::to_string(station), s) != LC_OK || ermiss(s.elev)) continue;
-    std::printf("STATION: %ld  %s  ELEV=%.0f (%s)\n", station, s.id.c_str(), s.elev, table);
+    trace_printf("STATION: %ld  %s  ELEV=%.0f (%s)\n", station, s.id.c_str(), s.elev, table);
     sfcelev = s.elev;
     return true;
   }
@@ -500,16 +501,16 @@ float get_sfc_elev(long station) {
   if (table_elevation(station)) return sfcelev;
   sfcelev_assumed = true;
   if (!f)
-    std::puts("\aLOCATION.DAT file not found...assuming a 300m station elevation");
+    trace_line("\aLOCATION.DAT file not found...assuming a 300m station elevation");
   else
-    std::printf("\aSTATION: %ld  not found in LOCATION.DAT file...assuming 300m Elevation\n", station);
+    trace_printf("\aSTATION: %ld  not found in LOCATION.DAT file...assuming 300m Elevation\n", station);
   return sfcelev;
 }
 
 std::string get_stn_name(std::string_view text) {
   CflFile f = open_text("LOCATION.DAT");
   if (!f) {
-    std::puts("LOCATION.DAT file not found");
+    trace_line("LOCATION.DAT file not found");
     return std::string(text);
   }
   std::string line;
@@ -517,14 +518,14 @@ std::string get_stn_name(std::string_view text) {
     const std::optional<StationLine> s = station_line(line);
     if (!s || s->id.empty() || !contains(text, s->id)) continue;
     if (s->name.empty()) break;
-    std::printf("STATION: %ld  %s\n", s->number, s->name.c_str());
+    trace_printf("STATION: %ld  %s\n", s->number, s->name.c_str());
     return s->name;
   }
   return std::string(text);
 }
 
 std::string get_title(std::string_view path) {
-  std::printf("Extracting Sounding Identity from %s\n", std::string(path).c_str());
+  trace_printf("Extracting Sounding Identity from %s\n", std::string(path).c_str());
   const std::size_t slash = path.rfind('/');
   const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
   std::string own;
@@ -553,29 +554,29 @@ short write_file() {
 }
 
 short decode_sounding(const std::string& path) {
-  std::printf("Decoding Input File:  %s\n", path.c_str());
+  trace_printf("Decoding Input File:  %s\n", path.c_str());
   if (!open_text(path)) return BULLETIN_FAILED;
   ualevels.clear();
   const std::string title = get_title(path);
 
-  std::puts("Reading/Decoding TTAA (Mandatory Level) Data");
+  trace_line("Reading/Decoding TTAA (Mandatory Level) Data");
   if (read_ttaa(path) != BULLETIN_OK) return BULLETIN_FAILED;
   decode_ttaa();
 
-  std::puts("Reading/Decoding TTBB (Significant Level) Data");
+  trace_line("Reading/Decoding TTBB (Significant Level) Data");
   short rc = read_ttbb(path);
-  std::printf("\nflag 3 %d \n", rc);
+  trace_printf("\nflag 3 %d \n", rc);
   if (rc != BULLETIN_OK) return BULLETIN_FAILED;
   rc = decode_ttbb();
-  std::printf("\nflag 4 %d \n", rc);
+  trace_printf("\nflag 4 %d \n", rc);
   if (rc != BULLETIN_OK) return BULLETIN_FAILED;
 
-  std::puts("Reading/Decoding PPBB (Wind Level) Data");
+  trace_line("Reading/Decoding PPBB (Wind Level) Data");
   rc = read_ppbb(path);
-  std::printf("\nflag 1 %d \n", rc);
-  if (rc == BULLETIN_OK) std::printf("\nflag 2 %d \n", decode_ppbb());
+  trace_printf("\nflag 1 %d \n", rc);
+  if (rc == BULLETIN_OK) trace_printf("\nflag 2 %d \n", decode_ppbb());
 
-  std::puts("Weeding/Sorting Data Array Into Ascending Order");
+  trace_line("Weeding/Sorting Data Array Into Ascending Order");
   uasort();
   std::vector<TextRow> rows;
   for (const DecodedLevel& l : ualevels) {
@@ -587,7 +588,7 @@ short decode_sounding(const std::string& path) {
   if (!install_text_sounding(rows, true)) return BULLETIN_FAILED;
   raobtitle = shown_text(title);
 
-  std::puts("Writing File DECDDROB to Disk");
+  trace_line("Writing File DECDDROB to Disk");
   write_file();
   return BULLETIN_OK;
 }

@@ -28,6 +28,9 @@ DataTypeConfig* curdatatype_ptr = nullptr;
 
 namespace {
 
+// Name, data file, type, pattern.
+constexpr std::size_t kConfigFields = 4;
+
 const std::string kDefaultInstallPath = "/MORLIX/mxscrpts/resource/virdelconf";
 std::string install_path = kDefaultInstallPath;
 
@@ -58,10 +61,25 @@ std::vector<std::string_view> split_fields(std::string_view line) {
   }
 }
 
-bool no_field(const std::vector<std::string_view>& f) {
-  for (std::size_t i = 0; i < f.size(); ++i)
-    if (!(i == 0 ? trim_trailing(f[i]) : first_word(f[i])).empty()) return false;
+bool blank(std::string_view line) { return trim_trailing(line).empty(); }
+
+// Printable ASCII and tabs only: anything else is a binary file or a
+// mistyped one, and would reach the chooser's menu as mojibake.
+bool printable(std::string_view line) {
+  for (const char c : line) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c != '\t' && (u < 0x20 || u > 0x7e)) return false;
+  }
   return true;
+}
+
+// Why a line is no data type, or null when it is one: a name and three
+// more fields (data file, type, pattern; these may be empty), printable
+// throughout.
+const char* refusal(std::string_view line, const std::vector<std::string_view>& f) {
+  if (!printable(line)) return "it holds non-printing characters";
+  if (f.size() < kConfigFields || trim_trailing(f[0]).empty()) return "not NAME|DATAFILE|TYPE|PATTERN";
+  return nullptr;
 }
 
 int symbol_code(std::string_view word) {
@@ -97,8 +115,11 @@ void fill_record(DataTypeConfig& rec, const std::vector<std::string_view>& f, in
   rec.typeindex = number;
 }
 
-CflFile open_config() {
-  if (CflFile f = open_text("virdelconf")) return f;
+// The file read and its name for the messages.
+CflFile open_config(std::string& name) {
+  name = "virdelconf";
+  if (CflFile f = open_text(name)) return f;
+  name = install_path;
   return open_text(install_path);
 }
 
@@ -117,19 +138,27 @@ struct GlobList {
 int readconfigfile() {
   ndatatypes = 0;
   for (DataTypeConfig& rec : datatype) rec = DataTypeConfig{};
-  CflFile f = open_config();
+  std::string name;
+  CflFile f = open_config(name);
   if (!f) {
     std::fputs("Could not read either a local or global config file.\n", stderr);
     return CONFIG_NOT_FOUND;
   }
   std::string line;
-  while (ndatatypes < kMaxDataTypes && read_text_line(f.get(), line)) {
+  for (int number = 1; ndatatypes < kMaxDataTypes && read_text_line(f.get(), line); ++number) {
     line = without_line_end(std::move(line));
-    if (line.empty() || line[0] == '#') continue;
+    if (blank(line) || line[0] == '#') continue;
     const std::vector<std::string_view> fields = split_fields(line);
-    if (no_field(fields)) continue;
+    if (const char* why = refusal(line, fields)) {
+      std::fprintf(stderr, "%s:%d: skipped, %s\n", name.c_str(), number, why);
+      continue;
+    }
     fill_record(datatype[static_cast<std::size_t>(ndatatypes)], fields, ndatatypes);
     ++ndatatypes;
+  }
+  if (ndatatypes == 0) {
+    std::fprintf(stderr, "%s: no data type line\n", name.c_str());
+    return CONFIG_NO_TYPES;
   }
   return CONFIG_READ;
 }

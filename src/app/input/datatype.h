@@ -6,7 +6,10 @@
 // "virdelconf" is looked for in the working directory, then at the
 // installation path (virdelconf_install_path, "/MORLIX/mxscrpts/resource/
 // virdelconf" unless set). A line: name | data file or LATEST_FILE | type
-// symbol | file pattern; "#" starts a comment line.
+// symbol | file pattern; "#" starts a comment line. Other lines without
+// a name and the three fields after it (which may be empty), or with
+// characters other than printable ASCII and tabs, are skipped with a
+// message naming the file and line.
 #include <array>
 #include <optional>
 #include <string>
@@ -57,9 +60,11 @@ extern DataTypeConfig* curdatatype_ptr;  // null until one is chosen
 // Status of readconfigfile.
 inline constexpr int CONFIG_READ = 0;
 inline constexpr int CONFIG_NOT_FOUND = 1;
+inline constexpr int CONFIG_NO_TYPES = 2;  // the file holds no data type line
 
 // Fills datatype and ndatatypes; CONFIG_NOT_FOUND (with its message) when
-// neither file opens.
+// neither file opens, CONFIG_NO_TYPES (with its message) when the file
+// read holds no valid data type line. The program stops on either.
 int readconfigfile();
 
 // Makes datatype[index] current when 0 <= index <= ndatatypes and index <

@@ -18,6 +18,7 @@
 #include "common/field.h"
 #include "common/free_format.h"
 #include "common/missing.h"
+#include "common/trace.h"
 #include "prmcnvlib/pc/pc.h"
 #include "snlib/sn.h"
 #include "zavlib/st/st.h"
@@ -176,8 +177,8 @@ void each_cell(Sounding& rec, int col, Fn fn) {
 void model_surface(Sounding& rec, const Reading& rd) {
   const int s = sfc();
   const int pres = getParmIndex("PRES");
-  std::printf("GRID SFC = %.1f %.1fC\n", sndg_value(s, pres), sndg_value(s, getParmIndex("TEMP")));
-  std::printf("MDL  SFC = %.1f %.1fC\n", rd.psfc, rd.sfct);
+  trace_printf("GRID SFC = %.1f %.1fC\n", sndg_value(s, pres), sndg_value(s, getParmIndex("TEMP")));
+  trace_printf("MDL  SFC = %.1f %.1fC\n", rd.psfc, rd.sfct);
   if (s < 0) return;
   const std::pair<const char*, float> surface[] = {{"PRES", rd.psfc}, {"HGHT", rd.sfch}, {"TEMP", rd.sfct},
                                                    {"DWPT", rd.sfctd}, {"DRCT", rd.sdir}, {"SPED", rd.sspd}};

@@ -410,17 +410,22 @@ void get_mdl_stns_(int& maxstn, std::span<std::string> stn_list, std::span<float
     stn_list[i] = field(fsig(stid[i]), kMdlStationChars);
 }
 
-void get_mdl_times_(std::string_view snfile, std::span<std::string> time_list, int& ntimf) {
+int mdl_times(std::string_view snfile, std::span<std::string> time_list, int& ntimf) {
   ntimf = 0;
   int iacss = 0, mxgrd = 0, iret = 0;
   std::vector<float> anl(128), nav(256);
   gd_open_(snfile, false, static_cast<int>(anl.size()), static_cast<int>(nav.size()), iacss, anl, nav, mxgrd,
            iret);
-  if (iret != 0) return;
+  if (iret != 0) return iret;
   const Closing<gd_clos_> file(iacss);
   int n = 0;
   gd_gtim_(iacss, kMdlMaxTimes, time_list, n, iret);
   if (iret == 0) ntimf = std::clamp(n, 0, std::min(kMdlMaxTimes, static_cast<int>(time_list.size())));
+  return iret;
+}
+
+void get_mdl_times_(std::string_view snfile, std::span<std::string> time_list, int& ntimf) {
+  mdl_times(snfile, time_list, ntimf);
 }
 
 }  // namespace broma

@@ -67,6 +67,9 @@ void gdpgts_(int iflno, std::span<const std::string> time, int ivcord, float rgx
 // table "sfstns.tbl" (maxstn capped at 2000 and written back; identifiers
 // in fields of 18, with their latitudes and longitudes).
 void get_mdl_times_(std::string_view snfile, std::span<std::string> time_list, int& ntimf);
+// The same list with the grid file's status (group "GD"): 0, or why the
+// file gave no times (not a grid file, cannot be opened, ...).
+int mdl_times(std::string_view snfile, std::span<std::string> time_list, int& ntimf);
 void get_mdl_stns_(int& maxstn, std::span<std::string> stn_list, std::span<float> sta_lat,
                    std::span<float> sta_lon, int& nstn);
 

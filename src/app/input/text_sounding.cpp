@@ -18,6 +18,7 @@
 #include "app/state/raob_title.h"
 #include "common/missing.h"
 #include "common/strformat.h"
+#include "common/trace.h"
 #include "common/workdir.h"
 
 namespace broma {
@@ -28,7 +29,7 @@ namespace {
 
 bool contains(std::string_view line, std::string_view what) { return line.find(what) != std::string_view::npos; }
 
-void out(const std::string& s, std::FILE* f = stdout) { std::fputs(s.c_str(), f); }
+void out(const std::string& s, std::FILE* f) { std::fputs(s.c_str(), f); }
 
 // The title as one line: a title read back from a file keeps its line end,
 // which would otherwise shift every line after it.
@@ -130,7 +131,7 @@ ArchiveRead read_archive(std::FILE* f) {
       title_next = false;
       r.have_title = true;
       r.title = shown_text(line).substr(0, kTitleChars);
-      std::printf("Got Herex: %s\n", r.title.c_str());
+      trace_printf("Got Herex: %s\n", r.title.c_str());
       continue;
     }
     if (!r.have_title && contains(line, "%TITLE%")) {
@@ -148,11 +149,11 @@ ArchiveRead read_archive(std::FILE* f) {
       continue;
     }
     if (r.rows.size() >= kTextRows) continue;
-    out("Before---> " + line);
+    trace_write("Before---> " + line);
     TextRow row;
     if (!read_numbers(line, row, ',')) continue;  // not a row: passed over
     r.rows.push_back(row);
-    std::printf("After ---> %7.1f, %7.1f\n", row[1], row[2]);
+    trace_printf("After ---> %7.1f, %7.1f\n", row[1], row[2]);
   }
   return r;
 }
@@ -226,19 +227,19 @@ short get_sndg() {
   while (read_text_line(f.get(), line))
     for (int m = 0; m < kMarkers; ++m) seen[m] = seen[m] || contains(line, kMarkerText[m]);
   f.reset();
-  std::printf("%d   %d   %d   %d   %d\n", seen[kTitle], seen[kRaw], seen[kWetbulb], seen[kRawWord], seen[kSmoothed]);
+  trace_printf("%d   %d   %d   %d   %d\n", seen[kTitle], seen[kRaw], seen[kWetbulb], seen[kRawWord], seen[kSmoothed]);
 
   if (seen[kTitle] && seen[kRaw]) return read_sndg1();
   if (seen[kWetbulb] && seen[kRawWord] && seen[kSmoothed]) return read_sndg3("RAW");
   if (seen[kWetbulb] && seen[kSmoothed]) return read_sndg3("SMOOTHED");
   if (seen[kTtaa] && seen[kTtbb]) return decode_sounding(config.sndgfile.str());
   if (seen[kListing]) return read_sndg2();
-  std::puts("Unknown sounding file format.  Read aborted.");
+  trace_line("Unknown sounding file format.  Read aborted.");
   return TEXT_UNREADABLE;
 }
 
 short read_sndg1() {
-  std::puts("[READ_SNDG1] - Starting");
+  trace_line("[READ_SNDG1] - Starting");
   CflFile f = open_text(config.sndgfile.str());
   if (!f) return TEXT_UNREADABLE;
   const ArchiveRead r = read_archive(f.get());
@@ -252,18 +253,18 @@ short read_sndg2() {
   CflFile f = open_text(config.sndgfile.str());
   if (!f) return TEXT_UNREADABLE;
   const std::string title = shown_text(config.sndgfile.view()).substr(0, kTitleChars);
-  std::puts("[SNDG2] Reading sounding");
+  trace_line("[SNDG2] Reading sounding");
   std::string line;
   std::vector<TextRow> rows;
   read_text_line(f.get(), line);  // any first line
   for (TextRow row; read_text_line(f.get(), line) && read_numbers(line, row, ' ');) {
     if (rows.size() >= kTextRows) continue;
-    std::printf("#%d   %.0f   %.0f   %.1f   %.1f    %.0f   %.0f\n", static_cast<int>(rows.size()), row[0], row[1],
-                row[2], row[3], row[4], row[5]);
+    trace_printf("#%d   %.0f   %.0f   %.1f   %.1f    %.0f   %.0f\n", static_cast<int>(rows.size()), row[0], row[1],
+                 row[2], row[3], row[4], row[5]);
     rows.push_back(row);
   }
   f.reset();
-  std::puts("[SNDG2] Finished reading sounding");
+  trace_line("[SNDG2] Finished reading sounding");
   if (!install_text_sounding(rows, false)) return TEXT_UNREADABLE;
   raobtitle = title;
   return TEXT_OK;
@@ -283,7 +284,7 @@ short read_sndg3(std::string_view section) {
       storm_next = false;
       if (read_numbers(line, storm, ',')) {
         have_storm = true;
-        std::printf("Storm Motion = %3.0f/%3.0f\n", storm[0], storm[1]);
+        trace_printf("Storm Motion = %3.0f/%3.0f\n", storm[0], storm[1]);
       }
       continue;
     }
@@ -343,9 +344,9 @@ int read_config() {
   value(config.sndgfile);
   value(config.printer_type);
   value(config.printer_port);
-  std::printf("Default Sounding Data File:  %s\n", config.sndgfile.c_str());
-  std::printf("Default Printer Type:  %s\n", config.printer_type.c_str());
-  std::printf("Default Printer Port:  %s\n", config.printer_port.c_str());
+  trace_printf("Default Sounding Data File:  %s\n", config.sndgfile.c_str());
+  trace_printf("Default Printer Type:  %s\n", config.printer_type.c_str());
+  trace_printf("Default Printer Port:  %s\n", config.printer_port.c_str());
   return 0;
 }
 

@@ -13,6 +13,7 @@
 #include "app/hail/analogs.h"
 #include "app/input/analog_lists.h"
 #include "app/pages/panel_draw.h"
+#include "common/trace.h"
 
 namespace broma {
 
@@ -75,13 +76,13 @@ AnalogSearchResult run_hail_search(const HailSearchInputs& in) {
   sars_(in.mumr, in.mucape, in.t500, in.lr, in.shr6, in.shr9, in.shr3, 0.0f, in.srh, r.close, r.total, r.percent,
         r.mean_size, r.intermediate, l.names, l.values, sars_filename.view(), iret);
   keep_matches(r, l);
-  std::printf("%d High Quality HAIL Matches were found.\n", r.close);
+  trace_printf("%d High Quality HAIL Matches were found.\n", r.close);
   for (int i = 0; i < r.kept(); ++i) {
     const auto k = static_cast<std::size_t>(i);
-    std::printf("HAIL match = %s  %.2f\n", r.names[k].c_str(), r.values[k]);
+    trace_printf("HAIL match = %s  %.2f\n", r.names[k].c_str(), r.values[k]);
   }
-  std::printf("%.0f Total matches were found.\n", r.total);
-  std::printf("%.0f Percent were SIG HAIL.\n", r.percent);
+  trace_printf("%.0f Total matches were found.\n", r.total);
+  trace_printf("%.0f Percent were SIG HAIL.\n", r.percent);
   return r;
 }
 
@@ -93,13 +94,13 @@ AnalogSearchResult run_supercell_search(const SupercellSearchInputs& in) {
   spvirdel_(in.mlcape, in.mllcl, in.t500, in.lr, in.shr6, in.srh1, r.close, r.total, r.percent, l.names, l.values,
             sup_filename.view(), in.shr3, in.shr9, in.srh3, iret);
   keep_matches(r, l);
-  std::printf("%d High Quality SUPERCELL Matches were found.\n", r.close);
+  trace_printf("%d High Quality SUPERCELL Matches were found.\n", r.close);
   for (int i = 0; i < r.kept(); ++i) {
     const auto k = static_cast<std::size_t>(i);
-    std::printf("SUPERCELL match = %s %.0f\n", r.names[k].c_str(), r.values[k]);
+    trace_printf("SUPERCELL match = %s %.0f\n", r.names[k].c_str(), r.values[k]);
   }
-  std::printf("%.0f Total matches were found.\n", r.total);
-  std::printf("%.0f Percent were TOR.\n", r.percent);
+  trace_printf("%.0f Total matches were found.\n", r.total);
+  trace_printf("%.0f Percent were TOR.\n", r.percent);
   return r;
 }
 

@@ -36,6 +36,7 @@
 #include "app/render/slinky.h"
 #include "app/state/display_state.h"
 #include "common/strformat.h"
+#include "common/trace.h"
 
 namespace broma {
 
@@ -210,21 +211,21 @@ void lapse_rates(const PageOneValues& v, int x, int y0) {
 }
 
 void trace_indices() {
-  std::printf("******** page one: indices ********");
+  trace_printf("******** page one: indices ********");
   const float t850 = i_temp(850.0f, 0), td850 = i_dwpt(850.0f, 0), t500 = i_temp(500.0f, 0);
   const float lifted500 = (qc(t850) && qc(td850)) ? lifted(850.0f, t850, td850, 500.0f) : RMISSD;
-  std::printf("\n showalter index = %0.1f", diff(t500, lifted500));
+  trace_printf("\n showalter index = %0.1f", diff(t500, lifted500));
   float v = RMISSD;
   sweat_index(v);
-  std::printf("\n sweat index = %0.1f", v);
+  trace_printf("\n sweat index = %0.1f", v);
   define_parcel(3, 400.0f);
   ParcelResult pcl;
   lift(pcl);
   float shear = RMISSD;
-  std::printf("\n BRN = %0.1f", bulk_rich(shear, pcl));
-  std::printf("\n max parcel level (ft AGL) = %0.1f", mtof(hght_agl(pcl.mpl_pres)));
-  std::printf("\n max updraft (m/s) = %0.1f\n", std::sqrt(2.0f * pcl.cape));
-  std::printf("***********************************\n");
+  trace_printf("\n BRN = %0.1f", bulk_rich(shear, pcl));
+  trace_printf("\n max parcel level (ft AGL) = %0.1f", mtof(hght_agl(pcl.mpl_pres)));
+  trace_printf("\n max updraft (m/s) = %0.1f\n", std::sqrt(2.0f * pcl.cape));
+  trace_printf("***********************************\n");
 }
 
 void composites(const PageOneValues& v, int x0, int y0) {
@@ -258,10 +259,10 @@ void hail_run() {
   const float mps = kt_to_mps(shear);
   float ebs = middle > 0.0f && qc(mps) ? mps / middle : 0.0f;
   if (!std::isfinite(ebs)) ebs = 0.0f;
-  std::printf("Shear = %.1f kt    %.1f mps\nEBS = %.6f\nDepth = %.1f m\n", shear, mps, ebs, middle);
+  trace_printf("Shear = %.1f kt    %.1f mps\nEBS = %.6f\nDepth = %.1f m\n", shear, mps, ebs, middle);
   const HailModelRun& run = kept_hail_run(ebs);
   for (std::size_t i = 0; i < run.hvars.size(); ++i)
-    std::printf("HVARS[%zu] = %f\n", i, static_cast<double>(run.hvars[i]));
+    trace_printf("HVARS[%zu] = %f\n", i, static_cast<double>(run.hvars[i]));
   // The panel may write into its block: it gets a copy.
   std::array<float, kHailBlockSize> block = run.block;
   show_hail_new(block);

@@ -19,6 +19,7 @@
 #include "app/render/layout.h"
 #include "common/missing.h"
 #include "common/strformat.h"
+#include "common/trace.h"
 
 namespace broma {
 
@@ -89,13 +90,13 @@ void show_srlayers() {
   ParcelResult pcl;
   parcel(pcl, -1.0f, -1.0f, lplvals.pres, lplvals.temp, lplvals.dwpt);
   if (!(pcl.cape > 50.0f)) {
-    std::fputs("No CAPE - SR Layers not calculated.\n\n", stdout);
+    trace_write("No CAPE - SR Layers not calculated.\n\n");
     return;
   }
-  std::fputs("Calculating SR Layers.\n\n", stdout);
+  trace_write("Calculating SR Layers.\n\n");
   const float h0 = height_at(pcl.lpl_pres), hel = height_at(pcl.el_pres);
-  std::printf("LPL Hgt (AGL):  %6.0f m.\n", agl(h0));
-  std::printf(" EL Hgt (AGL):  %6.0f m.\n", agl(hel));
+  trace_printf("LPL Hgt (AGL):  %6.0f m.\n", agl(h0));
+  trace_printf(" EL Hgt (AGL):  %6.0f m.\n", agl(hel));
   frame("STORM RELATIVE LAYERS", 375, 575);
   const float depth = difference(hel, h0);
   int y = 405;

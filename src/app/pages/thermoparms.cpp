@@ -17,6 +17,7 @@
 #include "app/render/draw.h"
 #include "app/render/layout.h"
 #include "common/missing.h"
+#include "common/trace.h"
 
 namespace broma {
 
@@ -52,7 +53,7 @@ void show_thermoparms() {
   draw_right(qc2("", 2, CB_sigtor()), x + 165, 536);
   draw_text("K-Index =", x + 210, 536);
   draw_right(qc2("", 0, k_index(v)), x + 375, 536);
-  std::fputs("-------------------------------------> Calling sigtorn\n", stdout);
+  trace_write("-------------------------------------> Calling sigtorn\n");
   draw_text("SigTorn =", x, 554);
   draw_right(qc2("", 1, sigtorn(st_dir, st_spd)), x + 165, 554);
   draw_text("Max Temp =", x + 210, 554);

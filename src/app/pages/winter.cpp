@@ -19,6 +19,7 @@
 #include "app/render/layout.h"
 #include "app/state/display_state.h"
 #include "common/strformat.h"
+#include "common/trace.h"
 
 namespace broma {
 
@@ -128,7 +129,7 @@ void phase_row(int x, int T) {
     const std::string s = strformat("Initial Phase:    %s from: %.0fmb (%.0f ft msl ; %.1f C)", ph.text.c_str(),
                                     ph.level, mtof(i_hght(ph.level, 0)), i_temp(ph.level, 0));
     draw_text(s, x, T + 96);
-    std::printf("%s\n", s.c_str());
+    trace_printf("%s\n", s.c_str());
   } else {
     draw_text("Initial Phase:  No Precipitation layers found.", x, T + 96);
   }
@@ -257,7 +258,7 @@ void show_partialthicknesses() {
 }
 
 void show_posnegareas() {
-  std::printf("%.1f\n", i_hght(1000.0f, 0));
+  trace_printf("%.1f\n", i_hght(1000.0f, 0));
   const PageColumn c = page_column();
   const int last = page_layer_section("--- Temperature Profile ---", temperature_layer(), c, 385);
   page_layer_section("--- Wetbulb Profile ---", wetbulb_layer(), c, last + 25);

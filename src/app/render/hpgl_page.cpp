@@ -34,6 +34,7 @@
 #include "app/state/raob_title.h"
 #include "common/missing.h"
 #include "common/strformat.h"
+#include "common/trace.h"
 
 namespace broma {
 
@@ -145,7 +146,7 @@ void background() {
 }
 
 void overlay() {
-  std::fputs("Drawing overlay data\n", stdout);
+  trace_write("Drawing overlay data\n");
   with_previous_sounding(0, [] {
     pen(kLineSolid, 0.75f, 20);
     hptrace_temp2();
@@ -230,10 +231,10 @@ void cape_area(int shading, bool virt, bool verbose) {
   if (!(r.cape > 0.0f) || !qc(lfc) || lfc <= 0.0f || !qc(el) || el <= 0.0f) return;
   const float tl = virt ? env_vtmp(lfc) : i_temp(lfc, 0);
   if (!qc(tl)) return;
-  if (verbose) std::fputs("Beginning to trace up VTMP line\n", stdout);
+  if (verbose) trace_write("Beginning to trace up VTMP line\n");
   const Pt start = diagram(tl, lfc);
   std::vector<PagePoint> area{{start.x, start.y}};
-  if (verbose) std::fputs("Looping through VTMP\n", stdout);
+  if (verbose) trace_write("Looping through VTMP\n");
   int i = 0;
   while (i < sndg_levels() && sndg_value(i, pc) > lfc) ++i;
   for (; i < sndg_levels(); ++i) {
@@ -241,7 +242,7 @@ void cape_area(int shading, bool virt, bool verbose) {
     if (!qc(p) || !(p > el) || !qc(t)) continue;
     const Pt at = diagram(virt ? virtemp(p, t, sndg_value(i, dc)) : t, p);
     area.push_back({at.x, at.y});
-    if (verbose) std::printf("%d   %d\n", at.x, at.y);
+    if (verbose) trace_printf("%d   %d\n", at.x, at.y);
   }
   float plcl, tlcl;
   drylift(plcl, tlcl, lplvals.pres, lplvals.temp, lplvals.dwpt);

@@ -23,6 +23,7 @@
 #include "app/state/display_state.h"
 #include "app/state/raob_title.h"
 #include "common/strformat.h"
+#include "common/trace.h"
 
 namespace broma {
 
@@ -169,7 +170,7 @@ void fixed_column_trace(short width, std::size_t c) {
 }  // namespace
 
 void draw_skewt() {
-  std::printf("Current Parcel:  %d\n", lplvals.type);
+  trace_printf("Current Parcel:  %d\n", lplvals.type);
   clip_whole();
   setcolor(colour::kBackground);
   rectangle(1, 1, 1, skv.right, static_cast<short>(skv.bottom + 15));

@@ -18,6 +18,7 @@
 #include "app/state/parcel_restore.h"
 #include "app/render/draw.h"
 #include "app/render/layout.h"
+#include "common/trace.h"
 
 namespace broma {
 
@@ -235,7 +236,7 @@ float bndry_ci(float rate, float) {
   const float lfc = hght_agl(pcl.lfc_pres);
   // No LFC, or no lift, gives no time.
   const int minutes = (qc(lfc) && rate > 0.0f) ? static_cast<int>(lfc / rate) : IMISSD;
-  std::printf("\nminutes of lift to LFC = %d\n", minutes);
+  trace_printf("\nminutes of lift to LFC = %d\n", minutes);
   keep.restore();
   return static_cast<float>(minutes);
 }

@@ -31,6 +31,7 @@
 #include "app/ui/station_map.h"
 #include "app/ui/xm_text.h"
 #include "common/field.h"
+#include "common/strformat.h"
 #include "diaglib/dg/dg.h"
 #include "plot/access/startup.h"
 #include "zavlib/fl/fl.h"
@@ -220,6 +221,54 @@ void bad_file(std::string_view file, std::string_view group, int why) {
 // cut name could open another file.
 bool fits_datafile(std::string_view file) { return file.size() < decltype(DataTypeConfig::datafile)::capacity(); }
 
+bool has_station_reader(int type) { return type == VIRDEL_OBS || type == VIRDEL_MDL || type == VIRDEL_PFC; }
+
+// The times of file, the count in n; false (with the bad-file message)
+// when the file gives none.
+bool read_times(std::string_view file, std::span<FixedText<16>> times, int type, int& n) {
+  std::vector<std::string> got = fields(kTimeListSize, kReaderTimeChars);
+  n = 0;
+  std::size_t keep = 0;
+  if (type == VIRDEL_OBS || type == VIRDEL_PFC) {
+    int iret = 0;
+    get_zav_times_(file, got, n, iret);
+    if (iret != 0) {
+      bad_file(file, "SN", iret);
+      n = 0;
+      return false;
+    }
+    keep = kFileTimeChars;
+  } else if (type == VIRDEL_MDL) {
+    if (const int iret = mdl_times(file, got, n); iret != 0) {
+      bad_file(file, "GD", iret);
+      n = 0;
+      return false;
+    }
+    keep = kGridTimeChars;
+  } else {
+    return true;
+  }
+  n = limit_time_count(n, times.size());
+  for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) times[i] = fsig(std::string_view(got[i]).substr(0, keep));
+  return true;
+}
+
+// The data type's file's times into its list and the chooser's, and what
+// came of it on the status line: a line of its own for every listing, so
+// that no earlier file's or type's line stays.
+void list_times(DataTypeConfig& dt) {
+  int n = 0;
+  const bool read = read_times(dt.datafile.view(), dt.timelist, dt.sndtype, n);
+  dt.ntimes = n;
+  configtimelist(dt.timelist, dt.ntimes);
+  if (!read) return;
+  if (!has_station_reader(dt.sndtype))
+    set_status_text(status, strformat("%s: no times can be listed for this data type (%d)", dt.label.c_str(),
+                                      dt.sndtype));
+  else
+    set_status_text(status, strformat("%s: %d times in %s", dt.label.c_str(), n, dt.datafile.c_str()));
+}
+
 // The file becomes the data type's, its times are listed.
 void take_datafile(DataTypeConfig& dt, std::string_view file) {
   if (!fits_datafile(file)) {
@@ -229,8 +278,7 @@ void take_datafile(DataTypeConfig& dt, std::string_view file) {
     return;
   }
   dt.datafile = file;
-  dt.ntimes = getdatatimes(dt.datafile.view(), dt.timelist, dt.sndtype);
-  configtimelist(dt.timelist, dt.ntimes);
+  list_times(dt);
 }
 
 std::string_view first_word(std::string_view row) {
@@ -274,8 +322,6 @@ void list_stations(const DataTypeConfig& dt, std::string_view country) {
   stnList.count = n;
 }
 
-bool has_station_reader(int type) { return type == VIRDEL_OBS || type == VIRDEL_MDL || type == VIRDEL_PFC; }
-
 }  // namespace
 
 // ---- Showing the chooser ----------------------------------------------------
@@ -289,8 +335,9 @@ void showdatachooser(int index) {
     // A data type without a file leaves the file and times shown.
     if (!dt->datafile.empty()) {
       set_field_text(chooser_text, dt->datafile.view());
-      dt->ntimes = getdatatimes(dt->datafile.view(), dt->timelist, dt->sndtype);
-      configtimelist(dt->timelist, dt->ntimes);
+      list_times(*dt);
+    } else {
+      set_status_text(status, strformat("%s: no data file", dt->label.c_str()));
     }
     drawdatamap(0, {}, {});
   }
@@ -363,25 +410,8 @@ void get_datafile_text(Widget w, XtPointer, XtPointer) {
 // ---- Times ------------------------------------------------------------------
 
 int getdatatimes(std::string_view file, std::span<FixedText<16>> times, int type) {
-  std::vector<std::string> got = fields(kTimeListSize, kReaderTimeChars);
   int n = 0;
-  std::size_t keep = 0;
-  if (type == VIRDEL_OBS || type == VIRDEL_PFC) {
-    int iret = 0;
-    get_zav_times_(file, got, n, iret);
-    if (iret != 0) {
-      bad_file(file, "SN", iret);
-      return 0;
-    }
-    keep = kFileTimeChars;
-  } else if (type == VIRDEL_MDL) {
-    get_mdl_times_(file, got, n);
-    keep = kGridTimeChars;
-  } else {
-    return 0;
-  }
-  n = limit_time_count(n, times.size());
-  for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) times[i] = fsig(std::string_view(got[i]).substr(0, keep));
+  read_times(file, times, type, n);
   return n;
 }
 
@@ -404,8 +434,7 @@ void updatetimes(Widget, XtPointer, XtPointer) {
   DataTypeConfig* dt = curdatatype_ptr;
   if (!dt) return;
   dt->seltime = "";
-  dt->ntimes = getdatatimes(dt->datafile.view(), dt->timelist, dt->sndtype);
-  configtimelist(dt->timelist, dt->ntimes);
+  list_times(*dt);
   int iret = 0;
   drawmap(0, map_info, 0, mapBnd, iret);
 }

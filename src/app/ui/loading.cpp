@@ -82,15 +82,29 @@ void redraw_new_sounding() {
   copytodisplay();
 }
 
+// What a load lacks, for the status line; null when it has everything.
+const char* missing_part(const DataTypeConfig& dt) {
+  if (dt.datafile.empty()) return "no data file";
+  if (dt.seltime.empty()) return "no time picked";
+  if (dt.station.empty()) return "no station picked";
+  return nullptr;
+}
+
 }  // namespace
 
+// Every road into load_sounding ends in a status line of its own: the
+// line of an earlier load never stays.
 int load_sounding(int type) {
   DataTypeConfig* dt = curdatatype_ptr;
   if (!dt) {
     std::fputs("load_sounding: current data pointer is NULL. crap.\n", stderr);
+    set_status_text(status, "Nothing loaded: no data type chosen");
     return 1;
   }
-  if (dt->datafile.empty() || dt->seltime.empty() || dt->station.empty()) return refresh_text_view();
+  if (const char* missing = missing_part(*dt)) {
+    set_status_text(status, strformat("Nothing loaded: %s", missing));
+    return refresh_text_view();
+  }
   const bool had_sounding = sndg && numlvl > 0;
   const int st = load_sounding2(dt->datafile.c_str(), dt->seltime.c_str(), dt->station.c_str(), type);
   if (chooser_dialog && set_chooser_visible == 0) XtUnmanageChild(chooser_dialog);
@@ -112,7 +126,10 @@ int load_sounding(int type) {
     return 1;
   }
   raob_type = dt->label.view();
-  if (!sndg || numlvl < 3) return refresh_text_view();
+  if (!sndg || numlvl < 3) {
+    set_status_text(status, strformat("Loaded %s: %d levels, too few to draw", raobtitle.c_str(), sndg ? numlvl : 0));
+    return refresh_text_view();
+  }
   redraw_new_sounding();
   return 0;
 }
@@ -159,6 +176,7 @@ void broma_load(Widget w, XtPointer, XtPointer call) {
     errordialog(shown, "No file specified!");
     return;
   }
+  const std::string said = strformat("Error reading file %s", name->c_str());
   const FixedText<256> old_path = config.sndgfile;
   const Titles before = Titles::now();
   const bool had_sounding = sndg && numlvl > 0;
@@ -166,7 +184,8 @@ void broma_load(Widget w, XtPointer, XtPointer call) {
   const bool fits = name->size() < decltype(config.sndgfile)::capacity();
   if (fits) config.sndgfile = *name;
   if (!fits || get_sndg() != TEXT_OK) {
-    errordialog(shown, strformat("Error reading file %s", name->c_str()));
+    errordialog(shown, said);
+    set_status_text(status, said);
     config.sndgfile = old_path;
     before.restore();
     return;
@@ -177,6 +196,7 @@ void broma_load(Widget w, XtPointer, XtPointer call) {
     raob_type2 = before.type.view();
   }
   raob_type = "ARCH";
+  set_status_text(status, strformat("Successfully loaded %s", raobtitle.c_str()));
   draw_archive_sounding();
   // Heights above ground of a bulletin stand on its station's elevation.
   if (sfcelev_assumed)

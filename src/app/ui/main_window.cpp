@@ -4,6 +4,7 @@
 #include "app/ui/main_window.h"
 
 #include <X11/Shell.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <Xm/CascadeB.h>
 #include <Xm/DrawingA.h>
@@ -12,6 +13,7 @@
 #include <Xm/Frame.h>
 #include <Xm/Label.h>
 #include <Xm/MessageB.h>
+#include <Xm/Protocols.h>
 #include <Xm/PushB.h>
 #include <Xm/RowColumn.h>
 #include <Xm/TextF.h>
@@ -94,14 +96,129 @@ void attach(Widget w, unsigned char top, unsigned char bottom, unsigned char lef
 
 constexpr const char* kTitle = "BROMA: advanced sounding analysis and display (Ver. Jul 17 2012)";
 
+// ---- The window's size on the screen ----------------------------------------
+
+// A CARDINAL list property; empty when the window has none.
+std::vector<long> cardinals(Display* d, Window w, const char* name) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long n = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::vector<long> out;
+  const Atom prop = XInternAtom(d, name, True);
+  if (prop == None || XGetWindowProperty(d, w, prop, 0, 64, False, XA_CARDINAL, &type, &format, &n, &after,
+                                         &data) != Success)
+    return out;
+  if (data && type == XA_CARDINAL && format == 32) {
+    const auto* v = reinterpret_cast<const long*>(data);
+    out.assign(v, v + n);
+  }
+  if (data) XFree(data);
+  return out;
+}
+
+}  // namespace
+
+ScreenArea usable_area(Display* d) {
+  const int s = DefaultScreen(d);
+  ScreenArea a{0, 0, DisplayWidth(d, s), DisplayHeight(d, s)};
+  const std::vector<long> work = cardinals(d, RootWindow(d, s), "_NET_WORKAREA");
+  const std::vector<long> desk = cardinals(d, RootWindow(d, s), "_NET_CURRENT_DESKTOP");
+  const std::size_t i = desk.empty() || desk[0] < 0 ? 0 : static_cast<std::size_t>(desk[0]) * 4;
+  if (i + 4 <= work.size() && work[i + 2] > 0 && work[i + 3] > 0)
+    a = {static_cast<int>(work[i]), static_cast<int>(work[i + 1]), static_cast<int>(work[i + 2]),
+         static_cast<int>(work[i + 3])};
+  return a;
+}
+
+int fitted_size(int preferred, int minimum, int room) { return std::max(minimum, std::min(preferred, room)); }
+
+namespace {
+
+bool fitted_on_screen = false;
+
+// The user's "-geometry" is the user's size: nothing is fitted then.
+bool geometry_asked(Widget shell) {
+  char* geometry = nullptr;
+  XtVaGetValues(shell, XmNgeometry, &geometry, nullptr);
+  return geometry && *geometry;
+}
+
+// What the window manager puts around the shell: its frame extents, or the
+// difference between the shell and the root's child that holds it.
+struct Frame {
+  int x = 0, y = 0;  // the frame's outer corner
+  int left = 0, right = 0, top = 0, bottom = 0;
+};
+
+Frame frame_of(Display* d, Window w, int width, int height) {
+  Frame f;
+  Window frame = w, root = 0, parent = 0, *kids = nullptr;
+  unsigned nkids = 0;
+  while (XQueryTree(d, frame, &root, &parent, &kids, &nkids)) {
+    if (kids) XFree(kids);
+    if (parent == root || parent == 0) break;
+    frame = parent;
+  }
+  int fx = 0, fy = 0;
+  unsigned fw = 0, fh = 0, border = 0, depth = 0;
+  XGetGeometry(d, frame, &root, &fx, &fy, &fw, &fh, &border, &depth);
+  Window child = 0;
+  int left = 0, top = 0;
+  XTranslateCoordinates(d, w, frame, 0, 0, &left, &top, &child);
+  const int bw = static_cast<int>(border);
+  f.x = fx;
+  f.y = fy;
+  f.left = left + bw;
+  f.top = top + bw;
+  f.right = static_cast<int>(fw) + bw - left - width;
+  f.bottom = static_cast<int>(fh) + bw - top - height;
+  const std::vector<long> ext = cardinals(d, w, "_NET_FRAME_EXTENTS");
+  if (ext.size() == 4) {
+    f.left = static_cast<int>(ext[0]);
+    f.right = static_cast<int>(ext[1]);
+    f.top = static_cast<int>(ext[2]);
+    f.bottom = static_cast<int>(ext[3]);
+  }
+  return f;
+}
+
+// Once the window manager has framed the shell: a frame that runs past the
+// usable area makes the shell smaller (not below its minimum) and puts the
+// frame at the area's corner, so that the status line stays in sight.
+void fit_framed_shell(Widget shell, XtPointer, XEvent* e, Boolean*) {
+  if (fitted_on_screen || e->type != MapNotify) return;
+  fitted_on_screen = true;
+  Display* d = XtDisplay(shell);
+  Dimension w = 0, h = 0;
+  XtVaGetValues(shell, XmNwidth, &w, XmNheight, &h, nullptr);
+  const Frame f = frame_of(d, XtWindow(shell), w, h);
+  const ScreenArea a = usable_area(d);
+  const int nw = fitted_size(w, kShellMinWidth, a.width - f.left - f.right);
+  const int nh = fitted_size(h, kShellMinHeight, a.height - f.top - f.bottom);
+  if (nw != w || nh != h)
+    XtVaSetValues(shell, XmNwidth, static_cast<Dimension>(nw), XmNheight, static_cast<Dimension>(nh), nullptr);
+  const bool past = f.x < a.x || f.y < a.y || f.x + f.left + nw + f.right > a.x + a.width ||
+                    f.y + f.top + nh + f.bottom > a.y + a.height;
+  if (past) XtVaSetValues(shell, XmNx, static_cast<Position>(a.x), XmNy, static_cast<Position>(a.y), nullptr);
+}
+
 Widget make_shell(int argc, char** argv) {
   // The toolkit takes its own options out of the list. A base size of 0:
   // the toolkit adds a "-geometry" request to the base size (to the minimum
   // size when no base is given).
   int xargc = argc;
-  return XtVaOpenApplication(&app, "Broma95", nullptr, 0, &xargc, argv, nullptr, applicationShellWidgetClass,
-                             XmNbaseWidth, 0, XmNbaseHeight, 0, XmNwidth, kShellWidth, XmNheight, kShellHeight, XmNminWidth, kShellMinWidth,
-                             XmNminHeight, kShellMinHeight, XmNtitle, kTitle, nullptr);
+  Widget shell = XtVaOpenApplication(&app, "Broma95", nullptr, 0, &xargc, argv, nullptr, applicationShellWidgetClass,
+                                     XmNbaseWidth, 0, XmNbaseHeight, 0, XmNwidth, kShellWidth, XmNheight,
+                                     kShellHeight, XmNminWidth, kShellMinWidth, XmNminHeight, kShellMinHeight,
+                                     XmNtitle, kTitle, nullptr);
+  if (geometry_asked(shell)) return shell;
+  // The default size only where it fits; the frame is known once mapped.
+  const ScreenArea a = usable_area(XtDisplay(shell));
+  XtVaSetValues(shell, XmNwidth, static_cast<Dimension>(fitted_size(kShellWidth, kShellMinWidth, a.width)),
+                XmNheight, static_cast<Dimension>(fitted_size(kShellHeight, kShellMinHeight, a.height)), nullptr);
+  XtAddEventHandler(shell, StructureNotifyMask, False, fit_framed_shell, nullptr);
+  return shell;
 }
 
 Widget make_menus(Widget form) {
@@ -296,6 +413,15 @@ bool window_size(int& w, int& h) {
   return true;
 }
 
+// The window manager's close of the main window is File, Exit.
+void close_main_window(Widget, XtPointer, XtPointer) { program_exit(0); }
+
+void take_wm_close(Widget shell) {
+  XtVaSetValues(shell, XmNdeleteResponse, XmDO_NOTHING, nullptr);
+  const Atom del = XmInternAtom(XtDisplay(shell), const_cast<char*>("WM_DELETE_WINDOW"), False);
+  XmAddWMProtocolCallback(shell, del, close_main_window, nullptr);
+}
+
 void popup_dialog(Widget d, XtGrabKind grab) {
   XtManageChild(d);
   XtPopup(XtParent(d), grab);
@@ -307,6 +433,7 @@ XlibCanvas* main_canvas() { return canvas_ptr; }
 
 void X_Init(int argc, char** argv) {
   toplevel = make_shell(argc, argv);
+  take_wm_close(toplevel);
   XmText title(kTitle);
   Widget graphic_form = XtVaCreateWidget("graphic_form", xmFormWidgetClass, toplevel, XmNfractionBase, 28,
                                          XmNdialogTitle, static_cast<XmString>(title), nullptr);
@@ -321,7 +448,7 @@ void X_Init(int argc, char** argv) {
   if (init_fonts() != kDrawOk) {
     std::fputs("Error: Could not initialize all requested fonts.\n", stderr);
     std::fputs("Check fonts for problems\n", stderr);
-    std::exit(1);
+    program_exit(1);
   }
   resize_callback(draw_reg, nullptr, nullptr);
   if (auto_mode == 1) autoload();
@@ -378,6 +505,10 @@ void errordialog(Widget parent, std::string_view message) {
   unmanage_child(d, XmDIALOG_CANCEL_BUTTON);
   unmanage_child(d, XmDIALOG_HELP_BUTTON);
   XtAddCallback(d, XmNokCallback, delete_cb, nullptr);
+  // Closed by the window manager it goes as OK makes it go: a box merely
+  // hidden would keep its hold on the pointer and the next one would stack
+  // behind it.
+  XtVaSetValues(XtParent(d), XmNdeleteResponse, XmDESTROY, nullptr);
   popup_dialog(d, XtGrabExclusive);
 }
 
@@ -404,7 +535,7 @@ void file_cb(Widget w, XtPointer item, XtPointer) {
       save_giffile(w, nullptr, nullptr);
       break;
     case 3:
-      std::exit(0);
+      program_exit(0);
     default:
       break;
   }
@@ -559,6 +690,7 @@ void reset_main_window_state() {
   app = nullptr;
   toplevel = draw_reg = status = modifybox = sfctimelabel = load_broma = nullptr;
   gif_dialog = about_box = nullptr;
+  fitted_on_screen = false;
   rbdata = RubberBand{};
   reset_parcel_dialog_state();
 }

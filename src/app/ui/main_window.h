@@ -23,11 +23,22 @@ extern Widget modifybox;     // the boundary-motion entry field
 extern Widget sfctimelabel;  // the surface-observation time label
 extern Widget load_broma;    // the archive file dialog, once created
 
-// Window sizes: the shell's size without a geometry request, and its minimum.
+// Window sizes: the shell's size without a geometry request where it fits
+// the usable area, and its minimum.
 inline constexpr int kShellWidth = 1230;
 inline constexpr int kShellHeight = 1018;
 inline constexpr int kShellMinWidth = 880;
 inline constexpr int kShellMinHeight = 800;
+
+// The part of the screen a window may take: the window manager's work area
+// of the current desktop (_NET_WORKAREA), else the whole screen.
+struct ScreenArea {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+ScreenArea usable_area(Display* d);
+// The preferred size where the room holds it, else the room, never below
+// the minimum.
+int fitted_size(int preferred, int minimum, int room);
 
 // Results of save_gif.
 inline constexpr int kGifCaptureFailed = 0;

@@ -28,6 +28,7 @@
 #include "app/ui/loading.h"
 #include "app/ui/main_window.h"
 #include "app/ui/startup.h"
+#include "common/trace.h"
 
 namespace broma {
 
@@ -293,7 +294,7 @@ void redraw_sounding(Widget, XtPointer, XEvent* event, Boolean*) {
   }
   rbdata.x1 = rbdata.y1 = rbdata.x2 = rbdata.y2 = rbdata.x3 = rbdata.y3 = 0;
   if (!dragged) return;
-  std::printf("\n lplvals.flag before redraw_graph in redraw_sounding  = %d\n", lplvals.type);
+  trace_printf("\n lplvals.flag before redraw_graph in redraw_sounding  = %d\n", lplvals.type);
   redraw_graph();
 }
 

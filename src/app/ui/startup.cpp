@@ -27,6 +27,7 @@
 #include "app/ui/main_window.h"
 #include "app/ui/program.h"
 #include "app/state/program_info.h"
+#include "common/workdir.h"
 
 namespace broma {
 
@@ -170,12 +171,22 @@ void read_command_line(int argc, char** argv) {
   }
 }
 
+void program_exit(int status) {
+  remove_work_dir();
+  std::fflush(stdout);
+  std::exit(status);
+}
+
 void program_main(int argc, char** argv) {
+  // Before anything can make the work directory: a kill then takes it too.
+  remove_work_dir_on_signals();
+  remove_stale_work_dirs();
+  work_dir();
   print_banner();
   set_start_display_modes();
   if (readconfigfile() != CONFIG_READ) {
     std::fputs("Could not read any virdelconf configuration files. Stopping.\n", stderr);
-    std::exit(1);
+    program_exit(1);
   }
   read_virdel_config();
   history_init(&hist, 2, freeSounding);
@@ -195,7 +206,7 @@ void make_screen(int argc, char** argv) {
   rectangle(0, skv.left, bottom, hov.right, low);
   set_font(font::kFixedBold);
   XtAppMainLoop(app);
-  std::exit(0);  // the loop returns only once the application asked it to stop
+  program_exit(0);  // the loop returns only once the application asked it to stop
 }
 
 bool winter_selected(float wetbulb_f, float cape) {
@@ -208,21 +219,21 @@ int autoload_run() {
   print_autostart();
   select_autostart_data();
   const int loaded = load_sounding(curdatatype_ptr ? curdatatype_ptr->sndtype : VIRDEL_OBS);
-  if (sndg && numlvl > 0 && loaded == 0) winter_test();
-  const int saved = save_gif(autostart.gif.view());
-  if (loaded != 0)
-    std::fprintf(stderr, "Automatic mode: the sounding of %s at %s from %s did not load (%d).\n",
+  // An image of empty diagrams would replace the last good one.
+  if (loaded != 0) {
+    std::fprintf(stderr, "Automatic mode: the sounding of %s at %s from %s did not load (%d); no image written.\n",
                  autostart.station.c_str(), autostart.time.c_str(), autostart.file.c_str(), loaded);
-  if (saved != kGifWritten)
+    return 1;
+  }
+  if (sndg && numlvl > 0) winter_test();
+  if (save_gif(autostart.gif.view()) != kGifWritten) {
     std::fprintf(stderr, "Automatic mode: the GIF image \"%s\" was not written.\n", autostart.gif.c_str());
-  return loaded == 0 && saved == kGifWritten ? 0 : 1;
+    return 1;
+  }
+  return 0;
 }
 
-void autoload() {
-  const int status = autoload_run();
-  std::fflush(stdout);
-  std::exit(status);
-}
+void autoload() { program_exit(autoload_run()); }
 
 int step_frames(int direction, const std::function<int(int)>& load) {
   DataTypeConfig* dt = curdatatype_ptr;

@@ -23,6 +23,11 @@ extern AutoStart autostart;
 // configuration cannot be read).
 [[noreturn]] void program_main(int argc, char** argv);
 
+// The program's one way out (File, Exit, the window manager's close of the
+// main window, the end of the automatic mode, a failed start): its work
+// directory goes, standard output is flushed, then exit(status).
+[[noreturn]] void program_exit(int status);
+
 void print_banner();
 // The display modes main sets before anything else runs.
 void set_start_display_modes();
@@ -36,7 +41,9 @@ void read_command_line(int argc, char** argv);
 // The automatic mode: ends the process with autoload_run's status.
 [[noreturn]] void autoload();
 // Loads, draws and saves as autoload does; 0 when the sounding loaded and
-// the GIF image was written, else 1 with the reason on standard error.
+// the GIF image was written, else 1 with the reason on standard error. A
+// sounding that does not load writes no image: a file already at the
+// path stays as it was.
 int autoload_run();
 
 // Whether the automatic mode's winter test picks the winter panel: a

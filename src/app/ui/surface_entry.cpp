@@ -29,6 +29,7 @@
 #include "app/ui/main_window.h"
 #include "common/chars.h"
 #include "common/strformat.h"
+#include "common/trace.h"
 
 namespace broma {
 
@@ -294,7 +295,7 @@ void surface_entry(std::string_view text) {
 void boundary_entry(std::string_view text) {
   const BoundaryEntry b = parse_boundary_entry(text);
   hodo_mode = b.mode;
-  if (!text.empty()) std::printf("--------------------------------->   %i, %f, %f\n", b.count, b.dir, b.spd);
+  if (!text.empty()) trace_printf("--------------------------------->   %i, %f, %f\n", b.count, b.dir, b.spd);
   const bool both = b.mode == kHodoBoundary;
   bd_dir = both ? b.dir : RMISSD;
   bd_spd = both ? b.spd : RMISSD;

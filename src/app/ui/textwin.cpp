@@ -23,6 +23,7 @@
 #include "app/ui/main_window.h"
 #include "common/stdio_file.h"
 #include "common/strformat.h"
+#include "common/trace.h"
 #include "roqlib/roq.h"
 
 namespace broma {
@@ -233,7 +234,7 @@ void text_save(Widget w, XtPointer, XtPointer) {
   XmString name = XmStringCreateLocalized(raobsavefilename.data());
   XtVaSetValues(savetextdialog, XmNdirSpec, name, nullptr);
   XmStringFree(name);
-  std::printf("Setting Default Output File Name = %s\n", raobsavefilename.c_str());
+  trace_printf("Setting Default Output File Name = %s\n", raobsavefilename.c_str());
   XtManageChild(savetextdialog);
   XtPopup(XtParent(savetextdialog), XtGrabNone);
 }
@@ -294,7 +295,7 @@ int save_text(const std::string& path) {
   return std::fclose(f.release()) == 0 && written ? 0 : 1;
 }
 
-void set_textfile(Widget, XtPointer, XtPointer) { std::fputs("Popup set_textfile!!!!\n", stdout); }
+void set_textfile(Widget, XtPointer, XtPointer) { trace_write("Popup set_textfile!!!!\n"); }
 
 void reset_textwin_state() {
   textdialog = nullptr;

@@ -5,6 +5,7 @@
 #include "common/field.h"
 #include "common/chars.h"
 #include "common/strformat.h"
+#include "common/trace.h"
 #include "diaglib/de/de.h"
 #include "diaglib/dg/dg.h"
 #include "diaglib/dg/dg_files.h"
@@ -54,7 +55,9 @@ namespace {
 using dg_detail::open_grid;
 using dg_detail::replace_first;
 
-void trace(const std::string& line) { std::fprintf(stderr, "dgcnfil : %s\n", line.c_str()); }
+void trace(const std::string& line) {
+  if (trace_enabled()) std::fprintf(stderr, "dgcnfil : %s\n", line.c_str());
+}
 
 // The state the set-up starts from: no entries, an empty time list.
 void clear_entries() {
@@ -296,16 +299,16 @@ void dg_nfil_(std::string_view gdfile, std::string_view gdoutf, int& iret) {
   constexpr int kLen = 128;
   std::string file(kLen, '\0'), outf(kLen, '\0');
   int lens = 0, ier1 = 0, ier2 = 0;
-  std::printf("DG_NFIL LLMXLN = %d\n", kLen);
+  trace_printf("DG_NFIL LLMXLN = %d\n", kLen);
   st_null_(gdfile, file, lens, ier1);
   file.resize(static_cast<std::size_t>(lens));
-  std::printf("DG_NFIL ST_NULL 1, ier = %d\n", ier1);
+  trace_printf("DG_NFIL ST_NULL 1, ier = %d\n", ier1);
   st_null_(gdoutf, outf, lens, ier2);
   outf.resize(static_cast<std::size_t>(lens));
-  std::printf("DG_NFIL ST_NULL 2, ier = %d\n", ier2);
-  std::printf("DG_NFIL gdfile = %s\n", file.c_str());
+  trace_printf("DG_NFIL ST_NULL 2, ier = %d\n", ier2);
+  trace_printf("DG_NFIL gdfile = %s\n", file.c_str());
   dgc_nfil_(file, outf, iret);
-  std::printf("DG_NFIL DGC_NFIL, ier = %d\n", iret);
+  trace_printf("DG_NFIL DGC_NFIL, ier = %d\n", iret);
 }
 
 void dg_clos_(int idgfln, int& iret) {

@@ -2,6 +2,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "common/trace.h"
+
 #include "diaglib/pd/pd_detail.h"
 
 namespace broma {
@@ -99,7 +101,7 @@ void pd_slvp(PdIn frc, PdIn ges, int itypbc, PdIn rmx, PdIn rmy, int kxx, int ky
     const float mean = s.sum / static_cast<float>(s.count > 0 ? s.count : 1);
     const float percent = 100.0f * mean / avg;
     if (percent < 2.0f) {
-      std::printf("  Solver did %5d iterations. %% error = %5.2f, Average error = %13.5E\n", sweeps,
+      trace_printf("  Solver did %5d iterations. %% error = %5.2f, Average error = %13.5E\n", sweeps,
                   static_cast<double>(percent), static_cast<double>(mean));
       return;
     }
@@ -107,7 +109,7 @@ void pd_slvp(PdIn frc, PdIn ges, int itypbc, PdIn rmx, PdIn rmy, int kxx, int ky
     if (alpha > 2.0f) alpha = 1.95f;
     if (sweeps > kMaxSweeps) {
       iret = PD_NOT_CONVERGED;
-      std::printf("  Solver did NOT converge. %% error = %f6.2\n", static_cast<double>(percent));
+      trace_printf("  Solver did NOT converge. %% error = %f6.2\n", static_cast<double>(percent));
       return;
     }
   }

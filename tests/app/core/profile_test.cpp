@@ -316,6 +316,7 @@ class CheckDataTest : public ProfileTest {
 };
 
 TEST_F(CheckDataTest, OrdersLevelsWithAllTheirColumns) {
+  test::ScopedTrace tracing;  // the test reads trace lines
   install({{850, 1500, 10, 5, 250, 30}, {1000, 100, 25, 20, 180, 10}, {925, 760, 18, 14, 210, 20}});
   EXPECT_EQ(run(), "Beginning CHECK_DATA\nFinished CHECK_DATA\n");
   EXPECT_EQ(s_->data, Rows({{1000, 100, 25, 20, 180, 10}, {925, 760, 18, 14, 210, 20}, {850, 1500, 10, 5, 250, 30}}));
@@ -382,6 +383,7 @@ TEST_F(CheckDataTest, FillsInvalidValuesTheAnalysisThenSees) {
 }
 
 TEST_F(CheckDataTest, WorksWithoutTheOptionalColumns) {
+  test::ScopedTrace tracing;  // the test reads trace lines
   install({{900, 10}, {1000, 20}}, "PRES;TEMP");
   run();
   EXPECT_EQ(s_->data, Rows({{1000, 20}, {900, 10}}));

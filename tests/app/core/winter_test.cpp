@@ -123,6 +123,7 @@ TEST_F(WinterTest, InitPhaseWithVerticalMotion) {
 }
 
 TEST_F(WinterTest, TemperatureAreasTraceTheWalk) {
+  test::ScopedTrace tracing;  // the test reads trace lines
   // Dry throughout, so the walk starts under 500 mb: warm from 700 to 800 mb,
   // cold from 850 to 900 mb, warm again at the ground.
   const float temp[] = {2, -4, -3, 1, 3, -2, -10};
@@ -152,6 +153,7 @@ TEST_F(WinterTest, TemperatureAreasTraceTheWalk) {
 }
 
 TEST_F(WinterTest, AreasWithoutAWarmLayerOverColdAir) {
+  test::ScopedTrace tracing;  // the test reads trace lines
   struct {
     const char* name;
     float shift;  // added to every temperature
@@ -219,6 +221,7 @@ TEST_F(WinterTest, BestGuessRules) {
 }
 
 TEST_F(WinterTest, WinterSoundingWithAWarmLayerAloft) {
+  test::ScopedTrace tracing;  // the test reads trace lines
   load("OUN_2013012012");
   // Nowhere moist enough to generate precipitation.
   BestGuessInput in;
@@ -255,6 +258,7 @@ TEST_F(WinterTest, WinterSoundingWithAWarmLayerAloft) {
 }
 
 TEST(ThicknessTest, OneFlagFromTheThicknesses) {
+  test::ScopedTrace tracing;  // the test reads trace lines
   struct {
     float h850, h700;
     int s, r, z;
@@ -279,6 +283,7 @@ TEST(ThicknessTest, OneFlagFromTheThicknesses) {
 }
 
 TEST_F(WinterTest, LayerTablesDecideNoType) {
+  test::ScopedTrace tracing;  // the test reads trace lines
   float r = 0;
   EXPECT_EQ(test::capture_stdout([&] { r = ::ptype1(); }), "");
   EXPECT_EQ(r, M);

@@ -62,6 +62,7 @@ class Analogs : public ::testing::Test {
 
 // Which of the three tests (broad, narrow, medium) one record passes.
 TEST_F(Analogs, HailTolerancesAndInclusiveBounds) {
+  test::ScopedTrace tracing;  // the test reads trace lines
   struct Case {
     const char* name;
     void (*edit)(HailRec&, HailIn&);
@@ -111,6 +112,7 @@ TEST_F(Analogs, HailTolerancesAndInclusiveBounds) {
 }
 
 TEST_F(Analogs, HailOutputs) {
+  test::ScopedTrace tracing;  // the test reads trace lines
   std::vector<std::string> lines;
   for (int i = 0; i < 20; ++i) {
     HailRec r;
@@ -139,6 +141,7 @@ TEST_F(Analogs, HailOutputs) {
 }
 
 TEST_F(Analogs, FreeFormatRecords) {
+  test::ScopedTrace tracing;  // the test reads trace lines
   HailRec r;
   std::string tabs = r.line("\t");
   std::string commas = r.line(",");
@@ -164,6 +167,7 @@ TEST_F(Analogs, FreeFormatRecords) {
 }
 
 TEST_F(Analogs, ARecordWithANulIsSkippedAndNeverJoinsTheNext) {
+  test::ScopedTrace tracing;  // the test reads trace lines
   HailRec r;
   const std::string whole = r.line();
   const std::string numbers = whole.substr(r.name.size());  // " 357 1.75 ..."
@@ -178,6 +182,7 @@ TEST_F(Analogs, ARecordWithANulIsSkippedAndNeverJoinsTheNext) {
 }
 
 TEST_F(Analogs, HailListProblems) {
+  test::ScopedTrace tracing;  // the test reads trace lines
   // Header only, and no header at all: nothing to search.
   for (const char* text : {"DATE/RAOB ...\n", ""}) {
     const HailOut o = search(dir.write("hail.txt", text));
@@ -202,6 +207,7 @@ TEST_F(Analogs, HailListProblems) {
 }
 
 TEST_F(Analogs, FullListIsAnErrorNotAnExit) {
+  test::ScopedTrace tracing;  // the test reads trace lines
   HailRec r;
   const std::string rec = r.line() + "\n";
   std::string text = "HEADER\n";
@@ -354,6 +360,7 @@ TEST_F(Analogs, SupercellCategories) {
 }
 
 TEST_F(Analogs, SupercellListProblems) {
+  test::ScopedTrace tracing;  // the test reads trace lines
   SupOut o = supercells(dir.file("none.txt"));
   EXPECT_EQ(o.iret, -1);
   EXPECT_EQ(o.printed, " ERROR - SARS input file not found.  Aborting...\n");

@@ -160,6 +160,7 @@ TEST_F(HailDriver, CompanionFiles) {
 }
 
 TEST_F(HailDriver, WorkFilesStayInTheWorkDirectory) {
+  test::ScopedTrace tracing;  // the test reads trace lines
   install(column({900, 850, 700, 500, 400, 300, 250, 200, 100}));
   EXPECT_EQ(write_hail_file(""), 0);
   for (const char* f : {"02000000.dat", "hailtest.tak", "sndgloc.txt"}) EXPECT_FALSE(slurp(f).empty()) << f;
@@ -239,6 +240,7 @@ TEST_F(HailDriver, RoundingCanLeaveFourMembersPerRow) {
 }
 
 TEST_F(HailDriver, ProfileBelow300mbReturnsEarly) {
+  test::ScopedTrace tracing;  // the test reads trace lines
   struct Case {
     const char* name;
     std::vector<test::HailTestLevel> levels;
@@ -309,6 +311,7 @@ void expect_consistent(const HVars& h) {
 // layer, CAPE near 4000 J/kg above the inversion and strong shear. Very
 // large hail fell in the region that afternoon.
 TEST_F(HailDriver, SevereSoundingGivesLargeHail) {
+  test::ScopedTrace tracing;  // the test reads trace lines
   load("OUN_2011052212.txt");
   define_parcel(3, mu_layer);
   test::HailInputs in = test::hail_panel_inputs();

@@ -63,6 +63,7 @@ class HailSize : public ::testing::Test {
 };
 
 TEST_F(HailSize, FallSpeed) {
+  test::ScopedTrace tracing;  // the test reads trace lines
   struct Case {
     float d, p, v;
   };
@@ -83,6 +84,7 @@ TEST_F(HailSize, FallSpeed) {
 // Oklahoma, 22 May 2011, surface parcel: the stone melts a little on its
 // way down from the downdraft's melting level, one trace line per layer.
 TEST_F(HailSize, TraceOfTheWayDown) {
+  test::ScopedTrace tracing;  // the test reads trace lines
   load("OUN_2011052212.txt");
   define_parcel(1, 0);
   float d = 0;
@@ -122,6 +124,7 @@ TEST_F(HailSize, TraceOfTheWayDown) {
 }
 
 TEST_F(HailSize, StoneMeltingAwayEndsAtZero) {
+  test::ScopedTrace tracing;  // the test reads trace lines
   load("OUN_2011052212.txt");
   float out = 1;
   std::string trace = test::capture_stdout([&] { hailreduction(0.05f, out); });
@@ -143,6 +146,7 @@ TEST_F(HailSize, MeltingLevelAtTheGround) {
 }
 
 TEST_F(HailSize, MissingInputsGiveMissing) {
+  test::ScopedTrace tracing;  // the test reads trace lines
   struct Case {
     const char* name;
     Rows rows;       // empty: no sounding

@@ -275,6 +275,7 @@ TEST_F(Bulletin, ReadingParts) {
 }
 
 TEST_F(Bulletin, StationFileAndTitle) {
+  test::ScopedTrace tracing;  // the test reads trace lines
   std::string out = test::capture_stdout([] { EXPECT_EQ(get_sfc_elev(72357), 300); });
   EXPECT_EQ(out, "\aLOCATION.DAT file not found...assuming a 300m station elevation\n");
   out = test::capture_stdout([] { EXPECT_EQ(get_stn_name("OUN"), "OUN"); });
@@ -403,6 +404,7 @@ bool mandatory(float p) {
 }
 
 TEST_F(RealBulletin, DecodesToTheObservedLevels) {
+  test::ScopedTrace tracing;  // the test reads trace lines
   file("LOCATION.DAT", "72357, OUN,NORMAN OK        ,345,\n");
   std::string out;
   short rc = -1;
@@ -462,6 +464,7 @@ TEST_F(RealBulletin, DecodesToTheObservedLevels) {
 }
 
 TEST_F(RealBulletin, WithoutTheStationFile) {
+  test::ScopedTrace tracing;  // the test reads trace lines
   std::string out;
   short rc = -1;
   out = test::capture_stdout([&] { rc = get_sndg(); });

@@ -72,31 +72,33 @@ struct ConfigCase {
 TEST_F(VirdelConf, ConfigurationLines) {
   const std::string long_path = "/" + std::string(300, 'p');
   const std::vector<ConfigCase> cases = {
-      {"only comments", "# one\n#two|x|VIRDEL_OBS\n", {}},
       {"the example line", "obs |/data/x.snd|VIRDEL_OBS|/data/*.snd\n", {{"obs", "/data/x.snd", 1, "/data/*.snd"}}},
-      {"last line without a line end", "a|/d/file.snd", {{"a", "/d/file.snd", 0, ""}}},
-      {"no type field keeps 0", "a | /d/f\n", {{"a", "/d/f", 0, ""}}},
+      {"last line without a line end", "a|/d/file.snd|VIRDEL_OBS|/d/*.snd",
+       {{"a", "/d/file.snd", 1, "/d/*.snd"}}},
+      {"an empty pattern", "a | /d/f|VIRDEL_OBS|\n", {{"a", "/d/f", 1, ""}}},
+      {"an empty data file", "a| |VIRDEL_OBS|/d/*\n", {{"a", "", 1, "/d/*"}}},
       {"unknown symbol", "a|/d/f|VIRDEL_RADAR|/d/*\n", {{"a", "/d/f", -1, "/d/*"}}},
-      {"symbols compare exactly", "a|/d/f| virdel_obs\n", {{"a", "/d/f", -1, ""}}},
+      {"symbols compare exactly", "a|/d/f| virdel_obs|\n", {{"a", "/d/f", -1, ""}}},
       {"empty type field", "a|/d/f||/d/*\n", {{"a", "/d/f", -1, "/d/*"}}},
-      {"a blank ends a field", "a|/data/my file.snd|VIRDEL_MDL\n", {{"a", "/data/my", 2, ""}}},
+      {"a blank ends a field", "a|/data/my file.snd|VIRDEL_MDL|\n", {{"a", "/data/my", 2, ""}}},
       {"every symbol",
-       "s|f|VIRDEL_SFC\no|f|VIRDEL_OBS\np|f|VIRDEL_PFC\nm|f|VIRDEL_MDL\nr|f|VIRDEL_ARCH\nc|f|VIRDEL_ACARS\n",
+       "s|f|VIRDEL_SFC|\no|f|VIRDEL_OBS|\np|f|VIRDEL_PFC|\nm|f|VIRDEL_MDL|\nr|f|VIRDEL_ARCH|\nc|f|VIRDEL_ACARS|\n",
        {{"s", "f", 0, ""}, {"o", "f", 1, ""}, {"p", "f", 3, ""}, {"m", "f", 2, ""}, {"r", "f", 5, ""},
         {"c", "f", 4, ""}}},
-      {"empty lines, leading blanks of the name, CRLF",
-       "\n  Model runs\t|\t/m/run.grd  |VIRDEL_MDL|/m/*.grd\r\n\n",
+      {"comments, empty and blank lines, leading blanks of the name, CRLF",
+       "# one\n\n  \t\n#two|x|VIRDEL_OBS|\n  Model runs\t|\t/m/run.grd  |VIRDEL_MDL|/m/*.grd\r\n\n",
        {{"  Model runs", "/m/run.grd", 2, "/m/*.grd"}}},
-      {"a line of bars holds no field", "|||\n | \nb|f\n", {{"b", "f", 0, ""}}},
       {"further fields are ignored", "a|f|VIRDEL_OBS|/p/*|extra|more\n", {{"a", "f", 1, "/p/*"}}},
       {"name cut to 15, long line read whole, path cut to 255",
        "A very long data type name|" + long_path + "|VIRDEL_OBS|" + long_path + "|" + std::string(200, 'x') +
-           "\nnext|f\n",
-       {{"A very long dat", long_path.substr(0, 255), 1, long_path.substr(0, 255)}, {"next", "f", 0, ""}}},
+           "\nnext|f|VIRDEL_OBS|\n",
+       {{"A very long dat", long_path.substr(0, 255), 1, long_path.substr(0, 255)}, {"next", "f", 1, ""}}},
   };
   for (const ConfigCase& c : cases) {
     SCOPED_TRACE(c.what);
-    ASSERT_EQ(read(c.text), CONFIG_READ);
+    std::string err;
+    ASSERT_EQ(read(c.text, &err), CONFIG_READ);
+    EXPECT_EQ(err, "");
     ASSERT_EQ(ndatatypes, static_cast<int>(c.recs.size()));
     for (std::size_t i = 0; i < c.recs.size(); ++i) {
       const DataTypeConfig& d = datatype[i];
@@ -113,9 +115,65 @@ TEST_F(VirdelConf, ConfigurationLines) {
   }
 }
 
+// A line that is no data type is skipped and named on standard error; the
+// good lines around it keep their order and numbers.
+TEST_F(VirdelConf, LinesThatAreNoDataTypeAreSkippedWithTheirNumber) {
+  const std::string shape = ": skipped, not NAME|DATAFILE|TYPE|PATTERN\n";
+  const std::string binary = ": skipped, it holds non-printing characters\n";
+  struct Bad {
+    const char* what;
+    std::string line;
+    const std::string& why;
+  };
+  const std::vector<Bad> bad = {
+      {"a format text", "%s%s%n", shape},
+      {"three fields", "a|/d/f|VIRDEL_OBS", shape},
+      {"two fields", "a | /d/f", shape},
+      {"a line of bars", "|||", shape},
+      {"no name", " \t|/d/f|VIRDEL_OBS|", shape},
+      {"a control character", "a|/d/f\x01|VIRDEL_OBS|", binary},
+      {"a NUL", std::string("a|/d/f|VIRDEL_OBS|\0", 19), binary},
+      {"bytes beyond ASCII", "Mod\xc3\xa8le|/d/f|VIRDEL_MDL|", binary},
+      {"DEL", "a|/d/f\x7f|VIRDEL_OBS|", binary},
+  };
+  for (const Bad& b : bad) {
+    SCOPED_TRACE(b.what);
+    std::string err;
+    ASSERT_EQ(read("# types\ngood|/d/g|VIRDEL_OBS|\n" + b.line + "\nlast|/d/l|VIRDEL_PFC|\n", &err), CONFIG_READ);
+    EXPECT_EQ(err, "virdelconf:3" + b.why);
+    ASSERT_EQ(ndatatypes, 2);
+    EXPECT_EQ(datatype[0].label.view(), "good");
+    EXPECT_EQ(datatype[1].label.view(), "last");
+    EXPECT_EQ(datatype[1].typeindex, 1);
+  }
+}
+
+// A file without one data type stops the program as a missing one does.
+TEST_F(VirdelConf, AFileWithoutADataTypeLineIsRefused) {
+  std::string noise;
+  for (int i = 0; i < 256; ++i) noise += static_cast<char>((i * 37 + 11) % 256);
+  const std::vector<std::pair<const char*, std::string>> files = {
+      {"empty", ""}, {"only comments", "# one\n#two|x|VIRDEL_OBS|\n"}, {"garbage", "%s%s%n\nhello world\n"},
+      {"binary", noise}};
+  for (const auto& [what, text] : files) {
+    SCOPED_TRACE(what);
+    std::string err;
+    EXPECT_EQ(read(text, &err), CONFIG_NO_TYPES);
+    EXPECT_EQ(ndatatypes, 0);
+    EXPECT_NE(err.find("virdelconf: no data type line\n"), std::string::npos) << err;
+  }
+  // The installed file is named when it is the one read.
+  std::filesystem::remove(dir.file("virdelconf"));
+  dir.write("installed/virdelconf", "# nothing\n");
+  int rc = 0;
+  const std::string err = test::capture_stderr([&] { rc = readconfigfile(); });
+  EXPECT_EQ(rc, CONFIG_NO_TYPES);
+  EXPECT_EQ(err, dir.file("installed/virdelconf") + ": no data type line\n");
+}
+
 TEST_F(VirdelConf, AtMost32DataTypes) {
   std::string text;
-  for (int i = 0; i < 33; ++i) text += "t" + std::to_string(i) + "|/d/" + std::to_string(i) + "\n";
+  for (int i = 0; i < 33; ++i) text += "t" + std::to_string(i) + "|/d/" + std::to_string(i) + "|VIRDEL_OBS|\n";
   ASSERT_EQ(read(text), CONFIG_READ);
   EXPECT_EQ(ndatatypes, 32);
   EXPECT_EQ(datatype[31].label.view(), "t31");
@@ -133,12 +191,12 @@ TEST_F(VirdelConf, NoConfigurationFile) {
 }
 
 TEST_F(VirdelConf, InstallationFileWhenTheWorkingDirectoryHasNone) {
-  dir.write("installed/virdelconf", "global|/g/file\n");
+  dir.write("installed/virdelconf", "global|/g/file|VIRDEL_OBS|\n");
   ASSERT_EQ(readconfigfile(), CONFIG_READ);
   ASSERT_EQ(ndatatypes, 1);
   EXPECT_EQ(datatype[0].label.view(), "global");
   // The working directory's file wins.
-  ASSERT_EQ(read("local|/l/file\n"), CONFIG_READ);
+  ASSERT_EQ(read("local|/l/file|VIRDEL_OBS|\n"), CONFIG_READ);
   EXPECT_EQ(datatype[0].label.view(), "local");
   EXPECT_EQ(virdelconf_install_path(), dir.file("installed/virdelconf"));
   set_virdelconf_install_path("");
@@ -159,8 +217,8 @@ TEST_F(VirdelConf, LatestFileTakesTheNewestMatch) {
   // A pattern that matches nothing leaves the data file empty.
   ASSERT_EQ(read("a|LATEST_FILE|VIRDEL_MDL|" + dir.file("none/*") + "\n"), CONFIG_READ);
   EXPECT_TRUE(datatype[0].datafile.empty());
-  // Without a pattern field the word is not taken as a file.
-  ASSERT_EQ(read("a|LATEST_FILE|VIRDEL_MDL\n"), CONFIG_READ);
+  // Without a pattern the word is not taken as a file.
+  ASSERT_EQ(read("a|LATEST_FILE|VIRDEL_MDL|\n"), CONFIG_READ);
   EXPECT_TRUE(datatype[0].datafile.empty());
 }
 
@@ -206,7 +264,7 @@ TEST_F(VirdelConf, SoundingFilesOfTheConverter) {
 }
 
 TEST_F(VirdelConf, SelectingTheCurrentDataType) {
-  ASSERT_EQ(read("a|f\nb|g\n"), CONFIG_READ);
+  ASSERT_EQ(read("a|f|VIRDEL_OBS|\nb|g|VIRDEL_OBS|\n"), CONFIG_READ);
   EXPECT_EQ(curdatatype_ptr, nullptr);
   setconfigdatapointer(1);
   EXPECT_EQ(curdatatype_ptr, &datatype[1]);
@@ -219,11 +277,11 @@ TEST_F(VirdelConf, SelectingTheCurrentDataType) {
   EXPECT_TRUE(curdatatype_ptr->label.empty());
 
   // With no data type, index 0 is that empty record; 32 types leave none.
-  ASSERT_EQ(read("# none\n"), CONFIG_READ);
+  reset_datatype_state();
   setconfigdatapointer(0);
   EXPECT_EQ(curdatatype_ptr, &datatype[0]);
   std::string text;
-  for (int i = 0; i < 32; ++i) text += "t|f\n";
+  for (int i = 0; i < 32; ++i) text += "t|f|VIRDEL_OBS|\n";
   ASSERT_EQ(read(text), CONFIG_READ);
   setconfigdatapointer(32);
   EXPECT_EQ(curdatatype_ptr, &datatype[0]);

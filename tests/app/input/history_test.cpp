@@ -337,6 +337,7 @@ TEST_F(Containers, Operations) {
 }
 
 TEST_F(Containers, ArrayHistoryCountLine) {
+  test::ScopedTrace tracing;  // the test reads trace lines
   int v = 0;
   EXPECT_EQ(test::capture_stdout([&] { addHistoryItem(newHistoryItem(&v)); }),
             "addHistoryItem: I am now holding 1 (max=32) items\n");

@@ -67,6 +67,7 @@ class Loader : public test::SoundingFileTest {
 };
 
 TEST_F(Loader, ObservedSoundingBecomesCurrentAndNewestInHistory) {
+  test::ScopedTrace tracing;  // the test reads trace lines
   const Outcome o = load(file, "OUN", 1);
   ASSERT_EQ(o.status, 0) << o.out << o.err;
   EXPECT_NE(o.out.find(" Trying to set the time to 110522/1200\n"), std::string::npos) << o.out;
@@ -131,6 +132,7 @@ TEST_F(Loader, PointForecastOmegaAndKelvin) {
 }
 
 TEST_F(Loader, RefusalsAndReaderFailuresLeaveTheCurrentSounding) {
+  test::ScopedTrace tracing;  // the test reads trace lines
   ASSERT_EQ(load(file, "OUN", 1).status, 0);
   Sounding* before = getGlobalSounding();
   const std::string absent = td.file("absent.snd");

@@ -107,6 +107,7 @@ class ModelSounding : public test::PlotDriverTest {
 // The bottom of the profile follows the model surface; levels above 100 mb
 // and levels without a temperature are left out.
 TEST_F(ModelSounding, TheProfileStartsAtTheSurfaceAndEndsAt100Mb) {
+  test::ScopedTrace tracing;  // the test reads trace lines
   struct Case {
     const char* what;
     std::optional<float> surface;
@@ -218,6 +219,7 @@ TEST_F(ModelSounding, LoadsOfFilesOnDifferentGridsBothSucceed) {
 
 // A station between grid points: every column as the grid has it there.
 TEST_F(ModelSounding, LoadingGivesTheGridAtThePointWithTheModelSurface) {
+  test::ScopedTrace tracing;  // the test reads trace lines
   const ModelGrid m;
   const std::string file = grid(m);
   std::string out;

@@ -151,6 +151,7 @@ class SurfaceObservation : public StationLists {
 };
 
 TEST_F(SurfaceObservation, LatestOrAGivenTime) {
+  test::ScopedTrace tracing;  // the test reads trace lines
   for (bool packed : {false, true}) {
     SCOPED_TRACE(packed ? "packed" : "reals");
     test::SfFileOptions opt;
@@ -172,6 +173,7 @@ TEST_F(SurfaceObservation, LatestOrAGivenTime) {
 }
 
 TEST_F(SurfaceObservation, WhatGivesNoValues) {
+  test::ScopedTrace tracing;  // the test reads trace lines
   const std::string file = surface_file();
   DmFileDesc wide = test::sf_file_desc();
   wide.parts[0].params.resize(41, "XXXX");
@@ -205,6 +207,7 @@ TEST_F(SurfaceObservation, WhatGivesNoValues) {
 }
 
 TEST_F(SurfaceObservation, TheFileNamedByCursao) {
+  test::ScopedTrace tracing;  // the test reads trace lines
   const std::string file = surface_file();
   {
     test::ScopedEnv unset("CURSAO", std::nullopt);

@@ -95,6 +95,7 @@ const std::vector<std::vector<float>> kFourLevels = {
     {1000, 100, 25, 20, 180, 10}, {850, 1500, 15, 12, 220, 25}, {700, 3100, 5, -2, 250, 35}, {500, 5800, -12, -30, 260, 50}};
 
 TEST_F(TextSounding, ArchiveRoundTripOfARealSounding) {
+  test::ScopedTrace tracing;  // the test reads trace lines
   auto rec = test::load_sounding_text(test::data_path("soundings/OUN_2013012012.txt"));
   ASSERT_TRUE(rec);
   const std::vector<TextRow> written = current_rows();
@@ -201,6 +202,7 @@ TEST_F(TextSounding, LongTitleKeeps79Characters) {
 }
 
 TEST_F(TextSounding, ReadsWithoutRowsChangeNothing) {
+  test::ScopedTrace tracing;  // the test reads trace lines
   install(kFourLevels);
   raobtitle = "KEPT";
   st_dir = 10;
@@ -244,6 +246,7 @@ TEST_F(TextSounding, ReadsWithoutRowsChangeNothing) {
 }
 
 TEST_F(TextSounding, OlderListings) {
+  test::ScopedTrace tracing;  // the test reads trace lines
   std::string printed;
   // Second format: the header first, rows of six numbers apart, up to a line that is none.
   ASSERT_EQ(read("   PRES      HGHT      TEMP      DWPT      DRCT      SPED\n"
@@ -289,6 +292,7 @@ TEST_F(TextSounding, OlderListings) {
 }
 
 TEST_F(TextSounding, BulletinsGoToTheDecoder) {
+  test::ScopedTrace tracing;  // the test reads trace lines
   std::string printed;
   EXPECT_EQ(read("TTAA 70121 72357\n\nTTBB 70120 72357\n", &printed), 1);  // no data: the decoder fails
   EXPECT_NE(printed.find("Decoding Input File:  " + dir.file("sounding.txt")), std::string::npos) << printed;
@@ -312,6 +316,7 @@ TEST_F(TextSounding, SchemeInput) {
 }
 
 TEST_F(TextSounding, SettingsFileAndCommandLine) {
+  test::ScopedTrace tracing;  // the test reads trace lines
   EXPECT_EQ(read_config(), 1);
   dir.write("broma.cfg", "1\n2\n3\n4\n5\n6\n7\nData file\n" + std::string(50, 'f') +
                              "\nPrinter type\nHPGL2-LONG-NAME\nPrinter port\nlp0\n");

@@ -53,6 +53,7 @@ TEST(AnalogWords, CategoriesAndSizes) {
 }
 
 TEST_F(AnalogPanel, WithoutListsNoMatchesEitherSide) {
+  test::ScopedTrace tracing;  // the test reads trace lines
   convective();
   const std::string out = draw();
   EXPECT_EQ(count(out, "ERROR - SARS input file not found."), 2u);
@@ -70,6 +71,7 @@ TEST_F(AnalogPanel, WithoutListsNoMatchesEitherSide) {
 }
 
 TEST_F(AnalogPanel, VerdictsAtFiftyPercent) {
+  test::ScopedTrace tracing;  // the test reads trace lines
   convective();
   draw();
   const auto& h = hail_in;
@@ -132,6 +134,7 @@ TEST_F(AnalogPanel, MatchesListedInTheirColours) {
 }
 
 TEST_F(AnalogPanel, TwelveSupercellMatchesPrintTwelveListTen) {
+  test::ScopedTrace tracing;  // the test reads trace lines
   convective();
   draw();
   std::vector<std::string> sup;

@@ -194,6 +194,7 @@ TEST_F(HailPanel, SearchTakesTheElevatedLayerWhenThereIsOne) {
 }
 
 TEST_F(HailPanel, WithoutAListNoMatchesAndNoRangeTable) {
+  test::ScopedTrace tracing;  // the test reads trace lines
   convective();
   const std::string out = draw();
   EXPECT_NE(out.find("ERROR - SARS input file not found."), std::string::npos);
@@ -241,6 +242,7 @@ TEST_F(HailPanel, OneMatchOfTwoAndAHalfInches) {
 }
 
 TEST_F(HailPanel, MoreThanFourteenCloseMatchesPrintFourteen) {
+  test::ScopedTrace tracing;  // the test reads trace lines
   convective();
   draw();
   std::vector<std::string> records;

@@ -156,6 +156,7 @@ TEST_F(PageOne, NoCapeNoFreeConvectionMarks) {
 }
 
 TEST_F(PageOne, BothSlotsHailRunTheModelTwice) {
+  test::ScopedTrace tracing;  // the test reads trace lines
   real("OUN_1999050400");
   st_dir = 240.0f;
   st_spd = 30.0f;
@@ -180,6 +181,7 @@ TEST_F(PageOne, BothSlotsHailRunTheModelTwice) {
 }
 
 TEST_F(PageOne, WithoutAnEffectiveLayerTheStormStandsOnTheGround) {
+  test::ScopedTrace tracing;  // the test reads trace lines
   real("OUN_1999050400");
   st_dir = 240.0f;
   st_spd = 30.0f;

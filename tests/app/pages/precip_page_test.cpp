@@ -27,6 +27,7 @@ class PrecipPage : public test::RenderTest {
 };
 
 TEST_F(PrecipPage, WithoutASoundingValuesAreMissing) {
+  test::ScopedTrace tracing;  // the test reads trace lines
   EXPECT_EQ(draw(), "No CAPE - SR Layers not calculated.\n\n");
   // No wet-bulb zero: both halves of its value are missing.
   EXPECT_EQ(test::missing_values(*rec), (std::vector<std::string>{"MM", "M / M", "M"}));
@@ -36,6 +37,7 @@ TEST_F(PrecipPage, WithoutASoundingValuesAreMissing) {
 }
 
 TEST_F(PrecipPage, LayersOnlyWithCape) {
+  test::ScopedTrace tracing;  // the test reads trace lines
   struct Case {
     const char* name;
     test::Rows rows;
@@ -62,6 +64,7 @@ TEST_F(PrecipPage, LayersOnlyWithCape) {
 }
 
 TEST_F(PrecipPage, TenLayersFromTheParcelToItsEquilibriumLevel) {
+  test::ScopedTrace tracing;  // the test reads trace lines
   current(test::veering_profile(500.0f));
   st_dir = 240.0f;
   st_spd = 35.0f;

@@ -25,6 +25,7 @@ class StormPage : public test::RenderTest {
 };
 
 TEST_F(StormPage, WithoutASoundingValuesAreMissingAndTheDowndraftIsBare) {
+  test::ScopedTrace tracing;  // the test reads trace lines
   const std::string out = draw();
   const std::vector<std::string> initiation = {"M", "M", "M", "M", "M", "M / M", "M / M"};
   std::vector<std::string> want = initiation;

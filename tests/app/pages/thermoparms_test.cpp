@@ -19,6 +19,7 @@ class ThermoParms : public test::RenderTest {
 };
 
 TEST_F(ThermoParms, WithoutASoundingEveryValueIsMissing) {
+  test::ScopedTrace tracing;  // the test reads trace lines
   EXPECT_EQ(draw(), "-------------------------------------> Calling sigtorn\n");
   std::vector<std::string> want = {"M", "M", "M", "M", "M / M", "M / M", "M / M"};
   want.insert(want.end(), 8, "M");

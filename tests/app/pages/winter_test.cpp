@@ -59,6 +59,7 @@ TEST_F(WinterPanel, BothSlotsWinterDrawOnceAtTheLeftWithANotice) {
 }
 
 TEST_F(WinterPanel, PrecipitationMustStartBelowOneHundredMillibars) {
+  test::ScopedTrace tracing;  // the test reads trace lines
   current(moist_aloft(75.0f), kThermo);
   draw();
   EXPECT_NE(text("Initial Phase:  No Precipitation layers found."), nullptr);
@@ -124,6 +125,7 @@ TEST_F(WinterPanel, RealWinterSounding) {
 }
 
 TEST_F(WinterPanel, WinterPageDrawsItsThreeParts) {
+  test::ScopedTrace tracing;  // the test reads trace lines
   real("OUN_2013012012");
   const std::string out = test::capture_stdout([] { show_winterpage5(); });
   EXPECT_EQ(out.substr(0, 5), "-7.0\n");  // the 1000-mb height

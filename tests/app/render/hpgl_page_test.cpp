@@ -144,6 +144,7 @@ TEST_F(HpglPage, TheLowestWindGetsItsBarbBelow400Metres) {
 }
 
 TEST_F(HpglPage, OverlayWithOneSoundingWritesBothTitlesOnly) {
+  test::ScopedTrace tracing;  // the test reads trace lines
   real("OUN_2011052212");
   overlay_previous = 1;
   raobtitle = "NOW";
@@ -162,6 +163,7 @@ TEST_F(HpglPage, OverlayWithOneSoundingWritesBothTitlesOnly) {
 }
 
 TEST_F(HpglPage, TheParcelWithMoreCapeIsTracedAndShaded) {
+  test::ScopedTrace tracing;  // the test reads trace lines
   current(surface_beats_mu());
   const PlotRead r = printed();
   // The parcel pen, then its first point: the surface parcel.

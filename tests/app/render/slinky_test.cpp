@@ -263,6 +263,7 @@ TEST_F(Slinky, HostPathStopsAtTwoHundredPoints) {
 class BoundaryLift : public test::RenderTest {};
 
 TEST_F(BoundaryLift, MinutesToTheMixedLayerLfc) {
+  test::ScopedTrace tracing;  // the test reads trace lines
   current(test::veering_profile());
   define_parcel(4, 100.0f);
   ParcelResult pcl;
@@ -280,6 +281,7 @@ TEST_F(BoundaryLift, MinutesToTheMixedLayerLfc) {
 }
 
 TEST_F(BoundaryLift, NoLfcOrNoLiftGivesMissing) {
+  test::ScopedTrace tracing;  // the test reads trace lines
   struct Case {
     const char* name;
     test::Rows rows;

@@ -404,6 +404,7 @@ TEST_P(Chooser, LockStationLoadsOnTheTimePick) {
   ASSERT_EQ(set_singlestn_mode, 1);
   clear();
   pick_time(1);  // no station yet: nothing to load, nothing drawn
+  EXPECT_EQ(status_text(), "Nothing loaded: no station picked");
   EXPECT_EQ(history_size(&hist), 0);
   EXPECT_TRUE(map_calls().empty());
   EXPECT_EQ(stnList.count, 0);
@@ -593,6 +594,7 @@ TEST_P(Chooser, ArchiveLoad) {
   choose(archive.c_str());
   EXPECT_EQ(pagenum, 5);
   EXPECT_EQ(take_error(shell_error()), "");
+  EXPECT_EQ(status_text(), "Successfully loaded  ARCHIVED SOUNDING");
   EXPECT_EQ(hodo_mode, kHodoMeanWind);
   EXPECT_EQ(config.sndgfile.view(), archive);
   EXPECT_EQ(history_size(&hist), 2);
@@ -616,6 +618,7 @@ TEST_P(Chooser, ArchiveLoad) {
   const std::string missing = td.file("nope.txt");
   choose(missing.c_str());
   EXPECT_EQ(take_error(shell_error()), "Error reading file " + missing);
+  EXPECT_EQ(status_text(), "Error reading file " + missing);
   EXPECT_EQ(hodo_mode, kHodoMeanWind);
   EXPECT_EQ(config.sndgfile.view(), archive);
   EXPECT_EQ(globalsndg, before);
@@ -654,6 +657,62 @@ TEST_P(Chooser, AFileWithoutTimesSaysWhyOnTheStatusLine) {
     test::capture_stderr([&] { type(path + "\r"); });
     EXPECT_TRUE(list_items().empty());
     EXPECT_EQ(status_text(), "Bad file: " + path + ": " + c.words);
+  }
+}
+
+// A bulletin through the archive dialog says what it loaded, and so does
+// every later load and data-type switch: no line of an earlier one stays.
+TEST_P(Chooser, EveryLoadAndTypeSwitchWritesItsOwnStatusLine) {
+  setconfigdatapointer(0);
+  dt().seltime = "110522/1200";
+  dt().station = "XYZ";
+  test::capture_stdout([] { ASSERT_EQ(load_sounding(VIRDEL_OBS), 0); });
+  ASSERT_EQ(status_text(), "Successfully loaded  XYZ   110522/1200 ");
+  const std::string bulletin = td.file("JA201312.OUN");
+  std::filesystem::copy_file(test::data_path("bulletins/JA201312.OUN"), bulletin);
+  XmText v(bulletin);
+  XmFileSelectionBoxCallbackStruct cbs{};
+  cbs.reason = XmCR_OK;
+  cbs.value = static_cast<XmString>(v);
+  test::capture_stdout([&] { broma_load(toplevel, nullptr, &cbs); });
+  ASSERT_EQ(take_error(shell_error()), "");
+  EXPECT_EQ(status_text(), "Successfully loaded " + raobtitle.str());
+  EXPECT_NE(raobtitle.view().find("20 JAN 13"), std::string_view::npos) << raobtitle.view();
+
+  // A failed load, then each data type says its own line.
+  dt().seltime = "990101/0000";
+  test::capture_stdout([] { test::capture_stderr([] { load_sounding(VIRDEL_OBS); }); });
+  ASSERT_EQ(status_text(), "Error loading XYZ at 990101/0000 (-12): Time not in the sounding file");
+  show(1);
+  EXPECT_EQ(status_text(), "Forecast: 1 times in " + pfc);
+  show(2);
+  EXPECT_EQ(status_text(), "Nofile: no data file");
+  show(0);
+  EXPECT_EQ(status_text(), "Observed: 2 times in " + obs);
+}
+
+// A model data type whose file is no grid file says so as an observed
+// type does for a file that is no sounding file.
+TEST_P(Chooser, AModelFileThatIsNoGridFileIsABadFile) {
+  const std::string grid = td.file("model.grd");
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+  };
+  const std::vector<Case> cases = {
+      {"a sounding file", [&] { std::filesystem::copy_file(obs, grid); }},
+      {"a text file", [&] { td.write("model.grd", "no grids here\n"); }},
+      {"no file", [] {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(grid);
+    c.make();
+    const std::string err = show(3);
+    EXPECT_EQ(err, "Bad file: " + grid + "\n");
+    EXPECT_TRUE(list_items().empty());
+    EXPECT_EQ(dt().ntimes, 0);
+    EXPECT_EQ(status_text(), "Bad file: " + grid + ": Cannot open grid file");
   }
 }
 

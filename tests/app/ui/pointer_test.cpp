@@ -157,6 +157,7 @@ TEST_F(Pointer, AMissingValueAtTheGrabbedLevelIsFilled) {
 }
 
 TEST_F(Pointer, AReleaseStoresTheValueButNeverCrossesTheOtherColumn) {
+  test::ScopedTrace tracing;  // the test reads trace lines
   veering();
   struct Case {
     const char* what;

@@ -222,6 +222,7 @@ TEST_F(SurfaceEntryAction, AStationIsLoadedFromTheCurrentDataType) {
 }
 
 TEST_F(SurfaceEntryAction, BoundaryEntrySetsTheMotionAndTheMode) {
+  test::ScopedTrace tracing;  // the test reads trace lines
   struct Case {
     const char* text;
     short mode;

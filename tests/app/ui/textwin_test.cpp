@@ -258,6 +258,7 @@ TEST_P(TextView, EditableSurvivesReopeningAndTheWindowManagerOnlyHides) {
 }
 
 TEST_P(TextView, SaveReusesItsDialogUntilANameIsAccepted) {
+  test::ScopedTrace tracing;  // the test reads trace lines
   install();
   showtextwin(toplevel);
   std::string out = test::capture_stdout([&] { press("Save"); });
@@ -403,6 +404,7 @@ TEST_P(TextView, MessageBoxWithoutAParentGoesUnderTheShell) {
 }
 
 TEST_P(TextView, SaveTextWritesTheTable) {
+  test::ScopedTrace tracing;  // the test reads trace lines
   const std::string empty = td.file("empty.txt");
   EXPECT_EQ(save_text(empty), 0);
   EXPECT_EQ(slurp(empty), "");

@@ -1,6 +1,7 @@
 #include "ui_fixture.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -189,7 +190,11 @@ void MainWindowTest::type(std::string_view keys) const {
 
 ProgramRun run_program(const std::vector<std::string>& args, const std::string& dir,
                        const std::vector<std::string>& env) {
-  ProgramRun run;
+  return finish_program(start_program(args, dir, env), dir);
+}
+
+pid_t start_program(const std::vector<std::string>& args, const std::string& dir,
+                    const std::vector<std::string>& env) {
   const std::string out = dir + "/.program.out", err = dir + "/.program.err";
   std::vector<std::string> a = {BROMA_PROGRAM};
   a.insert(a.end(), args.begin(), args.end());
@@ -211,12 +216,59 @@ ProgramRun run_program(const std::vector<std::string>& args, const std::string& 
   pid_t pid = 0;
   const int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&fa);
-  if (rc != 0) return run;
+  return rc == 0 ? pid : -1;
+}
+
+ProgramRun finish_program(pid_t pid, const std::string& dir, int timeout_s) {
+  ProgramRun run;
+  if (pid <= 0) return run;
   int st = 0;
-  if (waitpid(pid, &st, 0) == pid && WIFEXITED(st)) run.status = WEXITSTATUS(st);
-  run.out = slurp(out);
-  run.err = slurp(err);
+  pid_t got = 0;
+  for (int waited = 0; (got = waitpid(pid, &st, WNOHANG)) == 0 && waited < timeout_s * 100; ++waited) usleep(10000);
+  if (got == 0) {
+    kill(pid, SIGKILL);
+    got = waitpid(pid, &st, 0);
+  }
+  if (got == pid && WIFEXITED(st)) run.status = WEXITSTATUS(st);
+  if (got == pid && WIFSIGNALED(st)) run.signal = WTERMSIG(st);
+  run.out = slurp(dir + "/.program.out");
+  run.err = slurp(dir + "/.program.err");
   return run;
+}
+
+namespace {
+
+std::string window_name(Display* d, Window w) {
+  char* name = nullptr;
+  std::string s;
+  if (XFetchName(d, w, &name) && name) s = name;
+  if (name) XFree(name);
+  return s;
+}
+
+// The program's shell below w: its title starts with "BROMA:".
+Window find_main_window(Display* d, Window w) {
+  if (window_name(d, w).rfind("BROMA:", 0) == 0) {
+    XWindowAttributes a;
+    if (XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable) return w;
+  }
+  Window root = 0, parent = 0, *kids = nullptr;
+  unsigned n = 0;
+  if (!XQueryTree(d, w, &root, &parent, &kids, &n)) return 0;
+  Window found = 0;
+  for (unsigned i = 0; i < n && !found; ++i) found = find_main_window(d, kids[i]);
+  if (kids) XFree(kids);
+  return found;
+}
+
+}  // namespace
+
+Window wait_for_main_window(Display* d, int timeout_s) {
+  for (int waited = 0; waited < timeout_s * 20; ++waited) {
+    if (const Window w = find_main_window(d, DefaultRootWindow(d))) return w;
+    usleep(50000);
+  }
+  return 0;
 }
 
 }  // namespace broma::test

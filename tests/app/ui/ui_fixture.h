@@ -60,6 +60,7 @@ std::string slurp(const std::string& path);
 // What a run of the program gave.
 struct ProgramRun {
   int status = -1;  // exit status; -1 when it did not exit normally
+  int signal = 0;   // the signal that ended it, if one did
   std::string out, err;
 };
 
@@ -67,5 +68,17 @@ struct ProgramRun {
 // settings (name=value), and waits for it.
 ProgramRun run_program(const std::vector<std::string>& args, const std::string& dir,
                        const std::vector<std::string>& env = {});
+
+// The program started the same way and left running: its pid (-1 when it
+// did not start); finish_program waits for it (killing it after
+// timeout_s) and gives what it said. status is -1 when it did not exit
+// normally; signal then holds the signal that ended it.
+pid_t start_program(const std::vector<std::string>& args, const std::string& dir,
+                    const std::vector<std::string>& env = {});
+ProgramRun finish_program(pid_t pid, const std::string& dir, int timeout_s = 60);
+
+// The program's main window on the display DISPLAY names, once it is shown
+// (waiting at most timeout_s); 0 when none appeared.
+Window wait_for_main_window(Display* d, int timeout_s = 60);
 
 }  // namespace broma::test

@@ -25,6 +25,7 @@ bool on_ring(const DiagPoint& p, int kx, int ky) { return p.i == 1 || p.j == 1 |
 std::string converged_after(int sweeps) { return strformat("  Solver did %5d iterations.", sweeps); }
 
 TEST_F(Poisson, NoForcingNoGuessIsOneSweepOfZero) {
+  test::ScopedTrace tracing;  // the test reads trace lines
   navigation(test::ced_nav(6, 5, 20, -110, 30, -100));
   field("F", {0.0f});
   field("G", {0.0f});
@@ -36,6 +37,7 @@ TEST_F(Poisson, NoForcingNoGuessIsOneSweepOfZero) {
 }
 
 TEST_F(Poisson, UnusableForcingOrGridGivesTheGuessBack) {
+  test::ScopedTrace tracing;  // the test reads trace lines
   struct Case {
     const char* what;
     int kx, ky;
@@ -97,6 +99,7 @@ double spherical_laplacian(double lat, double lon) {
 }
 
 TEST_F(Poisson, TheLaplacianOfABellGivesTheBellBack) {
+  test::ScopedTrace tracing;  // the test reads trace lines
   constexpr int kN = 21;
   navigation(test::ced_nav(kN, kN, 20, -110, 40, -90));
   field("F", [](const DiagPoint& p) { return static_cast<float>(spherical_laplacian(p.lat, p.lon)); });
@@ -109,6 +112,7 @@ TEST_F(Poisson, TheLaplacianOfABellGivesTheBellBack) {
 }
 
 TEST_F(Poisson, NoConvergenceKeepsTheLastSweepAndSucceeds) {
+  test::ScopedTrace tracing;  // the test reads trace lines
   constexpr int kN = 9;
   navigation(test::ced_nav(kN, kN, 20, -110, 28, -102));
   field("F", {1e-12f});

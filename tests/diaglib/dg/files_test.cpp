@@ -117,6 +117,7 @@ TEST_F(FilesTest, OutputFileFlagsItsEntryOrJoins) {
 }
 
 TEST_F(FilesTest, TraceLinesOfTheSetUp) {
+  test::ScopedTrace tracing;  // the test reads trace lines
   const std::string a = path("multi.grd");
   ASSERT_EQ(nfil(a), 0);
   const std::vector<std::string> want = {

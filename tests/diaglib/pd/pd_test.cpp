@@ -350,6 +350,7 @@ struct Flat {
 };
 
 TEST(PoissonSolver, ParaboloidFromItsBoundary) {
+  test::ScopedTrace tracing;  // the test reads trace lines
   Flat g(15, 12);
   for (int j = 0; j < g.ky; ++j)
     for (int i = 0; i < g.kx; ++i) {
@@ -375,6 +376,7 @@ TEST(PoissonSolver, ParaboloidFromItsBoundary) {
 }
 
 TEST(PoissonSolver, ConvergesAtOnceWhenNothingIsLeftToDo) {
+  test::ScopedTrace tracing;  // the test reads trace lines
   Flat plane(6, 5);
   for (int j = 0; j < plane.ky; ++j)
     for (int i = 0; i < plane.kx; ++i) plane.ges[plane.at(i, j)] = 2.0f * i - 3.0f * j;
@@ -405,6 +407,7 @@ TEST(PoissonSolver, SecondBoundaryTypeRelaxesOnlyTheCentreOfFive) {
 }
 
 TEST(PoissonSolver, ReportsAProblemThatCannotConverge) {
+  test::ScopedTrace tracing;  // the test reads trace lines
   // At 1e6 the forcing of 1e-3 lies below the field's resolution: the
   // residual stays at 100 % of the forcing whatever the sweeps do.
   Flat g(5, 5);

@@ -218,6 +218,7 @@ TEST_P(GdOpen, AccessCheck) {
 }
 
 TEST_P(GdOpen, TraceLines) {
+  test::ScopedTrace tracing;  // the test reads trace lines
   const std::string a = write(desc());
   open(a);
   std::string want = " gdopen: entering ffnam = " + a + "\n gdopen: check 1 iacss = 0\n";

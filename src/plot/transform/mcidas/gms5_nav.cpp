@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "common/strformat.h"
+#include "common/trace.h"
 
 namespace broma {
 
@@ -73,7 +73,7 @@ bool pack(double value, int ipos, int n, std::span<std::byte> out, bool print, d
   }
   if (value < 0.0) out[0] |= std::byte{0x80};
   if (print)
-    for (int k = 0; k < n; ++k) std::fputs(strformat("%d\n", std::to_integer<int>(out[static_cast<std::size_t>(k)])).c_str(), stdout);
+    for (int k = 0; k < n; ++k) trace_printf("%d\n", std::to_integer<int>(out[static_cast<std::size_t>(k)]));
   return true;
 }
 
@@ -188,8 +188,8 @@ void sv0400(float rdl, float rdp) {
   MMap1& m = mmap1;
   m.vmis[1] -= rdl * m.reslin[1];
   m.vmis[2] += rdp * m.reselm[1];
-  std::fputs(strformat(" CORRECT Y-MIS :%15.7E\n", static_cast<double>(m.vmis[1])).c_str(), stdout);
-  std::fputs(strformat(" CORRECT Z-MIS :%15.7E\n", static_cast<double>(m.vmis[2])).c_str(), stdout);
+  trace_printf(" CORRECT Y-MIS :%15.7E\n", static_cast<double>(m.vmis[1]));
+  trace_printf(" CORRECT Z-MIS :%15.7E\n", static_cast<double>(m.vmis[2]));
   std::array<double, 3> c{}, s{};
   for (std::size_t i = 0; i < 3; ++i) {
     c[i] = std::cos(static_cast<double>(m.vmis[i]));

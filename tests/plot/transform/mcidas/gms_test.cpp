@@ -29,6 +29,7 @@ std::vector<std::byte> bytes(std::initializer_list<int> v) {
 class GmsCodes : public NavTest {};
 
 TEST_F(GmsCodes, PackedNumbers) {
+  test::ScopedTrace tracing;  // the test reads trace lines
   struct Row {
     std::vector<std::byte> c;
     int size, exponent;
@@ -102,6 +103,7 @@ TEST_F(GmsCodes, LineElementTable) {
 }
 
 TEST_F(GmsCodes, MisalignmentCorrection) {
+  test::ScopedTrace tracing;  // the test reads trace lines
   mmap1.reslin[1] = 1.4e-4f;
   mmap1.reselm[1] = 5.6e-5f;
   mmap1.vmis = {0.001f, 0.002f, -0.003f};
