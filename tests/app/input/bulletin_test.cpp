@@ -332,6 +332,7 @@ TEST_F(Bulletin, StationElevationFromTheStationTables) {
        "\aSTATION: 72440  not found in LOCATION.DAT file...assuming 300m Elevation\n"},
       {72440, nullptr, 300, "\aLOCATION.DAT file not found...assuming a 300m station elevation\n"},
   };
+  const test::ScopedTrace traced;  // the lines are traces
   for (const Case& c : cases) {
     SCOPED_TRACE(c.station);
     std::filesystem::remove(dir.file("LOCATION.DAT"));
