@@ -1,16 +1,26 @@
 // The NIDS readers on a 460 x 460 product of 360 radials: plain run-length
 // radials through crnids, and the same bins as digital radials bzip2-
-// compressed through crnexbz.
+// compressed through crnexbz; and a whole high-resolution product of 360
+// radials of 460 bins decoded as the display decodes it, header and pixels.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
+#include "driver/active/gn/image_scan.h"
 #include "driver/active/gn/pixels.h"
+#include "plot/access/records.h"
+#include "plot/access/startup.h"
+#include "plot/transform/mcidas/nvx.h"
+#include "support/hrecorder.h"
 #include "support/pixel_writer.h"
+#include "zavlib/im/image_files.h"
 #include "zavlib/in/imgdef.h"
 
 namespace {
@@ -89,5 +99,56 @@ void BM_crnexbz(benchmark::State& state) {
   if (iret != 0) state.SkipWithError("crnexbz failed");
 }
 BENCHMARK(BM_crnexbz)->Unit(benchmark::kMillisecond);
+
+// Reflectivity of a few storms over a clear background, with the speckle
+// of real scans, so that bzip2 works as hard as on a real product.
+std::vector<test::RadialBytes> storm_radials() {
+  std::vector<test::RadialBytes> radials;
+  unsigned noise = 12345;
+  for (int a = 0; a < 360; ++a) {
+    test::RadialBytes r;
+    r.start = 10 * a;
+    r.width = 10;
+    r.bytes.resize(460);
+    for (int k = 0; k < 460; ++k) {
+      noise = noise * 1103515245u + 12345u;
+      const double cell = std::max(0.0, 1 - std::hypot((a % 90) - 45.0, (k % 150) - 75.0) / 40);
+      const int v = cell > 0 ? 66 + static_cast<int>(cell * 120) + static_cast<int>((noise >> 16) % 7) : 0;
+      r.bytes[static_cast<std::size_t>(k)] = static_cast<unsigned char>(std::min(v, 255));
+    }
+    radials.push_back(std::move(r));
+  }
+  return radials;
+}
+
+void BM_HighResolutionDecode(benchmark::State& state) {
+  test::RadarMessage m = test::nids_message(94);
+  m.h(31, -320);
+  m.h(32, 5);
+  m.h(71, 460);
+  const auto msg = test::radial_message(m, storm_radials());
+  test::RadarMessage whole;
+  for (std::size_t k = 0; k < whole.half.size(); ++k) whole.half[k] = (msg[2 * k] << 8) | msg[2 * k + 1];
+  whole.tail.assign(msg.begin() + 160, msg.end());
+  const std::string path = bench_file("storms.hr");
+  test::save_bytes(path, test::bzip_product(whole));
+  setenv("ZAVTBL", BROMA_SOURCE_DIR "/data/tables", 1);
+  reset_plot_state();
+  reset_nvx_state();
+  test::fake_device("BENCH", test::DeviceTable::xw, 0, 849, 879, 0);
+  ginit();
+  int unit = 1, iret = 0;
+  gsdeva("BENCH", unit, "", 0, 0, 0, iret);
+  gsmode(1, iret);
+  for (auto _ : state) {
+    im_simg("RAD", path, iret);
+    if (iret != 0) break;
+    read_image_pixels(path, "XW", false, iret);
+    if (iret != 0) break;
+    benchmark::DoNotOptimize(imgData.data());
+  }
+  if (iret != 0) state.SkipWithError(("decode failed: " + std::to_string(iret)).c_str());
+}
+BENCHMARK(BM_HighResolutionDecode)->Unit(benchmark::kMillisecond);
 
 }  // namespace
