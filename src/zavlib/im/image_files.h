@@ -3,6 +3,7 @@
 // sub-area to show, the accessors of the image description record and the
 // image type table. The header readers are in image_headers.h. Texts are
 // blank-padded.
+#include <array>
 #include <cstddef>
 #include <span>
 #include <string_view>
@@ -30,6 +31,9 @@ inline constexpr int kImNetcdf = 5;
 inline constexpr int kImZlibNids = 6;
 inline constexpr int kImFax = 7;
 inline constexpr int kImBzipNids = 12;
+// Every kind; each has its record in image_kinds.h.
+inline constexpr std::array<int, 8> kImKinds{kImArea,    kImGini,     kImNids, kImNowrad,
+                                             kImNetcdf,  kImZlibNids, kImFax,  kImBzipNids};
 
 // Identifies image file imgfil (at most 132 characters) for projection
 // cproj ("SAT" colour bank 1, "RAD" 2) and fills the image description

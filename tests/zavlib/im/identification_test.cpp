@@ -117,12 +117,36 @@ TEST_F(Identify, TheFirstBytesChooseTheReader) {
     gsmode(1, ier);
     EXPECT_EQ(identify(c.file), c.iret) << c.file;
     EXPECT_EQ(imgdef.imftyp, c.imftyp) << c.file;
-    if (c.imdoff >= 0) EXPECT_EQ(imgdef.imdoff, c.imdoff) << c.file;
+    if (c.imdoff >= 0) {
+      EXPECT_EQ(imgdef.imdoff, c.imdoff) << c.file;
+    }
     EXPECT_EQ(imgdef.imbank, 1) << c.file;
     // The name found is kept once the first bytes were read.
     const bool read = c.iret != IM_READ_FAILED;
     EXPECT_EQ(fsig(imgdef.cmfile), read ? td.file(c.file) : "") << c.file;
   }
+}
+
+TEST_F(Identify, WhereTwoTestsHoldTheEarlierKindReadsTheFile) {
+  // A little-endian product of code 84 whose latitude puts a line feed at
+  // byte 20 looks like GINI too: the GINI reader takes it (and finds no
+  // satellite in it).
+  test::RadarMessage lf = test::nids_message(84);
+  lf.w(11, 0x8A0A);
+  lf.tail.resize(600);  // as long as a GINI header
+  lf.save(td.file("nids84"), true);
+  EXPECT_EQ(identify("nids84"), IM_BAD_HEADER);
+  EXPECT_EQ(imgdef.imradf, 0);
+
+  // The first bytes of NOWrad, 0x00 0xF0 0x09, with a mosaic header's
+  // halfwords read the other way round: the mosaic reader takes it.
+  std::vector<unsigned char> b = bytes_of(std::string("\x00\xF0\x09", 3), 300);
+  b[12] = 0x27, b[13] = 0x11;  // source 10001
+  b[18] = b[19] = 0xFF;        // block divider
+  b[30] = 0x00, b[31] = 0xF0;  // product code 240
+  write_file(td.file("nowrad-mosaic"), b);
+  EXPECT_EQ(identify("nowrad-mosaic"), IM_BAD_HEADER);
+  EXPECT_EQ(imgdef.imtype, 240);
 }
 
 TEST_F(Identify, ProjectionBankAndName) {

@@ -10,9 +10,9 @@
 #include <string>
 
 #include "common/missing.h"
-#include "driver/active/gn/pixels.h"
 #include "zavlib/cfl/cfl.h"
 #include "zavlib/im/calibration.h"
+#include "zavlib/im/image_kinds.h"
 #include "zavlib/in/imgdef.h"
 
 namespace broma {
@@ -41,18 +41,12 @@ bool prepare_buffer(std::size_t size) {
   return true;
 }
 
+// The reader of the image's kind; false for a kind without one.
 bool call_reader(std::string_view imgnam, std::string_view dev, int& iret) {
-  switch (imgdef.imftyp) {
-    case 1: crarea(imgnam, iret); return true;
-    case 2: crgini(imgnam, iret); return true;
-    case 3: crnids(imgnam, iret); return true;
-    case 4: crnowr(imgnam, iret); return true;
-    case 5: crncdf(imgnam, iret); return true;
-    case 6: crnexz(imgnam, iret); return true;
-    case 7: crnfax(dev, imgnam, iret); return true;
-    case 12: crnexbz(imgnam, iret); return true;
-    default: return false;
-  }
+  const ImageKind* kind = image_kind(imgdef.imftyp);
+  if (kind == nullptr) return false;
+  kind->read_pixels(imgnam, dev, iret);
+  return true;
 }
 
 // Blanks at the end of a blank-padded field do not count.

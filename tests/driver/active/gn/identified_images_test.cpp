@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "driver/active/gn/image_scan.h"
 #include "driver/active/gn/pixel_fixture.h"
 #include "support/pixel_writer.h"
 #include "zavlib/im/im_fixture.h"
@@ -22,24 +23,14 @@ class IdentifiedImages : public ImTest {
     clear_pixel_state();
     ImTest::TearDown();
   }
-  // Identifies the file and reads its pixels into imgData as allocated by
-  // the drivers; the reader's status.
+  // Identifies the file and reads its pixels through the drivers' dispatch
+  // into an imgData of the image's size; the reader's status.
   int read_back(const std::string& name, std::string_view proj, int imftyp) {
     EXPECT_GE(identify(name, proj), 0) << name;
     EXPECT_EQ(imgdef.imftyp, imftyp) << name;
-    allocate_image();
-    const std::string path = td.file(name);
+    std::vector<unsigned char>().swap(imgData);
     int iret = 99;
-    switch (imgdef.imftyp) {
-      case kImArea: crarea(path, iret); break;
-      case kImGini: crgini(path, iret); break;
-      case kImNids: crnids(path, iret); break;
-      case kImNowrad: crnowr(path, iret); break;
-      case kImNetcdf: crncdf(path, iret); break;
-      case kImZlibNids: crnexz(path, iret); break;
-      case kImBzipNids: crnexbz(path, iret); break;
-      default: break;
-    }
+    read_image_pixels(td.file(name), "XW", false, iret);
     return iret;
   }
   // Pixels of the square radar image whose colour is not that of the bin
