@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdlib>
@@ -74,26 +75,43 @@ void BM_crnids(benchmark::State& state) {
 }
 BENCHMARK(BM_crnids)->Unit(benchmark::kMillisecond);
 
-void BM_crnexbz(benchmark::State& state) {
+// A high-resolution reflectivity product of these radials from -32 dBZ by
+// 0.5 dBZ, bzip2-compressed, saved as name; its path.
+std::string reflectivity_file(const std::string& name, const std::vector<test::RadialBytes>& radials,
+                              int bins) {
   test::RadarMessage m = test::nids_message(94);
   m.h(31, -320);
   m.h(32, 5);
-  auto radials = test::ring_radials(230);
-  for (auto& r : radials) {
-    r.bytes.resize(230);
-    for (int k = 0; k < 230; ++k) r.bytes[static_cast<std::size_t>(k)] = static_cast<unsigned char>(66 + 10 * (k % 15));
-  }
+  m.h(71, bins);
   const auto msg = test::radial_message(m, radials);
   test::RadarMessage whole;
   for (std::size_t k = 0; k < whole.half.size(); ++k) whole.half[k] = (msg[2 * k] << 8) | msg[2 * k + 1];
   whole.tail.assign(msg.begin() + 160, msg.end());
-  const std::string path = bench_file("ring.hr");
+  const std::string path = bench_file(name);
   test::save_bytes(path, test::bzip_product(whole));
+  return path;
+}
+
+// Rings of 230 bins in 15 levels, the second pair of files shifted by a
+// level, read in turn: no read finds the symbology of the one before.
+void BM_crnexbz(benchmark::State& state) {
+  std::array<std::string, 2> paths;
+  for (int f = 0; f < 2; ++f) {
+    auto radials = test::ring_radials(230);
+    for (auto& r : radials) {
+      r.bytes.resize(230);
+      for (int k = 0; k < 230; ++k) {
+        r.bytes[static_cast<std::size_t>(k)] = static_cast<unsigned char>(66 + 10 * ((k + f) % 15));
+      }
+    }
+    paths[static_cast<std::size_t>(f)] = reflectivity_file("ring" + std::to_string(f) + ".hr", radials, 230);
+  }
   radar_record(12);
   int iret = 0;
+  std::size_t n = 0;
   for (auto _ : state) {
     std::fill(imgData.begin(), imgData.end(), 0);
-    crnexbz(path, iret);
+    crnexbz(paths[n++ % 2], iret);
     benchmark::DoNotOptimize(imgData.data());
   }
   if (iret != 0) state.SkipWithError("crnexbz failed");
@@ -101,10 +119,11 @@ void BM_crnexbz(benchmark::State& state) {
 BENCHMARK(BM_crnexbz)->Unit(benchmark::kMillisecond);
 
 // Reflectivity of a few storms over a clear background, with the speckle
-// of real scans, so that bzip2 works as hard as on a real product.
-std::vector<test::RadialBytes> storm_radials() {
+// of real scans (from seed), so that bzip2 works as hard as on a real
+// product.
+std::vector<test::RadialBytes> storm_radials(unsigned seed) {
   std::vector<test::RadialBytes> radials;
-  unsigned noise = 12345;
+  unsigned noise = seed;
   for (int a = 0; a < 360; ++a) {
     test::RadialBytes r;
     r.start = 10 * a;
@@ -121,17 +140,11 @@ std::vector<test::RadialBytes> storm_radials() {
   return radials;
 }
 
+// Two products identified and read in turn, as the display takes a new
+// image: the header reader, then the pixel reader.
 void BM_HighResolutionDecode(benchmark::State& state) {
-  test::RadarMessage m = test::nids_message(94);
-  m.h(31, -320);
-  m.h(32, 5);
-  m.h(71, 460);
-  const auto msg = test::radial_message(m, storm_radials());
-  test::RadarMessage whole;
-  for (std::size_t k = 0; k < whole.half.size(); ++k) whole.half[k] = (msg[2 * k] << 8) | msg[2 * k + 1];
-  whole.tail.assign(msg.begin() + 160, msg.end());
-  const std::string path = bench_file("storms.hr");
-  test::save_bytes(path, test::bzip_product(whole));
+  const std::array<std::string, 2> paths{reflectivity_file("storms0.hr", storm_radials(12345), 460),
+                                         reflectivity_file("storms1.hr", storm_radials(54321), 460)};
   setenv("ZAVTBL", BROMA_SOURCE_DIR "/data/tables", 1);
   reset_plot_state();
   reset_nvx_state();
@@ -140,7 +153,9 @@ void BM_HighResolutionDecode(benchmark::State& state) {
   int unit = 1, iret = 0;
   gsdeva("BENCH", unit, "", 0, 0, 0, iret);
   gsmode(1, iret);
+  std::size_t n = 0;
   for (auto _ : state) {
+    const std::string& path = paths[n++ % 2];
     im_simg("RAD", path, iret);
     if (iret != 0) break;
     read_image_pixels(path, "XW", false, iret);

@@ -73,7 +73,7 @@ void im_icmn(std::span<const std::byte> values, int& iret);
 // call) or empty (reported once, then every lookup is 1).
 void im_rtbl(int& iret);
 
-// Forgets the type table.
+// Forgets the type table and the symbology last inflated.
 void reset_im_state();
 
 }  // namespace broma

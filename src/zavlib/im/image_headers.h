@@ -88,6 +88,16 @@ void im_nexbz(std::string_view filnam, int& itype, int& ioff, int& iret);
 void im_nexbzwmo(std::string_view filnam, std::span<const unsigned char> barr, int& itype,
                  int& ioff, int& iret);
 
+// The bzip2-compressed symbology of a high-resolution product inflated
+// into at most room bytes: the bzip2 status, and out the bytes made (none
+// after a failure; valid until the next call). The data last inflated are
+// kept with what they gave, so that the header reader and the pixel reader
+// of one image decompress its symbology once.
+int im_inflate_symbology(std::span<const unsigned char> data, std::size_t room,
+                         std::span<const unsigned char>& out);
+// The kept symbology let go.
+void im_forget_symbology();
+
 // ---- NOWrad and netCDF ----
 
 inline constexpr std::size_t kNowradHeaderBytes = 300;

@@ -15,6 +15,7 @@
 #include "zavlib/cst/cst.h"
 #include "zavlib/er/er.h"
 #include "zavlib/im/image_files.h"
+#include "zavlib/im/image_headers.h"
 
 namespace broma {
 namespace {
@@ -141,6 +142,7 @@ void im_rtbl(int& iret) {
 
 void reset_im_state() {
   table = TypeTable{};
+  im_forget_symbology();
 }
 
 }  // namespace broma

@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -123,39 +124,75 @@ int zlib_product(std::string_view filnam, std::span<const unsigned char> file, s
   return iret;
 }
 
-// The message's first 120 bytes, then its data decompressed (method 1) or
-// as they are, into the high-resolution buffer; to the header reader.
+// The last symbology inflated: the compressed bytes, the room they were
+// given, the status and what they gave.
+struct Symbology {
+  std::vector<unsigned char> data;
+  std::size_t room = 0;
+  int status = BZ_OK;
+  std::vector<unsigned char> inflated;
+  bool held = false;
+};
+Symbology last_symbology;
+
+// The message's first 120 bytes, then the first bytes of its data
+// decompressed (method 1) or as they are; to the header reader.
 int high_resolution(std::string_view filnam, std::span<const unsigned char> msg) {
   if (msg.size() < kMessageHeader) return IM_READ_FAILED;
-  std::vector<unsigned char> buf(kHighResolution, 0);
-  std::copy_n(msg.begin(), kMessageHeader, buf.begin());
   const std::span<const unsigned char> data = msg.subspan(kMessageHeader);
-  std::size_t made = 0;
+  std::span<const unsigned char> sym;
   if (big_half(msg, 100) == 1) {
-    auto room = static_cast<unsigned int>(kHighResolution - kMessageHeader);
-    const int st = BZ2_bzBuffToBuffDecompress(
-        reinterpret_cast<char*>(buf.data() + kMessageHeader), &room,
-        const_cast<char*>(reinterpret_cast<const char*>(data.data())),
-        static_cast<unsigned int>(data.size()), 0, 0);
+    const int st = im_inflate_symbology(data, kHighResolution - kMessageHeader, sym);
     if (st != BZ_OK) {
       std::printf("BZ2_bzBuffToBuffDecompresr return error(%d)\n", st);
       return IM_READ_FAILED;
     }
-    made = room;
   } else {
-    made = std::min(data.size(), kHighResolution - kMessageHeader);
-    std::copy_n(data.begin(), made, buf.begin() + kMessageHeader);
+    sym = data.first(std::min(data.size(), kHighResolution - kMessageHeader));
   }
-  if (kMessageHeader + made < kNidsHeaderBytes) return IM_READ_FAILED;
-  buf.resize(kMessageHeader + made);
+  if (kMessageHeader + sym.size() < kNidsHeaderBytes) return IM_READ_FAILED;
+  std::array<unsigned char, kNidsHeaderBytes> head{};
+  std::copy_n(msg.begin(), kMessageHeader, head.begin());
+  std::copy_n(sym.begin(), kNidsHeaderBytes - kMessageHeader, head.begin() + kMessageHeader);
   int iret = 0;
-  im_nzhd(filnam, buf, static_cast<int>(kMessageHeader), iret);
+  im_nzhd(filnam, head, static_cast<int>(kMessageHeader), iret);
   return iret;
 }
 
 bool high_resolution_code(int code) { return code == 94 || code == 99 || code == 134 || code == 135; }
 
 }  // namespace
+
+int im_inflate_symbology(std::span<const unsigned char> data, std::size_t room,
+                         std::span<const unsigned char>& out) {
+  Symbology& k = last_symbology;
+  const bool same = k.held && std::equal(data.begin(), data.end(), k.data.begin(), k.data.end());
+  // What fitted a larger room fits any room that holds it; a failure is
+  // known again only for a room no larger.
+  if (same && (k.status == BZ_OK || room <= k.room)) {
+    out = std::span<const unsigned char>(k.inflated);
+    if (k.status != BZ_OK) return k.status;
+    return k.inflated.size() <= room ? BZ_OK : BZ_OUTBUFF_FULL;
+  }
+  k = Symbology{};
+  std::vector<unsigned char> made(std::min<std::size_t>(room, UINT_MAX));
+  auto size = static_cast<unsigned int>(made.size());
+  k.status = BZ2_bzBuffToBuffDecompress(reinterpret_cast<char*>(made.data()), &size,
+                                        const_cast<char*>(reinterpret_cast<const char*>(data.data())),
+                                        static_cast<unsigned int>(std::min<std::size_t>(data.size(), UINT_MAX)),
+                                        0, 0);
+  if (k.status == BZ_OK) {
+    made.resize(size);
+    k.inflated = std::move(made);
+  }
+  k.data.assign(data.begin(), data.end());
+  k.room = room;
+  k.held = true;
+  out = std::span<const unsigned char>(k.inflated);
+  return k.status;
+}
+
+void im_forget_symbology() { last_symbology = Symbology{}; }
 
 void im_nexbzwmo(std::string_view filnam, std::span<const unsigned char> barr, int& itype,
                  int& ioff, int& iret) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <bzlib.h>
 #include <zlib.h>
 
 #include <string>
@@ -135,6 +136,55 @@ TEST_F(Wmo, HighResolutionFilesUnframed) {
   test::save_bytes(td.file("hr"), std::vector<unsigned char>(bad.begin(), bad.begin() + 100));
   im_nexbz(td.file("hr"), itype, ioff, iret);
   EXPECT_EQ(iret, IM_READ_FAILED);
+}
+
+// bytes bzip2-compressed.
+std::vector<unsigned char> bzip2(std::vector<unsigned char> bytes) {
+  auto len = static_cast<unsigned int>(bytes.size() + bytes.size() / 100 + 600);
+  std::vector<unsigned char> z(len);
+  EXPECT_EQ(BZ2_bzBuffToBuffCompress(reinterpret_cast<char*>(z.data()), &len, reinterpret_cast<char*>(bytes.data()),
+                                     static_cast<unsigned int>(bytes.size()), 9, 0, 0),
+            BZ_OK);
+  z.resize(len);
+  return z;
+}
+
+// What the library itself says of data in room bytes.
+int library_status(std::vector<unsigned char> data, unsigned int room) {
+  std::vector<char> out(room);
+  return BZ2_bzBuffToBuffDecompress(out.data(), &room, reinterpret_cast<char*>(data.data()),
+                                    static_cast<unsigned int>(data.size()), 0, 0);
+}
+
+TEST(Symbology, InflatedOnceForTheSameBytes) {
+  im_forget_symbology();
+  std::vector<unsigned char> plain(3000);
+  for (std::size_t k = 0; k < plain.size(); ++k) plain[k] = static_cast<unsigned char>(k * 7 % 253);
+  const auto z = bzip2(plain);
+  std::span<const unsigned char> first, again;
+  ASSERT_EQ(im_inflate_symbology(z, 499880, first), BZ_OK);
+  EXPECT_EQ(std::vector<unsigned char>(first.begin(), first.end()), plain);
+  ASSERT_EQ(im_inflate_symbology(z, 499880, again), BZ_OK);
+  EXPECT_EQ(again.data(), first.data());  // kept, not inflated again
+
+  // A smaller room answers as the library would.
+  for (const unsigned int room : {1u, 2999u, 3000u, 3001u, 499880u}) {
+    std::span<const unsigned char> out;
+    EXPECT_EQ(im_inflate_symbology(z, room, out), library_status(z, room)) << room;
+  }
+
+  // Other bytes are inflated anew.
+  std::vector<unsigned char> other = plain;
+  other[1234] ^= 0x55;
+  std::span<const unsigned char> out;
+  ASSERT_EQ(im_inflate_symbology(bzip2(other), 499880, out), BZ_OK);
+  EXPECT_EQ(std::vector<unsigned char>(out.begin(), out.end()), other);
+
+  // Cut data fail, in the same room and in a smaller one.
+  const std::vector<unsigned char> cut(z.begin(), z.end() - 30);
+  EXPECT_EQ(im_inflate_symbology(cut, 499880, out), library_status(cut, 499880));
+  EXPECT_NE(im_inflate_symbology(cut, 400000, out), BZ_OK);
+  EXPECT_TRUE(out.empty());
 }
 
 }  // namespace

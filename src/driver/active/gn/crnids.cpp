@@ -126,32 +126,42 @@ struct Wedge {
   int last_gate = 0;  // gates are held to 0 .. last_gate
   int size = 0;
 
-  unsigned char gate(double g) const {
-    const double t = std::trunc(g);
-    const int i = t <= 0 ? 0 : t >= last_gate ? last_gate : static_cast<int>(t);
-    return radial[static_cast<std::size_t>(i)];
-  }
-  // Pixel (c, r), r counted from the bottom.
-  void put(int c, int r, unsigned char v) const {
-    const std::size_t at = static_cast<std::size_t>(size - r - 1) * static_cast<std::size_t>(size) +
-                           static_cast<std::size_t>(c);
-    if (at < imgData.size()) imgData[at] = v;
-  }
   // Lines [first, last) of the wedge; across line n the pixels lo .. hi,
   // their gates g + k q; per line g += p, lo += t1, hi += t2. vertical:
-  // the lines are rows and the pixels columns.
+  // the lines are rows and the pixels columns. Pixel (c, r), r counted
+  // from the bottom, is byte (size - r - 1) * size + c.
   void sweep(bool vertical, double first, double last, double g, double lo, double hi, double p, double q,
              double t1, double t2) const {
     const int l0 = static_cast<int>(std::max(std::trunc(first), -1.0));
     const int l1 = static_cast<int>(std::min(std::trunc(last), static_cast<double>(size) + 1));
+    const auto n_size = static_cast<std::size_t>(size);
+    // Held apart from the records: a byte written could otherwise be any
+    // of their fields.
+    unsigned char* const px = imgData.data();
+    const std::size_t total = imgData.size();
+    const unsigned char* const bins = radial.data();
+    const double far = last_gate;
+    // The bin of gate value g: its whole part, held to 0 .. last_gate.
+    const auto gate = [bins, far](double g) {
+      if (!(g >= 1)) return bins[0];
+      if (g >= far) return bins[static_cast<std::size_t>(far)];
+      return bins[static_cast<std::size_t>(g)];
+    };
+    // An imgData smaller than the square takes only the pixels it holds.
+    const bool whole = total / n_size >= n_size;
     for (int n = l0; n < l1; ++n, g += p, lo += t1, hi += t2) {
       if (n < 0 || n >= size) continue;
       const double from = std::trunc(lo), to = std::trunc(hi);
       const double a = std::max(from, 0.0), b = std::min(to, static_cast<double>(size - 1));
-      for (double m = a; m <= b; m += 1) {
-        const unsigned char v = gate(g + (m - from) * q);
-        if (vertical) put(static_cast<int>(m), n, v);
-        else put(n, static_cast<int>(m), v);
+      // Along a row the pixels are adjacent; along a column size apart.
+      const std::size_t line = vertical ? (n_size - static_cast<std::size_t>(n) - 1) * n_size
+                                        : static_cast<std::size_t>(n);
+      if (!(a <= b)) continue;
+      // The pixels a .. b as whole numbers: each m is the same double.
+      for (int i = static_cast<int>(a), last_i = static_cast<int>(b); i <= last_i; ++i) {
+        const auto u = static_cast<std::size_t>(i);
+        const std::size_t at = vertical ? line + u : (n_size - u - 1) * n_size + line;
+        if (whole || at < total) px[at] = gate(g + (static_cast<double>(i) - from) * q);
       }
     }
   }
