@@ -20,6 +20,9 @@ inline constexpr int IM_NO_IMAGE = -4;           // im_qimg, im_smgd: nothing id
 inline constexpr int IM_BAD_PROJECTION = -5;     // not "SAT"/"RAD", or the map set-up failed
 inline constexpr int IM_BAD_SUBAREA = -6;        // the area cannot be used on the image
 inline constexpr int IM_NO_TABLE = -7;           // the image type table is missing
+inline constexpr int IM_BAD_ENVELOPE = -8;       // a WMO envelope wrong or cut short
+inline constexpr int IM_MESSAGE_NOT_TAKEN = -9;  // a radar message of a code no reader takes
+inline constexpr int IM_BAD_COMPRESSION = -10;   // compressed radar data cut, corrupt or too long
 
 // Kinds of image file (imftyp).
 inline constexpr int kImNone = -1;

@@ -2,12 +2,15 @@
 // header readers and the pixel readers, one record a kind.
 #include "zavlib/im/image_kinds.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
 #include "driver/active/gn/pixels.h"
 #include "gridlib/gr/gr_nav.h"
+#include "zavlib/im/im_detail.h"
 #include "zavlib/im/image_files.h"
 #include "zavlib/im/image_headers.h"
 #include "zavlib/in/imgdef.h"
@@ -135,6 +138,66 @@ int framed_header(std::string_view file, const LeadBytes& l) {
   return iret;
 }
 
+// ---- What a file can fill ----
+
+constexpr std::int64_t kAll = std::int64_t{1} << 62;
+
+std::int64_t after(std::int64_t size, std::int64_t offset) { return std::max<std::int64_t>(size - offset, 0); }
+
+std::int64_t square(std::int64_t side) { return side > (std::int64_t{1} << 31) ? kAll : side * side; }
+
+// Runs from data bytes: radials paint out from the radar, each run byte
+// at most 15 bins and a bin a pixel each way, and no product has more
+// than 460 bins; raster rows begin with a halfword each and are padded to
+// the image's width.
+std::int64_t run_fill(std::int64_t data) {
+  const ImgDef& d = imgdef;
+  if (d.imrdfl == 1) return square(2 * std::min<std::int64_t>(15 * std::min(data, kAll >> 8), 460));
+  return data / 2 * std::max(d.imnpix, 0);
+}
+
+// One byte a pixel after the data offset.
+std::int64_t byte_fill(std::string_view f) {
+  const std::int64_t size = im_detail::file_bytes(f);
+  return size < 0 ? -1 : after(size, imgdef.imdoff);
+}
+
+std::int64_t netcdf_fill(std::string_view f) { return im_detail::file_bytes(f); }
+
+std::int64_t radar_fill(std::string_view f) {
+  const std::int64_t size = im_detail::file_bytes(f);
+  return size < 0 ? -1 : run_fill(after(size, imgdef.imdoff));
+}
+
+// zlib makes at most 1032 bytes of one.
+std::int64_t zlib_fill(std::string_view f) {
+  const std::int64_t size = im_detail::file_bytes(f);
+  return size < 0 ? -1 : run_fill(1032 * std::min(after(size, imgdef.imprsz), kAll >> 12));
+}
+
+// Inflated, a few bytes can give every bin of the 1838 of a digital
+// radial.
+std::int64_t high_resolution_fill(std::string_view f) {
+  return im_detail::file_bytes(f) < 0 ? -1 : square(2 * kHighResolutionBins);
+}
+
+// A three-byte code paints 65536 pixels; a line begins with five bytes.
+std::int64_t nowrad_fill(std::string_view f) {
+  const std::int64_t size = im_detail::file_bytes(f);
+  if (size < 0) return -1;
+  const std::int64_t data = std::min(after(size, imgdef.imdoff), kAll >> 20);
+  return std::min(65536 * data / 3 + 1, (data / 5 + 1) * std::max(imgdef.imnpix, 0));
+}
+
+// A line of the plane ends with one 6-bit group.
+std::int64_t fax_fill(std::string_view f) {
+  const char* dir = std::getenv("FAX_TEMP");
+  const std::int64_t size = im_detail::file_bytes(f, dir != nullptr ? dir : "");
+  if (size < 0) return -1;
+  const std::int64_t plane = std::min<std::int64_t>(size, std::max(imgdef.imldat, 0));
+  return (4 * plane / 3 + 1) * std::max(imgdef.imnpix, 0);
+}
+
 // ---- The records ----
 
 // The order is the order the tests were defined in, and it decides:
@@ -148,22 +211,22 @@ int framed_header(std::string_view file, const LeadBytes& l) {
 // which no first bytes announce, after them.
 constexpr std::array<ImageKind, 8> kKinds{{
     {kImArea, "McIDAS AREA", is_area, area_header, false,
-     [](std::string_view f, std::string_view, int& iret) { crarea(f, iret); }},
+     [](std::string_view f, std::string_view, int& iret) { crarea(f, iret); }, byte_fill},
     {kImGini, "GINI", is_gini, gini_header, false,
-     [](std::string_view f, std::string_view, int& iret) { crgini(f, iret); }},
+     [](std::string_view f, std::string_view, int& iret) { crgini(f, iret); }, byte_fill},
     {kImBzipNids, "high-resolution radar product", is_high_resolution, high_resolution_header, false,
-     [](std::string_view f, std::string_view, int& iret) { crnexbz(f, iret); }},
+     [](std::string_view f, std::string_view, int& iret) { crnexbz(f, iret); }, high_resolution_fill},
     {kImNids, "radar product or mosaic", is_radar, radar_header, false,
-     [](std::string_view f, std::string_view, int& iret) { crnids(f, iret); }},
+     [](std::string_view f, std::string_view, int& iret) { crnids(f, iret); }, radar_fill},
     {kImNowrad, "NOWrad mosaic", is_nowrad, nowrad_header, false,
-     [](std::string_view f, std::string_view, int& iret) { crnowr(f, iret); }},
+     [](std::string_view f, std::string_view, int& iret) { crnowr(f, iret); }, nowrad_fill},
     {kImNetcdf, "netCDF image", is_netcdf, netcdf_header, true,
-     [](std::string_view f, std::string_view, int& iret) { crncdf(f, iret); }},
+     [](std::string_view f, std::string_view, int& iret) { crncdf(f, iret); }, netcdf_fill},
     // zlib-compressed products arrive only in an envelope.
     {kImZlibNids, "radar product in a WMO envelope", is_framed, framed_header, false,
-     [](std::string_view f, std::string_view, int& iret) { crnexz(f, iret); }},
+     [](std::string_view f, std::string_view, int& iret) { crnexz(f, iret); }, zlib_fill},
     {kImFax, "fax product", nullptr, nullptr, false,
-     [](std::string_view f, std::string_view dev, int& iret) { crnfax(dev, f, iret); }},
+     [](std::string_view f, std::string_view dev, int& iret) { crnfax(dev, f, iret); }, fax_fill},
 }};
 
 constexpr bool every_kind_once() {
@@ -174,7 +237,8 @@ constexpr bool every_kind_once() {
     if (n != 1) return false;
   }
   for (const ImageKind& k : kKinds) {
-    if (k.read_pixels == nullptr || (k.recognises == nullptr) != (k.read_header == nullptr)) return false;
+    if (k.read_pixels == nullptr || k.fills == nullptr) return false;
+    if ((k.recognises == nullptr) != (k.read_header == nullptr)) return false;
   }
   return true;
 }

@@ -5,6 +5,7 @@
 // Identification walks the records in their order; the drivers' pixel
 // dispatch takes the record of the image's imftyp.
 #include <array>
+#include <cstdint>
 #include <span>
 #include <string_view>
 
@@ -36,6 +37,10 @@ struct ImageKind {
   // Fills imgData from the file (dev: the device drawing it); iret is the
   // reader's status.
   void (*read_pixels)(std::string_view imgnam, std::string_view dev, int& iret);
+  // The most bytes of imgData the file can fill, by the densest coding of
+  // its kind, from its size (found as its reader finds it) and the image
+  // description; -1 when there is no such file (its reader says so).
+  std::int64_t (*fills)(std::string_view imgnam);
 };
 
 // Every kind, in the order identification tries them.
