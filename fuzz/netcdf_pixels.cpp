@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_PROMISE(stat(path.c_str(), &st) == 0);
     const int iret = fuzz::dispatch(kImNetcdf, path, static_cast<std::int64_t>(st.st_size));
     FUZZ_PROMISE(fuzz::one_of(iret, {CR_OK, CR_NO_FILE, IMG_PAST_FILE}));
-    FUZZ_PROMISE((iret == CR_OK) == (d.imnlin == w.lines && d.imnpix == w.elements));
+    FUZZ_PROMISE((iret == CR_OK) == (d.imnlin == w.lines && d.imnpix == w.elements && d.imdpth == 1));
     return 0;
   }
   if (exact) fuzz::allocate_pixels();

@@ -31,11 +31,12 @@ inline void clear_pixels(Input& in) {
   }
 }
 
-// The record's image size in bytes, as the drivers allocate it.
-inline std::size_t image_bytes() {
+// The record's image size in bytes, depth at least least_depth (the
+// drivers take a depth below 1 as it is).
+inline std::size_t image_bytes(int least_depth = 1) {
   const ImgDef& d = imgdef;
   return static_cast<std::size_t>(std::max(d.imnpix, 0)) * static_cast<std::size_t>(std::max(d.imnlin, 0)) *
-         static_cast<std::size_t>(std::max(d.imdpth, 1));
+         static_cast<std::size_t>(std::max(d.imdpth, least_depth));
 }
 
 // imgData for the record's size; its allocation is capped by the ranges
@@ -49,7 +50,7 @@ inline void allocate_pixels() { imgData.assign(image_bytes(), 0); }
 inline int dispatch(int imftyp, std::string_view file, std::int64_t file_size, std::string_view dev = "XW") {
   imgdef.imftyp = imftyp;
   std::vector<unsigned char>().swap(imgData);
-  const std::size_t want = image_bytes();
+  const std::size_t want = image_bytes(0);
   const std::int64_t most = image_kind(imftyp)->fills(file);
   int iret = 99;
   read_image_pixels(file, dev, false, iret);

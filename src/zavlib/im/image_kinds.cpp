@@ -142,7 +142,10 @@ int framed_header(std::string_view file, const LeadBytes& l) {
 
 constexpr std::int64_t kAll = std::int64_t{1} << 62;
 
-std::int64_t after(std::int64_t size, std::int64_t offset) { return std::max<std::int64_t>(size - offset, 0); }
+// The bytes from offset to the end: none before the file's start count.
+std::int64_t after(std::int64_t size, std::int64_t offset) {
+  return std::max<std::int64_t>(size - std::max<std::int64_t>(offset, 0), 0);
+}
 
 std::int64_t square(std::int64_t side) { return side > (std::int64_t{1} << 31) ? kAll : side * side; }
 
