@@ -1,6 +1,8 @@
 // AREA and GINI pixels: the record's members and the file's bytes from the
-// input (the first byte picks GINI). Promises: the statuses, imgData and
-// the raw buffer within their sizes, the raw buffer never beyond the file.
+// input (the first byte picks GINI, and whether the drivers' dispatch
+// reads it). Promises: the statuses, imgData and the raw buffer within
+// their sizes, the raw buffer never beyond the file, no buffer for an
+// image the file cannot fill.
 #include <cstdint>
 #include <string>
 
@@ -10,7 +12,8 @@ using namespace broma;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::Input in(data, size);
-  const bool gini = (in.byte() & 1) != 0;
+  const std::uint8_t how = in.byte();
+  const bool gini = (how & 1) != 0, through_dispatch = (how & 2) != 0;
   fuzz::clear_pixels(in);
   ImgDef& d = imgdef;
   d.imdoff = in.number(-2, 600);
@@ -30,6 +33,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const unsigned int earlier = last_rawsize;
   const std::string file = fuzz::write_file("image", in.rest());
   int iret = 99;
+  if (through_dispatch) {
+    iret = fuzz::dispatch(gini ? kImGini : kImArea, file, static_cast<std::int64_t>(in.rest().size()));
+    FUZZ_PROMISE(fuzz::one_of(iret, {CR_OK, CR_BAD_DEPTH, CR_NO_FILE, CR_NO_MEMORY, IMG_PAST_FILE}));
+    FUZZ_PROMISE(last_rawsize == earlier || last_rawsize <= in.rest().size());
+    return 0;
+  }
   if (gini) {
     crgini(file, iret);
     FUZZ_PROMISE(fuzz::one_of(iret, {CR_OK, CR_NO_FILE}));

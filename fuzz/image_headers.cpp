@@ -1,6 +1,8 @@
 // Image files: the input's first byte picks identification of the rest as
 // a file (0), or the AREA (1) or GINI (2) header reader on it. Promises:
-// the documented statuses, and after success sizes a pixel reader can use.
+// the documented statuses, and after success sizes a pixel reader can use
+// and no larger than the file; an identified image is then read through
+// the drivers' dispatch, which gives no buffer to one its file cannot fill.
 #include <array>
 #include <climits>
 #include <cstdint>
@@ -9,6 +11,7 @@
 #include "plot/access/records.h"
 #include "plot/access/startup.h"
 #include "support/fuzz_support.h"
+#include "support/pixel_fuzz.h"
 #include "zavlib/fl/fl.h"
 #include "zavlib/im/image_files.h"
 #include "zavlib/im/image_headers.h"
@@ -18,8 +21,11 @@ using namespace broma;
 
 namespace {
 
+std::int64_t file_size = 0;
+
 void area_sizes() {
   const ImgDef& d = imgdef;
+  FUZZ_PROMISE(std::int64_t{d.imdoff} + d.imldat <= file_size);
   FUZZ_PROMISE(d.imnlin >= 1 && d.imnpix >= 1 && d.imnchl >= 1 && d.imdoff >= 1);
   FUZZ_PROMISE(d.imdpth == 1 || d.imdpth == 2 || d.imdpth == 4);
   FUZZ_PROMISE(d.imdcsz >= 0 && d.imclsz >= 0 && d.imlvsz >= 0 && d.imprsz >= 0);
@@ -31,6 +37,7 @@ void area_sizes() {
 
 void gini_sizes() {
   const ImgDef& d = imgdef;
+  FUZZ_PROMISE(std::int64_t{d.imdoff} + d.imldat <= file_size);
   FUZZ_PROMISE(d.imnlin >= 1 && d.imnpix >= 1 && d.imdpth == 1);
   FUZZ_PROMISE(std::int64_t{d.imldat} == std::int64_t{d.imnlin} * d.imnpix);
   FUZZ_PROMISE(d.imdoff == 533 || d.imdoff == 537);
@@ -48,14 +55,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   int iret = 99;
   gsmode(1, iret);
   const std::string file = fuzz::write_file("image", in.rest());
+  file_size = static_cast<std::int64_t>(in.rest().size());
   std::array<float, kGridNavWords> nav{};
   switch (which % 3) {
     case 0:
       im_simg("SAT", file, iret);
-      FUZZ_PROMISE(fuzz::one_of(iret, {0, 1, -1, -2, -3, -4, -5, -7}));
+      FUZZ_PROMISE(fuzz::one_of(iret, {0, 1, -1, -2, -3, -4, -5, -7, -8, -9, -10}));
       FUZZ_PROMISE((iret >= 0 || iret == -7) == (imgdef.imftyp != -1));
       if (iret >= 0 && imgdef.imftyp == 1) area_sizes();
       if (iret >= 0 && imgdef.imftyp == 2) gini_sizes();
+      if (iret >= 0) {
+        const int status = fuzz::dispatch(imgdef.imftyp, file, file_size);
+        FUZZ_PROMISE(fuzz::one_of(status, {0, -48, -50, -52, -61, -63, -64}));
+      }
       break;
     case 1:
       im_ar2gm(file, nav, iret);

@@ -97,6 +97,8 @@ NEXR       BREF1    19   16   DBZ      1.0   BASE_REFLECTIVITY
 NEXR       VEL1     27   16   KTS      1.0   RADIAL_VELOCITY
 TDWR       TR0      180  16   DBZ      0.15  TDWR_REFLECTIVITY
 T
+# The installed table, asked for clutter filter control (34) of site 300.
+{ printf '\001\056\000\044'; cat "$tables/rad/nidprd.tbl"; } | seed radar_products shipped
 { printf '\000\023\000\033'; cat <<'T'; } | seed radar_products offset
 ! class    name     prod lvls units    res   description
 NEXR       BREF1    19   16   DBZ      1.0   BASE_REFLECTIVITY
@@ -452,6 +454,15 @@ msat_nav='MSAT\000\000\000\000\000\000\000\000\001\000\000\000\001\000\000\000\3
 { printf '\002TIGE01 KNES 031234  \n\000\014\000\004\000\000\000\000\005\005\003\014\042\070\000\005\000\050\000\036';
   head -c 600 /dev/zero; } | seed image_headers gini
 { printf '\000\000\023\000\000\000\000'; cat "$tables/sat/imgtyp.tbl"; } | seed image_types shipped
+# Headers that claim more than their files hold: an AREA directory of
+# 46340 x 46340 pixels with no data behind its 3328 bytes, and a GINI block
+# of 65535 x 32767 pixels, both identified.
+{ printf '\000\000\000\000\000\004\000\000\000'; head -c 24 /dev/zero
+  printf '\004\265\000\000\004\265\000\000\001\000\000\000\001\000\000\000\001\000\000\000\001\000\000\000'
+  head -c 76 /dev/zero; printf '\000\015\000\000'; head -c 120 /dev/zero; printf 'PS  '; head -c 3068 /dev/zero; } |
+  seed image_headers area-past-end
+{ printf '\000TIGE01 KNES 031234  \n\000\014\000\004\000\000\000\000\005\005\003\014\042\070\000\005\377\377\177\377';
+  head -c 600 /dev/zero; } | seed image_headers gini-past-end
 
 # Radar headers: a Level III and a mosaic header, framed and plain, and a
 # NOWrad header, as the tests write them.
@@ -461,6 +472,15 @@ nids='\000\023\000\000\000\000\000\000\000\000\000\000\001\054\000\000\000\000\3
 { printf '\003SDUS54 KOUN 171200\r\r\nN0RTLX\r\r\n'; printf "$nids"; head -c 130 /dev/zero; } | seed radar_headers framed
 { printf '\005\000\360\011NOWRAD\000\360\012480 640\000\360\013C -1.65 0.87 -0.52 0.0003 0.0006\000\360\014';
   head -c 240 /dev/zero; } | seed radar_headers nowrad
+# Refusals that say what was wrong: a heading that is no "SDUS", a message
+# no reader takes (no zlib stream), and a zlib product whole and cut in its
+# stream (a radial product of 230 bins, two radials).
+{ printf '\003TTAA54 KOUN 171200\r\r\nN0RTLX\r\r\n'; printf "$nids"; head -c 130 /dev/zero; } | seed radar_headers bad-envelope
+{ printf '\003SDUS54 KOUN 171200\r\r\nN0RTLX\r\r\n'; head -c 200 /dev/zero | tr '\000' '\125'; } | seed radar_headers not-taken
+zlib='\170\332\143\140\146\000\202\140\227\320\140\123\023\005\157\377\120\077\005\103\163\103\043\003\003\056\077\203\240\020\237\010\056\006\141\006\070\140\324\001\221\377\377\063\060\164\255\371\377\257\105\016\310\021\146\140\202\310\031\225\063\060\254\070\300\200\014'
+zlib_rest='\130\033\230\030\130\031\270\030\370\031\104\030\044\031\344\030\224\031\064\030\164\031\214\030\314\031\154\030\034\031\334\030\274\031\060\201\015\003\166\160\142\275\074\220\174\006\345\061\061\060\002\111\056\323\345\100\232\213\201\313\135\011\000\052\366\025\147'
+printf "\003SDUS54 KOUN 171200\r\r\nN0RTLX\r\r\n$zlib$zlib_rest" | seed radar_headers zlib
+printf "\003SDUS54 KOUN 171200\r\r\nN0RTLX\r\r\n$zlib" | seed radar_headers zlib-cut
 printf '\023\024\036\100\000\000\000Imager Visible\n' | seed netcdf_image visible
 { printf 'Imager 11 micron IR\n'; cat "$tables/sat/channel.tbl"; } | seed channel_table shipped
 
@@ -534,7 +554,31 @@ printf '\000\004SUB(LYR_SWTM(TMPK|850;500),LYR_MXMN(TMPK&MNVAL|1000-100-0))' | s
 { printf '\000\000\000\000\110\000\005\013\101'; printf '\377\377\377\001\034\035\036\037'; head -c 40 /dev/zero;
   printf '\041\054\063'; head -c 1389 /dev/zero;
   printf '\377\377\375'; head -c 13 /dev/zero; printf '\004\322\000\001'; head -c 1420 /dev/zero; } | seed fax_product chart
+{ printf '\002\000\000\000\110\000\005\013\101'; printf '\377\377\377\001\034\035\036\037'; head -c 40 /dev/zero;
+  printf '\041\054\063'; head -c 1389 /dev/zero;
+  printf '\377\377\375'; head -c 13 /dev/zero; printf '\004\322\000\001'; head -c 1420 /dev/zero; } | seed fax_product chart-dispatch
 printf '\024\036\001\000\005\014' | seed netcdf_pixels exact
+# The same records read through the drivers' dispatch (the first byte, or
+# the byte of a choice, says so), and records claiming more than their files
+# can fill: 200 x 200 AREA pixels behind 16 bytes, 300 x 300 raster pixels
+# behind 18.
+{ printf '\002\000\000\000\012\000\022\004\004\001\001\000\001\000\000\000\000'; head -c 8 /dev/zero;
+  printf '\001\002\003\004\005\006\007\010\011\012\013\014\015\016\017\020'; } | seed area_pixels area-dispatch
+{ printf '\002\000\000\310\310\000\001\000\001\000\000\000\000'; head -c 8 /dev/zero;
+  printf '\001\002\003\004\005\006\007\010\011\012\013\014\015\016\017\020'; } | seed area_pixels area-past-file
+{ printf '\003\000\000\000\024\001\001\001\000\002\000\034\002\000\023';
+  printf '\000\001\000\005\000\000\001\054\032\033\034\035\036\037\030\031\032\033'; } | seed nids_pixels radial-dispatch
+{ printf '\003\000\000\001\054\001\000\001\000\002\000\034\002\000\023';
+  printf '\000\001\000\005\000\000\001\054\032\033\034\035\036\037\030\031\032\033'; } | seed nids_pixels raster-past-file
+{ printf '\004\000\000\000\024\001\001\001\000\226\001\234\040\000\023'; printf "SDUS54 KOUN 171200\r\r\nN0RTLX\r\r\n$zlib"; } |
+  seed nids_pixels zlib-cut-dispatch
+{ printf '\005\000\000\002\012'; head -c 60 /dev/zero; printf '\376\300\000\005'; head -c 56 /dev/zero;
+  head -c 16 /dev/zero; printf '\000\020'; head -c 10 /dev/zero;
+  printf '\000\001\000\004\000\000\000\144\102\126\142\300'; } | seed highres_pixels reflectivity-dispatch
+{ printf '\000\000\003\000\012\000\002\003';
+  printf '\000\360\014\000\001\045\347\011\000\360\014\000\002\323\001\000\000\360\002'; } | seed nowrad_pixels lines-dispatch
+printf '\024\036\001\000\005\016' | seed netcdf_pixels exact-dispatch
+printf '\024\036\051\051\005\016' | seed netcdf_pixels past-file-dispatch
 { printf '\116\003\002\002\130\002\274'; printf 'GOES 78 4 1 5.2285 15.6854 0 937.23 -0.386 1.001 0\n';
   cat "$tables/sat/imgcoeffs.tbl"; } | seed imgcoeffs_table goes
 { printf '\002'; cat "$tables/colors/imgbank.tbl"; } | seed image_banks shipped

@@ -2,7 +2,8 @@
 // picks the Level III (0), mosaic (1), WMO-framed with four or two envelope
 // lines (2, 3), unframed high-resolution (4) or NOWrad (5) reader. Promises:
 // the documented statuses, labels within their fields, and after success
-// sizes a pixel reader can use.
+// sizes a pixel reader can use; the image is then read through the
+// drivers' dispatch, which gives no buffer to one its file cannot fill.
 #include <cstdint>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "plot/access/startup.h"
 #include "plot/transform/mcidas/nvx.h"
 #include "support/fuzz_support.h"
+#include "support/pixel_fuzz.h"
 #include "zavlib/fl/fl.h"
 #include "zavlib/im/image_files.h"
 #include "zavlib/im/image_headers.h"
@@ -59,16 +61,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 2:
     case 3:
       im_nexz(file, kind == 2 ? 4 : 2, itype, ioff, iret);
-      FUZZ_PROMISE(fuzz::one_of(iret, {0, -1, -2, -4, -5}));
+      FUZZ_PROMISE(fuzz::one_of(iret, {0, -1, -2, -4, -5, -8, -9, -10}));
       if (iret == 0) FUZZ_PROMISE(fuzz::one_of(itype, {3, 6, 12}) && ioff >= 0);
       break;
     case 4:
       im_nexbz(file, itype, ioff, iret);
-      FUZZ_PROMISE(fuzz::one_of(iret, {0, -1, -2, -4, -5}));
+      FUZZ_PROMISE(fuzz::one_of(iret, {0, -1, -2, -4, -5, -10}));
       break;
     default: im_nohd(file, iret); FUZZ_PROMISE(fuzz::one_of(iret, {0, -2, -4, -5})); break;
   }
-  if (iret == 0) usable(kind);
+  if (iret == 0) {
+    usable(kind);
+    // The kind identification would give it, with the envelope's offset.
+    constexpr int kKinds[] = {kImNids, kImNids, 0, 0, kImBzipNids, kImNowrad};
+    const int imftyp = kind == 2 || kind == 3 ? itype : kKinds[kind];
+    if (kind == 2 || kind == 3) {
+      if (itype == kImNids || itype == kImBzipNids) imgdef.imdoff += ioff;
+    }
+    const int status = fuzz::dispatch(imftyp, file, static_cast<std::int64_t>(in.rest().size()));
+    FUZZ_PROMISE(fuzz::one_of(status, {0, -48, -50, -52, -61, -64}));
+  }
   FUZZ_PROMISE(imgdef.cmblev.size() == 256);
   for (const std::string& l : imgdef.cmblev) FUZZ_PROMISE(l.size() == 8);
   FUZZ_PROMISE(imgdef.cmbunt.size() == 8 && imgdef.cmcalb.size() == 4);

@@ -78,6 +78,12 @@ void AreaWriter::save(const std::string& path, bool other_order) const {
   if (offset >= sizeof w) {
     bytes.resize(offset);
     bytes.insert(bytes.end(), data.begin(), data.end());
+    const std::int64_t line = std::int64_t{dir[9]} * dir[10] * dir[13] + dir[14];
+    const std::int64_t claim = std::int64_t{dir[8]} * line;
+    if (!cut && dir[8] > 0 && line > 0 && claim <= (std::int64_t{16} << 20) &&
+        static_cast<std::int64_t>(data.size()) < claim) {
+      bytes.resize(offset + static_cast<std::size_t>(claim), 0);
+    }
   }
   write_bytes(path, bytes);
 }

@@ -14,12 +14,15 @@ namespace broma::test {
 // calibration block (128), numbered from 1 as the format numbers them, then
 // the image data at the offset of directory word 34. The words are held in
 // machine order; save() writes them in the machine's or the other order
-// (texts and the packed bytes of a "GMSX" block as they are).
+// (texts and the packed bytes of a "GMSX" block as they are). Data shorter
+// than the directory says (lines x (prefix + elements x depth x bands), up
+// to 16 MiB) are padded with zeros, unless cut is set.
 struct AreaWriter {
   std::array<std::int32_t, 64> dir{};
   std::array<std::int32_t, 640> nav{};
   std::array<std::int32_t, 128> cal{};
   std::vector<unsigned char> data;
+  bool cut = false;
 
   // A 1-band, 1-byte image of lines x elements at resolution 1, source
   // source, band map 1, dated 2005 day 123 at 12:00, data after the header.

@@ -301,6 +301,11 @@ void im_ar2gm(std::string_view imgfil, std::span<float> rnvblk, int& iret) {
   d.imtop = 1;
   d.imrght = d.imnpix;
   d.imbot = d.imnlin;
+  // No image bigger than the file can hold.
+  if (!holds(file, d.imdoff, d.imldat)) {
+    iret = IM_BAD_HEADER;
+    return;
+  }
   iret = navigate(file, b, rnvblk);
 }
 

@@ -187,7 +187,7 @@ void im_gi2gm(std::string_view imgfil, std::span<unsigned char> ignhdr, std::spa
   d.rmxysc = 1.0f;
   d.imdoff = p.g + 512;
   d.imldat = ny * nx;
-  if (p.byte(37) != 0) return;
+  if (p.byte(37) != 0 || !holds(imgfil, d.imdoff, d.imldat)) return;
   const bool south = p.byte(36) == 1;
   const float sign = south ? -1.0f : 1.0f;
   ImageMap m;

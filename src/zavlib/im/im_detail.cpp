@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -16,6 +17,7 @@
 #include "common/field.h"
 #include "common/missing.h"
 #include "common/strformat.h"
+#include "zavlib/cfl/cfl.h"
 #include "zavlib/fl/fl.h"
 #include "zavlib/in/imgdef.h"
 #include "zavlib/ti/ti.h"
@@ -40,6 +42,19 @@ bool read_first_record(std::string_view file, std::span<int> words) {
   int ignore = 0;
   fl_clos_(lun, ignore);
   return ier == 0;
+}
+
+std::int64_t file_bytes(std::string_view file, std::string_view defdir) {
+  std::int64_t size = 0;
+  std::string found;
+  int ier = 0;
+  cfl_inqr(fsig(file), defdir, size, found, ier);
+  return ier == 0 ? size : -1;
+}
+
+bool holds(std::string_view file, std::int64_t offset, std::int64_t length) {
+  const std::int64_t size = file_bytes(file);
+  return offset >= 0 && length >= 0 && size >= 0 && length <= size - offset;
 }
 
 float normal_lon(float lon) {

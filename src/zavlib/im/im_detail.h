@@ -1,6 +1,7 @@
 #pragma once
 // What the image header readers share: their single-precision constants,
 // one longitude normalised, and the image's map with its grid navigation.
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -14,6 +15,14 @@ inline constexpr float kDtr = 0.017453292f;
 // Record 1 of words.size() words of file (direct access, read only, the
 // handle released again) into words; false when it does not open or read.
 bool read_first_record(std::string_view file, std::span<int> words);
+
+// The size in bytes of file (found as the readers find it, under defdir
+// when it is not found as named); -1 when there is none.
+std::int64_t file_bytes(std::string_view file, std::string_view defdir = "");
+
+// Whether the file holds length bytes from offset on: a header whose data
+// would run past the file's end describes more than the file holds.
+bool holds(std::string_view file, std::int64_t offset, std::int64_t length);
 
 // lon brought into -180..180.
 float normal_lon(float lon);

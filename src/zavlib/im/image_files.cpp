@@ -5,13 +5,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdint>
 #include <cstring>
 #include <string>
 
 #include "common/field.h"
 #include "common/missing.h"
-#include "gridlib/gr/gr_nav.h"
 #include "plot/bounds/bounds.h"
 #include "plot/map/map.h"
 #include "plot/satellite/satellite.h"
@@ -20,6 +18,7 @@
 #include "zavlib/fl/fl.h"
 #include "zavlib/im/im_detail.h"
 #include "zavlib/im/image_headers.h"
+#include "zavlib/im/image_kinds.h"
 #include "zavlib/in/imgdef.h"
 #include "zavlib/lc/lc.h"
 #include "zavlib/st/st.h"
@@ -36,58 +35,8 @@ std::string upper(std::string_view text) {
   return u;
 }
 
-// The first 32 bytes, seen as words and halfwords in machine order (and
-// the halfwords with their bytes exchanged).
-struct Lead {
-  std::array<unsigned char, 32> b{};
-
-  int word(int k) const {
-    std::int32_t w = 0;
-    std::memcpy(&w, b.data() + 4 * (k - 1), 4);
-    return w;
-  }
-  int half(int k, bool exchanged) const {
-    std::array<unsigned char, 2> h{b[2 * k - 2], b[2 * k - 1]};
-    if (exchanged) std::swap(h[0], h[1]);
-    std::int16_t v = 0;
-    std::memcpy(&v, h.data(), 2);
-    return v;
-  }
-};
-
-int reversed(int w) {
-  const auto u = static_cast<std::uint32_t>(w);
-  return static_cast<int>((u >> 24) | ((u >> 8) & 0xff00u) | ((u << 8) & 0xff0000u) | (u << 24));
-}
-
-bool is_area(const Lead& l) { return l.word(1) == 0 && (l.word(2) == 4 || reversed(l.word(2)) == 4); }
-
-bool is_gini(const Lead& l) { return l.b[0] == 84 && (l.b[20] == 10 || l.b[24] == 10); }
-
-// The product header test of the Level III products (sources below 10000)
-// and the mosaics (above 9999), on one view of the halfwords.
-bool is_level3(const Lead& l, bool x) {
-  const int code = l.half(1, x);
-  return code == l.half(16, x) && code >= 16 && code <= 135 && l.half(10, x) == -1 &&
-         l.half(7, x) < 10000;
-}
-bool is_mosaic(const Lead& l, bool x) {
-  const int code = l.half(1, x);
-  return code == l.half(16, x) && code >= 5 && code <= 999 && l.half(10, x) == -1 &&
-         l.half(7, x) > 9999;
-}
-
-bool is_nowrad(const Lead& l) { return l.b[0] == 0 && l.b[1] == 240 && l.b[2] == 9; }
-
-bool is_netcdf(const Lead& l) {
-  return (l.b[0] == 'C' && l.b[1] == 'D' && l.b[2] == 'F' && l.b[3] == 1) ||
-         (l.b[0] == 'D' && l.b[1] == 'C' && l.b[2] == 1 && l.b[3] == 'F');
-}
-
-bool high_resolution(int code) { return code == 94 || code == 99 || code == 134 || code == 135; }
-
 // The file found and its first 32 bytes; false (iret set) when it is not.
-bool read_lead(std::string_view imgfil, std::string& found, Lead& lead, int& iret) {
+bool read_lead(std::string_view imgfil, std::string& found, LeadBytes& lead, int& iret) {
   iret = IM_READ_FAILED;
   if (fsig(imgfil).size() > kImFileLen) return false;
   std::string name(4 * kImFileLen, ' ');
@@ -103,68 +52,15 @@ bool read_lead(std::string_view imgfil, std::string& found, Lead& lead, int& ire
   return true;
 }
 
-// A WMO-framed product: its kind becomes the file's, and for the plain and
-// bzip2 products the frame's length moves the data offset.
-void framed(std::string_view file, int nline, int& iret) {
-  int itype = 0, ioff = 0;
-  im_nexz(file, nline, itype, ioff, iret);
-  if (iret != 0) return;
-  imgdef.imftyp = itype;
-  if (itype == kImNids || itype == kImBzipNids) imgdef.imdoff += ioff;
-}
-
-// The tests in their order; the kind found and the reader's status, or
-// false when none recognised the file.
-bool identify(const Lead& l, std::string_view file, int& status) {
-  std::array<float, kGridNavWords> nav{};
-  ImgDef& d = imgdef;
-  if (is_area(l)) {
-    d.imftyp = kImArea;
-    im_ar2gm(file, nav, status);
-    return true;
-  }
-  if (is_gini(l)) {
-    std::array<unsigned char, kGiniHeaderBytes> hdr{};
-    d.imftyp = kImGini;
-    im_gi2gm(file, hdr, nav, status);
-    return true;
-  }
-  for (const bool x : {false, true}) {
-    if (!is_level3(l, x)) continue;
-    if (high_resolution(l.half(16, x))) {
-      d.imftyp = kImBzipNids;
-      int itype = 0, ioff = 0;
-      im_nexbz(file, itype, ioff, status);
-    } else {
-      d.imftyp = kImNids;
-      im_nihd(file, status);
-    }
-    return true;
-  }
-  for (const bool x : {false, true}) {
-    if (!is_mosaic(l, x)) continue;
-    d.imftyp = kImNids;
-    im_unhd(file, status);
-    return true;
-  }
-  if (is_nowrad(l)) {
-    d.imftyp = kImNowrad;
-    im_nohd(file, status);
-    return true;
-  }
-  if (is_netcdf(l)) {
-    d.imftyp = kImNetcdf;
-    im_ncdf(file, status);
-    if (status == 0) return true;
-    d.imftyp = kImNone;  // tried against what remains
-  }
-  if (l.b[0] == 1 && l.b[1] == 13 && l.b[2] == 13 && l.b[3] == 10) {
-    framed(file, 4, status);
-    return true;
-  }
-  if (std::memcmp(l.b.data(), "SDUS", 4) == 0) {
-    framed(file, 2, status);
-    return true;
+// The records' tests in their order: the first that holds gives the
+// file's kind and reads its header (status); false when none holds.
+bool identify(const LeadBytes& lead, std::string_view file, int& status) {
+  for (const ImageKind& k : image_kinds()) {
+    if (k.recognises == nullptr || !k.recognises(lead)) continue;
+    imgdef.imftyp = k.imftyp;
+    status = k.read_header(file, lead);
+    if (status == 0 || !k.falls_through) return true;
+    imgdef.imftyp = kImNone;
   }
   return false;
 }
@@ -207,7 +103,7 @@ void im_simg(std::string_view cproj, std::string_view imgfil, int& iret) {
     return;
   }
   std::string file;
-  Lead lead;
+  LeadBytes lead;
   if (!read_lead(imgfil, file, lead, iret)) return;
   int status = 0;
   if (!identify(lead, file, status)) {

@@ -3,6 +3,7 @@
 // sub-area to show, the accessors of the image description record and the
 // image type table. The header readers are in image_headers.h. Texts are
 // blank-padded.
+#include <array>
 #include <cstddef>
 #include <span>
 #include <string_view>
@@ -19,6 +20,9 @@ inline constexpr int IM_NO_IMAGE = -4;           // im_qimg, im_smgd: nothing id
 inline constexpr int IM_BAD_PROJECTION = -5;     // not "SAT"/"RAD", or the map set-up failed
 inline constexpr int IM_BAD_SUBAREA = -6;        // the area cannot be used on the image
 inline constexpr int IM_NO_TABLE = -7;           // the image type table is missing
+inline constexpr int IM_BAD_ENVELOPE = -8;       // a WMO envelope wrong or cut short
+inline constexpr int IM_MESSAGE_NOT_TAKEN = -9;  // a radar message of a code no reader takes
+inline constexpr int IM_BAD_COMPRESSION = -10;   // compressed radar data cut, corrupt or too long
 
 // Kinds of image file (imftyp).
 inline constexpr int kImNone = -1;
@@ -30,6 +34,9 @@ inline constexpr int kImNetcdf = 5;
 inline constexpr int kImZlibNids = 6;
 inline constexpr int kImFax = 7;
 inline constexpr int kImBzipNids = 12;
+// Every kind; each has its record in image_kinds.h.
+inline constexpr std::array<int, 8> kImKinds{kImArea,    kImGini,     kImNids, kImNowrad,
+                                             kImNetcdf,  kImZlibNids, kImFax,  kImBzipNids};
 
 // Identifies image file imgfil (at most 132 characters) for projection
 // cproj ("SAT" colour bank 1, "RAD" 2) and fills the image description
@@ -69,7 +76,7 @@ void im_icmn(std::span<const std::byte> values, int& iret);
 // call) or empty (reported once, then every lookup is 1).
 void im_rtbl(int& iret);
 
-// Forgets the type table.
+// Forgets the type table and the symbology last inflated.
 void reset_im_state();
 
 }  // namespace broma

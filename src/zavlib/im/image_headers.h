@@ -29,14 +29,16 @@ inline constexpr int kGiniHeaderBytes = 540;
 // stays as stored: its bytes are packed numbers. iret 0, -1 not read, -4 a
 // size or offset out of range (lines, elements, bands, resolutions below
 // 1, depth not 1, 2 or 4, prefix sections outside the prefix, data beyond
-// 32 bits), -5 unknown navigation, or the map or satellite set-up failed.
+// 32 bits or past the file's end), -5 unknown navigation, or the map or
+// satellite set-up failed.
 void im_ar2gm(std::string_view imgfil, std::span<float> rnvblk, int& iret);
 
 // GINI: the first 540 bytes into ignhdr (which must hold them), the record
 // from the product definition block and the map ("MER", "LCC", "STR") with
 // its block in rnvblk. iret 0, -1 not read, -4 no line feed at byte 20 or
-// 24, unknown entity, channel 0 or less, empty sizes, scanning mode not 0,
-// unknown projection; -5 the map set-up failed.
+// 24, unknown entity, channel 0 or less, empty sizes, pixels past the
+// file's end, scanning mode not 0, unknown projection; -5 the map set-up
+// failed.
 void im_gi2gm(std::string_view imgfil, std::span<unsigned char> ignhdr, std::span<float> rnvblk,
               int& iret);
 
@@ -76,17 +78,36 @@ void im_unhd(std::string_view imgfil, int& iret);
 // WMO-framed products: the envelope of nline lines ("SDUS" heading), then
 // a plain, zlib-compressed or high-resolution message. itype 3, 6 or 12 and
 // ioff the bytes in front of the image data the caller moves by. iret 0;
-// -1 the file does not read whole, the envelope is wrong, a stream does
-// not inflate into 5000 bytes, a control block or line runs past the data,
-// the message is shorter than its header or not recognised; or im_nzhd's.
-// Decompression diagnostics go to standard output.
+// -1 the file does not read whole; -8 the envelope is wrong or the file
+// ends inside it; -9 a message no reader takes (a code outside 16..135
+// that is no zlib stream either, a mosaic, no block divider); -10 a
+// stream that does not inflate (cut, corrupt, or more than 5000 bytes), a
+// control block or line running past the inflated data, a bzip2 failure;
+// -2 a message shorter than its header; or im_nzhd's. Decompression
+// diagnostics go to standard output.
 void im_nexz(std::string_view filnam, int nline, int& itype, int& ioff, int& iret);
 // A high-resolution product file that starts with its message (bzip2 data
-// behind the first 120 bytes when halfword 51 is 1).
+// behind the first 120 bytes when halfword 51 is 1). iret 0; -1 the file
+// does not read whole; -10 the data do not inflate; -2 a message shorter
+// than its header; or im_nzhd's.
 void im_nexbz(std::string_view filnam, int& itype, int& ioff, int& iret);
 // The same for a message held in barr (the rest of a framed file).
 void im_nexbzwmo(std::string_view filnam, std::span<const unsigned char> barr, int& itype,
                  int& ioff, int& iret);
+
+// Whether bytes a, b begin a zlib stream (method 8, a header check that
+// divides by 31).
+bool im_zlib_header(unsigned char a, unsigned char b);
+
+// The bzip2-compressed symbology of a high-resolution product inflated
+// into at most room bytes: the bzip2 status, and out the bytes made (none
+// after a failure; valid until the next call). The data last inflated are
+// kept with what they gave, so that the header reader and the pixel reader
+// of one image decompress its symbology once.
+int im_inflate_symbology(std::span<const unsigned char> data, std::size_t room,
+                         std::span<const unsigned char>& out);
+// The kept symbology let go.
+void im_forget_symbology();
 
 // ---- NOWrad and netCDF ----
 

@@ -10,10 +10,12 @@
 
 #include "common/chars.h"
 #include "common/field.h"
+#include "common/missing.h"
 #include "zavlib/cfl/cfl.h"
 #include "zavlib/cst/cst.h"
 #include "zavlib/er/er.h"
 #include "zavlib/im/image_files.h"
+#include "zavlib/im/image_headers.h"
 
 namespace broma {
 namespace {
@@ -45,20 +47,20 @@ std::optional<int> c_integer(const std::string& w) {
   return static_cast<int>(v);
 }
 
-// The image type word: a plain integer, or base**exponent; -9999 for
+// The image type word: a plain integer, or base**exponent; missing for
 // anything else and for a power beyond the integer range.
 int image_type(const std::string& w) {
   int v = 0, ier = 0;
   cst_numb(w, v, ier);
   if (ier == 0) return v;
   const std::size_t star = w.find("**");
-  if (star == std::string::npos) return -9999;
+  if (star == std::string::npos) return IMISSD;
   int b = 0, e = 0, ib = 0, ie = 0;
   cst_numb(w.substr(0, star), b, ib);
   cst_numb(w.substr(star + 2), e, ie);
-  if (ib != 0 || ie != 0) return -9999;
+  if (ib != 0 || ie != 0) return IMISSD;
   const double p = std::pow(static_cast<double>(b), static_cast<double>(e));
-  if (!std::isfinite(p) || p < INT_MIN || p > INT_MAX) return -9999;
+  if (!std::isfinite(p) || p < INT_MIN || p > INT_MAX) return IMISSD;
   return static_cast<int>(p);
 }
 
@@ -140,6 +142,7 @@ void im_rtbl(int& iret) {
 
 void reset_im_state() {
   table = TypeTable{};
+  im_forget_symbology();
 }
 
 }  // namespace broma

@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -107,55 +108,98 @@ std::optional<std::size_t> past_lines(std::span<const unsigned char> b, std::siz
 
 // A zlib-compressed product: control block, heading and identifier lines,
 // then the message.
+// A zlib-compressed product: control block, heading and identifier lines,
+// then the message. A message that is no zlib stream either has a code
+// the readers do not take.
 int zlib_product(std::string_view filnam, std::span<const unsigned char> file, std::size_t i,
                  int& itype, int& ioff) {
+  if (!im_zlib_header(file[i], file[i + 1])) return IM_MESSAGE_NOT_TAKEN;
   const std::size_t avail = file.size() - i;
   const std::size_t limit = std::min(kZlibInputLimit, avail > 4 ? avail - 4 : 0);
   std::vector<unsigned char> out;
-  if (!inflate_streams(file.subspan(i), limit, out) || out.size() < 2) return IM_READ_FAILED;
+  if (!inflate_streams(file.subspan(i), limit, out) || out.size() < 2) return IM_BAD_COMPRESSION;
   const std::size_t ccb = 2 * static_cast<std::size_t>(big_half(out, 0) & 0x3FFF);
-  if (ccb > out.size()) return IM_READ_FAILED;
+  if (ccb > out.size()) return IM_BAD_COMPRESSION;
   const auto msg = past_lines(out, ccb, 2);
-  if (!msg || out.size() - *msg < kNidsHeaderBytes) return IM_READ_FAILED;
+  if (!msg) return IM_BAD_COMPRESSION;
+  if (out.size() - *msg < kNidsHeaderBytes) return IM_HEADER_UNREADABLE;
   int iret = 0;
   im_nzhd(filnam, std::span(out).subspan(*msg), static_cast<int>(i), iret);
   if (iret == 0) itype = kImZlibNids, ioff = 0;
   return iret;
 }
 
-// The message's first 120 bytes, then its data decompressed (method 1) or
-// as they are, into the high-resolution buffer; to the header reader.
+// The last symbology inflated: the compressed bytes, the room they were
+// given, the status and what they gave.
+struct Symbology {
+  std::vector<unsigned char> data;
+  std::size_t room = 0;
+  int status = BZ_OK;
+  std::vector<unsigned char> inflated;
+  bool held = false;
+};
+Symbology last_symbology;
+
+// The message's first 120 bytes, then the first bytes of its data
+// decompressed (method 1) or as they are; to the header reader.
 int high_resolution(std::string_view filnam, std::span<const unsigned char> msg) {
-  if (msg.size() < kMessageHeader) return IM_READ_FAILED;
-  std::vector<unsigned char> buf(kHighResolution, 0);
-  std::copy_n(msg.begin(), kMessageHeader, buf.begin());
+  if (msg.size() < kMessageHeader) return IM_HEADER_UNREADABLE;
   const std::span<const unsigned char> data = msg.subspan(kMessageHeader);
-  std::size_t made = 0;
+  std::span<const unsigned char> sym;
   if (big_half(msg, 100) == 1) {
-    auto room = static_cast<unsigned int>(kHighResolution - kMessageHeader);
-    const int st = BZ2_bzBuffToBuffDecompress(
-        reinterpret_cast<char*>(buf.data() + kMessageHeader), &room,
-        const_cast<char*>(reinterpret_cast<const char*>(data.data())),
-        static_cast<unsigned int>(data.size()), 0, 0);
+    const int st = im_inflate_symbology(data, kHighResolution - kMessageHeader, sym);
     if (st != BZ_OK) {
       std::printf("BZ2_bzBuffToBuffDecompresr return error(%d)\n", st);
-      return IM_READ_FAILED;
+      return IM_BAD_COMPRESSION;
     }
-    made = room;
   } else {
-    made = std::min(data.size(), kHighResolution - kMessageHeader);
-    std::copy_n(data.begin(), made, buf.begin() + kMessageHeader);
+    sym = data.first(std::min(data.size(), kHighResolution - kMessageHeader));
   }
-  if (kMessageHeader + made < kNidsHeaderBytes) return IM_READ_FAILED;
-  buf.resize(kMessageHeader + made);
+  if (kMessageHeader + sym.size() < kNidsHeaderBytes) return IM_HEADER_UNREADABLE;
+  std::array<unsigned char, kNidsHeaderBytes> head{};
+  std::copy_n(msg.begin(), kMessageHeader, head.begin());
+  std::copy_n(sym.begin(), kNidsHeaderBytes - kMessageHeader, head.begin() + kMessageHeader);
   int iret = 0;
-  im_nzhd(filnam, buf, static_cast<int>(kMessageHeader), iret);
+  im_nzhd(filnam, head, static_cast<int>(kMessageHeader), iret);
   return iret;
 }
 
 bool high_resolution_code(int code) { return code == 94 || code == 99 || code == 134 || code == 135; }
 
 }  // namespace
+
+bool im_zlib_header(unsigned char a, unsigned char b) { return (a & 0x0F) == 8 && (a * 256 + b) % 31 == 0; }
+
+int im_inflate_symbology(std::span<const unsigned char> data, std::size_t room,
+                         std::span<const unsigned char>& out) {
+  Symbology& k = last_symbology;
+  const bool same = k.held && std::equal(data.begin(), data.end(), k.data.begin(), k.data.end());
+  // What fitted a larger room fits any room that holds it; a failure is
+  // known again only for a room no larger.
+  if (same && (k.status == BZ_OK || room <= k.room)) {
+    out = std::span<const unsigned char>(k.inflated);
+    if (k.status != BZ_OK) return k.status;
+    return k.inflated.size() <= room ? BZ_OK : BZ_OUTBUFF_FULL;
+  }
+  k = Symbology{};
+  std::vector<unsigned char> made(std::min<std::size_t>(room, UINT_MAX));
+  auto size = static_cast<unsigned int>(made.size());
+  k.status = BZ2_bzBuffToBuffDecompress(reinterpret_cast<char*>(made.data()), &size,
+                                        const_cast<char*>(reinterpret_cast<const char*>(data.data())),
+                                        static_cast<unsigned int>(std::min<std::size_t>(data.size(), UINT_MAX)),
+                                        0, 0);
+  if (k.status == BZ_OK) {
+    made.resize(size);
+    k.inflated = std::move(made);
+  }
+  k.data.assign(data.begin(), data.end());
+  k.room = room;
+  k.held = true;
+  out = std::span<const unsigned char>(k.inflated);
+  return k.status;
+}
+
+void im_forget_symbology() { last_symbology = Symbology{}; }
 
 void im_nexbzwmo(std::string_view filnam, std::span<const unsigned char> barr, int& itype,
                  int& ioff, int& iret) {
@@ -177,7 +221,10 @@ void im_nexz(std::string_view filnam, int nline, int& itype, int& ioff, int& ire
   if (!file) return;
   const std::span<const unsigned char> b(*file);
   const auto start = past_envelope(b, nline);
-  if (!start || b.size() - *start < 32) return;
+  iret = IM_BAD_ENVELOPE;
+  if (!start) return;
+  iret = IM_HEADER_UNREADABLE;
+  if (b.size() - *start < 32) return;
   const std::size_t i = *start;
   const int mc = big_half(b, i), pc = big_half(b, i + 30);
   if (mc != pc || mc < 16 || mc > 135) {
@@ -192,7 +239,9 @@ void im_nexz(std::string_view filnam, int nline, int& itype, int& ioff, int& ire
     return;
   }
   const int source = static_cast<std::int16_t>(big_half(b, i + 12));
+  iret = IM_MESSAGE_NOT_TAKEN;
   if (source > 9999 || big_half(b, i + 18) != 0xFFFF) return;
+  iret = IM_HEADER_UNREADABLE;
   if (msg.size() < kNidsHeaderBytes) return;
   im_nzhd(filnam, msg, static_cast<int>(i), iret);
   if (iret == 0) itype = kImNids, ioff = static_cast<int>(i);

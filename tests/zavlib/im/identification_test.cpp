@@ -117,11 +117,80 @@ TEST_F(Identify, TheFirstBytesChooseTheReader) {
     gsmode(1, ier);
     EXPECT_EQ(identify(c.file), c.iret) << c.file;
     EXPECT_EQ(imgdef.imftyp, c.imftyp) << c.file;
-    if (c.imdoff >= 0) EXPECT_EQ(imgdef.imdoff, c.imdoff) << c.file;
+    if (c.imdoff >= 0) {
+      EXPECT_EQ(imgdef.imdoff, c.imdoff) << c.file;
+    }
     EXPECT_EQ(imgdef.imbank, 1) << c.file;
     // The name found is kept once the first bytes were read.
     const bool read = c.iret != IM_READ_FAILED;
     EXPECT_EQ(fsig(imgdef.cmfile), read ? td.file(c.file) : "") << c.file;
+  }
+}
+
+TEST_F(Identify, WhereTwoTestsHoldTheEarlierKindReadsTheFile) {
+  // A little-endian product of code 84 whose latitude puts a line feed at
+  // byte 20 looks like GINI too: the GINI reader takes it (and finds no
+  // satellite in it).
+  test::RadarMessage lf = test::nids_message(84);
+  lf.w(11, 0x8A0A);
+  lf.tail.resize(600);  // as long as a GINI header
+  lf.save(td.file("nids84"), true);
+  EXPECT_EQ(identify("nids84"), IM_BAD_HEADER);
+  EXPECT_EQ(imgdef.imradf, 0);
+
+  // The first bytes of NOWrad, 0x00 0xF0 0x09, with a mosaic header's
+  // halfwords read the other way round: the mosaic reader takes it.
+  std::vector<unsigned char> b = bytes_of(std::string("\x00\xF0\x09", 3), 300);
+  b[12] = 0x27, b[13] = 0x11;  // source 10001
+  b[18] = b[19] = 0xFF;        // block divider
+  b[30] = 0x00, b[31] = 0xF0;  // product code 240
+  write_file(td.file("nowrad-mosaic"), b);
+  EXPECT_EQ(identify("nowrad-mosaic"), IM_BAD_HEADER);
+  EXPECT_EQ(imgdef.imtype, 240);
+}
+
+// The installed tables (no KZDESK): every product code the radar readers
+// draw, and the 3.9 um and water-vapour channels of the GOES imagers'
+// GINI files, are known.
+class InstalledTables : public test::ImTest {};
+
+TEST_F(InstalledTables, KnowEveryDrawnProductAndTheGiniChannels) {
+  const std::vector<int> radials{16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28,
+                                 29, 30, 31, 33, 34, 56, 78, 79, 80};
+  const std::vector<int> rasters{35, 36, 37, 38, 41, 50, 51, 52, 57, 63, 64, 65, 66, 67, 85, 86, 89, 90};
+  const std::vector<int> digital{94, 99, 134, 135};
+  auto identified = [&](const std::vector<unsigned char>& bytes) {
+    test::save_bytes(td.file("product"), bytes);
+    reset_plot_state();
+    int ier = 0;
+    gsmode(1, ier);
+    return identify("product", "RAD");
+  };
+  for (const int code : radials) {
+    EXPECT_GE(identified(test::nids_message(code).bytes()), 0) << code;
+  }
+  for (const int code : rasters) {
+    test::RadarMessage m = test::nids_message(code, true);
+    m.h(47, 0), m.h(48, 100), m.h(49, 900), m.h(50, 100);  // the cross sections' ends
+    EXPECT_GE(identified(m.bytes()), 0) << code;
+  }
+  for (const int code : digital) {
+    EXPECT_GE(identified(test::bzip_product(test::nids_message(code))), 0) << code;
+  }
+  // Entities 11 to 18 are GOES-8 to GOES-15; channel 2 is 3.9 um, channel
+  // 3 water vapour.
+  for (int entity = 11; entity <= 18; ++entity) {
+    for (const int channel : {2, 3}) {
+      test::GiniWriter g = test::polar_gini(700000, -1000000, -1050000, 10000, 10000);
+      g.byte(1, entity);
+      g.byte(3, channel);
+      g.save(td.file("gini"));
+      reset_plot_state();
+      int ier = 0;
+      gsmode(1, ier);
+      EXPECT_EQ(identify("gini"), 0) << entity << " " << channel;
+      EXPECT_EQ(fsig(imgdef.cmtype).substr(0, 2), channel == 2 ? "IR" : "WV") << entity << " " << channel;
+    }
   }
 }
 
@@ -171,7 +240,7 @@ TEST_F(Identify, AFailingReaderLeavesNoImage) {
 
   // A framed product that does not read is no image either.
   write_file(td.file("sdus"), bytes_of("SDUS54 KOUN 271200\r\r\nN0RTLX\r\r\nshort"));
-  EXPECT_EQ(identify("sdus"), IM_READ_FAILED);
+  EXPECT_EQ(identify("sdus"), IM_MESSAGE_NOT_TAKEN);
   EXPECT_EQ(imgdef.imftyp, -1);
 }
 
@@ -201,6 +270,31 @@ TEST_F(Identify, EachImageStartsFromAClearedRecord) {
   EXPECT_EQ(d.rmxysc, 1.0f);
   EXPECT_EQ(d.imsorc, 72);
   EXPECT_EQ(fsig(d.cmsorc), "GOES-12 GINI");
+}
+
+TEST_F(Identify, EachRefusalSaysWhatWasWrongWithTheFile) {
+  struct Said {
+    const char* group;
+    int number;
+    const char* says;
+  };
+  const std::vector<Said> cases = {
+      {"IM", IM_READ_FAILED, "cannot be found, opened or read"},
+      {"IM", IM_BAD_ENVELOPE, "envelope"},
+      {"IM", IM_MESSAGE_NOT_TAKEN, "no reader takes"},
+      {"IM", IM_BAD_COMPRESSION, "cut, corrupt or too long"},
+      // The pixel readers and the image display, through gsatim.
+      {"VUDERE", -48, "cannot be opened, read or decompressed"},
+      {"VUDERE", -50, "inflates past its room"},
+      {"VUDERE", -52, "No memory"},
+      {"VUDERE", -64, "more pixels than its file can fill"},
+  };
+  for (const Said& c : cases) {
+    int ier = 0;
+    const std::string line = test::capture_stdout([&] { er_wmsg_(c.group, c.number, "x.img", ier); });
+    EXPECT_NE(line.find(c.says), std::string::npos) << c.group << " " << c.number << ": " << line;
+    EXPECT_NE(line.find("x.img"), std::string::npos) << line;
+  }
 }
 
 TEST_F(Identify, AccessorsRefuseBeforeAnyImage) {

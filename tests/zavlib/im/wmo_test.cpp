@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <bzlib.h>
 #include <zlib.h>
 
 #include <string>
@@ -67,8 +68,12 @@ TEST_F(Wmo, ZlibStreams) {
   // A stream that does not fit the 5000 bytes.
   std::vector<unsigned char> big = kPlain;
   big.resize(6000, 0);
-  EXPECT_EQ(framed(test::joined(env, test::zlib_product(big)), 2), IM_READ_FAILED);
+  EXPECT_EQ(framed(test::joined(env, test::zlib_product(big)), 2), IM_BAD_COMPRESSION);
   EXPECT_NE(out.find("large inflate error: "), std::string::npos) << out;
+  // A stream cut short.
+  auto cut = test::zlib_product(kPlain);
+  cut.resize(cut.size() / 2);
+  EXPECT_EQ(framed(test::joined(env, cut), 2), IM_BAD_COMPRESSION);
   // A control block longer than the data, or no lines after it.
   auto deflated = [](std::vector<unsigned char> plain) {
     uLongf len = compressBound(static_cast<uLong>(plain.size()));
@@ -77,31 +82,43 @@ TEST_F(Wmo, ZlibStreams) {
     z.resize(len);
     return z;
   };
-  std::vector<unsigned char> ccb(22, 'x');
+  // (Bytes that do not compress, so that the streams are as long as a
+  // message header.)
+  std::vector<unsigned char> ccb(80);
+  for (std::size_t k = 0; k < ccb.size(); ++k) ccb[k] = static_cast<unsigned char>('a' + (k * 7919) % 23);
   ccb[0] = 0, ccb[1] = 80;  // 160 bytes
-  EXPECT_EQ(framed(test::joined(env, deflated(ccb)), 2), IM_READ_FAILED);
-  EXPECT_EQ(framed(test::joined(env, deflated({0, 3, 0, 0, 0, 0})), 2), IM_READ_FAILED);
+  EXPECT_EQ(framed(test::joined(env, deflated(ccb)), 2), IM_BAD_COMPRESSION);
+  ccb[1] = 3;  // 6 bytes, then no line end
+  EXPECT_EQ(framed(test::joined(env, deflated(ccb)), 2), IM_BAD_COMPRESSION);
   // A message shorter than its header.
   std::vector<unsigned char> shortmsg(kPlain.begin(), kPlain.begin() + 100);
-  EXPECT_EQ(framed(test::joined(env, test::zlib_product(shortmsg)), 2), IM_READ_FAILED);
-  // Not zlib at all.
+  EXPECT_EQ(framed(test::joined(env, test::zlib_product(shortmsg)), 2), IM_HEADER_UNREADABLE);
+  // Not zlib at all: a message of a code no reader takes.
   std::vector<unsigned char> junk(300, 0x55);
-  EXPECT_EQ(framed(test::joined(env, junk), 2), IM_READ_FAILED);
+  EXPECT_EQ(framed(test::joined(env, junk), 2), IM_MESSAGE_NOT_TAKEN);
+  EXPECT_EQ(out, "");
 }
 
 TEST_F(Wmo, EnvelopesThatAreWrong) {
-  EXPECT_EQ(framed(test::joined(test::wmo_envelope(2, "SDXX54 KOUN 171200"), kPlain), 2), IM_READ_FAILED);
-  EXPECT_EQ(framed(test::joined(test::wmo_envelope(4, "TTAA00 KOUN 171200"), kPlain), 4), IM_READ_FAILED);
+  EXPECT_EQ(framed(test::joined(test::wmo_envelope(2, "SDXX54 KOUN 171200"), kPlain), 2), IM_BAD_ENVELOPE);
+  EXPECT_EQ(framed(test::joined(test::wmo_envelope(4, "TTAA00 KOUN 171200"), kPlain), 4), IM_BAD_ENVELOPE);
   // The file ends inside the envelope.
   const std::string env = test::wmo_envelope(4);
-  EXPECT_EQ(framed(test::joined(env.substr(0, env.size() - 2), {}), 4), IM_READ_FAILED);
+  EXPECT_EQ(framed(test::joined(env.substr(0, env.size() - 2), {}), 4), IM_BAD_ENVELOPE);
   // A plain message shorter than its header.
   EXPECT_EQ(framed(test::joined(env, std::vector<unsigned char>(kPlain.begin(), kPlain.begin() + 120)), 4),
-            IM_READ_FAILED);
-  // A plain message of a mosaic source is not taken.
+            IM_HEADER_UNREADABLE);
+  // A plain message of a mosaic source, or without the block divider, is
+  // not taken; nor a message of a code outside 16..135 that is no zlib
+  // stream (a readable product no reader draws).
   test::RadarMessage m = test::nids_message(19);
   m.h(7, 10000);
-  EXPECT_EQ(framed(test::joined(env, m.bytes()), 4), IM_READ_FAILED);
+  EXPECT_EQ(framed(test::joined(env, m.bytes()), 4), IM_MESSAGE_NOT_TAKEN);
+  m = test::nids_message(19);
+  m.h(10, 0);
+  EXPECT_EQ(framed(test::joined(env, m.bytes()), 4), IM_MESSAGE_NOT_TAKEN);
+  m = test::nids_message(138);
+  EXPECT_EQ(framed(test::joined(env, m.bytes()), 4), IM_MESSAGE_NOT_TAKEN);
   // The header reader's own refusal comes back.
   m = test::nids_message(19);
   m.h(71, 461);
@@ -129,12 +146,63 @@ TEST_F(Wmo, HighResolutionFilesUnframed) {
   test::save_bytes(td.file("hr"), bad);
   int iret = 99;
   out = test::capture_stdout([&] { im_nexbz(td.file("hr"), itype, ioff, iret); });
-  EXPECT_EQ(iret, IM_READ_FAILED);
+  EXPECT_EQ(iret, IM_BAD_COMPRESSION);
   EXPECT_NE(out.find("BZ2_bzBuffToBuffDecompresr return error("), std::string::npos) << out;
-  // Shorter than the message header.
+  // Shorter than the message header, or not there.
   test::save_bytes(td.file("hr"), std::vector<unsigned char>(bad.begin(), bad.begin() + 100));
   im_nexbz(td.file("hr"), itype, ioff, iret);
+  EXPECT_EQ(iret, IM_HEADER_UNREADABLE);
+  im_nexbz(td.file("none"), itype, ioff, iret);
   EXPECT_EQ(iret, IM_READ_FAILED);
+}
+
+// bytes bzip2-compressed.
+std::vector<unsigned char> bzip2(std::vector<unsigned char> bytes) {
+  auto len = static_cast<unsigned int>(bytes.size() + bytes.size() / 100 + 600);
+  std::vector<unsigned char> z(len);
+  EXPECT_EQ(BZ2_bzBuffToBuffCompress(reinterpret_cast<char*>(z.data()), &len, reinterpret_cast<char*>(bytes.data()),
+                                     static_cast<unsigned int>(bytes.size()), 9, 0, 0),
+            BZ_OK);
+  z.resize(len);
+  return z;
+}
+
+// What the library itself says of data in room bytes.
+int library_status(std::vector<unsigned char> data, unsigned int room) {
+  std::vector<char> out(room);
+  return BZ2_bzBuffToBuffDecompress(out.data(), &room, reinterpret_cast<char*>(data.data()),
+                                    static_cast<unsigned int>(data.size()), 0, 0);
+}
+
+TEST(Symbology, InflatedOnceForTheSameBytes) {
+  im_forget_symbology();
+  std::vector<unsigned char> plain(3000);
+  for (std::size_t k = 0; k < plain.size(); ++k) plain[k] = static_cast<unsigned char>(k * 7 % 253);
+  const auto z = bzip2(plain);
+  std::span<const unsigned char> first, again;
+  ASSERT_EQ(im_inflate_symbology(z, 499880, first), BZ_OK);
+  EXPECT_EQ(std::vector<unsigned char>(first.begin(), first.end()), plain);
+  ASSERT_EQ(im_inflate_symbology(z, 499880, again), BZ_OK);
+  EXPECT_EQ(again.data(), first.data());  // kept, not inflated again
+
+  // A smaller room answers as the library would.
+  for (const unsigned int room : {1u, 2999u, 3000u, 3001u, 499880u}) {
+    std::span<const unsigned char> out;
+    EXPECT_EQ(im_inflate_symbology(z, room, out), library_status(z, room)) << room;
+  }
+
+  // Other bytes are inflated anew.
+  std::vector<unsigned char> other = plain;
+  other[1234] ^= 0x55;
+  std::span<const unsigned char> out;
+  ASSERT_EQ(im_inflate_symbology(bzip2(other), 499880, out), BZ_OK);
+  EXPECT_EQ(std::vector<unsigned char>(out.begin(), out.end()), other);
+
+  // Cut data fail, in the same room and in a smaller one.
+  const std::vector<unsigned char> cut(z.begin(), z.end() - 30);
+  EXPECT_EQ(im_inflate_symbology(cut, 499880, out), library_status(cut, 499880));
+  EXPECT_NE(im_inflate_symbology(cut, 400000, out), BZ_OK);
+  EXPECT_TRUE(out.empty());
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "driver/active/gn/pixel_detail.h"
 #include "driver/active/gn/pixels.h"
+#include "zavlib/im/image_headers.h"
 #include "zavlib/in/imgdef.h"
 
 namespace broma {
@@ -24,13 +25,10 @@ namespace {
 
 using namespace gn_detail;
 
-constexpr std::size_t kWork = 500000;
+constexpr std::size_t kWork = 500000;  // the work buffer the symbology block is read into
 constexpr std::size_t kMessageHeader = 120;
 constexpr std::size_t kRadialEntries = 1840;
 constexpr int kDigitalRadials = 16;
-
-// The symbology block of the product being read.
-std::vector<unsigned char> work;
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
@@ -177,29 +175,37 @@ bool message_offset(std::span<const unsigned char> b, std::size_t& at) {
   return true;
 }
 
-// The symbology block into work; the bytes it holds, or false.
-bool symbology(std::span<const unsigned char> msg, std::size_t msg_offset, std::size_t& made) {
-  if (!sized(work, kWork)) return false;
+// The symbology block: inflated (shared with the header reader, which
+// inflated the same bytes) or as stored; false when it does not inflate
+// within the room the message's place leaves.
+bool symbology(std::span<const unsigned char> msg, std::size_t msg_offset, std::span<const unsigned char>& sym) {
   const std::span<const unsigned char> data = msg.subspan(kMessageHeader);
   if (big_half(msg, 100) != 1) {
-    made = std::min(data.size(), kWork);
-    std::copy_n(data.begin(), made, work.begin());
+    sym = data.first(std::min(data.size(), kWork));
     return true;
   }
   if (msg_offset >= kWork - kMessageHeader) return false;
-  auto room = static_cast<unsigned int>(kWork - kMessageHeader - msg_offset);
-  const int st = BZ2_bzBuffToBuffDecompress(reinterpret_cast<char*>(work.data()), &room,
-                                            const_cast<char*>(reinterpret_cast<const char*>(data.data())),
-                                            static_cast<unsigned int>(std::min<std::size_t>(data.size(), UINT32_MAX)),
-                                            0, 0);
-  made = room;
-  return st == BZ_OK;
+  return im_inflate_symbology(data, kWork - kMessageHeader - msg_offset, sym) == BZ_OK;
+}
+
+// The level of every byte value for the product being read (a value of no
+// level gives 0).
+std::array<unsigned char, 256> level_table() {
+  std::array<unsigned char, 256> t{};
+  for (std::size_t n = 0; n < t.size(); ++n) {
+    unsigned char v = 0;
+    int ier = 0;
+    crnexbz256to16(static_cast<unsigned char>(n), v, ier);
+    t[n] = ier == CR_OK ? v : 0;
+  }
+  return t;
 }
 
 void paint_digital_radials(std::span<const unsigned char> sym) {
   std::array<unsigned char, kRadialEntries> radial{};
   const auto bins = static_cast<std::size_t>(std::max(imgdef.imnpix, 0) / 2);
   if (bins + 1 < radial.size()) radial[bins] = radial[bins + 1] = 0;
+  const std::array<unsigned char, 256> level = level_table();
   const int count = big_half(sym, 28);
   std::size_t pos = 30;
   for (int k = 0; k < count; ++k) {
@@ -209,12 +215,7 @@ void paint_digital_radials(std::span<const unsigned char> sym) {
     pos += 6;
     if (sym.size() - pos < nbytes) return;
     const std::size_t stored = std::min(nbytes, radial.size());
-    for (std::size_t i = 0; i < stored; ++i) {
-      unsigned char v = 0;
-      int ier = 0;
-      crnexbz256to16(sym[pos + i], v, ier);
-      radial[i] = ier == CR_OK ? v : 0;
-    }
+    for (std::size_t i = 0; i < stored; ++i) radial[i] = level[sym[pos + i]];
     pos += nbytes;
     int ier = 0;
     crastr(radial, static_cast<int>(stored), imgdef.imnpix, static_cast<float>(start) / 10,
@@ -281,11 +282,11 @@ void crnexbz256to16(unsigned char val256, unsigned char& val16, int& iret) {
 void crnexbz(std::string_view imgnam, int& iret) {
   iret = CR_NO_FILE;
   std::vector<unsigned char> file;
-  std::size_t at = 0, made = 0;
+  std::size_t at = 0;
   if (!read_whole(imgnam, file) || !message_offset(file, at) || file.size() - at < kMessageHeader) return;
   const std::span<const unsigned char> msg = std::span<const unsigned char>(file).subspan(at);
-  if (!symbology(msg, at, made)) return;
-  const std::span<const unsigned char> sym = std::span<const unsigned char>(work).first(made);
+  std::span<const unsigned char> sym;
+  if (!symbology(msg, at, sym)) return;
   if (sym.size() < 30 || big_half(sym, 16) != kDigitalRadials) return;
   if (!take_scaling(msg)) return;
   iret = CR_OK;
@@ -294,7 +295,6 @@ void crnexbz(std::string_view imgnam, int& iret) {
 
 void reset_pixel_state() {
   reset_nexz_buffer();
-  std::vector<unsigned char>().swap(work);
   _imhwd31 = _imhwd32 = _imhwd33 = _imhwd34 = _imhwd35 = 0;
   _imdhwd31 = _imdhwd32 = _imdhwd34 = _imdhwd35 = 0;
   _imdatamask = 0xFF;

@@ -13,6 +13,7 @@
 
 #include "driver/active/gn/pixel_detail.h"
 #include "driver/active/gn/pixels.h"
+#include "zavlib/im/image_headers.h"
 #include "zavlib/in/imgdef.h"
 
 namespace broma {
@@ -22,6 +23,7 @@ using namespace gn_detail;
 
 constexpr std::size_t kInflateSlack = 128;
 constexpr std::size_t kInflateRetry = 5000;
+constexpr std::size_t kZlibMostRatio = 1032;
 
 // The decompression buffer of crnexz, kept between products.
 std::vector<unsigned char> nexz_buffer;
@@ -51,12 +53,11 @@ bool prepare_buffer(std::size_t need) {
   return sized(nexz_buffer, need);
 }
 
-bool zlib_header(unsigned char a, unsigned char b) { return (a & 0x0F) == 8 && (a * 256 + b) % 31 == 0; }
-
 // One stream from in into out[made, out.size()); Z_STREAM_END or the
-// failing status, with the bytes used and made.
+// failing status, with the bytes used and made, and whether the room ran
+// out.
 int inflate_stream(std::span<const unsigned char> in, std::vector<unsigned char>& out, std::size_t made,
-                   std::size_t& used, std::size_t& produced) {
+                   std::size_t& used, std::size_t& produced, bool& full) {
   z_stream z{};
   if (const int st = inflateInit(&z); st != Z_OK) std::printf("%s error: %d\n", "inflateInit", st);
   z.next_in = const_cast<Bytef*>(in.data());
@@ -67,8 +68,17 @@ int inflate_stream(std::span<const unsigned char> in, std::vector<unsigned char>
   while (st == Z_OK) st = inflate(&z, Z_NO_FLUSH);
   used = z.total_in;
   produced = z.total_out;
+  full = z.avail_out == 0;
   if (const int end = inflateEnd(&z); end != Z_OK) std::printf("%s error: %d\n", "inflateEnd", end);
   return st;
+}
+
+// A stream that did not end: cut or corrupt (nothing more room could
+// mend), or longer than its room; the status, after the diagnostic.
+int stream_failure(const char* what, int st, bool full) {
+  if (st != 0) std::printf("%s error: %d\n", what, st);
+  if (st == Z_MEM_ERROR) return CR_NO_MEMORY;
+  return full ? CR_STREAM_TOO_LONG : CR_NO_FILE;
 }
 
 // The streams from prefix on, an uncompressed tail taken over as it is;
@@ -80,23 +90,24 @@ int inflate_product(std::span<const unsigned char> file, std::size_t prefix, std
   std::size_t used = 0;
   while (used < limit) {
     const std::span<const unsigned char> in = file.subspan(prefix + used);
-    if (in.size() < 2 || !zlib_header(in[0], in[1])) {
+    if (in.size() < 2 || !im_zlib_header(in[0], in[1])) {
       const std::size_t n = std::min(in.size(), out.size() - made);
       std::copy_n(in.begin(), n, out.begin() + static_cast<std::ptrdiff_t>(made));
       made += n;
       return CR_OK;
     }
     std::size_t in_bytes = 0, out_bytes = 0;
-    if (inflate_stream(in, out, made, in_bytes, out_bytes) != Z_STREAM_END) {
+    bool full = false;
+    int st = inflate_stream(in, out, made, in_bytes, out_bytes, full);
+    if (st != Z_STREAM_END && !full) return stream_failure("inflate", st, full);
+    if (st != Z_STREAM_END) {
       try {
         out.resize(out.size() + kInflateRetry, 0);
       } catch (const std::bad_alloc&) {
         return CR_NO_MEMORY;
       }
-      if (const int st = inflate_stream(in, out, made, in_bytes, out_bytes); st != Z_STREAM_END) {
-        if (st != 0) std::printf("%s error: %d\n", "large inflate", st);
-        return CR_NO_MEMORY;
-      }
+      st = inflate_stream(in, out, made, in_bytes, out_bytes, full);
+      if (st != Z_STREAM_END) return stream_failure("large inflate", st, full);
     }
     used += in_bytes;
     made += out_bytes;
@@ -126,32 +137,42 @@ struct Wedge {
   int last_gate = 0;  // gates are held to 0 .. last_gate
   int size = 0;
 
-  unsigned char gate(double g) const {
-    const double t = std::trunc(g);
-    const int i = t <= 0 ? 0 : t >= last_gate ? last_gate : static_cast<int>(t);
-    return radial[static_cast<std::size_t>(i)];
-  }
-  // Pixel (c, r), r counted from the bottom.
-  void put(int c, int r, unsigned char v) const {
-    const std::size_t at = static_cast<std::size_t>(size - r - 1) * static_cast<std::size_t>(size) +
-                           static_cast<std::size_t>(c);
-    if (at < imgData.size()) imgData[at] = v;
-  }
   // Lines [first, last) of the wedge; across line n the pixels lo .. hi,
   // their gates g + k q; per line g += p, lo += t1, hi += t2. vertical:
-  // the lines are rows and the pixels columns.
+  // the lines are rows and the pixels columns. Pixel (c, r), r counted
+  // from the bottom, is byte (size - r - 1) * size + c.
   void sweep(bool vertical, double first, double last, double g, double lo, double hi, double p, double q,
              double t1, double t2) const {
     const int l0 = static_cast<int>(std::max(std::trunc(first), -1.0));
     const int l1 = static_cast<int>(std::min(std::trunc(last), static_cast<double>(size) + 1));
+    const auto n_size = static_cast<std::size_t>(size);
+    // Held apart from the records: a byte written could otherwise be any
+    // of their fields.
+    unsigned char* const px = imgData.data();
+    const std::size_t total = imgData.size();
+    const unsigned char* const bins = radial.data();
+    const double far = last_gate;
+    // The bin of gate value g: its whole part, held to 0 .. last_gate.
+    const auto gate = [bins, far](double g) {
+      if (!(g >= 1)) return bins[0];
+      if (g >= far) return bins[static_cast<std::size_t>(far)];
+      return bins[static_cast<std::size_t>(g)];
+    };
+    // An imgData smaller than the square takes only the pixels it holds.
+    const bool whole = total / n_size >= n_size;
     for (int n = l0; n < l1; ++n, g += p, lo += t1, hi += t2) {
       if (n < 0 || n >= size) continue;
       const double from = std::trunc(lo), to = std::trunc(hi);
       const double a = std::max(from, 0.0), b = std::min(to, static_cast<double>(size - 1));
-      for (double m = a; m <= b; m += 1) {
-        const unsigned char v = gate(g + (m - from) * q);
-        if (vertical) put(static_cast<int>(m), n, v);
-        else put(n, static_cast<int>(m), v);
+      // Along a row the pixels are adjacent; along a column size apart.
+      const std::size_t line = vertical ? (n_size - static_cast<std::size_t>(n) - 1) * n_size
+                                        : static_cast<std::size_t>(n);
+      if (!(a <= b)) continue;
+      // The pixels a .. b as whole numbers: each m is the same double.
+      for (int i = static_cast<int>(a), last_i = static_cast<int>(b); i <= last_i; ++i) {
+        const auto u = static_cast<std::size_t>(i);
+        const std::size_t at = vertical ? line + u : (n_size - u - 1) * n_size + line;
+        if (whole || at < total) px[at] = gate(g + (static_cast<double>(i) - from) * q);
       }
     }
   }
@@ -201,7 +222,9 @@ void crnids(std::string_view imgnam, int& iret) {
     iret = CR_NO_FILE;
     return;
   }
-  if (!hold_raw(static_cast<std::size_t>(d.imldat))) {
+  // The raw buffer is never grown for bytes the file cannot give.
+  const std::size_t want = bytes_after(f, std::int64_t{d.imdoff} + 2, d.imldat);
+  if (!hold_raw(want)) {
     iret = CR_NO_MEMORY;
     return;
   }
@@ -210,7 +233,7 @@ void crnids(std::string_view imgnam, int& iret) {
     iret = CR_NO_FILE;
     return;
   }
-  const std::size_t got = read_into(f, std::span(rawData).first(static_cast<std::size_t>(d.imldat)));
+  const std::size_t got = read_into(f, std::span(rawData).first(want));
   Halves c{count_bytes, 0, d.imbswp == 1};
   int count = 0;
   c.take(count);
@@ -224,13 +247,17 @@ void crnexz(std::string_view imgnam, int& iret) {
     iret = CR_NO_FILE;
     return;
   }
-  if (!prepare_buffer(static_cast<std::size_t>(d.imldat) + static_cast<std::size_t>(d.imdoff) + kInflateSlack)) {
-    iret = CR_NO_MEMORY;
-    return;
-  }
   std::vector<unsigned char> file;
   if (!read_whole(imgnam, file) || d.imprsz < 0 || static_cast<std::size_t>(d.imprsz) > file.size()) {
     iret = CR_NO_FILE;
+    return;
+  }
+  // The header's size, but never more than the file can inflate to: zlib
+  // makes at most 1032 bytes of one.
+  const std::size_t header_size = static_cast<std::size_t>(d.imldat) + static_cast<std::size_t>(d.imdoff);
+  const std::size_t inflatable = kZlibMostRatio * (file.size() - static_cast<std::size_t>(d.imprsz));
+  if (!prepare_buffer(std::min(header_size, inflatable) + kInflateSlack)) {
+    iret = CR_NO_MEMORY;
     return;
   }
   std::size_t made = 0;

@@ -4,15 +4,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <new>
 #include <stdexcept>
 #include <string>
 
 #include "common/missing.h"
-#include "driver/active/gn/pixels.h"
 #include "zavlib/cfl/cfl.h"
 #include "zavlib/im/calibration.h"
+#include "zavlib/im/image_kinds.h"
 #include "zavlib/in/imgdef.h"
 
 namespace broma {
@@ -41,20 +42,6 @@ bool prepare_buffer(std::size_t size) {
   return true;
 }
 
-bool call_reader(std::string_view imgnam, std::string_view dev, int& iret) {
-  switch (imgdef.imftyp) {
-    case 1: crarea(imgnam, iret); return true;
-    case 2: crgini(imgnam, iret); return true;
-    case 3: crnids(imgnam, iret); return true;
-    case 4: crnowr(imgnam, iret); return true;
-    case 5: crncdf(imgnam, iret); return true;
-    case 6: crnexz(imgnam, iret); return true;
-    case 7: crnfax(dev, imgnam, iret); return true;
-    case 12: crnexbz(imgnam, iret); return true;
-    default: return false;
-  }
-}
-
 // Blanks at the end of a blank-padded field do not count.
 bool field_is(const std::string& f, std::string_view v) {
   std::string_view s = f;
@@ -76,14 +63,24 @@ void read_image_pixels(std::string_view imgnam, std::string_view dev, bool cache
     return;
   lastimg.name.clear();
   lastimg.size = 0;
+  const ImageKind* kind = image_kind(imgdef.imftyp);
+  // A header may claim far more than its file holds: no buffer for that.
+  if (kind != nullptr) {
+    const std::int64_t most = kind->fills(imgnam);
+    if (most >= 0 && size > static_cast<std::uint64_t>(most)) {
+      iret = IMG_PAST_FILE;
+      return;
+    }
+  }
   if (!prepare_buffer(size)) {
     iret = IMG_NO_MEMORY;
     return;
   }
-  if (!call_reader(imgnam, dev, iret)) {
+  if (kind == nullptr) {
     iret = IMG_NO_READER;
     return;
   }
+  kind->read_pixels(imgnam, dev, iret);
   if (iret != 0) return;
   // The fax reader shortens imnlin to the lines it decoded; a reader that
   // grew the image would leave it indexing past the buffer.

@@ -14,12 +14,15 @@ inline constexpr int IMG_NO_MEMORY = -52;
 inline constexpr int IMG_EMPTY_PART = -60;  // empty or inverted image part or output
 inline constexpr int IMG_NO_READER = -61;   // an image type without a reader
 inline constexpr int IMG_EMPTY_BANK = -62;  // the image's bank has no colours
+inline constexpr int IMG_PAST_FILE = -64;   // the image is larger than its file can fill
 inline constexpr int IMG_EMPTY_RANGE = -77;  // immnpx equals immxpx
 
 // Reads the current image into imgData unless imgnam and the image's size
 // are the cache key; dev is the device name the fax reader is given. With
 // cache false (the PostScript fax) the key is left naming no image.
-// iret 0, -52, -61, or the reader's status (the key then names no image).
+// iret 0, -52, -61, -64 (nothing allocated: the image is larger than the
+// densest coding of its kind fills from its file), or the reader's status
+// (the key then names no image).
 void read_image_pixels(std::string_view imgnam, std::string_view dev, bool cache, int& iret);
 
 // One colour of an image bank from "imgbank.tbl" (table type "colors"):

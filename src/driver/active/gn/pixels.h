@@ -15,6 +15,7 @@ namespace broma {
 
 inline constexpr int CR_OK = 0;
 inline constexpr int CR_NO_FILE = -48;          // not opened, positioned, read or decompressed
+inline constexpr int CR_STREAM_TOO_LONG = -50;  // a compressed stream inflates past its room
 inline constexpr int CR_NO_MEMORY = -52;        // a buffer could not be had
 inline constexpr int CR_RUN_PAST_IMAGE = -61;   // a radial or row runs past the image
 inline constexpr int CR_BAD_DEPTH = -63;        // bytes per pixel below 1
@@ -51,10 +52,12 @@ void crgini(std::string_view imgnam, int& iret);
 void crnids(std::string_view imgnam, int& iret);
 
 // zlib-compressed products behind a WMO envelope (imftyp 6). As crnids;
-// -48 also for an imdoff outside 0 .. 16 MiB, a prefix past the file, or a
-// message the output does not hold; -52 a stream that does not fit even
-// 5000 bytes more ("large inflate" printed). A radial cut by the end of
-// the data ends the product with "NEXZ" 1 ("bad radial [run length]").
+// -48 also for an imdoff outside 0 .. 16 MiB, a prefix past the file, a
+// stream cut or corrupt ("inflate error" printed), or a message the output
+// does not hold; -50 a stream that does not fit even 5000 bytes more than
+// its header's size ("large inflate" printed); -52 no memory. A radial cut
+// by the end of the data ends the product with "NEXZ" 1 ("bad radial [run
+// length]").
 void crnexz(std::string_view imgnam, int& iret);
 
 // Paints the wedge start .. start + delta (degrees clockwise from the top)

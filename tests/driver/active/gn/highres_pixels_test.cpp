@@ -2,6 +2,7 @@
 // products in both modes, the 16-bit floats, and whole products.
 #include "driver/active/gn/pixel_fixture.h"
 #include "support/pixel_writer.h"
+#include "zavlib/im/image_headers.h"
 
 namespace broma::test {
 namespace {
@@ -144,6 +145,23 @@ TEST_F(HighResProduct, PlainFramedAndUncompressedProductsPaintAlike) {
     if (first.empty()) first = imgData;
     EXPECT_EQ(imgData, first);
   }
+}
+
+TEST_F(HighResProduct, AFileRewrittenAfterItsHeaderIsPaintedAsItIsNow) {
+  // The header reader inflates the first file's symbology; the pixel
+  // reader then finds other bytes under the same name.
+  const auto product = [](unsigned char bin) {
+    return bzip_product(as_message(radial_message(reflectivity(), {{0, 100, std::vector<unsigned char>(230, bin)}})));
+  };
+  const std::string path = save("hr.prod", product(86));
+  int itype = 0, ioff = 0, iret = 99;
+  im_nexbz(path, itype, ioff, iret);  // without the tables it ends after its sizes
+  ASSERT_EQ(imgdef.imnpix, 460);
+  save("hr.prod", product(216));
+  record(230);
+  ASSERT_EQ(read(path), CR_OK);
+  EXPECT_EQ(count(2), 0);
+  EXPECT_GT(count(15), 500);
 }
 
 TEST_F(HighResProduct, BinsBeyond1840AreDropped) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "driver/active/gn/image_scan.h"
 #include "driver/active/gn/pixel_fixture.h"
 #include "support/pixel_writer.h"
 #include "zavlib/im/im_fixture.h"
@@ -22,24 +23,14 @@ class IdentifiedImages : public ImTest {
     clear_pixel_state();
     ImTest::TearDown();
   }
-  // Identifies the file and reads its pixels into imgData as allocated by
-  // the drivers; the reader's status.
+  // Identifies the file and reads its pixels through the drivers' dispatch
+  // into an imgData of the image's size; the reader's status.
   int read_back(const std::string& name, std::string_view proj, int imftyp) {
     EXPECT_GE(identify(name, proj), 0) << name;
     EXPECT_EQ(imgdef.imftyp, imftyp) << name;
-    allocate_image();
-    const std::string path = td.file(name);
+    std::vector<unsigned char>().swap(imgData);
     int iret = 99;
-    switch (imgdef.imftyp) {
-      case kImArea: crarea(path, iret); break;
-      case kImGini: crgini(path, iret); break;
-      case kImNids: crnids(path, iret); break;
-      case kImNowrad: crnowr(path, iret); break;
-      case kImNetcdf: crncdf(path, iret); break;
-      case kImZlibNids: crnexz(path, iret); break;
-      case kImBzipNids: crnexbz(path, iret); break;
-      default: break;
-    }
+    read_image_pixels(td.file(name), "XW", false, iret);
     return iret;
   }
   // Pixels of the square radar image whose colour is not that of the bin
@@ -177,6 +168,97 @@ TEST_F(IdentifiedImages, ANowradMosaic) {
   std::fill_n(want.begin() + 4, 6, 9);
   std::fill_n(want.begin() + 20, 10, 5);
   EXPECT_EQ(imgData, want);
+}
+
+// Files of a few kilobytes whose headers (or records) claim images of up
+// to 2^31 - 1 pixels each way: the header is refused, or the drivers'
+// dispatch gives no buffer; either way imgData is never grown.
+TEST_F(IdentifiedImages, HeadersClaimingHugeImagesGetNoBuffer) {
+  constexpr int kMax = 2147483647;
+  struct Case {
+    const char* what;
+    std::string name;
+    int identified;  // im_simg's status, or 99: the record set directly
+    int dispatched;  // read_image_pixels' status after an identification
+  };
+  std::vector<Case> cases;
+
+  AreaWriter area(1, 1);
+  ps_nav(area, 500, 10, 600000, 4000, 1050000, 6371200, 1);
+  area.d(9) = area.d(10) = 46340;  // 2 GiB of pixels behind a 3328-byte header
+  area.data.clear();
+  area.cut = true;
+  area.save(td.file("area.huge"));
+  cases.push_back({"AREA of 46340 x 46340", "area.huge", IM_BAD_HEADER, 0});
+  area.d(9) = area.d(10) = kMax;
+  area.save(td.file("area.max"));
+  cases.push_back({"AREA of 2^31 - 1 each way", "area.max", IM_BAD_HEADER, 0});
+
+  GiniWriter gini(5, 1, 1);
+  gini.u16(16, 65535);
+  gini.u16(18, 32767);
+  gini.s24(20, 200000);
+  gini.s24(23, -1200000);
+  gini.s24(27, -950000);
+  gini.s24(30, 100000);
+  gini.s24(33, 100000);
+  gini.pixels.resize(100);
+  gini.save(td.file("gini.huge"));
+  cases.push_back({"GINI of 65535 x 32767", "gini.huge", IM_BAD_HEADER, 0});
+
+  // A regional mosaic of 1 km pixels as wide as its map allows.
+  std::vector<unsigned char> mosaic = mosaic_message(10001, 4000, 4000).bytes();
+  mosaic.resize(154);
+  mosaic.insert(mosaic.end(), {0x0F, 0xA0, 0x00, 0x02, 0x00, 0x02, 10, 3});  // 4000 rows, the first given
+  save_bytes(td.file("mosaic.huge"), mosaic);
+  cases.push_back({"mosaic of 4000 x 4000", "mosaic.huge", 0, IMG_PAST_FILE});
+
+  save_bytes(td.file("nowrad.max"), nowrad_file(kMax, kMax, {0x00, 0x01, 0x32}));
+  cases.push_back({"NOWrad of 2^31 - 1 each way", "nowrad.max", IM_BAD_PROJECTION, 0});
+  save_bytes(td.file("nowrad.huge"), nowrad_file(20000, 20000, {0x00, 0x01, 0x32}));
+  cases.push_back({"NOWrad of 20000 x 20000", "nowrad.huge", 1, IMG_PAST_FILE});
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<unsigned char>().swap(imgData);
+    const int st = identify(c.name, c.name.starts_with("mosaic") || c.name.starts_with("nowrad") ? "RAD" : "SAT");
+    EXPECT_EQ(st, c.identified);
+    if (st < 0) continue;
+    int iret = 99;
+    read_image_pixels(td.file(c.name), "XW", true, iret);
+    EXPECT_EQ(iret, c.dispatched);
+    EXPECT_EQ(imgData.capacity(), 0u);
+  }
+
+  // Records a host or caller sets up itself, over small files.
+  save_bytes(td.file("small"), std::vector<unsigned char>(3000, 0x11));
+  struct Direct {
+    int imftyp, imnpix, imnlin, imrdfl;
+  };
+  for (const Direct& r : std::vector<Direct>{{kImArea, kMax, kMax, 0},
+                                             {kImGini, 46340, 46340, 0},
+                                             {kImNids, 46340, 46340, 1},
+                                             {kImNids, 922, 922, 1},
+                                             {kImBzipNids, 3678, 3678, 1},
+                                             {kImNids, 65535, 65535, 0},
+                                             {kImZlibNids, 46340, 46340, 1},
+                                             {kImNetcdf, 46340, 46340, 0},
+                                             {kImFax, kMax - 7, kMax, 0}}) {
+    SCOPED_TRACE(r.imftyp);
+    imgdef = ImgDef{};
+    imgdef.imftyp = r.imftyp;
+    imgdef.imnpix = r.imnpix;
+    imgdef.imnlin = r.imnlin;
+    imgdef.imdpth = 1;
+    imgdef.imrdfl = r.imrdfl;
+    imgdef.imldat = 3000;
+    std::vector<unsigned char>().swap(imgData);
+    ScopedEnv fax_temp{"FAX_TEMP", td.path()};
+    int iret = 99;
+    read_image_pixels(td.file("small"), "XW", true, iret);
+    EXPECT_EQ(iret, IMG_PAST_FILE);
+    EXPECT_EQ(imgData.capacity(), 0u);
+  }
 }
 
 }  // namespace

@@ -127,6 +127,12 @@ TEST_F(NidsPixels, DataSizesOutsideTheirBoundsAndMissingFiles) {
     EXPECT_EQ(read(path), CR_NO_FILE) << ldat;
   }
   EXPECT_TRUE(rawData.empty());
+  // A data length the file cannot give grows the raw buffer no further
+  // than the file.
+  radial_record(10, b);
+  imgdef.imldat = kNidsMaxData;
+  EXPECT_EQ(read(path), CR_OK);
+  EXPECT_LE(last_rawsize, b.size());
   radial_record(10, b);
   EXPECT_EQ(read(td.file("absent")), CR_NO_FILE);
   imgdef.imdoff = static_cast<int>(b.size()) + 1;
@@ -212,7 +218,7 @@ TEST_F(NexzPixels, StreamsAndAnUncompressedTailPaintAsThePlainProduct) {
 
 TEST_F(NexzPixels, AStreamLargerThanTheBufferIsRetriedOnce5000BytesLarger) {
   const auto message = radial_message(nids_message(19), ring_radials(20));
-  for (const auto& [extra, status] : std::vector<std::pair<std::size_t, int>>{{4000, CR_OK}, {6000, CR_NO_MEMORY}}) {
+  for (const auto& [extra, status] : std::vector<std::pair<std::size_t, int>>{{4000, CR_OK}, {6000, CR_STREAM_TOO_LONG}}) {
     SCOPED_TRACE(extra);
     clear_pixel_state();
     auto inflated = framed_plain(message);
@@ -226,6 +232,30 @@ TEST_F(NexzPixels, AStreamLargerThanTheBufferIsRetriedOnce5000BytesLarger) {
     if (status == CR_OK) {
       EXPECT_GT(std::count(imgData.begin(), imgData.end(), 15), 0);
     }
+  }
+}
+
+TEST_F(NexzPixels, ALaterStreamCutOrCorruptIsNoMemoryFault) {
+  const auto message = radial_message(nids_message(19), ring_radials(60));
+  const auto inflated = framed_plain(message);
+  const auto first = deflated({inflated.begin(), inflated.begin() + 700});
+  const auto second = deflated({inflated.begin() + 700, inflated.end()});
+  std::vector<unsigned char> cut = first;
+  cut.insert(cut.end(), second.begin(), second.begin() + static_cast<std::ptrdiff_t>(second.size() / 2));
+  std::vector<unsigned char> corrupt = first;
+  corrupt.insert(corrupt.end(), second.begin(), second.end());
+  for (std::size_t k = first.size() + 10; k < first.size() + 30; ++k) corrupt[k] ^= 0xA5;
+  for (const auto& [what, zdata] : std::vector<std::pair<const char*, std::vector<unsigned char>>>{
+           {"cut", cut}, {"corrupt", corrupt}}) {
+    SCOPED_TRACE(what);
+    clear_pixel_state();
+    radial_record(60, message);
+    const std::string path = product(zdata);
+    int iret = 99;
+    const std::string said = capture_stdout([&] { iret = read_z(path); });
+    EXPECT_EQ(iret, CR_NO_FILE);
+    EXPECT_NE(said.find("inflate error: "), std::string::npos) << said;
+    EXPECT_EQ(said.find("large inflate"), std::string::npos) << said;
   }
 }
 
