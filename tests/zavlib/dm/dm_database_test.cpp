@@ -29,7 +29,7 @@ constexpr const char* kTimes = "TirvexCatalogTimeQuery";
 constexpr const char* kUri = "TirvexDataURIRequest";
 constexpr const char* kLink = "TirvexGridLinkRequest";
 
-// The NCEP 93 x 65 Lambert grid over North America: standard latitude 25,
+// A 93 x 65 Lambert conformal grid over North America: standard latitude 25,
 // central longitude -95, 81.2705 km apart.
 constexpr const char* kLccNav = "LCC;93;65;121900;-1334590;250000;0;-950000;812705;812705";
 
@@ -207,7 +207,7 @@ TEST_F(DmDatabase, NavigationFromTheServersText) {
     clo_dist_(lat[best], lon[best], 1, std::span(&east_lat, 1), std::span(&east_lon, 1), std::span(&d, 1), ir);
     EXPECT_NEAR(d / c.spacing, 1.0f, 0.001f) << d;
   }
-  // The NCEP grid's known far corner.
+  // The far corner of that grid, known from its geometry.
   server.items(kNav, {kLccNav});
   int iret = 0;
   const std::vector<float> b = navb(f, iret);
