@@ -43,6 +43,10 @@ struct ImageDeleter {
 };
 using ImagePtr = std::unique_ptr<XImage, ImageDeleter>;
 
+// Rows read from the server at a time: a whole display at four bytes a
+// pixel would be the largest block of memory the program ever holds.
+constexpr int kBandRows = 64;
+
 void fill_table(Display* dpy, std::span<const unsigned long> values, CapturedImage& out) {
   std::vector<XColor> colours(values.size());
   for (std::size_t i = 0; i < values.size(); ++i) {
@@ -58,12 +62,8 @@ void fill_table(Display* dpy, std::span<const unsigned long> values, CapturedIma
   }
 }
 
-// Depth 8 and below: the pixel values are the indices.
-void capture_mapped(Display* dpy, XImage* im, CapturedImage& out) {
-  for (int y = 0; y < out.height; ++y)
-    for (int x = 0; x < out.width; ++x)
-      out.index[static_cast<std::size_t>(y) * static_cast<std::size_t>(out.width) + static_cast<std::size_t>(x)] =
-          static_cast<unsigned char>(XGetPixel(im, x, y) & 0xFF);
+// Depth 8 and below: the colours of pixels 0 to 255.
+void mapped_table(Display* dpy, CapturedImage& out) {
   // Asking for cells the colormap does not have is an X error.
   Visual* vis = DefaultVisual(dpy, DefaultScreen(dpy));
   const int cells = std::clamp(vis->map_entries, 0, PixelIndexer::kEntries);
@@ -72,20 +72,26 @@ void capture_mapped(Display* dpy, XImage* im, CapturedImage& out) {
   fill_table(dpy, values, out);
 }
 
-bool capture_direct(Display* dpy, XImage* im, std::span<const unsigned long> known, CapturedImage& out) {
-  PixelIndexer indexer(known);
-  for (int y = 0; y < out.height; ++y) {
+// One band of rows from y0 into the index image: the pixel values
+// themselves when mapped, else their indices as met. False when the
+// indexer is full.
+bool index_band(XImage* im, int y0, bool mapped, PixelIndexer& indexer, CapturedImage& out) {
+  for (int y = 0; y < im->height; ++y) {
+    unsigned char* row = out.index.data() + static_cast<std::size_t>(y0 + y) * static_cast<std::size_t>(out.width);
     for (int x = 0; x < out.width; ++x) {
-      const int i = indexer.index(XGetPixel(im, x, y));
+      const unsigned long v = XGetPixel(im, x, y);
+      if (mapped) {
+        row[x] = static_cast<unsigned char>(v & 0xFF);
+        continue;
+      }
+      const int i = indexer.index(v);
       if (i < 0) {
         std::fputs("save_gif: the display holds more than 256 colours; no image.\n", stderr);
         return false;
       }
-      out.index[static_cast<std::size_t>(y) * static_cast<std::size_t>(out.width) + static_cast<std::size_t>(x)] =
-          static_cast<unsigned char>(i);
+      row[x] = static_cast<unsigned char>(i);
     }
   }
-  fill_table(dpy, indexer.values(), out);
   return true;
 }
 
@@ -94,21 +100,31 @@ bool capture_direct(Display* dpy, XImage* im, std::span<const unsigned long> kno
 bool capture_drawable(Display* dpy, Drawable d, int w, int h, std::span<const unsigned long> known,
                       CapturedImage& out) {
   out = CapturedImage{};
-  ImagePtr im;
-  if (dpy && d && w > 0 && h > 0)
-    im.reset(XGetImage(dpy, d, 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h), AllPlanes, ZPixmap));
-  if (!im) {
-    std::fputs("XGetImage() returned NULL. crap.\n", stderr);
-    return false;
+  const bool usable = dpy && d && w > 0 && h > 0;
+  PixelIndexer indexer(known);
+  bool mapped = false;
+  for (int y0 = 0; usable && y0 < h; y0 += kBandRows) {
+    const int rows = std::min(kBandRows, h - y0);
+    ImagePtr im(XGetImage(dpy, d, 0, y0, static_cast<unsigned>(w), static_cast<unsigned>(rows), AllPlanes, ZPixmap));
+    if (!im) break;
+    if (y0 == 0) {
+      out.width = w;
+      out.height = h;
+      out.index.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+      mapped = im->depth <= 8;
+    }
+    if (!index_band(im.get(), y0, mapped, indexer, out)) return false;
+    if (y0 + rows >= h) {
+      if (mapped)
+        mapped_table(dpy, out);
+      else
+        fill_table(dpy, indexer.values(), out);
+      return true;
+    }
   }
-  out.width = w;
-  out.height = h;
-  out.index.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
-  if (im->depth <= 8) {
-    capture_mapped(dpy, im.get(), out);
-    return true;
-  }
-  return capture_direct(dpy, im.get(), known, out);
+  out = CapturedImage{};
+  std::fputs("XGetImage() returned NULL. crap.\n", stderr);
+  return false;
 }
 
 }  // namespace broma
