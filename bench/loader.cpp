@@ -2,7 +2,8 @@
 // history: a merged report of the converter's file, the 22 May 2011
 // Norman report stored as its TTAA, TTBB and PPBB parts (read, merged,
 // converted, installed), and a model sounding at a point of a 100 x 100
-// grid (7 columns on 38 levels through the grid diagnostics engine).
+// and a 400 x 400 grid (7 columns on 38 levels through the grid
+// diagnostics engine).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -118,8 +119,8 @@ void BM_LoadModelSounding(benchmark::State& state) {
   bench::library_start();
   reset_history_state();
   test::ModelGrid m;
-  m.kx = m.ky = 100;
-  const std::string path = bench::scratch().file("model.grd");
+  m.kx = m.ky = static_cast<int>(state.range(0));
+  const std::string path = bench::scratch().file("model" + std::to_string(m.kx) + ".grd");
   test::write_model_grid(m, path);
   int status = 0;
   {
@@ -132,7 +133,7 @@ void BM_LoadModelSounding(benchmark::State& state) {
   if (status != 0) state.SkipWithError("the load failed");
   reset_history_state();
 }
-BENCHMARK(BM_LoadModelSounding)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadModelSounding)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace broma
