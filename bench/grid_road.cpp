@@ -1,11 +1,11 @@
 // Expressions asked through dg_grid_ from a DM grid file, call after call
 // on one 1000 x 1000 Lambert conic internal grid (the road of a sounding),
 // beside the same operators run alone on operands already in the store
-// with the geometry cached. The road's first call on its grid, which makes
-// the geometry there, is reported in the counter first_call_ms.
+// with the geometry cached, and one field read from the file onto the
+// internal grid. The road's first call on its grid, which makes the
+// geometry there, is reported in the counter first_call_ms; ten more
+// calls give every slot of the store its memory before the timing.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -18,6 +18,7 @@
 #include "diaglib/dg/dg.h"
 #include "diaglib/dg/dg_files.h"
 #include "diaglib/dg/dg_geom.h"
+#include "diaglib/dg/dg_reads.h"
 #include "diaglib/dv/dv.h"
 #include "dm_bench.h"
 #include "gridlib/gd/gd.h"
@@ -31,30 +32,6 @@ namespace {
 
 constexpr int kSide = 1000;
 constexpr const char* kTime = "230101/0000";
-
-// The engine's set-up traces every open on both streams.
-class Quiet {
- public:
-  Quiet() : out_(dup(1)), err_(dup(2)) {
-    std::fflush(nullptr);
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(null, 1);
-    dup2(null, 2);
-    close(null);
-  }
-  ~Quiet() {
-    std::fflush(nullptr);
-    dup2(out_, 1);
-    dup2(err_, 2);
-    close(out_);
-    close(err_);
-  }
-  Quiet(const Quiet&) = delete;
-  Quiet& operator=(const Quiet&) = delete;
-
- private:
-  int out_, err_;
-};
 
 using Field = float (*)(int i, int j);
 
@@ -104,7 +81,8 @@ bool road_engine() {
   reset_fl_state();
   bench::library_start();
   int iret = 0;
-  Quiet quiet;
+  // The engine's set-up traces every open on both streams.
+  const bench::Quiet out(1), err(2);
   dg_intl_(iret);
   dgc_nfil_(path, "", iret);
   if (iret == 0) dgc_inxt_(1, 0, kTime, "", iret);
@@ -133,6 +111,7 @@ void road(benchmark::State& state, const char* expr) {
   const auto start = std::chrono::steady_clock::now();
   call();
   const std::chrono::duration<double, std::milli> first = std::chrono::steady_clock::now() - start;
+  for (int k = 0; k < 10; ++k) call();
   for (auto _ : state) {
     call();
     benchmark::DoNotOptimize(call.grid.data());
@@ -141,6 +120,24 @@ void road(benchmark::State& state, const char* expr) {
   state.counters["first_call_ms"] = first.count();
   reset_dg_state();
 }
+
+void BM_RoadReadOneField(benchmark::State& state) {
+  if (!road_engine()) {
+    state.SkipWithError("set-up failed");
+    return;
+  }
+  std::vector<float> grid(static_cast<std::size_t>(kSide) * kSide);
+  std::vector<int> header(kDgHeaderWords);
+  int iret = 0;
+  for (auto _ : state) {
+    int igx = 0, igy = 0;
+    dgc_nrdt_(1, kTime, "", 500, -1, 1, "UREL", grid, igx, igy, header, iret);
+    benchmark::DoNotOptimize(grid.data());
+  }
+  if (iret != 0) state.SkipWithError("the read failed");
+  reset_dg_state();
+}
+BENCHMARK(BM_RoadReadOneField)->Unit(benchmark::kMillisecond);
 
 void BM_RoadVor(benchmark::State& s) { road(s, "VOR(WND)"); }
 void BM_RoadDiv(benchmark::State& s) { road(s, "DIV(WND)"); }

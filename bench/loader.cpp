@@ -5,9 +5,7 @@
 // and a 400 x 400 grid (7 columns on 38 levels through the grid
 // diagnostics engine).
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -23,32 +21,7 @@
 namespace broma {
 namespace {
 
-// A stream goes to /dev/null while the loads print their traces.
-class Quiet {
- public:
-  explicit Quiet(int fd = 1) : fd_(fd) {
-    std::fflush(nullptr);
-    saved_ = dup(fd_);
-    const int null = open("/dev/null", O_WRONLY);
-    if (null >= 0) {
-      dup2(null, fd_);
-      close(null);
-    }
-  }
-  ~Quiet() {
-    std::fflush(nullptr);
-    if (saved_ >= 0) {
-      dup2(saved_, fd_);
-      close(saved_);
-    }
-  }
-  Quiet(const Quiet&) = delete;
-  Quiet& operator=(const Quiet&) = delete;
-
- private:
-  int fd_;
-  int saved_ = -1;
-};
+using bench::Quiet;
 
 const test::SnStation kOun{"OUN", 72357, 35.18f, -97.44f, 345.0f, "OK", "US"};
 
@@ -96,7 +69,7 @@ void load(benchmark::State& state, const std::string& path) {
   reset_history_state();
   int status = 0;
   {
-    Quiet quiet;
+    Quiet quiet(1);
     for (auto _ : state) {
       status = load_sounding2(path.c_str(), "110522/1200", "OUN", 1);
       if (status != 0) break;
