@@ -111,15 +111,9 @@ bool plane_extent(int kx, int ky, float& dix, float& diy) {
   return true;
 }
 
-namespace {
-
-KeptGeometry kept;
-
-// The rows the operators compute on, held to the grid: those of the
-// extended subgrid and of the subset range; the whole grid when either
-// names none.
-void operator_rows(int kx, int ky, int& r0, int& r1) {
+void operator_rows(int& r0, int& r1) {
   const DgArea& a = _dgarea;
+  const int kx = _dgfile.kxd, ky = _dgfile.kyd;
   r0 = 1;
   r1 = ky;
   if (kx < 1 || ky < 1) return;
@@ -130,6 +124,10 @@ void operator_rows(int kx, int ky, int& r0, int& r1) {
   r0 = std::min(j0, static_cast<int>((k1 - 1) / kx) + 1);
   r1 = std::max(j1, static_cast<int>((k2 - 1) / kx) + 1);
 }
+
+namespace {
+
+KeptGeometry kept;
 
 KeptGeometry::Key current_key(int r0, int r1) {
   KeptGeometry::Key k;
@@ -151,7 +149,7 @@ KeptGeometry::Key current_key(int r0, int r1) {
 KeptGeometry& kept_geometry() {
   const int kx = _dgfile.kxd, ky = _dgfile.kyd;
   int r0 = 1, r1 = ky;
-  operator_rows(kx, ky, r0, r1);
+  operator_rows(r0, r1);
   KeptGeometry::Key key = current_key(r0, r1);
   if (key == kept.key) return kept;
   drop_kept_geometry();

@@ -97,6 +97,11 @@ inline std::span<float> slot_span(int num) {
 // request takes it as computed; the record's slot number becomes 0.
 void forget_cached(int& slot);
 
+// The rows (from 1) the operators compute on: those of the extended
+// subgrid and of the subset range, held to the internal grid; the whole
+// grid when either names none. Normally every row.
+void operator_rows(int& r0, int& r1);
+
 // The geometry of the internal grid, made on first need and kept from
 // call to call: the store's named cached grids of latitude and longitude,
 // map factors, their derivative products and the wind rotation read these
