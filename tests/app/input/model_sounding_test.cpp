@@ -348,8 +348,11 @@ test::GridFileDesc lambert_model(int kx, int ky) {
     f.grids.push_back(std::move(g));
   };
   for (int p : {1000, 925, 850, 700, 500, 400, 300, 200, 100, 50})
-    for (const auto& [parm, fn] : upper)
-      record(parm, p, 1, [&](float i, float j) { return fn(i, j, 1000.0f - static_cast<float>(p)); });
+    for (const auto& field : upper) {
+      const Fn fn = field.second;
+      const float d = 1000.0f - static_cast<float>(p);
+      record(field.first, p, 1, [fn, d](float i, float j) { return fn(i, j, d); });
+    }
   record("PRES", 0, 0, [](float i, float j) { return 965 + 0.5f * i - 0.3f * j; });
   record("HGHT", 0, 0, [](float i, float j) { return 300 + 2 * i + j; });
   record("TMPC", 2, 3, [](float i, float j) { return 30 - 0.1f * i - 0.1f * j; });
