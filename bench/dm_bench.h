@@ -1,8 +1,11 @@
 #pragma once
 // What the DM benchmarks share: a private directory for the files they
 // write, removed at exit, and a file of many headers.
+#include <fcntl.h>
 #include <stdlib.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -51,6 +54,34 @@ inline test::DmFileDesc many_headers(int rows, int cols, int machine) {
   d.parts = {{"SNDT", 1, 1, {"PRES", "TEMP", "DWPT", "DRCT", "SPED", "HGHT"}, {}, {}, {}}};
   return d;
 }
+
+// A stream goes to /dev/null for a scope, while the code timed writes its
+// trace lines.
+class Quiet {
+ public:
+  explicit Quiet(int fd) : fd_(fd) {
+    std::fflush(nullptr);
+    saved_ = dup(fd_);
+    const int null = open("/dev/null", O_WRONLY);
+    if (null >= 0) {
+      dup2(null, fd_);
+      close(null);
+    }
+  }
+  ~Quiet() {
+    std::fflush(nullptr);
+    if (saved_ >= 0) {
+      dup2(saved_, fd_);
+      close(saved_);
+    }
+  }
+  Quiet(const Quiet&) = delete;
+  Quiet& operator=(const Quiet&) = delete;
+
+ private:
+  int fd_;
+  int saved_ = -1;
+};
 
 inline void library_start() {
   int iret = 0;

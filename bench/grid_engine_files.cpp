@@ -2,8 +2,6 @@
 // pairs, the first time step (adopting the navigation) and ten reads of
 // 200 by 200 grids onto the internal grid.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -19,32 +17,6 @@
 
 namespace broma {
 namespace {
-
-// The trace lines of the set-up and the opens go nowhere while it runs.
-class Quiet {
- public:
-  Quiet() : out_(dup(1)), err_(dup(2)) {
-    std::fflush(stdout);
-    std::fflush(stderr);
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(null, 1);
-    dup2(null, 2);
-    close(null);
-  }
-  ~Quiet() {
-    std::fflush(stdout);
-    std::fflush(stderr);
-    dup2(out_, 1);
-    dup2(err_, 2);
-    close(out_);
-    close(err_);
-  }
-  Quiet(const Quiet&) = delete;
-  Quiet& operator=(const Quiet&) = delete;
-
- private:
-  int out_, err_;
-};
 
 constexpr int kN = 200;
 
@@ -73,7 +45,8 @@ void BM_SetUpListStepAndTenReads(benchmark::State& state) {
   std::vector<float> grid(kN * kN);
   std::vector<int> ighd(kDgHeaderWords);
   for (auto _ : state) {
-    Quiet quiet;
+    // The trace lines of the set-up and the opens go nowhere.
+    const bench::Quiet out(1), err(2);
     int iret = 0, nxtok = 0;
     reset_gd_state();
     dg_intl_(iret);

@@ -2,11 +2,10 @@
 // history: a merged report of the converter's file, the 22 May 2011
 // Norman report stored as its TTAA, TTBB and PPBB parts (read, merged,
 // converted, installed), and a model sounding at a point of a 100 x 100
-// grid (7 columns on 38 levels through the grid diagnostics engine).
+// and a 400 x 400 grid (7 columns on 38 levels through the grid
+// diagnostics engine).
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -22,32 +21,7 @@
 namespace broma {
 namespace {
 
-// A stream goes to /dev/null while the loads print their traces.
-class Quiet {
- public:
-  explicit Quiet(int fd = 1) : fd_(fd) {
-    std::fflush(nullptr);
-    saved_ = dup(fd_);
-    const int null = open("/dev/null", O_WRONLY);
-    if (null >= 0) {
-      dup2(null, fd_);
-      close(null);
-    }
-  }
-  ~Quiet() {
-    std::fflush(nullptr);
-    if (saved_ >= 0) {
-      dup2(saved_, fd_);
-      close(saved_);
-    }
-  }
-  Quiet(const Quiet&) = delete;
-  Quiet& operator=(const Quiet&) = delete;
-
- private:
-  int fd_;
-  int saved_ = -1;
-};
+using bench::Quiet;
 
 const test::SnStation kOun{"OUN", 72357, 35.18f, -97.44f, 345.0f, "OK", "US"};
 
@@ -95,7 +69,7 @@ void load(benchmark::State& state, const std::string& path) {
   reset_history_state();
   int status = 0;
   {
-    Quiet quiet;
+    Quiet quiet(1);
     for (auto _ : state) {
       status = load_sounding2(path.c_str(), "110522/1200", "OUN", 1);
       if (status != 0) break;
@@ -118,8 +92,8 @@ void BM_LoadModelSounding(benchmark::State& state) {
   bench::library_start();
   reset_history_state();
   test::ModelGrid m;
-  m.kx = m.ky = 100;
-  const std::string path = bench::scratch().file("model.grd");
+  m.kx = m.ky = static_cast<int>(state.range(0));
+  const std::string path = bench::scratch().file("model" + std::to_string(m.kx) + ".grd");
   test::write_model_grid(m, path);
   int status = 0;
   {
@@ -132,7 +106,7 @@ void BM_LoadModelSounding(benchmark::State& state) {
   if (status != 0) state.SkipWithError("the load failed");
   reset_history_state();
 }
-BENCHMARK(BM_LoadModelSounding)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadModelSounding)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace broma

@@ -76,6 +76,9 @@ class DiagTest : public PlotTest {
   // Operators compute over elements ksub1..ksub2 only (from the next
   // evaluation on).
   void subset(int ksub1, int ksub2) { subset_ = {ksub1, ksub2}; }
+  // No subset is set from the next evaluation on (the range stays what
+  // the engine has).
+  void whole_subset() { subset_.reset(); }
   // The display subarea, columns x0..x1 and rows y0..y1 (from the next
   // evaluation on).
   void display_area(int x0, int x1, int y0, int y1) { display_ = std::array<int, 4>{x0, x1, y0, y1}; }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "common/workdir.h"
 #include "device/device.h"
 #include "diaglib/dg/dg.h"
+#include "diaglib/dg/dg_band.h"
 #include "diaglib/dg/dg_files.h"
 #include "diaglib/dg/dg_igrid.h"
 #include "gridlib/gd/gd.h"
@@ -108,7 +110,10 @@ struct Evaluation {
 
 void evaluate(Evaluation& e, std::string_view time, std::string_view level, std::string_view vcord,
               std::string_view func) {
-  e.grid.assign(std::max<std::size_t>(grid_points(), 1), RMISSD);
+  // The engine writes every point of the grid it hands out, so the buffer
+  // is only made again for another size.
+  const std::size_t n = std::max<std::size_t>(grid_points(), 1);
+  if (e.grid.size() != n) e.grid.assign(n, RMISSD);
   std::string t1, t2, parm;
   int l1 = 0, l2 = 0, iv = 0;
   e.kx = e.ky = 0;
@@ -194,13 +199,40 @@ void keep_complete(Table& t, std::span<float> data, int& nlev, std::span<float> 
   const std::size_t room = std::min(t.ncol == 0 ? 0 : data.size() / t.ncol, y.size());
   for (std::size_t k = 0; k < t.level.size(); ++k) {
     const std::span<float> r = t.row(k);
-    if (std::any_of(r.begin(), r.begin() + static_cast<std::ptrdiff_t>(need), mdl_missing)) continue;
+    if (std::any_of(r.begin(), r.begin() + static_cast<std::ptrdiff_t>(need), ermiss)) continue;
     const auto n = static_cast<std::size_t>(nlev);
     if (n >= room) break;
     std::copy(r.begin(), r.end(), data.begin() + static_cast<std::ptrdiff_t>(n * t.ncol));
     y[n] = t.level[k];
     ++nlev;
   }
+}
+
+// ---- The rows evaluated -------------------------------------------------------
+
+// The surface fields of gdpgts_, evaluated at the point like the columns.
+constexpr std::string_view kSurfaceNames[] = {"TMPC", "DWPC", "HGHT", "DRCT", "SPED"};
+
+// The rows of the internal grid whose values at row rgy the columns need:
+// the two rows the interpolation reads, widened by what the columns'
+// stencils reach. False when a column may read anywhere (or the point has
+// no row), so that the whole grid is evaluated.
+bool rows_for(std::span<const std::string> names, float rgy, int& j0, int& j1) {
+  int ky = 0, kx = 0, ier = 0;
+  dg_kxky_(kx, ky, ier);
+  if (ier != 0 || mdl_whole_grid || ky < 2 || !(rgy >= 1.0f && rgy <= static_cast<float>(ky))) return false;
+  int reach = 0;
+  for (const std::string& n : names) {
+    const int r = dg_reach(fsig(n));
+    if (r == kDgWholeGrid) return false;
+    reach = std::max(reach, r);
+  }
+  for (std::string_view n : kSurfaceNames) reach = std::max(reach, dg_reach(n));
+  // The first of the two rows, as the bilinear interpolation takes it.
+  const int j = std::min(static_cast<int>(rgy), ky - 1);
+  j0 = std::max(1, j - reach);
+  j1 = std::min(ky, j + 1 + reach);
+  return true;
 }
 
 // ---- Lists ------------------------------------------------------------------
@@ -223,7 +255,7 @@ class Closing {
 
 }  // namespace
 
-bool mdl_missing(float v) { return std::fabs(v - RMISSD) < 0.1f; }
+bool mdl_whole_grid = false;
 
 void gdpgts_(int iflno, std::span<const std::string> time, int ivcord, float rgx, float rgy, float& vclsfc,
              float& stmpc, float& stdc, float& sfch, float& sdir, float& sspd, bool& havsfc, std::string& parm,
@@ -248,7 +280,7 @@ void gdpgts_(int iflno, std::span<const std::string> time, int ivcord, float rgx
   } else {
     havsfc = havgfs = true;
     vclsfc = at_point(grid, kx, ky, rgx, rgy);
-    if (mdl_missing(vclsfc)) {
+    if (ermiss(vclsfc)) {
       vclsfc = RMISSD;
       havsfc = havgfs = false;
     }
@@ -295,6 +327,14 @@ void gdudta_(int iflno, std::span<const std::string> myparms, int nparms, std::s
     return;
   }
 
+  // Only the rows around the point are evaluated, so the cost of the
+  // profile does not grow with the grid.
+  const std::span<const std::string> columns =
+      myparms.first(static_cast<std::size_t>(std::clamp(nparms, 0, static_cast<int>(myparms.size()))));
+  int j0 = 0, j1 = 0;
+  std::optional<DgRowBand> band;
+  if (rows_for(columns, rgy, j0, j1)) band.emplace(j0, j1);
+
   float vclsfc = RMISSD;
   bool havsfc = false, havgfs = false;
   std::string parm;
@@ -304,12 +344,12 @@ void gdudta_(int iflno, std::span<const std::string> myparms, int nparms, std::s
   sfcpres = vclsfc;
 
   // A surface flag without a value counts as no surface.
-  const bool surface = havsfc && !mdl_missing(vclsfc);
+  const bool surface = havsfc && !ermiss(vclsfc);
   const float ref = surface ? vclsfc : levels[std::min<std::size_t>(1, levels.size() - 1)];
   const std::size_t istrt = first_level(levels, ref);
 
   Table t;
-  t.ncol = static_cast<std::size_t>(std::clamp(nparms, 0, static_cast<int>(myparms.size())));
+  t.ncol = columns.size();
   Walk w;
   iret = read_columns(myparms, time, gvcord, levels, istrt, rgx, rgy, t, w);
   if (iret != 0) return;
@@ -375,7 +415,7 @@ void get_mdl_snd_(std::string_view gdfile, std::string_view parmstr, std::string
     const std::span<const float> row = std::span<const float>(data).subspan(at, ncol);
     if (row[0] < kTopPressure) continue;
     std::transform(row.begin(), row.end(), rdata.begin() + static_cast<std::ptrdiff_t>(at),
-                   [](float v) { return mdl_missing(v) ? RMISSD : v; });
+                   [](float v) { return ermiss(v) ? RMISSD : v; });
     ++numlev;
   }
 }

@@ -33,8 +33,10 @@ inline constexpr std::size_t kMdlStationChars = 18;
 inline constexpr std::string_view kChooserMapProj = "STR/90;-105;0/nm";
 inline constexpr std::string_view kChooserMapArea = "13.10;-124.6;43.10;-46.70";
 
-// A value is missing when it lies within 0.1 of -9999.
-bool mdl_missing(float v);
+// Test seam: true evaluates the columns on the whole internal grid, the
+// reference for the band of rows around the point that is evaluated
+// otherwise. False unless a test sets it.
+extern bool mdl_whole_grid;
 
 // gdfile, parmstr (";"-separated columns), gdatim and gpoint (a station,
 // "lat;lon" / "lat/lon", or "@i;j" grid indices) are blank-padded texts;

@@ -50,22 +50,77 @@ float nine_point(std::span<const float> s, const Box& w, int i, int j) {
   return sum / 16.0f;
 }
 
-using PointRule = float (*)(std::span<const float>, const Box&, int, int);
+// The same two rules where no neighbour can be outside or missing, with
+// the sums formed in the same order.
+float five_point_inside(std::span<const float> s, std::size_t k, std::size_t kx) {
+  float sum = 0.5f * s[k];
+  sum += 0.125f * s[k + 1];
+  sum += 0.125f * s[k - 1];
+  sum += 0.125f * s[k + kx];
+  sum += 0.125f * s[k - kx];
+  return sum;  // the weight is 1
+}
 
-void stencil(PointRule rule, std::string_view word, int& iret) {
+float nine_point_inside(std::span<const float> s, std::size_t k, std::size_t kx) {
+  float sum = 4.0f * s[k];
+  sum += 2.0f * s[k + 1];
+  sum += 2.0f * s[k - 1];
+  sum += 2.0f * s[k + kx];
+  sum += 2.0f * s[k - kx];
+  sum += s[k - kx - 1];
+  sum += s[k - kx + 1];
+  sum += s[k + kx - 1];
+  sum += s[k + kx + 1];
+  return sum / 16.0f;
+}
+
+using PointRule = float (*)(std::span<const float>, const Box&, int, int);
+using InsideRule = float (*)(std::span<const float>, std::size_t, std::size_t);
+
+// Whether row j of the box holds a missing point.
+std::vector<char> rows_with_missing(std::span<const float> s, const Box& w) {
+  std::vector<char> gap(static_cast<std::size_t>(w.y1 - w.y0 + 1), 0);
+  for (int j = w.y0; j <= w.y1; ++j) {
+    bool any = false;
+    for (std::size_t e = w.at(w.x0, j), end = w.at(w.x1, j); e <= end; ++e) any |= ermiss(s[e]);
+    gap[static_cast<std::size_t>(j - w.y0)] = any;
+  }
+  return gap;
+}
+
+// A row of the ring, or one with a missing point in reach: each point by
+// the full rule.
+void by_rule(PointRule rule, std::span<const float> s, std::span<float> r, const Box& w, int j, int i0, int i1) {
+  for (int i = i0; i <= i1; ++i) {
+    const std::size_t e = w.at(i, j);
+    r[e] = ermiss(s[e]) ? RMISSD : rule(s, w, i, j);
+  }
+}
+
+void smooth_box(PointRule rule, InsideRule inside, std::span<const float> s, std::span<float> r, const Box& w) {
+  const std::vector<char> gap = rows_with_missing(s, w);
+  const auto clear = [&](int j) { return gap[static_cast<std::size_t>(j - w.y0)] == 0; };
+  const std::size_t kx = static_cast<std::size_t>(w.kx);
+  for (int j = w.y0; j <= w.y1; ++j) {
+    const bool interior = j > w.y0 && j < w.y1 && clear(j - 1) && clear(j) && clear(j + 1);
+    if (!interior || w.x1 - w.x0 < 2) {
+      by_rule(rule, s, r, w, j, w.x0, w.x1);
+      continue;
+    }
+    by_rule(rule, s, r, w, j, w.x0, w.x0);
+    for (std::size_t e = w.at(w.x0 + 1, j), end = w.at(w.x1 - 1, j); e <= end; ++e) r[e] = inside(s, e, kx);
+    by_rule(rule, s, r, w, j, w.x1, w.x1);
+  }
+}
+
+void stencil(PointRule rule, InsideRule inside, std::string_view word, int& iret) {
   int n1 = 0, n2 = 0, num = 0;
   if (!take_scalars(1, n1, n2, num, iret)) return;
   const std::span<const float> s = slot_grid(n1);
   const std::span<float> r = slot_grid(num);
   const Box w = extended_box();
   const std::size_t need = static_cast<std::size_t>(w.kx) * static_cast<std::size_t>(std::max(_dgfile.kyd, 0));
-  if (s.size() >= need && r.size() >= need) {
-    for (int j = w.y0; j <= w.y1; ++j)
-      for (int i = w.x0; i <= w.x1; ++i) {
-        const std::size_t e = w.at(i, j);
-        r[e] = ermiss(s[e]) ? RMISSD : rule(s, w, i, j);
-      }
-  }
+  if (s.size() >= need && r.size() >= need && w.x0 <= w.x1 && w.y0 <= w.y1) smooth_box(rule, inside, s, r, w);
   finish_scalar(word, num, n1, 0, iret);
 }
 
@@ -137,8 +192,8 @@ float gauss_point(std::span<const float> s, const GaussWeights& g, int kx, int k
 
 }  // namespace
 
-void df_sm5s(int& iret) { stencil(five_point, "SM5", iret); }
-void df_sm9s(int& iret) { stencil(nine_point, "SM9", iret); }
+void df_sm5s(int& iret) { stencil(five_point, five_point_inside, "SM5", iret); }
+void df_sm9s(int& iret) { stencil(nine_point, nine_point_inside, "SM9", iret); }
 
 void df_gwfs(int& iret) {
   int n1 = 0, n2 = 0, num = 0;

@@ -36,6 +36,14 @@ std::string slot_name(int num);
 void missing_where_not_finite(std::span<float> grid);
 // The same for the slot or the vector's two slots of a grid number.
 void missing_where_not_finite(int number);
+// Slot num (which has its array) reads kept, an array of its size that
+// someone else owns and keeps, in place of its own memory: it must not be
+// written through the slot. False, and nothing lent, for another size.
+bool lend_array(int num, std::span<float> kept);
+// Every slot reading a lent array takes a copy into its own memory; the
+// lender calls it before it changes or frees what it lent. A claim does
+// the same for its slot.
+void own_lent_arrays();
 
 }  // namespace broma::dg_detail
 

@@ -1,14 +1,15 @@
 #pragma once
-// Geometry of the internal grid, made once per internal grid as named
-// cached grids of the store: latitude and longitude ("LATITUDE_RAD",
-// "LONGITUD_RAD", radians), the map-scale factors ("X_MAPSCLFCTR",
-// "Y_MAPSCLFCTR") with the spacings gddx and gddy, the products of one
-// factor with the derivative of the other ("MX_MY_DMY_DX", "MY_MX_DMX_DY",
-// per metre), and the land/sea mask ("LND_SEA_MASK", 1 land, 0 sea). A
-// cached grid whose computation fails is released, so no later request
-// takes it as computed. Also the cone constant, the bearing to a centre,
-// the bounds queries and the grid of a vertical coordinate on its own
-// level.
+// Geometry of the internal grid as named cached grids of the store:
+// latitude and longitude ("LATITUDE_RAD", "LONGITUD_RAD", radians), the
+// map-scale factors ("X_MAPSCLFCTR", "Y_MAPSCLFCTR") with the spacings gddx
+// and gddy, the products of one factor with the derivative of the other
+// ("MX_MY_DMY_DX", "MY_MX_DMX_DY", per metre), and the land/sea mask
+// ("LND_SEA_MASK", 1 land, 0 sea). All but the mask are made once per
+// internal grid and kept from call to call; the slots of each call read
+// them in place. A cached grid whose computation fails is released, so no
+// later request takes it as computed. Also the cone constant, the bearing
+// to a centre, the bounds queries and the grid of a vertical coordinate on
+// its own level.
 #include <string_view>
 
 namespace broma {

@@ -1,11 +1,15 @@
 #include "diaglib/dg/dg_igrid_detail.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "common/chars.h"
 #include "common/field.h"
 #include "common/fmath.h"
 #include "diaglib/dg/dg.h"
+#include "diaglib/dg/dg_detail.h"
 #include "diaglib/dg/dg_geom.h"
 #include "plot/grid/grid.h"
 #include "plot/transform/gtrans.h"
@@ -50,6 +54,7 @@ int SavedGridProjection::restore() const {
 }
 
 void set_internal_state(std::string_view name, int kx, int ky, float a1, float a2, float a3) {
+  drop_kept_geometry();
   DgFile& f = _dgfile;
   f.cprj = name;
   f.kxd = kx;
@@ -104,6 +109,72 @@ bool plane_extent(int kx, int ky, float& dix, float& diy) {
   dix = x2 - x1;
   diy = y2 - y1;
   return true;
+}
+
+void operator_rows(int& r0, int& r1) {
+  const DgArea& a = _dgarea;
+  const int kx = _dgfile.kxd, ky = _dgfile.kyd;
+  r0 = 1;
+  r1 = ky;
+  if (kx < 1 || ky < 1) return;
+  const std::int64_t n = static_cast<std::int64_t>(kx) * ky;
+  const int j0 = std::max(a.jgymin, 1), j1 = std::min(a.jgymax, ky);
+  const std::int64_t k1 = std::max(a.ksub1, 1), k2 = std::min<std::int64_t>(a.ksub2, n);
+  if (j0 > j1 || k1 > k2) return;
+  r0 = std::min(j0, static_cast<int>((k1 - 1) / kx) + 1);
+  r1 = std::max(j1, static_cast<int>((k2 - 1) / kx) + 1);
+}
+
+namespace {
+
+KeptGeometry kept;
+
+KeptGeometry::Key current_key(int r0, int r1) {
+  KeptGeometry::Key k;
+  const DgFile& f = _dgfile;
+  std::string name(8, ' ');
+  float a1 = 0, a2 = 0, a3 = 0, lat1 = 0, lon1 = 0, lat2 = 0, lon2 = 0;
+  int gkx = 0, gky = 0, ier = 0;
+  gqgprj(name, a1, a2, a3, gkx, gky, lat1, lon1, lat2, lon2, ier);
+  k.cprj = f.cprj.str();
+  k.gprj = name;
+  const float reals[] = {f.anglr1, f.anglr2, f.anglr3, f.concon, a1, a2, a3, lat1, lon1, lat2, lon2};
+  for (std::size_t i = 0; i < k.bits.size(); ++i) k.bits[i] = std::bit_cast<std::uint32_t>(reals[i]);
+  k.sizes = {f.kxd, f.kyd, gkx, gky, ier, r0, r1};
+  return k;
+}
+
+}  // namespace
+
+KeptGeometry& kept_geometry() {
+  const int kx = _dgfile.kxd, ky = _dgfile.kyd;
+  int r0 = 1, r1 = ky;
+  operator_rows(r0, r1);
+  KeptGeometry::Key key = current_key(r0, r1);
+  if (key == kept.key) return kept;
+  drop_kept_geometry();
+  kept.key = std::move(key);
+  kept.kx = kx;
+  kept.ky = ky;
+  kept.first = std::max(1, r0 - 1);
+  kept.last = std::min(ky, r1 + 1);
+  kept.inner_first = kept.first == 1 ? 1 : kept.first + 1;
+  kept.inner_last = kept.last == ky ? ky : kept.last - 1;
+  return kept;
+}
+
+void drop_kept_geometry() {
+  own_lent_arrays();
+  kept = KeptGeometry{};
+}
+
+void held_points(std::size_t& p0, std::size_t& p1) {
+  const std::size_t n = static_cast<std::size_t>(std::max(_dgfile.kxyd, 0));
+  p0 = 0;
+  p1 = n;
+  if (!kept.ltln || kept.kx != _dgfile.kxd || kept.lat.size() != n) return;
+  p0 = kept.row(kept.first);
+  p1 = kept.row(kept.last + 1);
 }
 
 void forget_cached(int& slot) {

@@ -3,9 +3,11 @@
 // operators.
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/missing.h"
 #include "diaglib/dg/dgcmn.h"
@@ -94,6 +96,51 @@ inline std::span<float> slot_span(int num) {
 // Releases a named cached grid whose computation failed, so that no later
 // request takes it as computed; the record's slot number becomes 0.
 void forget_cached(int& slot);
+
+// The rows (from 1) the operators compute on: those of the extended
+// subgrid and of the subset range, held to the internal grid; the whole
+// grid when either names none. Normally every row.
+void operator_rows(int& r0, int& r1);
+
+// The geometry of the internal grid, made on first need and kept from
+// call to call: the store's named cached grids of latitude and longitude,
+// map factors, their derivative products and the wind rotation read these
+// arrays in place (lend_array). It holds for one internal grid (name,
+// size, angles, cone, the grid projection in force) and one band of rows;
+// asked for under others it starts afresh.
+struct KeptGeometry {
+  struct Key {
+    std::string cprj, gprj;
+    std::array<std::uint32_t, 11> bits{};  // angles and cone; the grid projection's angles and corners
+    std::array<int, 7> sizes{};            // kx, ky; the grid projection's kx, ky and status; the band
+    bool operator==(const Key&) const = default;
+  };
+  Key key;
+  int kx = 0, ky = 0;
+  // Rows (from 1) holding values: those the operators compute on (the
+  // extended subgrid's and the subset range's) and one more each way
+  // where the grid has it. Inner rows have the rows above and below them
+  // held, or lie on the grid's edge. Every other point is missing.
+  int first = 0, last = 0, inner_first = 0, inner_last = 0;
+  std::vector<float> lat, lon, mx, my, dydx, dxdy, rcos, rsin;
+  float gddx = RMISSD, gddy = RMISSD;
+  bool ltln = false, mscl = false, dmsf = false, rot = false;
+
+  // Index of the first point of row j.
+  std::size_t row(int j) const { return static_cast<std::size_t>(j - 1) * static_cast<std::size_t>(kx); }
+  bool whole() const { return first == 1 && last == ky; }
+};
+
+// The geometry for the internal grid as it stands (fresh when the grid,
+// its projection or its band changed).
+KeptGeometry& kept_geometry();
+// Forgets the kept geometry; slots still reading it take copies first.
+void drop_kept_geometry();
+// Indices of the first and one past the last point of the rows on which
+// the kept latitudes and longitudes hold values; every point when none are
+// kept. It does not look at the grid projection, so it serves while
+// another is in force.
+void held_points(std::size_t& p0, std::size_t& p1);
 
 // A pair of named cached grids, made by compute unless both are there;
 // both released when compute fails (or the second cannot be had). The

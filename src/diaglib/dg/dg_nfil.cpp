@@ -10,6 +10,7 @@
 #include "diaglib/dg/dg.h"
 #include "diaglib/dg/dg_files.h"
 #include "diaglib/dg/dg_files_detail.h"
+#include "diaglib/dg/dg_igrid_detail.h"
 #include "gridlib/gd/gd.h"
 #include "zavlib/cfl/cfl.h"
 #include "zavlib/ctb/ctb.h"
@@ -280,6 +281,7 @@ void dgc_nfil_(std::string_view gdfile, std::string_view gdoutf, int& iret) {
   trace("entering");
   trace(strformat("MXFLSZ = %d", kDgNameChars));
   trace("gdfile = " + std::string(gdfile));
+  dg_detail::drop_kept_geometry();
   _nfile.nucode = 1;
   clear_entries();
   std::vector<std::string> entries;
@@ -331,6 +333,7 @@ void dg_clos_(int idgfln, int& iret) {
 
 void dg_nend_(int& iret) {
   iret = 0;
+  dg_detail::drop_kept_geometry();
   gd_clos_(-1, iret);
 }
 

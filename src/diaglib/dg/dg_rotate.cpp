@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "common/fmath.h"
 #include "common/missing.h"
 #include "diaglib/dg/dg.h"
+#include "diaglib/dg/dg_detail.h"
 #include "diaglib/dg/dg_geom.h"
 #include "diaglib/dg/dg_igrid_detail.h"
 #include "diaglib/grc/grc_nav.h"
@@ -74,13 +76,14 @@ float step_north(float lat, float& sign) {
 }
 
 // The direction of a short step north, measured in metres on the frame's
-// grid, at every point whose longitude is present; c = s = missing
-// elsewhere. The internal frame takes a column lying on one meridian as
-// unturned. The step is measured from the point's own transformed
-// position: the transform's rounding then cancels, where against the
-// exact column and row it would bend the angle by 2e-4 radians.
+// grid, at every point of rows r0..r1 whose longitude is present; c = s =
+// missing elsewhere in those rows. The internal frame takes a column lying
+// on one meridian as unturned. The step is measured from the point's own
+// transformed position: the transform's rounding then cancels, where
+// against the exact column and row it would bend the angle by 2e-4
+// radians.
 int numerical(const Frame& f, std::span<const float> lat, std::span<const float> lon, std::span<float> c,
-              std::span<float> s) {
+              std::span<float> s, int r0, int r1) {
   const int kx = _dgfile.kxd;
   const std::size_t n = static_cast<std::size_t>(_dgfile.kxyd);
   const auto meridian = [&](std::size_t k) {
@@ -88,15 +91,13 @@ int numerical(const Frame& f, std::span<const float> lat, std::span<const float>
     const std::size_t other = up < n ? up : k - static_cast<std::size_t>(kx);
     return other < n && std::fabs(lon[other] - lon[k]) < 1.0e-5f;
   };
-  ScratchSlot sx, sy, ox, oy;
-  for (ScratchSlot* w : {&sx, &sy})
-    if (int ir = w->claim(); ir != 0) return ir;
-  for (ScratchSlot* w : {&ox, &oy})
-    if (int ir = w->claim(); ir != 0) return ir;
-  const std::span<float> gx = sx.values(), gy = sy.values(), x0 = ox.values(), y0 = oy.values();
-  for (std::size_t k = 0; k < n; ++k) {
+  const std::size_t p0 = static_cast<std::size_t>(r0 - 1) * static_cast<std::size_t>(kx);
+  const std::size_t p1 = std::min(n, static_cast<std::size_t>(r1) * static_cast<std::size_t>(kx));
+  if (p0 >= p1) return 0;
+  const std::size_t m = p1 - p0;
+  std::vector<float> gx(m, RMISSD), gy(m, RMISSD), x0(m, RMISSD), y0(m, RMISSD);
+  for (std::size_t k = p0; k < p1; ++k) {
     c[k] = s[k] = RMISSD;
-    gx[k] = gy[k] = RMISSD;
     if (ermiss(lon[k]) || ermiss(lat[k])) continue;
     if (f.internal && meridian(k)) {
       c[k] = 1.0f;
@@ -105,38 +106,46 @@ int numerical(const Frame& f, std::span<const float> lat, std::span<const float>
     }
     float sign = 0;
     const float la = static_cast<float>(lat[k] * kRadToDeg), lo = static_cast<float>(lon[k] * kRadToDeg);
-    gx[k] = step_north(la, sign);
-    gy[k] = lo;
-    x0[k] = la;
-    y0[k] = lo;
+    gx[k - p0] = step_north(la, sign);
+    gy[k - p0] = lo;
+    x0[k - p0] = la;
+    y0[k - p0] = lo;
   }
   int ier = 0;
-  gtrans("M", "G", static_cast<int>(n), gx, gy, gx, gy, ier);
-  if (ier == 0) gtrans("M", "G", static_cast<int>(n), x0, y0, x0, y0, ier);
+  gtrans("M", "G", static_cast<int>(m), gx, gy, gx, gy, ier);
+  if (ier == 0) gtrans("M", "G", static_cast<int>(m), x0, y0, x0, y0, ier);
   if (ier != 0) return no_geometry(f.proj);
-  for (std::size_t k = 0; k < n; ++k) {
-    if (ermiss(gx[k]) || ermiss(gy[k])) continue;
-    const float col = x0[k], row = y0[k];
+  for (std::size_t k = p0; k < p1; ++k) {
+    const std::size_t w = k - p0;
+    if (ermiss(gx[w]) || ermiss(gy[w])) continue;
+    const float col = x0[w], row = y0[w];
     if (ermiss(col) || ermiss(row)) continue;
     float sign = 0;
     step_north(static_cast<float>(lat[k] * kRadToDeg), sign);
-    const float ex = (gx[k] - col) * f.dx / f.mx[k], ey = (gy[k] - row) * f.dy / f.my[k];
-    const float m = std::sqrt(ex * ex + ey * ey);
-    if (!(m > 0.0f) || !std::isfinite(m)) continue;
-    c[k] = ey * sign / m;
-    s[k] = -ex * sign / m;
+    const float ex = (gx[w] - col) * f.dx / f.mx[k], ey = (gy[w] - row) * f.dy / f.my[k];
+    const float m2 = std::sqrt(ex * ex + ey * ey);
+    if (!(m2 > 0.0f) || !std::isfinite(m2)) continue;
+    c[k] = ey * sign / m2;
+    s[k] = -ex * sign / m2;
   }
   return 0;
 }
 
-// c and s of every internal point for a frame of this aspect; a2 the
-// frame's central longitude (radians).
-int rotation(const Aspect& a, float a2, const Frame& f, std::span<float> c, std::span<float> s) {
-  const std::span<const float> lat = slot_span(_dgfile.idglat), lon = slot_span(_dgfile.idglon);
+// c and s of the internal points of rows r0..r1 (r0i..r1i, whose rows
+// above and below are held, where the steps are found numerically) for a
+// frame of this aspect; a2 the frame's central longitude (radians).
+struct RotationRows {
+  int r0, r1, r0i, r1i;
+};
+
+int rotation(const Aspect& a, float a2, const Frame& f, std::span<const float> lat, std::span<const float> lon,
+             std::span<float> c, std::span<float> s, const RotationRows& rows) {
   const std::size_t n = static_cast<std::size_t>(_dgfile.kxyd);
   if (lat.size() < n || lon.size() < n || c.size() < n || s.size() < n) return no_geometry(f.proj);
-  if (a.kind == Aspect::numerical) return numerical(f, lat, lon, c, s);
-  for (std::size_t k = 0; k < n; ++k) {
+  if (a.kind == Aspect::numerical) return numerical(f, lat, lon, c, s, rows.r0i, rows.r1i);
+  const std::size_t kx = static_cast<std::size_t>(_dgfile.kxd);
+  for (std::size_t k = static_cast<std::size_t>(rows.r0 - 1) * kx, end = std::min(n, static_cast<std::size_t>(rows.r1) * kx);
+       k < end; ++k) {
     if (ermiss(lon[k])) {
       c[k] = s[k] = RMISSD;
     } else if (a.kind == Aspect::none) {
@@ -151,17 +160,33 @@ int rotation(const Aspect& a, float a2, const Frame& f, std::span<float> c, std:
   return 0;
 }
 
-int internal_rotation() {
+int internal_rotation(dg_detail::KeptGeometry& g) {
+  const DgFile& d = _dgfile;
+  const Frame f{d.cprj.str(), g.mx, g.my, g.gddx, g.gddy, true};
+  if (f.mx.size() < static_cast<std::size_t>(d.kxyd) || f.my.size() < static_cast<std::size_t>(d.kxyd))
+    return no_geometry(f.proj);
+  std::vector<float> c(g.lat.size(), RMISSD), s(g.lat.size(), RMISSD);
+  const RotationRows rows{g.first, g.last, g.inner_first, g.inner_last};
+  if (int ir = rotation(aspect_of(f.proj, d.anglr1, d.anglr3, d.concon), d.anglr2, f, g.lat, g.lon, c, s, rows); ir != 0)
+    return ir;
+  g.rcos = std::move(c);
+  g.rsin = std::move(s);
+  return 0;
+}
+
+// The kept rotation, made when it is not yet, lent to the two slots.
+int lend_internal_rotation() {
   int ir = 0;
   dg_ltln(ir);
   if (ir == 0) dg_mscl(ir);
   if (ir != 0) return ir;
-  const DgFile& d = _dgfile;
-  const Frame f{d.cprj.str(), slot_span(_mapscl.ixmscl), slot_span(_mapscl.iymscl), _mapscl.gddx, _mapscl.gddy, true};
-  if (f.mx.size() < static_cast<std::size_t>(d.kxyd) || f.my.size() < static_cast<std::size_t>(d.kxyd))
-    return no_geometry(f.proj);
-  return rotation(aspect_of(f.proj, d.anglr1, d.anglr3, d.concon), d.anglr2, f,
-                  slot_span(_dgrtwd.irtcos), slot_span(_dgrtwd.irtsin));
+  dg_detail::KeptGeometry& g = dg_detail::kept_geometry();
+  if (!g.rot) {
+    if (int r = internal_rotation(g); r != 0) return r;
+    g.rot = true;
+  }
+  if (dg_detail::lend_array(_dgrtwd.irtcos, g.rcos) && dg_detail::lend_array(_dgrtwd.irtsin, g.rsin)) return 0;
+  return no_geometry(_dgfile.cprj.view());
 }
 
 // The internal grid's projection put back on leaving.
@@ -211,36 +236,42 @@ int transfer_rotation() {
   f.mx = slot_span(factors.a);
   f.my = slot_span(factors.b);
   const Aspect a = aspect_of(proj, nav_word(nav, 11) * kDegToRad, nav_word(nav, 13) * kDegToRad, cone);
-  return rotation(a, nav_word(nav, 12) * kDegToRad, f, slot_span(h.icsrot), slot_span(h.isnrot));
+  // Points without an internal latitude and longitude get no rotation, so
+  // every row is walked.
+  const int ky = _dgfile.kyd;
+  return rotation(a, nav_word(nav, 12) * kDegToRad, f, slot_span(_dgfile.idglat), slot_span(_dgfile.idglon),
+                  slot_span(h.icsrot), slot_span(h.isnrot), RotationRows{1, ky, 1, ky});
 }
 
-// The latitude of every internal point in the frame of the current grid
-// projection (radians): the true one, or that of its rotated frame "Q"
-// made in the two work slots.
-int frame_latitudes(bool rotated, ScratchSlot& qs, ScratchSlot& ls, std::span<const float>& q, std::string_view proj) {
+// The latitude of the internal points p0..p1 - 1 in the frame of the
+// current grid projection (radians): the true one, or that of its rotated
+// frame "Q" made in the two work slots.
+int frame_latitudes(bool rotated, ScratchSlot& qs, ScratchSlot& ls, std::span<const float>& q, std::string_view proj,
+                    std::size_t p0, std::size_t p1) {
   const std::span<const float> lat = slot_span(_dgfile.idglat), lon = slot_span(_dgfile.idglon);
   const std::size_t n = static_cast<std::size_t>(_dgfile.kxyd);
-  if (lat.size() < n || lon.size() < n) return no_geometry(proj);
+  if (lat.size() < n || lon.size() < n || p1 > n || p0 > p1) return no_geometry(proj);
   q = lat.first(n);
   if (!rotated) return 0;
   if (int ir = qs.claim(); ir != 0) return ir;
   if (int ir = ls.claim(); ir != 0) return ir;
-  const std::span<float> x = qs.values(), y = ls.values();
-  for (std::size_t k = 0; k < n; ++k) {
-    x[k] = ermiss(lat[k]) ? RMISSD : static_cast<float>(lat[k] * kRadToDeg);
-    y[k] = ermiss(lon[k]) ? RMISSD : static_cast<float>(lon[k] * kRadToDeg);
+  const std::span<float> x = qs.values().subspan(p0, p1 - p0), y = ls.values().subspan(p0, p1 - p0);
+  for (std::size_t k = 0; k < x.size(); ++k) {
+    const float la = lat[p0 + k], lo = lon[p0 + k];
+    x[k] = ermiss(la) ? RMISSD : static_cast<float>(la * kRadToDeg);
+    y[k] = ermiss(lo) ? RMISSD : static_cast<float>(lo * kRadToDeg);
   }
   int ier = 0;
-  gtrans("M", "Q", static_cast<int>(n), x, y, x, y, ier);
+  gtrans("M", "Q", static_cast<int>(x.size()), x, y, x, y, ier);
   if (ier != 0) return no_geometry(proj);
-  for (std::size_t k = 0; k < n; ++k) {
+  for (std::size_t k = 0; k < x.size(); ++k) {
     if (ermiss(x[k]) || ermiss(y[k])) continue;
     x[k] *= kDegToRad;
     y[k] *= kDegToRad;
   }
-  q = x.first(n);
+  q = qs.values().first(n);
   // Every point must have a place in the frame.
-  for (std::size_t k = 0; k < n; ++k)
+  for (std::size_t k = 0; k < x.size(); ++k)
     if (ermiss(x[k]) || ermiss(y[k])) return no_geometry(proj);
   return 0;
 }
@@ -265,13 +296,18 @@ int transfer_factors(std::span<float> fx, std::span<float> fy, float& tgdx, floa
   if (kind == MapKind::none || mx < 2 || my < 2 || (kind == MapKind::conic && cone == 0.0f)) return no_geometry(proj);
   float dix = 0, diy = 0;
   if (!dg_detail::plane_extent(mx, my, dix, diy)) return no_geometry(proj);
+  // The internal points that have a latitude and longitude to place.
+  std::size_t p0 = 0, p1 = 0;
+  dg_detail::held_points(p0, p1);
   ScratchSlot qs, ls;
   std::span<const float> q;
-  if (int ir = frame_latitudes(dg_detail::rotated_frame(proj, a1, a3), qs, ls, q, proj); ir != 0) return ir;
+  if (int ir = frame_latitudes(dg_detail::rotated_frame(proj, a1, a3), qs, ls, q, proj, p0, p1); ir != 0) return ir;
   const std::size_t n = q.size();
   if (fx.size() < n || fy.size() < n) return no_geometry(proj);
+  std::fill(fx.begin(), fx.begin() + static_cast<std::ptrdiff_t>(n), RMISSD);
+  std::fill(fy.begin(), fy.begin() + static_cast<std::ptrdiff_t>(n), RMISSD);
   const bool swap = kind == MapKind::ced && ced_exchanged();
-  for (std::size_t k = 0; k < n; ++k) {
+  for (std::size_t k = p0; k < p1; ++k) {
     if (ermiss(q[k])) return no_geometry(proj);
     const float x = dg_detail::map_factor(kind, q[k], a1, cone);
     const float y = kind == MapKind::ced ? 1.0f : x;
@@ -306,7 +342,8 @@ void turn(std::span<const float> cs, std::span<const float> sn, float sigma, std
 }  // namespace
 
 void dg_grot(int& iret) {
-  iret = dg_detail::cached_pair("WIND_ROT_COS", _dgrtwd.irtcos, "WIND_ROT_SIN", _dgrtwd.irtsin, internal_rotation);
+  iret = dg_detail::cached_pair("WIND_ROT_COS", _dgrtwd.irtcos, "WIND_ROT_SIN", _dgrtwd.irtsin,
+                                lend_internal_rotation);
 }
 
 void dg_trot(int& iret) {

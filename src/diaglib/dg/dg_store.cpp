@@ -30,6 +30,18 @@ void release_array(int i) {
   _dggrid.dgg[i].size = 0;
 }
 
+bool lent(const grid_t& g) { return g.grid != nullptr && g.grid != g.spare.data(); }
+
+// A slot reading a lent array takes a copy into its own memory: what it
+// holds stays, and the lender's array is no longer its to write.
+void own_lent(grid_t& g) {
+  if (!lent(g)) return;
+  const std::size_t n = static_cast<std::size_t>(g.size);
+  if (g.spare.size() != n) g.spare.resize(n);
+  std::copy_n(g.grid, n, g.spare.begin());
+  g.grid = g.spare.data();
+}
+
 enum class Claim { ok, mismatch, no_memory };
 
 // Gives free slot i its array of kxyd reals, from the kept memory when it
@@ -37,7 +49,10 @@ enum class Claim { ok, mismatch, no_memory };
 Claim give_array(int i) {
   grid_t& g = _dggrid.dgg[i];
   const int n = _dgfile.kxyd;
-  if (g.size != 0 && g.size == n) return Claim::ok;
+  if (g.size != 0 && g.size == n) {
+    own_lent(g);
+    return Claim::ok;
+  }
   if (g.size != 0) {
     dg_set_errst("Grid size mismatch");
     return Claim::mismatch;
@@ -162,9 +177,25 @@ void missing_where_not_finite(std::span<float> grid) {
 void missing_where_not_finite(int number) {
   for (int num : {number < 100 ? number : number / 100, number < 100 ? 0 : number % 100}) {
     if (!dg_is_slot(num)) continue;
-    const grid_t& g = _dggrid.dgg[num - 1];
-    if (g.grid) missing_where_not_finite(std::span<float>(g.grid, static_cast<std::size_t>(g.size)));
+    grid_t& g = _dggrid.dgg[static_cast<std::size_t>(num - 1)];
+    if (g.grid == nullptr) continue;
+    const std::span<float> values(g.grid, static_cast<std::size_t>(g.size));
+    if (std::all_of(values.begin(), values.end(), [](float x) { return std::isfinite(x); })) continue;
+    own_lent(g);  // a kept array is never written through a slot
+    missing_where_not_finite(std::span<float>(g.grid, static_cast<std::size_t>(g.size)));
   }
+}
+
+bool lend_array(int num, std::span<float> kept) {
+  if (!dg_is_slot(num)) return false;
+  grid_t& g = _dggrid.dgg[static_cast<std::size_t>(num - 1)];
+  if (g.grid == nullptr || kept.size() != static_cast<std::size_t>(g.size)) return false;
+  g.grid = kept.data();
+  return true;
+}
+
+void own_lent_arrays() {
+  for (grid_t& g : _dggrid.dgg) own_lent(g);
 }
 
 }  // namespace dg_detail

@@ -30,18 +30,31 @@ bool same_nav(std::span<const float> a, std::span<const float> b) {
 
 std::int64_t points(int igx, int igy) { return static_cast<std::int64_t>(igx) * igy; }
 
-// The whole igx x igy grid, which must be the internal grid's size.
+// The rows of a width x height internal grid to fill: those the operators
+// compute on, every row of a grid of another shape.
+void rows_to_fill(std::int64_t width, std::int64_t height, int& r0, int& r1) {
+  r0 = 1;
+  r1 = static_cast<int>(height);
+  if (width == _dgfile.kxd && height == _dgfile.kyd) dg_detail::operator_rows(r0, r1);
+}
+
+// The whole igx x igy grid, which must be the internal grid's size; of it
+// the rows the operators compute on (every row but on a band of rows).
 int copy_all(std::span<const float> tgrid, std::span<float> grid, int igx, int igy) {
   const std::int64_t n = points(igx, igy);
   if (igx < 1 || igy < 1 || n != _dgfile.kxyd || n > static_cast<std::int64_t>(tgrid.size()) ||
       n > static_cast<std::int64_t>(grid.size()))
     return DG_NO_TRANSFER;
-  std::copy_n(tgrid.begin(), n, grid.begin());
+  int r0 = 1, r1 = igy;
+  rows_to_fill(igx, igy, r0, r1);
+  const auto from = static_cast<std::ptrdiff_t>(r0 - 1) * igx, count = static_cast<std::ptrdiff_t>(r1 - r0 + 1) * igx;
+  std::copy_n(tgrid.begin() + from, count, grid.begin() + from);
   return 0;
 }
 
 // The subset rows and columns of the igx-wide reference grid, which must
-// lie on it and make the internal grid's kxyd points.
+// lie on it and make the internal grid's kxyd points; of them the rows the
+// operators compute on.
 int copy_subset(std::span<const float> tgrid, std::span<float> grid, int igx, int igy) {
   const DgSubg& s = _dgsubg;
   const int xs = std::max(s.jsgxsk, 1), ys = std::max(s.jsgysk, 1);
@@ -51,10 +64,14 @@ int copy_subset(std::span<const float> tgrid, std::span<float> grid, int igx, in
   const std::int64_t nx = s.jsgxmx >= s.jsgxmn ? (s.jsgxmx - s.jsgxmn) / xs + 1 : 0;
   const std::int64_t ny = s.jsgymx >= s.jsgymn ? (s.jsgymx - s.jsgymn) / ys + 1 : 0;
   if (nx * ny != _dgfile.kxyd || nx * ny > static_cast<std::int64_t>(grid.size())) return DG_NO_TRANSFER;
-  std::size_t n = 0;
-  for (int j = s.jsgymn; j <= s.jsgymx; j += ys)
+  int r0 = 1, r1 = static_cast<int>(ny);
+  rows_to_fill(nx, ny, r0, r1);
+  for (int row = r0; row <= r1; ++row) {
+    const int j = s.jsgymn + (row - 1) * ys;
+    std::size_t n = static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(nx);
     for (int i = s.jsgxmn; i <= s.jsgxmx; i += xs)
       grid[n++] = tgrid[static_cast<std::size_t>(j - 1) * static_cast<std::size_t>(igx) + (i - 1)];
+  }
   return 0;
 }
 

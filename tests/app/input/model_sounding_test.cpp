@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -320,6 +321,102 @@ TEST_F(ModelSounding, TheStationListComesFromTheTable) {
   const std::string out = test::capture_stdout([&] { get_mdl_stns_(maxstn, ids, lat, lon, n); });
   EXPECT_EQ(n, 0);
   EXPECT_NE(out.find("[FL"), std::string::npos) << out;
+}
+
+// A Lambert conic model whose winds are grid-relative, so that DRCT and
+// SPED turn them with the rotation grids; every field curves, so that any
+// stencil cut short at the edge of the rows evaluated would show.
+test::GridFileDesc lambert_model(int kx, int ky) {
+  test::GridFileDesc f;
+  f.nav = test::lcc_nav(kx, ky, 15.0f, -125.0f, 50.0f, -60.0f, 25, -95, 25);
+  using Fn = float (*)(float i, float j, float d);
+  const std::pair<const char*, Fn> upper[] = {
+      {"HGHT", [](float i, float j, float d) { return 110 + 12 * i + 7 * j + 9.5f * d + 30 * std::sin(0.3f * i) * std::cos(0.2f * j); }},
+      {"TMPC", [](float i, float j, float d) { return 28 - 0.15f * i - 0.3f * j - 0.075f * d + 2 * std::sin(0.25f * j + 0.1f * i); }},
+      {"DWPC", [](float i, float j, float d) { return 22 - 0.2f * i - 0.3f * j - 0.08f * d + std::cos(0.3f * i); }},
+      {"UREL", [](float i, float j, float d) { return 5 + 0.4f * j - 0.2f * i + 0.01f * d + 3 * std::sin(0.2f * i); }},
+      {"VREL", [](float i, float j, float d) { return -2 + 0.3f * i + 2 * std::cos(0.3f * j) - 0.005f * d; }},
+      {"OMEG", [](float i, float j, float d) { return -2 + 0.05f * i + 0.1f * j + 0.002f * d; }}};
+  const auto record = [&](const char* parm, int level, int vcord, auto fn) {
+    test::GridRecord g;
+    g.time1 = std::string(test::kModelTime);
+    g.parm = parm;
+    g.level1 = level;
+    g.vcord = vcord;
+    g.kx = kx;
+    g.ky = ky;
+    for (int j = 1; j <= ky; ++j)
+      for (int i = 1; i <= kx; ++i) g.values.push_back(fn(static_cast<float>(i), static_cast<float>(j)));
+    f.grids.push_back(std::move(g));
+  };
+  for (int p : {1000, 925, 850, 700, 500, 400, 300, 200, 100, 50})
+    for (const auto& field : upper) {
+      const Fn fn = field.second;
+      const float d = 1000.0f - static_cast<float>(p);
+      record(field.first, p, 1, [fn, d](float i, float j) { return fn(i, j, d); });
+    }
+  record("PRES", 0, 0, [](float i, float j) { return 965 + 0.5f * i - 0.3f * j; });
+  record("HGHT", 0, 0, [](float i, float j) { return 300 + 2 * i + j; });
+  record("TMPC", 2, 3, [](float i, float j) { return 30 - 0.1f * i - 0.1f * j; });
+  record("DWPC", 2, 3, [](float i, float) { return 20 - 0.1f * i; });
+  record("UREL", 10, 3, [](float i, float j) { return 4 + 0.1f * i - 0.05f * j; });
+  record("VREL", 10, 3, [](float i, float j) { return -1 + 0.2f * j + std::sin(0.1f * i); });
+  return f;
+}
+
+// Evaluated on the whole internal grid for the scope.
+struct WholeGrid {
+  WholeGrid() { mdl_whole_grid = true; }
+  ~WholeGrid() { mdl_whole_grid = false; }
+  WholeGrid(const WholeGrid&) = delete;
+  WholeGrid& operator=(const WholeGrid&) = delete;
+};
+
+bool same_bits(const std::vector<float>& a, const std::vector<float>& b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+}
+
+// Only the rows around the point are evaluated: at points inside, on the
+// edge rows and columns, in the corners and outside, every value and
+// status is the whole grid's, bit for bit: for columns that read no
+// neighbour (though the wind's rotation looks at the next row), for
+// columns that read their neighbours, and for one that reads far (which
+// takes the whole grid).
+TEST_F(ModelSounding, TheRowsAroundThePointGiveWhatTheWholeGridGives) {
+  ModelGrid ced;
+  ced.kx = 40, ced.ky = 30;
+  ced.levels = {1000, 925, 850, 700, 500, 300, 200, 100, 50};
+  const std::string lcc = td.file("lcc.grd");
+  ASSERT_TRUE(test::grid_file(lambert_model(36, 30)).save(lcc));
+  const std::pair<std::string, std::string_view> files[] = {
+      {grid(ced, "ced.grd"), "PRES;HGHT;TEMP;DWPT;DRCT;SPED;OMEG;LAP(HGHT);SM9S(TMPC);DDY(HGHT)"},
+      {lcc, "PRES;HGHT;TEMP;DWPT;DRCT;SPED;VOR(WND);UN(WND);LAP(DWPC);SM9S(TMPC)"},
+      {lcc, "PRES;HGHT;TEMP;DWPT;DRCT;SPED;OMEG"},
+      {lcc, "PRES;HGHT;TEMP;GWFS(HGHT,4)"}};
+  for (const auto& [file, columns] : files) {
+    SCOPED_TRACE(std::string(file) + " " + std::string(columns));
+    ASSERT_EQ(read(file, "BTW", columns).ier, 0);
+    const float kx = static_cast<float>(_dgfile.kxd), ky = static_cast<float>(_dgfile.kyd);
+    ASSERT_GT(ky, 8.0f);
+    const std::pair<float, float> at[] = {{12.3f, 9.7f}, {kx / 2, 1}, {kx / 2 + 0.25f, ky}, {1, ky / 2 + 0.5f},
+                                          {kx, ky / 2}, {1, 1}, {kx, ky}, {1, ky}, {kx, 1}, {2.5f, 1.5f},
+                                          {kx - 0.5f, ky - 1.5f}, {0.5f, 5}, {5, ky + 0.5f}};
+    for (const auto& [i, j] : at) {
+      const std::string point = strformat("@%.2f;%.2f", i, j);
+      SCOPED_TRACE(point);
+      Profile whole;
+      {
+        const WholeGrid reference;
+        whole = read(file, point, columns);
+      }
+      const Profile band = read(file, point, columns);
+      EXPECT_EQ(band.ier, whole.ier);
+      EXPECT_EQ(band.numlev, whole.numlev);
+      EXPECT_TRUE(same_bits(band.rdata, whole.rdata));
+      EXPECT_TRUE(same_bits({band.sfcpres, band.sfct, band.sfctd, band.sfch, band.sdir, band.sspd},
+                            {whole.sfcpres, whole.sfct, whole.sfctd, whole.sfch, whole.sdir, whole.sspd}));
+    }
+  }
 }
 
 // The automatic mode has no chooser map: the load sets up the chooser's

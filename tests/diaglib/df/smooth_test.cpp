@@ -1,6 +1,10 @@
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
+
+#include "diaglib/dg/dgcmn.h"
 
 #include "common/missing.h"
 #include "support/diag_grids.h"
@@ -109,6 +113,83 @@ TEST_F(Smoothers, MissingPoints) {
   EXPECT_NEAR(sm9.at(5, 4),
               (4.0f * v(5, 4) + 2.0f * (v(5, 4) + v(5, 4) + v(5, 5) + v(5, 3)) + v(4, 3) + v(5, 4) + v(4, 5) + v(5, 4)) / 16.0f,
               1e-4f);
+}
+
+// The two stencils written straight from their rules, over columns x0..x1
+// and rows y0..y1 of a kx-wide grid; what the operators must give bit for
+// bit.
+struct Window {
+  int x0, x1, y0, y1, kx;
+  bool inside(int i, int j) const { return i >= x0 && i <= x1 && j >= y0 && j <= y1; }
+};
+
+float reference(bool nine, const std::vector<float>& s, const Window& w, int i, int j) {
+  const auto at = [&](int ii, int jj) { return s[static_cast<std::size_t>((jj - 1) * w.kx + ii - 1)]; };
+  const float c = at(i, j);
+  if (ermiss(c)) return M;
+  constexpr int step[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+  if (!nine) {
+    float sum = 0.5f * c, weight = 0.5f;
+    for (int k = 0; k < 4; ++k) {
+      const int ii = i + step[k][0], jj = j + step[k][1];
+      if (!w.inside(ii, jj) || ermiss(at(ii, jj))) continue;
+      sum += 0.125f * at(ii, jj);
+      weight += 0.125f;
+    }
+    return sum / weight;
+  }
+  float sum = 4.0f * c;
+  for (int k = 0; k < 8; ++k) {
+    const int ii = i + step[k][0], jj = j + step[k][1];
+    float v = w.inside(ii, jj) ? at(ii, jj) : c;
+    if (ermiss(v)) v = c;
+    sum += (k < 4 ? 2.0f : 1.0f) * v;
+  }
+  return sum / 16.0f;
+}
+
+// Uneven values, so that any change in the order of the sums shows, with
+// missing points alone and in a cluster inside, on every edge and in two
+// corners.
+float uneven(const DiagPoint& p) {
+  const std::vector<std::pair<int, int>> holes = {{5, 4}, {8, 6}, {9, 6}, {8, 7}, {1, 1}, {12, 9}, {6, 1},
+                                                  {12, 5}, {3, 9},  {1, 7}, {2, 2}, {11, 8}};
+  for (const auto& [i, j] : holes)
+    if (p.i == i && p.j == j) return M;
+  return 271.3f + 3.7f * std::sin(0.9f * fi(p)) + 1.3f * std::cos(1.7f * fj(p)) + 0.01f * fi(p) * fj(p);
+}
+
+TEST_F(Smoothers, StencilsFollowTheirRulesBitForBit) {
+  navigation(test::ced_nav(12, 9, -30, -40, 30, 40));
+  struct Field {
+    const char* parm;
+    test::DiagFieldFn fn;
+  };
+  // With holes; with the holes moved to lie side by side across a row and
+  // a column; and with none.
+  const Field fields[] = {
+      {"F", uneven},
+      {"G", [](const DiagPoint& p) { return uneven({p.i == 5 ? 6 : p.i, p.j == 6 ? 5 : p.j, 0, 0}); }},
+      {"H", [](const DiagPoint& p) { return 3.0f + 0.37f * fi(p) * fi(p) - 0.11f * fj(p); }}};
+  for (const Field& f : fields) field(f.parm, f.fn);
+  // The whole grid, and a band of rows standing as the extended subgrid.
+  for (const Window w : {Window{1, 12, 1, 9, 12}, Window{1, 12, 3, 7, 12}}) {
+    for (const Field& f : fields) {
+      std::vector<float> s;
+      for (const DiagPoint& p : points()) s.push_back(f.fn(p));
+      for (const bool nine : {false, true}) {
+        const std::string expr = std::string(nine ? "SM9S(" : "SM5S(") + f.parm + ")";
+        ready();
+        _dgarea.jgymin = w.y0;
+        _dgarea.jgymax = w.y1;
+        const DiagResult r = ok(eval(expr), expr);
+        for (int j = w.y0; j <= w.y1; ++j)
+          for (int i = w.x0; i <= w.x1; ++i)
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(r.at(i, j)), std::bit_cast<std::uint32_t>(reference(nine, s, w, i, j)))
+                << "rows " << w.y0 << ".." << w.y1 << " " << expr << " at " << i << "," << j;
+      }
+    }
+  }
 }
 
 // A unit spike on zeros: at a point whose whole window lies inside the

@@ -1,0 +1,38 @@
+#pragma once
+// Evaluating at one point on a band of rows: how far around a point an
+// expression's value there reads, and the band on which the operators
+// then compute. Rows away from the band's edges by that reach hold what
+// the whole internal grid would give them.
+#include <string_view>
+
+#include "diaglib/dg/dgcmn.h"
+
+namespace broma {
+
+inline constexpr int kDgWholeGrid = -1;  // dg_reach: the value reads points anywhere
+
+// The rows (and columns) around a point that the value of expression expr
+// at that point depends on: 0 for pointwise operators, one more for each
+// stencil met on the way down (two for LAP). kDgWholeGrid for a name or a
+// function whose reach is not known to be bounded (grid statistics, the
+// Gaussian filter, the Poisson solve, the layer and ensemble functions,
+// the named winds that are derived on the fly) and for a text that does
+// not parse.
+int dg_reach(std::string_view expr);
+
+// For its lifetime the operators compute on rows j0..j1 of the internal
+// grid only (held to the grid): the extended subgrid spans those rows and
+// the subset range their points. What they computed on before comes back
+// when it ends.
+class DgRowBand {
+ public:
+  DgRowBand(int j0, int j1);
+  ~DgRowBand();
+  DgRowBand(const DgRowBand&) = delete;
+  DgRowBand& operator=(const DgRowBand&) = delete;
+
+ private:
+  DgArea saved_;
+};
+
+}  // namespace broma
