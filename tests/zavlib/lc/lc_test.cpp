@@ -152,7 +152,7 @@ TEST_F(Areas, CurrentMapArea) {
   // Without a map there are no bounds: the query's status comes back.
   Decoded d = decode("garea");
   EXPECT_EQ(d.kind, kAreaGeog);
-  EXPECT_EQ(d.iret, kPlotNoBounds);
+  EXPECT_EQ(d.iret, PLOT_NO_BOUNDS);
   pxydef.igmode = kPlotModeMap;
   mxydef.mset = true;
   mxydef.blats = 20, mxydef.blonw = -130, mxydef.blatn = 55, mxydef.blone = -60;
