@@ -119,9 +119,9 @@ TEST_F(PlotControl, PointerStatusesAreReportedAndLeaveThePoints) {
     int device_iret, iret;
     const char* out;
   } cases[] = {
-      {2, 3, " [VUDERE 3]  The device takes no cursor input\n"},
-      {-55, -41, " [VUDERE -41]  Reading the cursor position failed\n"},
-      {-1, -41, " [VUDERE -41]  Reading the cursor position failed\n"},
+      {2, PLOT_NO_CURSOR, " [VUDERE 3]  The device takes no cursor input\n"},
+      {-55, PLOT_CURSOR_FAILED, " [VUDERE -41]  Reading the cursor position failed\n"},
+      {-1, PLOT_CURSOR_FAILED, " [VUDERE -41]  Reading the cursor position failed\n"},
   };
   for (const auto& c : cases) {
     pointer.iret = c.device_iret;
@@ -135,7 +135,7 @@ TEST_F(PlotControl, PointerStatusesAreReportedAndLeaveThePoints) {
   pointer = Script{};
   devchr.evtflg = false;
   const Read r = read("S", 1);
-  EXPECT_EQ(r.iret, 3);
+  EXPECT_EQ(r.iret, PLOT_NO_CURSOR);
   EXPECT_EQ(r.out, " [VUDERE 3]  The device takes no cursor input\n");
   EXPECT_EQ(pointer.calls, 0);
 }
