@@ -179,11 +179,11 @@ TEST_F(Chain, VisibleGridPoints) {
     Box want;
   };
   const Case cases[] = {
-      {0.0f, 20.0f, 0, {1, 1, 5, 12}},      // all visible
-      {4.5f, 7.5f, 0, {1, 4, 5, 8}},        // rows 5 to 7, widened by one
-      {11.5f, 20.0f, 0, {1, 11, 5, 12}},    // only the last row
-      {-5.0f, 1.2f, 0, {1, 1, 5, 2}},       // only the first row
-      {13.0f, 20.0f, PLOT_NO_BOUNDS, {0, 0, 0, 0}},    // none
+      {0.0f, 20.0f, 0, {1, 1, 5, 12}},               // all visible
+      {4.5f, 7.5f, 0, {1, 4, 5, 8}},                 // rows 5 to 7, widened by one
+      {11.5f, 20.0f, 0, {1, 11, 5, 12}},             // only the last row
+      {-5.0f, 1.2f, 0, {1, 1, 5, 2}},                // only the first row
+      {13.0f, 20.0f, PLOT_NO_BOUNDS, {0, 0, 0, 0}},  // none
   };
   for (const Case& c : cases) {
     test::linear_graph(0, c.y1, 10, c.y2, 0);

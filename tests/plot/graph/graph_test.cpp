@@ -36,11 +36,11 @@ TEST_F(GraphSetup, TypesAndBounds) {
     float r, x1, y1, x2, y2;
     int ir;
   } rows[] = {
-      {1, 2, 0, -40, 1050, 50, 100, 0},  // a pressure axis
+      {1, 2, 0, -40, 1050, 50, 100, 0},        // a pressure axis
       {1, 2, 0, -40, 1050, 50, 0, PLOT_LOG_BOUND},
       {2, 1, 0, 0, 0, 10, 1, PLOT_LOG_BOUND},
-      {4, 3, 1.5f, -40, 1050, 50, 100, 0},  // skew x, kappa y
-      {1, 4, 0, 0, 0, 1, 1, PLOT_BAD_VALUES},           // skew is an x type only
+      {4, 3, 1.5f, -40, 1050, 50, 100, 0},     // skew x, kappa y
+      {1, 4, 0, 0, 0, 1, 1, PLOT_BAD_VALUES},  // skew is an x type only
       {0, 1, 0, 0, 0, 1, 1, PLOT_BAD_VALUES},
       {5, 1, 0, 0, 0, 1, 1, PLOT_BAD_VALUES},
       {1, 1, -0.5f, 0, 0, 1, 1, PLOT_BAD_VALUES},

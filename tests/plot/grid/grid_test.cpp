@@ -168,16 +168,16 @@ TEST_F(GridSetup, GraphGridCases) {
     int ir;
   } cases[] = {
       {2, 1, 1, 10, 20, 0, 0, 9, 19, 0},
-      {2, 2, 1, 10, 20, 0, 0, 9, 19, PLOT_BAD_VALUES},  // log x from 0
+      {2, 2, 1, 10, 20, 0, 0, 9, 19, PLOT_BAD_VALUES},    // log x from 0
       {2, 2, 3, 10, 20, 1, 100, 1000, 1000, 0},
-      {2, 1, 2, 10, 20, 0, -1, 9, 19, PLOT_BAD_VALUES},  // log y below 0
+      {2, 1, 2, 10, 20, 0, -1, 9, 19, PLOT_BAD_VALUES},   // log y below 0
       {2, 5, 5, 21, 21, 0, 0, 10, 360, 0},
       {2, 5, 5, 21, 21, 10, 0, 0, 360, PLOT_BAD_VALUES},  // polar radius decreasing
       {2, 5, 5, 21, 21, -1, 0, 10, 360, PLOT_BAD_VALUES},
       {2, 5, 1, 21, 21, 0, 0, 10, 360, PLOT_BAD_VALUES},  // polar needs both axes
       {2, 4, 1, 10, 20, 0, 0, 9, 19, PLOT_BAD_VALUES},    // no skewed grids
       {2, 0, 1, 10, 20, 0, 0, 9, 19, PLOT_BAD_VALUES},
-      {2, 1, 1, 10, 20, 3, 0, 3, 19, PLOT_BAD_VALUES},   // no width
+      {2, 1, 1, 10, 20, 3, 0, 3, 19, PLOT_BAD_VALUES},    // no width
       {2, 1, 1, 1, 20, 0, 0, 9, 19, PLOT_BAD_CORNERS},    // one column
       {1, 1, 1, 10, 20, 0, 0, 9, 19, PLOT_BAD_MODE},
   };

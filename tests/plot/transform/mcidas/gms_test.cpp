@@ -339,7 +339,7 @@ TEST_F(GmsModel, Statuses) {
   EXPECT_EQ(forward(5, 0, 140, line, elem, rinf), kMgBadMode);
   EXPECT_EQ(inverse(-5, 1, 1, lat, lon), kMgBadMode);
   EXPECT_EQ(forward(1, 91, 140, line, elem, rinf), kMgBadLatitude);
-  EXPECT_EQ(inverse(-1, 1, 1, lat, lon), kMgMissesEarth);   // space beyond the limb
+  EXPECT_EQ(inverse(-1, 1, 1, lat, lon), kMgMissesEarth);          // space beyond the limb
   EXPECT_EQ(forward(1, 0, -40, line, elem, rinf), kMgNotVisible);  // the far side
   EXPECT_GT(rinf[0], 90.0f);
 }
@@ -433,7 +433,7 @@ TEST_F(GmsModel, ModuleEntriesAndOptions) {
   }
   ASSERT_EQ(form("LL  "), 0);
   float l = 0, e = 0, d = 0;
-  EXPECT_EQ(gmsxeas_(0, 40, 0, l, e, d), NVX_NOT_NAVIGATED);   // the far side
+  EXPECT_EQ(gmsxeas_(0, 40, 0, l, e, d), NVX_NOT_NAVIGATED);    // the far side
   EXPECT_EQ(gmsxeas_(0, -235, 0, l, e, d), NVX_NOT_NAVIGATED);  // beyond 180
   EXPECT_EQ(gmsxeas_(95, -140, 0, l, e, d), NVX_NOT_NAVIGATED);
   std::vector<float> in{1.0f}, out{7.0f, 7.0f};
