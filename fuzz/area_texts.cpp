@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string area = field(in.rest(), 128), arecur(72, ' '), stn(8, '#');
   for (int pass = 0; pass < 2; ++pass) {
     lc_uare_(area, pass == 0 && (mode & 1), iflno, arecur, stn, iret);
-    FUZZ_PROMISE(fuzz::one_of(iret, {0, LC_NOT_AREA, LC_NO_TABLE, kPlotNoBounds}));
+    FUZZ_PROMISE(fuzz::one_of(iret, {0, LC_NOT_AREA, LC_NO_TABLE, PLOT_NO_BOUNDS}));
     FUZZ_PROMISE(std::none_of(area.begin(), area.end(), [](char c) { return c >= 'a' && c <= 'z'; }));
     FUZZ_PROMISE(area.size() == 128 && arecur.size() == 72 && stn.size() == 8);
     if (iret != 0) FUZZ_PROMISE(fsig(arecur).empty());

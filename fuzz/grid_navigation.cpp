@@ -46,7 +46,7 @@ void block_road(std::string_view bytes, bool map) {
     float xl = 0, yb = 0, xr = 0, yt = 0;
     int ir = 0;
     gqbnd("G", xl, yb, xr, yt, ir);
-    FUZZ_PROMISE(fuzz::one_of(ir, {0, kPlotNoBounds}));
+    FUZZ_PROMISE(fuzz::one_of(ir, {0, PLOT_NO_BOUNDS}));
     if (ir == 0) FUZZ_PROMISE(xl >= 1 && xl <= xr && yb >= 1 && yb <= yt);
   }
   if (iret != 0 || kx < 1 || ky < 1 || static_cast<std::int64_t>(kx) * ky > 4096) return;

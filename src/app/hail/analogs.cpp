@@ -73,8 +73,8 @@ void tell_unopened(std::string_view name) {
   std::fprintf(stderr, "Analog list file \"%.*s\" cannot be opened\n", static_cast<int>(name.size()), name.data());
 }
 
-// Reads the list's records after its header line: 0, -1 when the file does
-// not open, -2 once the table is full (records beyond it are not read).
+// Reads the list's records after its header line: 0, ANALOG_NO_LIST, or
+// ANALOG_LIST_FULL once the table is full (records beyond it are not read).
 template <class Record, class Parse>
 int read_list(std::string_view fname, std::vector<Record>& records, Parse parse) {
   records.clear();
@@ -83,7 +83,7 @@ int read_list(std::string_view fname, std::vector<Record>& records, Parse parse)
   StdioFile f(std::fopen(std::string(name).c_str(), "r"));
   if (!f) {
     tell_unopened(name);
-    return -1;
+    return ANALOG_NO_LIST;
   }
   std::string line;
   if (!read_record(f.get(), line)) return 0;  // not even a header
@@ -94,14 +94,14 @@ int read_list(std::string_view fname, std::vector<Record>& records, Parse parse)
     split_free_fields(line, fields);
     if (!parse(fields, rec)) continue;
     records.push_back(rec);
-    if (records.size() >= static_cast<std::size_t>(kAnalogRecords)) return -2;
+    if (records.size() >= static_cast<std::size_t>(kAnalogRecords)) return ANALOG_LIST_FULL;
   }
   return 0;
 }
 
 void report_failure(int status) {
-  if (status == -1) (FreeLine() << "ERROR - SARS input file not found.  Aborting...").print();
-  if (status == -2) (FreeLine() << "Array size too small to read in data...99999").print();
+  if (status == ANALOG_NO_LIST) (FreeLine() << "ERROR - SARS input file not found.  Aborting...").print();
+  if (status == ANALOG_LIST_FULL) (FreeLine() << "Array size too small to read in data...99999").print();
 }
 
 void put_name(std::span<std::string> list, int tier, std::string_view name) {
@@ -123,7 +123,7 @@ void sars_(float mumr, float mucape, float temp, float lr, float shr, float km9,
     matches = 0.0f;
     p1 = 0.0f;
     tier1 = 0;
-    if (iret == -2) {
+    if (iret == ANALOG_LIST_FULL) {
       avsize = 0.0f;
       matches2 = 0.0f;
     }

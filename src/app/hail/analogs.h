@@ -3,10 +3,9 @@
 // record of a list of past hail or supercell soundings (docs/analog-lists.md
 // has the list files' layout). Each call reads the whole list again.
 //
-// Status iret: 0 searched; -1 the list file does not open ("ERROR - SARS
-// input file not found.  Aborting..."); -2 the list holds kAnalogRecords
-// records or more ("Array size too small to read in data...99999"), nothing
-// searched. After either error the counts and p1 are 0.
+// Status iret: 0 searched, or ANALOG_NO_LIST or ANALOG_LIST_FULL (each
+// printed with its text), nothing searched. After either error the counts
+// and p1 are 0.
 #include <span>
 #include <string>
 #include <string_view>
@@ -17,6 +16,10 @@ namespace broma {
 inline constexpr int kAnalogRecords = 15000;
 // Best matches returned by name.
 inline constexpr int kAnalogNames = 14;
+
+// Statuses of the searches (iret).
+inline constexpr int ANALOG_NO_LIST = -1;    // "ERROR - SARS input file not found.  Aborting..."
+inline constexpr int ANALOG_LIST_FULL = -2;  // kAnalogRecords records or more: "Array size too small..."
 
 // Hail analogs. Inputs: most-unstable mixing ratio (g/kg) and CAPE (J/kg),
 // 500-mb temperature (C), 700-500 mb lapse rate (C/km), 0-6, 0-9 and 0-3 km

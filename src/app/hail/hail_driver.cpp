@@ -351,7 +351,7 @@ int write_hail_file(std::string_view /*tag*/) {
   bool ok = write_work_file(std::string(kHailRunCode) + ".dat", profile);
   ok = write_work_file("hailtest.tak", tak) && ok;
   ok = write_work_file("sndgloc.txt", loc) && ok;
-  return ok ? 0 : -1;
+  return ok ? 0 : HAIL_NOT_WRITTEN;
 }
 
 void hailcast1_(float& to, float& tdo, float& ebs, std::span<float> hvars, float mumixr) {

@@ -14,11 +14,14 @@ namespace broma {
 // The run code of the work files.
 inline constexpr std::string_view kHailRunCode = "02000000";
 
+// Status of write_hail_file.
+inline constexpr int HAIL_NOT_WRITTEN = -1;  // a work file failed: removed and named on stderr
+
 // Writes the three work files from the current sounding: every level with a
 // temperature above -999, bottom up, with the mandatory levels 850 (unless
 // the surface lies above it) to 100 mb interpolated where the sounding has
 // no level of its own. tag is not used. 0 when all three files were written,
-// otherwise -1 (the file that failed is removed and named on stderr).
+// otherwise HAIL_NOT_WRITTEN.
 int write_hail_file(std::string_view tag);
 
 // The ensemble's members run across the machine's cores (up to 8 at once,

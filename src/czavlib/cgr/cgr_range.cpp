@@ -133,7 +133,7 @@ void cgr_range_(std::string_view syspts, int npts, std::span<const float> x,
                 std::span<const float> y, int qpoly, std::string_view sysout, int& rollout,
                 int& nout, std::span<float> xout, std::span<float> yout, float& xll, float& yll,
                 float& xur, float& yur, int& iret) {
-  iret = kPlotOk;
+  iret = PLOT_OK;
   Box box;
   rollout = 0;
   nout = 0;
@@ -158,7 +158,7 @@ void cgr_range_(std::string_view syspts, int npts, std::span<const float> x,
   const int ni = static_cast<int>(n);
   if (!unrolls(name) || n == 0) {
     gtrans(syspts, sysout, ni, x, y, xout, yout, iret);
-    if (query != kPlotOk) iret = query;
+    if (query != PLOT_OK) iret = query;
     for (std::size_t i = 0; i < n; ++i) box.take(xout[i], yout[i]);
     nout = ni;
     finish();
@@ -191,8 +191,8 @@ void cgr_range_(std::string_view syspts, int npts, std::span<const float> x,
   rollout = t.hi - t.lo;
   rebase(w, mo, t.lo);
   gtrans(plane, sysout, m, w.x, w.y, xout, yout, iret);
-  if (ier != kPlotOk) iret = ier;
-  if (query != kPlotOk) iret = query;
+  if (ier != PLOT_OK) iret = ier;
+  if (query != PLOT_OK) iret = query;
   for (std::size_t i = 0; i < mo; ++i) box.take(xout[i], yout[i]);
   if (sysout == "M" && rollout != 0) {
     box.yur += static_cast<float>(rollout) * 360.0f;

@@ -119,7 +119,7 @@ void leave_running_device(const DevName& dev) {
 }
 
 void adopt_device(const DevName& dev, int iunit, int& iret) {
-  iret = kPlotOk;
+  iret = PLOT_OK;
   refresh_characteristics();
   const bool keep = named(devchr.curdev, "XWP") && window_driver_device(dev);
   if (!keep) devchr.curdev = dev;
@@ -155,7 +155,7 @@ void ginit() {
 }
 
 void ginitp(int mode, int& istat, int& iret) {
-  iret = kPlotOk;
+  iret = PLOT_OK;
   ginit();
   dinitp(iret);
   gsmode(mode, iret);
@@ -163,7 +163,7 @@ void ginitp(int mode, int& istat, int& iret) {
 }
 
 void gendp(int /*ieop*/, int& iret) {
-  iret = kPlotOk;
+  iret = PLOT_OK;
   if (blank(devchr.ddev)) return;
   int ier = 0;
   geplot(ier);
@@ -171,10 +171,10 @@ void gendp(int /*ieop*/, int& iret) {
 }
 
 void gsmode(int mode, int& iret) {
-  iret = kPlotOk;
+  iret = PLOT_OK;
   if (mode == kPlotModeNone) return;
   if (mode != kPlotModeMap && mode != kPlotModeGraph) {
-    iret = kPlotBadMode;
+    iret = PLOT_BAD_MODE;
     return;
   }
   if (mode == pxydef.igmode) return;
@@ -183,13 +183,13 @@ void gsmode(int mode, int& iret) {
 }
 
 void gqmode(int& mode, int& iret) {
-  iret = kPlotOk;
+  iret = PLOT_OK;
   mode = pxydef.igmode;
 }
 
 void gsdeva(std::string_view device, int& iunit, std::string_view filnam, int itype, float xsize,
             float ysize, int& iret) {
-  iret = kPlotOk;
+  iret = PLOT_OK;
   const DevName dev = upper_device(device);
   if (iunit < 1 || iunit > 2) iunit = 1;
   const bool fresh = blank(devchr.ddev) || devname_view(dev) != devname_view(devchr.ddev);
@@ -203,8 +203,8 @@ void gsdeva(std::string_view device, int& iunit, std::string_view filnam, int it
   }
   // The driver's window numbers count from 0.
   ++devwin.ncurwn;
-  if (iret == kDevNewWindow || iret == kDevOtherWindow || (fresh && iret == kPlotOk)) {
-    if (iret == kDevNewWindow) {
+  if (iret == DEV_NEW_WINDOW || iret == DEV_OTHER_WINDOW || (fresh && iret == PLOT_OK)) {
+    if (iret == DEV_NEW_WINDOW) {
       // A new window starts with no margins in either mode.
       store_map_margins(0, 0, 0, 0);
       store_graph_margins(0, 0, 0, 0);
@@ -222,11 +222,11 @@ void gsdeva(std::string_view device, int& iunit, std::string_view filnam, int it
 }
 
 int device_start_status(int driver_status) {
-  return driver_status == kDevDriverFailed ? kPlotDeviceFailed : driver_status;
+  return driver_status == DEV_DRIVER_FAILED ? PLOT_DEVICE_FAILED : driver_status;
 }
 
 void gslwin(std::string_view wname, int& iret) {
-  iret = kPlotOk;
+  iret = PLOT_OK;
   if (!blank(devchr.ddev)) {
     dslwin(wname, devwin.ncurwn, iret);
     ++devwin.ncurwn;
@@ -263,10 +263,10 @@ void set_device_bounds() {
 }
 
 void gsattr(int& iret) {
-  iret = kPlotOk;
+  iret = PLOT_OK;
   set_device_bounds();
   if (devchr.iright - devchr.ileft == 0 || devchr.itop - devchr.ibot == 0) {
-    iret = kPlotFlatDevice;
+    iret = PLOT_FLAT_DEVICE;
   } else {
     updsxy();
   }

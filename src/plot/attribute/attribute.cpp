@@ -37,7 +37,7 @@ bool flag(int f) { return f == 1 || f == 2; }
 }  // namespace
 
 void gsline(int iltyp, int ilthw, int iwidth, int ilwhw, int& iret) {
-  iret = kPlotOk;
+  iret = PLOT_OK;
   DevReq& q = devreq;
   DevSet& s = devset;
   Request r;
@@ -51,7 +51,7 @@ void gsline(int iltyp, int ilthw, int iwidth, int ilwhw, int& iret) {
 }
 
 void gsmrkr(int imark, int imkhw, float szmark, int imkwid, int& iret) {
-  iret = kPlotOk;
+  iret = PLOT_OK;
   DevReq& q = devreq;
   DevSet& s = devset;
   Request r;
@@ -66,7 +66,7 @@ void gsmrkr(int imark, int imkhw, float szmark, int imkwid, int& iret) {
 
 void gstext(int itxfn, int itxhw, float sztext, int itxwid, int ibrdr, int irrotn, int ijust,
             int& iret) {
-  iret = kPlotOk;
+  iret = PLOT_OK;
   if (ijust > 9) ijust %= 10;
   DevReq& q = devreq;
   DevSet& s = devset;
@@ -87,7 +87,7 @@ void gstext(int itxfn, int itxhw, float sztext, int itxwid, int ibrdr, int irrot
 }
 
 void gssmth(int ismtyp, float dens, int& iret) {
-  iret = kPlotOk;
+  iret = PLOT_OK;
   DevReq& q = devreq;
   DevSet& s = devset;
   if (ismtyp == q.ksmtyp && dens == q.rdens) return;
@@ -99,7 +99,7 @@ void gssmth(int ismtyp, float dens, int& iret) {
 }
 
 void gsrduc(float filter, int& iret) {
-  iret = kPlotOk;
+  iret = PLOT_OK;
   DevReq& q = devreq;
   if (filter == q.rrfilt) return;
   if (filter >= 0 && filter <= 1) q.rrfilt = filter;
@@ -108,11 +108,11 @@ void gsrduc(float filter, int& iret) {
 }
 
 void gqline(int& iltyp, int& ilthw, int& iwidth, int& iwhw, int& iret) {
-  iret = kPlotOk;
+  iret = PLOT_OK;
   const DevSet& s = devset;
   if (no_device()) {
     iltyp = ilthw = iwidth = iwhw = 0;
-    iret = kPlotNoDevice;
+    iret = PLOT_NO_DEVICE;
     return;
   }
   iltyp = s.lltyp;
@@ -123,12 +123,12 @@ void gqline(int& iltyp, int& ilthw, int& iwidth, int& iwhw, int& iret) {
 
 void gqtext(int& itxfn, int& itxhw, float& sztext, int& itxwid, int& ibrdr, int& irrotn,
             int& ijust, int& iret) {
-  iret = kPlotOk;
+  iret = PLOT_OK;
   const DevSet& s = devset;
   if (no_device()) {
     itxfn = itxhw = itxwid = ibrdr = irrotn = ijust = 0;
     sztext = 0;
-    iret = kPlotNoDevice;
+    iret = PLOT_NO_DEVICE;
     return;
   }
   itxfn = s.ltxfn;
@@ -141,11 +141,11 @@ void gqtext(int& itxfn, int& itxhw, float& sztext, int& itxwid, int& ibrdr, int&
 }
 
 void gqsmth(int& ismtyp, float& dens, int& iret) {
-  iret = kPlotOk;
+  iret = PLOT_OK;
   if (no_device()) {
     ismtyp = 0;
     dens = 0;
-    iret = kPlotNoDevice;
+    iret = PLOT_NO_DEVICE;
     return;
   }
   ismtyp = devset.lsmtyp;
@@ -154,7 +154,7 @@ void gqsmth(int& ismtyp, float& dens, int& iret) {
 
 void gqsysz(float& szmkx, float& szmky, float& sztxx, float& sztxy, float& szwbx, float& szwby,
             int& iret) {
-  iret = kPlotOk;
+  iret = PLOT_OK;
   szmkx = szmky = sztxx = sztxy = szwbx = szwby = 0;
   const float ax = std::fabs(nxydef.andx1);
   // Without the coordinate chain there is no N scale to divide by.

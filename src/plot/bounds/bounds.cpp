@@ -139,7 +139,7 @@ struct GridScan {
   MtxDef rotations;
   RotMgl plane_rotations;
   Box box{0, 0, 0, 0};
-  int iret = kPlotOk;
+  int iret = PLOT_OK;
 
   static GridScan now() { return {pxydef.igmode, gxydef, mxydef, lxydef, mtxdef, rotmgl}; }
   bool same_definitions(const GridScan& o) const {
@@ -157,11 +157,11 @@ std::optional<GridScan>& last_scan() {
 bool scan_keepable() { return !(pxydef.igmode == kPlotModeMap && mxydef.mclass == kClassSatellite); }
 
 void scan_grid(float& xl, float& yb, float& xr, float& yt, int& iret) {
-  iret = kPlotOk;
+  iret = PLOT_OK;
   std::int64_t kx = 0;
   std::int64_t ky = 0;
   if (!grid_size(kx, ky)) {
-    iret = kPlotUndefined;
+    iret = PLOT_UNDEFINED;
     return;
   }
   Seen s;
@@ -175,7 +175,7 @@ void scan_grid(float& xl, float& yb, float& xr, float& yt, int& iret) {
   // Only a grid with no visible point has no bounds: one seen only in its
   // first or last row or column still has them.
   if (!s.any) {
-    iret = kPlotNoBounds;
+    iret = PLOT_NO_BOUNDS;
     put({0, 0, 0, 0}, xl, yb, xr, yt);
     return;
   }
@@ -201,14 +201,14 @@ void updgxy(float& xl, float& yb, float& xr, float& yt, int& iret) {
     return;
   }
   scan_grid(xl, yb, xr, yt, iret);
-  if (iret == kPlotUndefined || !scan_keepable()) return;
+  if (iret == PLOT_UNDEFINED || !scan_keepable()) return;
   scan.box = {xl, yb, xr, yt};
   scan.iret = iret;
   last_scan() = std::move(scan);
 }
 
 void gqbnd(std::string_view sys, float& xl, float& yb, float& xr, float& yt, int& iret) {
-  iret = kPlotOk;
+  iret = PLOT_OK;
   const char c = sys.empty() ? ' ' : sys.front();
   const LxyDef& l = lxydef;
   const MxyDef& m = mxydef;
@@ -244,7 +244,7 @@ void gqbnd(std::string_view sys, float& xl, float& yb, float& xr, float& yt, int
       } else if (graph_defined()) {
         put({l.xgbndl, l.ygbndb, l.xgbndr, l.ygbndt}, xl, yb, xr, yt);
       } else {
-        iret = kPlotNoBounds;
+        iret = PLOT_NO_BOUNDS;
       }
       return;
     case 'M': case 'm':
@@ -253,17 +253,17 @@ void gqbnd(std::string_view sys, float& xl, float& yb, float& xr, float& yt, int
       } else if (graph_defined()) {
         put({m.xlmg, m.ybmg, m.xrmg, m.ytmg}, xl, yb, xr, yt);
       } else {
-        iret = kPlotNoBounds;
+        iret = PLOT_NO_BOUNDS;
       }
       return;
     case 'G': case 'g':
       if ((map_defined() && gxydef.mgset) || (graph_defined() && gxydef.ggset)) {
         updgxy(xl, yb, xr, yt, iret);
       } else {
-        iret = kPlotNoBounds;
+        iret = PLOT_NO_BOUNDS;
       }
       return;
-    default: iret = kPlotBadSystem; return;
+    default: iret = PLOT_BAD_SYSTEM; return;
   }
 }
 

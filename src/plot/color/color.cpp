@@ -13,7 +13,7 @@ bool no_device() { return fsig(devname_view(devchr.ddev)).empty(); }
 }  // namespace
 
 void gscolr(int icolr, int& iret) {
-  iret = kPlotOk;
+  iret = PLOT_OK;
   DevReq& q = devreq;
   DevSet& s = devset;
   if (icolr != q.kcolr) {
@@ -40,11 +40,11 @@ void gscnam(int icolr, std::string_view color, int& iret) { dscnam(icolr, color,
 void gqncol(int& ncolr, int& iret) {
   if (no_device()) {
     ncolr = 0;
-    iret = kPlotNoDevice;
+    iret = PLOT_NO_DEVICE;
     return;
   }
   ncolr = devchr.nncolr;
-  iret = kPlotOk;
+  iret = PLOT_OK;
 }
 
 void gscint(int& iret) { dscint(iret); }

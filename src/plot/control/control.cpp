@@ -63,7 +63,7 @@ float pole_latitude() {
   float a1 = 0, a2 = 0, a3 = 0, la = 0, lo = 0, ua = 0, uo = 0;
   int ier = 0;
   gqmprj(proj, a1, a2, a3, la, lo, ua, uo, ier);
-  if (ier != kPlotOk) return 0.0f;
+  if (ier != PLOT_OK) return 0.0f;
   if (fequal(proj, "CED")) return 90.0f;
   if (fequal(proj, "MER") || fequal(proj, "MCD")) return 89.0f;
   return 0.0f;
@@ -77,7 +77,7 @@ void clamp_to_poles(std::array<float, 2>& y, int sy) {
   std::array<float, 2> sxp{}, syp{};
   int ier = 0;
   gtrans("M", "S", 2, lat, lon, sxp, syp, ier);
-  if (ier != kPlotOk) return;
+  if (ier != PLOT_OK) return;
   const float ys = syp[0], yn = syp[1];
   if (sy < 0) {
     y[0] = std::trunc(std::min(y[0], ys)) - 1.0f;
@@ -91,25 +91,25 @@ void clamp_to_poles(std::array<float, 2>& y, int sy) {
 }  // namespace
 
 void gclear(int& iret) {
-  iret = kPlotOk;
+  iret = PLOT_OK;
   if (!device_set()) return;
   dclear(iret);
-  if (iret != kDevOtherWindow) return;
+  if (iret != DEV_OTHER_WINDOW) return;
   // The window was resized: the systems follow its new size.
-  iret = kPlotOk;
+  iret = PLOT_OK;
   std::array<int, 1> chr{};
   int ier = 0;
   dqdchr(chr, ier);
   set_device_bounds();
   if (flat_device()) {
-    iret = kPlotFlatDevice;
+    iret = PLOT_FLAT_DEVICE;
     return;
   }
   updsxy();
 }
 
 void geplot(int& iret) {
-  iret = kPlotOk;
+  iret = PLOT_OK;
   if (!device_set()) return;
   deplot(iret);
 }
@@ -117,16 +117,16 @@ void geplot(int& iret) {
 void gmesg(std::string_view messag, int& iret) {
   int ier = 0;
   dmesg(messag, ier);
-  iret = kPlotOk;
+  iret = PLOT_OK;
 }
 
 void ggtpnt(std::string_view sys, int ityp, std::span<float> x, std::span<float> y, int& iret) {
-  iret = kPlotOk;
+  iret = PLOT_OK;
   const int t = ityp % 10, e = ityp / 10;
   std::array<int, 2> ix{}, iy{};
   dgtpnt(t, ix, iy, iret);
-  if (iret != kPlotOk) {
-    iret = iret < 0 ? kPlotCursorFailed : kPlotNoCursor;
+  if (iret != PLOT_OK) {
+    iret = iret < 0 ? PLOT_CURSOR_FAILED : PLOT_NO_CURSOR;
     int ier = 0;
     er_wmsg_("VUDERE", iret, "", ier);
     return;

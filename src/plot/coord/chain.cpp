@@ -233,12 +233,12 @@ void upwndw() {
 }
 
 void gsview(float xllf, float yllf, float xurf, float yurf, int& iret) {
-  iret = kPlotOk;
+  iret = PLOT_OK;
   VxyDef& v = vxydef;
   if (xllf == v.xbndlf && yllf == v.ybndbf && xurf == v.xbndrf && yurf == v.ybndtf) return;
   for (float f : {xllf, yllf, xurf, yurf}) {
     if (!(f >= 0.0f && f <= 1.0f)) {
-      iret = kPlotBadView;
+      iret = PLOT_BAD_VIEW;
       return;
     }
   }

@@ -36,12 +36,12 @@ void store_margins(const MarginSet& set, float xl, float yb, float xr, float yt)
 
 void set_margins(const MarginSet& set, float xl, float yb, float xr, float yt, int& iret) {
   if (pxydef.igmode != set.mode) {
-    iret = kPlotBadMode;
+    iret = PLOT_BAD_MODE;
     return;
   }
-  iret = kPlotOk;
+  iret = PLOT_OK;
   if (!margins_accepted(xl, yb, xr, yt)) {
-    iret = kPlotBadValues;
+    iret = PLOT_BAD_VALUES;
     return;
   }
   store_margins(set, xl, yb, xr, yt);
@@ -49,10 +49,10 @@ void set_margins(const MarginSet& set, float xl, float yb, float xr, float yt, i
 
 void query_margins(const MarginSet& set, float& xl, float& yb, float& xr, float& yt, int& iret) {
   if (pxydef.igmode != set.mode) {
-    iret = kPlotBadMode;
+    iret = PLOT_BAD_MODE;
     return;
   }
-  iret = kPlotOk;
+  iret = PLOT_OK;
   const PxyDef& p = pxydef;
   xl = p.*set.left;
   yb = p.*set.bottom;

@@ -146,10 +146,10 @@ Corners working_corners(const Rec& r) {
 // Lower-left and upper-right corners that give a rectangle.
 int corner_rectangle(const Rec& r, float west, float east) {
   Pt ll, ur;
-  if (!corner(r, r.lats, west, ll) || !corner(r, r.latn, east, ur)) return kPlotBadCorners;
-  if (!(ll.x < ur.x) || !(ll.y < ur.y)) return kPlotBadCorners;
+  if (!corner(r, r.lats, west, ll) || !corner(r, r.latn, east, ur)) return PLOT_BAD_CORNERS;
+  if (!(ll.x < ur.x) || !(ll.y < ur.y)) return PLOT_BAD_CORNERS;
   store_extent(r, ll.x, ll.y, ur.x, ur.y);
-  return kPlotOk;
+  return PLOT_OK;
 }
 
 void map_range() {
@@ -157,7 +157,7 @@ void map_range() {
   MxyDef& m = mxydef;
   int ier = 0;
   udmbnd_(l.xmbndl, l.ymbndb, l.xmbndr, l.ymbndt, m.blats, m.blonw, m.blatn, m.blone, ier);
-  if (ier != kPlotOk) {
+  if (ier != PLOT_OK) {
     m.blats = -90.0f;
     m.blonw = -180.0f;
     m.blatn = 90.0f;
@@ -172,10 +172,10 @@ int azimuthal_disc(const Rec& r) {
   std::array<Pt, 4> p;
   const std::array<float, 4> lons{lc - 90.0f, lc + 90.0f, lc - 180.0f, lc};
   for (std::size_t i = 0; i < 4; ++i)
-    if (!frame_point(r, r.lats, normalised(lons[i]), p[i])) return kPlotBadCorners;
+    if (!frame_point(r, r.lats, normalised(lons[i]), p[i])) return PLOT_BAD_CORNERS;
   const bool north = r.sppj == 1;
   store_extent(r, p[2].x, north ? p[0].y : p[1].y, p[3].x, north ? p[1].y : p[0].y);
-  return kPlotOk;
+  return PLOT_OK;
 }
 
 float azimuthal_eps(int proj) {
@@ -204,7 +204,7 @@ int conic_disc(const Rec& r, float lc, float n) {
   const std::array<float, 4> lons{lc, normalised(lc + 180.0f), normalised(lc - 90.0f / n),
                                   normalised(lc + 90.0f / n)};
   for (std::size_t i = 0; i < 4; ++i)
-    if (!corner(r, r.lats, lons[i], p[i])) return kPlotBadCorners;
+    if (!corner(r, r.lats, lons[i], p[i])) return PLOT_BAD_CORNERS;
   const bool first_low = p[0].y < p[1].y;
   store_extent(r, p[2].x, first_low ? p[0].y : p[1].y, p[3].x, first_low ? p[1].y : p[0].y);
   if (r.map) {
@@ -214,7 +214,7 @@ int conic_disc(const Rec& r, float lc, float n) {
     m.blonw = -180.0f;
     m.blone = 180.0f;
   }
-  return kPlotOk;
+  return PLOT_OK;
 }
 
 void plane_rotation(const Rec& r) {
@@ -259,7 +259,7 @@ bool cylindrical_corners(const Rec& r, Pt& ll, Pt& ur) {
 }
 
 int cylindrical_extent(const Rec& r, bool ok, const Pt& ll, const Pt& ur) {
-  if (ermiss(ll.x) || ermiss(ur.x) || !ok || !(ll.y < ur.y)) return kPlotBadCorners;
+  if (ermiss(ll.x) || ermiss(ur.x) || !ok || !(ll.y < ur.y)) return PLOT_BAD_CORNERS;
   r.yb = ll.y;
   r.yt = ur.y;
   if (ll.x == ur.x) {
@@ -269,9 +269,9 @@ int cylindrical_extent(const Rec& r, bool ok, const Pt& ll, const Pt& ur) {
     r.xl = ll.x;
     r.xr = ur.x;
   } else {
-    return kPlotBadCorners;
+    return PLOT_BAD_CORNERS;
   }
-  return kPlotOk;
+  return PLOT_OK;
 }
 
 // Latitude/longitude extremes over the samples of the rectangle's edges.
@@ -311,9 +311,9 @@ int sample_edge(bool horizontal, float start, float step, float fixed, Range& r)
   }
   int ier = 0;
   gtrans("L", "M", static_cast<int>(kSamples), a, b, a, b, ier);
-  if (ier != kPlotOk) return ier;
+  if (ier != PLOT_OK) return ier;
   take_samples(a, b, r);
-  return kPlotOk;
+  return PLOT_OK;
 }
 
 bool pole_inside(float lat, float xl, float yb, float xr, float yt) {
@@ -330,10 +330,10 @@ void updazm_(bool maptyp, int& iret) {
   r.tmtyp = kRotated;
   const Corners c = working_corners(r);
   if (r.proj < 1 || r.proj > 5 || r.a1 > 90.0f || r.a1 < -90.0f) {
-    iret = kPlotUndefined;
+    iret = PLOT_UNDEFINED;
     return;
   }
-  iret = kPlotOk;
+  iret = PLOT_OK;
   const bool north = r.a1 >= 0.0f;
   r.sppj = north ? 1 : 2;
   const float pole = north ? kHalfPi : -kHalfPi;
@@ -350,7 +350,7 @@ void updazm_(bool maptyp, int& iret) {
   if (r.map) lxydef.ueps = lxydef.veps = azimuthal_eps(r.proj);
   r.set = true;
   iret = c.equal ? azimuthal_disc(r) : corner_rectangle(r, c.west, c.east);
-  if (iret == kPlotOk && r.map) map_range();
+  if (iret == PLOT_OK && r.map) map_range();
 }
 
 void updcon_(bool maptyp, int& iret) {
@@ -360,16 +360,16 @@ void updcon_(bool maptyp, int& iret) {
   const float lat1 = r.r1;
   const float lat2 = r.r3;
   if (r.proj != 1 && r.proj != 2) {
-    iret = kPlotUndefined;
+    iret = PLOT_UNDEFINED;
     return;
   }
-  iret = kPlotOk;
+  iret = PLOT_OK;
   r.sppj = r.proj;
   const float pole_lat = r.proj == 1 ? 90.0f : -90.0f;
   const float pole = r.proj == 1 ? kHalfPi : -kHalfPi;
   if (c.equal) set_central(r, c.west);
   if (std::fabs(lat1) == kHalfPi || std::fabs(lat2) == kHalfPi) {
-    iret = kPlotUndefined;
+    iret = PLOT_UNDEFINED;
     return;
   }
   const float n = cone_constant(r.proj, lat1, lat2);
@@ -392,12 +392,12 @@ void updcon_(bool maptyp, int& iret) {
   if (r.map) {
     Pt ul, lr;
     if (!corner(r, r.latn, c.west, ul) || !corner(r, r.lats, c.east, lr)) {
-      iret = kPlotBadCorners;
+      iret = PLOT_BAD_CORNERS;
       return;
     }
   }
   iret = corner_rectangle(r, c.west, c.east);
-  if (iret == kPlotOk && r.map) map_range();
+  if (iret == PLOT_OK && r.map) map_range();
 }
 
 void updcyl_(bool maptyp, int& iret) {
@@ -406,15 +406,15 @@ void updcyl_(bool maptyp, int& iret) {
   r.rvrxy = false;
   plane_rotation(r);
   if (r.proj < 1 || r.proj > 3) {
-    iret = kPlotUndefined;
+    iret = PLOT_UNDEFINED;
     return;
   }
-  iret = kPlotOk;
+  iret = PLOT_OK;
   const bool mcd = r.proj == 3;
   if (mcd) {
     const float mean = (r.latn + r.lats) / 2.0f;
     if (mean == 90.0f || mean == -90.0f) {
-      iret = kPlotBadCorners;
+      iret = PLOT_BAD_CORNERS;
       return;
     }
     r.sclmcd = r.a1 != 0.0f ? r.a1 : 1.0f / std::cos(mean * kDtr);
@@ -437,16 +437,16 @@ void updcyl_(bool maptyp, int& iret) {
   Pt ll, ur;
   const bool ok = cylindrical_corners(r, ll, ur);
   iret = cylindrical_extent(r, ok, ll, ur);
-  if (iret == kPlotBadCorners && !mcd) {
+  if (iret == PLOT_BAD_CORNERS && !mcd) {
     r.rvrxy = true;
     ud2cyl_(maptyp, iret);
   }
-  if (iret == kPlotOk && r.map) map_range();
+  if (iret == PLOT_OK && r.map) map_range();
 }
 
 void ud2cyl_(bool maptyp, int& iret) {
   const Rec r = select(maptyp);
-  iret = kPlotOk;
+  iret = PLOT_OK;
   r.set = true;
   Pt ll, ur;
   const bool ok = both_corners(r, ll, ur);
@@ -456,11 +456,11 @@ void ud2cyl_(bool maptyp, int& iret) {
 void updgdi_(int& iret) {
   GxyDef& g = gxydef;
   if (g.gpxrm == g.gpxlm || g.gpytm == g.gpybm) {
-    iret = kPlotBadCorners;
+    iret = PLOT_BAD_CORNERS;
     g.mgset = false;
     return;
   }
-  iret = kPlotOk;
+  iret = PLOT_OK;
   g.aglx1 = (g.gxbndr - g.gxbndl) / (g.gpxrm - g.gpxlm);
   g.aglx0 = g.gxbndl - g.gpxlm * g.aglx1;
   g.agly1 = (g.gybndt - g.gybndb) / (g.gpytm - g.gpybm);
@@ -469,17 +469,17 @@ void updgdi_(int& iret) {
 
 void udmbnd_(float xl, float yb, float xr, float yt, float& rlats, float& rlonw, float& rlatn,
              float& rlone, int& iret) {
-  iret = kPlotOk;
+  iret = PLOT_OK;
   Range r;
   const float dx = 0.01f * (xr - xl);
   const float dy = 0.01f * (yt - yb);
   for (float y : {yb, yt}) {
     iret = sample_edge(true, xl, dx, y, r);
-    if (iret != kPlotOk) return;
+    if (iret != PLOT_OK) return;
   }
   for (float x : {xl, xr}) {
     iret = sample_edge(false, yb, dy, x, r);
-    if (iret != kPlotOk) return;
+    if (iret != PLOT_OK) return;
   }
   if (!r.any) {
     // No edge sample has an image: nothing narrows the globe.

@@ -58,7 +58,7 @@ bool to_system(std::string_view sys, float x, float y, float& xo, float& yo) {
   yo = y;
   gtrans("M", sys, 1, std::span<float>(&xo, 1), std::span<float>(&yo, 1),
          std::span<float>(&xo, 1), std::span<float>(&yo, 1), ier);
-  return ier == kPlotOk && !ermiss(xo) && !ermiss(yo);
+  return ier == PLOT_OK && !ermiss(xo) && !ermiss(yo);
 }
 
 bool visible_n(float x, float y) {
@@ -66,7 +66,7 @@ bool visible_n(float x, float y) {
   std::array<bool, 1> vis{};
   int ier = 0;
   gptvis("N", 1, xs, ys, vis, ier);
-  return ier == kPlotOk && vis[0];
+  return ier == PLOT_OK && vis[0];
 }
 
 void line_n(float x1, float y1, float x2, float y2) {
@@ -155,7 +155,7 @@ std::string_view label_of(std::span<const std::string> chary, std::size_t i) {
 void gdaxis(int iaxis, float axpos, bool laxis, int lbfrq, int mtfrq, int lgfrq, int ndec, int& np,
             std::span<const float> axary, int& iret) {
   if (np > kAxisMaxValues) {
-    iret = kPlotTooManyValues;
+    iret = PLOT_TOO_MANY_VALUES;
     return;
   }
   const std::size_t n = count_of(np, axary.size());
@@ -183,30 +183,30 @@ void gdaxis(int iaxis, float axpos, bool laxis, int lbfrq, int mtfrq, int lgfrq,
 
 void gaaxis(int iaxis, float axpos, bool laxis, int lbfrq, int mtfrq, int lgfrq, int& np,
             std::span<const float> axary, std::span<const std::string> chary, int& iret) {
-  iret = kPlotOk;
+  iret = PLOT_OK;
   if (pxydef.igmode != kPlotModeGraph) {
-    iret = kPlotBadMode;
+    iret = PLOT_BAD_MODE;
     return;
   }
   if (!device_set()) {
-    iret = kPlotNoDevice;
+    iret = PLOT_NO_DEVICE;
     return;
   }
   if (np > kAxisMaxValues) {
-    iret = kPlotTooManyValues;
+    iret = PLOT_TOO_MANY_VALUES;
     return;
   }
   AxisFrame g;
   float ratio = 0;
   gqgraf(g.xtype, g.ytype, ratio, g.xl, g.yb, g.xr, g.yt, iret);
-  if (iret != kPlotOk) return;
+  if (iret != PLOT_OK) return;
   if (g.xtype == kAxisPolar && g.ytype == kAxisPolar) {
     gdpaxs(iaxis, axpos, lbfrq, mtfrq, lgfrq, np, axary, chary, iret);
     return;
   }
   if (!valid_axis(iaxis) || !valid_frequency(lbfrq) || !valid_frequency(mtfrq) ||
       !valid_frequency(lgfrq)) {
-    iret = kPlotBadValues;
+    iret = PLOT_BAD_VALUES;
     return;
   }
   const int lb = lbfrq % 100, mt = mtfrq % 100, lg = lgfrq % 100;
@@ -227,10 +227,10 @@ void gaaxis(int iaxis, float axpos, bool laxis, int lbfrq, int mtfrq, int lgfrq,
 
 void gdpaxs(int iaxis, float axpos, int lbfrq, int /*mtfrq*/, int lgfrq, int& np,
             std::span<const float> axary, std::span<const std::string> chary, int& iret) {
-  iret = kPlotOk;
+  iret = PLOT_OK;
   if (!valid_axis(iaxis) || !valid_frequency(lbfrq) || !valid_frequency(lgfrq) ||
       lgfrq % 100 == 0) {
-    iret = kPlotBadValues;
+    iret = PLOT_BAD_VALUES;
     return;
   }
   const int lb = lbfrq % 100, lg = lgfrq % 100;
@@ -262,15 +262,15 @@ void gdpaxs(int iaxis, float axpos, int lbfrq, int /*mtfrq*/, int lgfrq, int& np
 }
 
 void gtick(int iaxis, float axpos, int mtfq, int np, std::span<const float> axary, int& iret) {
-  iret = kPlotOk;
+  iret = PLOT_OK;
   const std::size_t n = count_of(np, axary.size());
   if (n == 0) return;
   if (!device_set()) {
-    iret = kPlotNoDevice;
+    iret = PLOT_NO_DEVICE;
     return;
   }
   if (!valid_axis(iaxis)) {
-    iret = kPlotBadValues;
+    iret = PLOT_BAD_VALUES;
     return;
   }
   const int type = devreq.ktktyp >= 1 && devreq.ktktyp <= 6 ? devreq.ktktyp : 1;
@@ -282,7 +282,7 @@ void gtick(int iaxis, float axpos, int mtfq, int np, std::span<const float> axar
   int xtype = 0, ytype = 0, ier = 0;
   float ratio = 0, xl = 0, yb = 0, xr = 0, yt = 0;
   gqgraf(xtype, ytype, ratio, xl, yb, xr, yt, ier);
-  const bool column = ier == kPlotOk && xtype == kAxisSkew && !horizontal(iaxis);
+  const bool column = ier == PLOT_OK && xtype == kAxisSkew && !horizontal(iaxis);
   float column_x = 0, column_y = 0;
   if (column && !to_system("D", axpos, yb, column_x, column_y)) return;
 
@@ -310,7 +310,7 @@ void gtick(int iaxis, float axpos, int mtfq, int np, std::span<const float> axar
 
 void gdaxlb(int iaxis, int ixtyp, float ax, float xn, float yn, std::string_view chrlab,
             int& iret) {
-  iret = kPlotOk;
+  iret = PLOT_OK;
   const int lenc = static_cast<int>(fsig(chrlab).size());
   Offset o = table_offset(iaxis, lenc);
   if (ixtyp == kAxisPolar) o = polar_offset(iaxis, ax, o);

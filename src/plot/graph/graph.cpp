@@ -30,24 +30,24 @@ int polar_bounds(float xl, float yb, float xr, float yt) {
   if (yb == 0.0f && xr == 0.0f && yt == 0.0f && xl > 0.0f) {
     // The square around the circle of radius xl.
     store_bounds(kRoot2 * xl, 225.0f, kRoot2 * xl, 45.0f);
-    return kPlotOk;
+    return PLOT_OK;
   }
   float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   int ier = 0;
   rttoxy(xl, yb, x1, y1, ier);
   rttoxy(xr, yt, x2, y2, ier);
-  if (!(x1 < x2) || !(y1 < y2)) return kPlotBadValues;
+  if (!(x1 < x2) || !(y1 < y2)) return PLOT_BAD_VALUES;
   store_bounds(xl, yb, xr, yt);
-  return kPlotOk;
+  return PLOT_OK;
 }
 
 int check_axes(int ixtyp, int iytyp, float yszxsz, float xl, float yb, float xr, float yt) {
-  if (ixtyp < 1 || ixtyp > 4 || iytyp < 1 || iytyp > 3) return kPlotBadValues;
+  if (ixtyp < 1 || ixtyp > 4 || iytyp < 1 || iytyp > 3) return PLOT_BAD_VALUES;
   if ((ixtyp == kAxisLog && (xl <= 0.0f || xr <= 0.0f)) ||
       (iytyp == kAxisLog && (yb <= 0.0f || yt <= 0.0f)))
-    return kPlotLogBound;
-  if (xl == xr || yb == yt || yszxsz < 0.0f) return kPlotBadValues;
-  return kPlotOk;
+    return PLOT_LOG_BOUND;
+  if (xl == xr || yb == yt || yszxsz < 0.0f) return PLOT_BAD_VALUES;
+  return PLOT_OK;
 }
 
 void save_graph_window(int ixtyp, int iytyp, float yszxsz, float xl, float yb, float xr,
@@ -94,16 +94,16 @@ void axis_bounds(int type, bool y, float& lo, float& hi) {
 void gsgraf(int ixtyp, int iytyp, float yszxsz, float xl, float yb, float xr, float yt,
             int& iret) {
   if (!graph_mode()) {
-    iret = kPlotBadMode;
+    iret = PLOT_BAD_MODE;
     return;
   }
   MxyDef& m = mxydef;
   if (ixtyp == kAxisPolar && iytyp == kAxisPolar) {
     iret = polar_bounds(xl, yb, xr, yt);
-    if (iret != kPlotOk) return;
+    if (iret != PLOT_OK) return;
   } else {
     iret = check_axes(ixtyp, iytyp, yszxsz, xl, yb, xr, yt);
-    if (iret != kPlotOk) return;
+    if (iret != PLOT_OK) return;
     m.yxgraf = yszxsz;
     store_bounds(xl, yb, xr, yt);
   }
@@ -119,15 +119,15 @@ void gsgraf(int ixtyp, int iytyp, float yszxsz, float xl, float yb, float xr, fl
 void gqgraf(int& ixtyp, int& iytyp, float& yszxsz, float& xlm, float& ybm, float& xrm, float& ytm,
             int& iret) {
   if (!graph_mode()) {
-    iret = kPlotBadMode;
+    iret = PLOT_BAD_MODE;
     return;
   }
   const MxyDef& m = mxydef;
   if (!m.gset) {
-    iret = kPlotNoGraph;
+    iret = PLOT_NO_GRAPH;
     return;
   }
-  iret = kPlotOk;
+  iret = PLOT_OK;
   ixtyp = m.jxtyp;
   iytyp = m.jytyp;
   yszxsz = m.yxgraf;
@@ -138,10 +138,10 @@ void gqgraf(int& ixtyp, int& iytyp, float& yszxsz, float& xlm, float& ybm, float
 }
 
 void updgrf(int& iret) {
-  iret = kPlotOk;
+  iret = PLOT_OK;
   MxyDef& m = mxydef;
   if (!graph_mode() || !m.gset) {
-    iret = kPlotUndefined;
+    iret = PLOT_UNDEFINED;
     return;
   }
   float c = 0, b = 0, f = 0, e = 0;

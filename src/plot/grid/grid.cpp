@@ -88,73 +88,73 @@ bool graph_grid_accepted(int ixtyp, int iytyp, float xll, float yll, float xur, 
 void gsgprj(std::string_view proj, float angl1, float angl2, float angl3, int kx, int ky,
             float dlatll, float dlonll, float dlatur, float dlonur, int& iret) {
   if (!map_mode()) {
-    iret = kPlotBadMode;
+    iret = PLOT_BAD_MODE;
     invalidate_grid();
     return;
   }
   if (kx < 2 || ky < 2) {
-    iret = kPlotBadCorners;
+    iret = PLOT_BAD_CORNERS;
     invalidate_grid();
     return;
   }
-  iret = kPlotOk;
+  iret = PLOT_OK;
   const std::string name = upper_name(proj);
   gxydef.gpjnam = name;
   // A name outside the table runs no class set-up (not the previous grid's).
   const MapProjection* p = grid_projection(name);
   if (p == nullptr) {
-    iret = kPlotUndefined;
+    iret = PLOT_UNDEFINED;
     invalidate_grid();
     return;
   }
   store_grid(*p, angl1, angl2, angl3, kx, ky, dlatll, dlonll, dlatur, dlonur);
   updgdm(iret);
-  if (iret != kPlotOk) invalidate_grid();
+  if (iret != PLOT_OK) invalidate_grid();
 }
 
 void updgdm(int& iret) {
-  iret = kPlotUndefined;
+  iret = PLOT_UNDEFINED;
   const ProjectionRecord* p = projection_of_class(gxydef.mgclas);
   if (p != nullptr && p->grid && p->setup != nullptr) p->setup(false, iret);
-  if (iret == kPlotOk) updgdi_(iret);
-  if (iret != kPlotOk) gxydef.mgset = false;
+  if (iret == PLOT_OK) updgdi_(iret);
+  if (iret != PLOT_OK) gxydef.mgset = false;
 }
 
 void gsgmap(std::string_view proj, int kx, int ky, float dlatll, float dlonll, float dlatur,
             float dlonur, int& iret) {
   if (!map_mode()) {
-    iret = kPlotBadMode;
+    iret = PLOT_BAD_MODE;
     return;
   }
   if (kx <= 1 || ky <= 1) {
-    iret = kPlotBadCorners;
+    iret = PLOT_BAD_CORNERS;
     return;
   }
-  iret = kPlotOk;
+  iret = PLOT_OK;
   const std::string name = upper_name(proj);
   const float c = central_longitude(dlonll, dlonur);
   std::string_view general;
   std::array<float, 3> a{};
   // The simple maps without "UTM" (and "DEF", which names no projection).
   if (fequal(name, "UTM") || !simple_projection(name, c, general, a)) {
-    iret = kPlotUndefined;
+    iret = PLOT_UNDEFINED;
     return;
   }
   gsgprj(general, a[0], a[1], a[2], kx, ky, dlatll, dlonll, dlatur, dlonur, iret);
-  if (iret == kPlotOk) gxydef.mgtype = kSimpleGrid;
+  if (iret == PLOT_OK) gxydef.mgtype = kSimpleGrid;
 }
 
 void gqgprj(std::span<char> proj, float& angl1, float& angl2, float& angl3, int& kx, int& ky,
             float& dlatll, float& dlonll, float& dlatur, float& dlonur, int& iret) {
-  iret = kPlotOk;
+  iret = PLOT_OK;
   if (!map_mode()) {
-    iret = kPlotBadMode;
+    iret = PLOT_BAD_MODE;
     return;
   }
   const GxyDef& g = gxydef;
   const bool typed = g.mgtype == kSimpleGrid || g.mgtype == kGeneralGrid;
   if (!g.mgset || !typed || g.gpxlm != 1.0f || g.gpybm != 1.0f) {
-    iret = kPlotUndefined;
+    iret = PLOT_UNDEFINED;
     return;
   }
   fassign(proj, g.gpjnam);
@@ -174,19 +174,19 @@ void gsggrf(int ixtyp, int iytyp, int kx, int ky, float xll, float yll, float xu
   GxyDef& g = gxydef;
   g.ggset = false;
   if (pxydef.igmode != kPlotModeGraph) {
-    iret = kPlotBadMode;
+    iret = PLOT_BAD_MODE;
     return;
   }
   if (!graph_grid_accepted(ixtyp, iytyp, xll, yll, xur, yur)) {
-    iret = kPlotBadValues;
+    iret = PLOT_BAD_VALUES;
     return;
   }
   // One point a side would make the index coefficients infinite.
   if (kx < 2 || ky < 2) {
-    iret = kPlotBadCorners;
+    iret = PLOT_BAD_CORNERS;
     return;
   }
-  iret = kPlotOk;
+  iret = PLOT_OK;
   g.jgxtyp = ixtyp;
   g.jgytyp = iytyp;
   g.gpxl = g.gpyb = 1.0f;
@@ -201,7 +201,7 @@ void gsggrf(int ixtyp, int iytyp, int kx, int ky, float xll, float yll, float xu
 }
 
 void updgdg(int& iret) {
-  iret = kPlotOk;
+  iret = PLOT_OK;
   GxyDef& g = gxydef;
   if (pxydef.igmode != kPlotModeGraph || !g.ggset) return;
   g.gxx1 = 1.0f / (g.gpxr - g.gpxl);

@@ -84,7 +84,7 @@ int pole(const Frame& f, float lat, bool& visible, float& frac) {
   visible = vis[0];
   float xn = 0, yn = 0;
   if (visible && convert("N", lat, 0.0f, xn, yn)) frac = (yn - f.bottom) / (f.top - f.bottom);
-  return kPlotOk;
+  return PLOT_OK;
 }
 
 // The map's projection, bounds and poles; false (iret set) when a query fails.
@@ -319,10 +319,10 @@ bool usable(float del) { return del > 0.0f && std::isfinite(del); }
 
 void gdrgrd(float dellat, float dellon, std::span<const int> lblfrq, float blat, float blon,
             int ifrmat, int& iret) {
-  iret = kPlotOk;
+  iret = PLOT_OK;
   if (named_device("UTF") || named_device("VG") || named_device("RBK")) return;
   if (pxydef.igmode != kPlotModeMap) {
-    iret = kPlotBadMode;
+    iret = PLOT_BAD_MODE;
     return;
   }
   Frame f;

@@ -219,7 +219,7 @@ const MapProjection* map_projection(std::string_view name) { return projection_n
 void gsmprj(std::string_view proj, float angl1, float angl2, float angl3, float dlatll,
             float dlonll, float dlatur, float dlonur, int& iret) {
   if (!map_mode()) {
-    iret = kPlotBadMode;
+    iret = PLOT_BAD_MODE;
     invalidate_map();
     return;
   }
@@ -229,7 +229,7 @@ void gsmprj(std::string_view proj, float angl1, float angl2, float angl3, float 
   const MapProjection* p = map_projection(name);
   // A name outside the table runs no set-up (not the previous map's).
   if (p == nullptr) {
-    iret = kPlotUndefined;
+    iret = PLOT_UNDEFINED;
     invalidate_map();
     return;
   }
@@ -248,7 +248,7 @@ void gsmprj(std::string_view proj, float angl1, float angl2, float angl3, float 
   m.clatn = dlatur;
   m.clone = dlonur;
   updmap(iret);
-  if (iret != kPlotOk) {
+  if (iret != PLOT_OK) {
     invalidate_map();
     return;
   }
@@ -259,36 +259,36 @@ void gsmprj(std::string_view proj, float angl1, float angl2, float angl3, float 
 void gsmmap(std::string_view proj, float dlatll, float dlonll, float dlatur, float dlonur,
             int& iret) {
   if (!map_mode()) {
-    iret = kPlotBadMode;
+    iret = PLOT_BAD_MODE;
     return;
   }
-  iret = kPlotOk;
+  iret = PLOT_OK;
   const std::string name = upper_name(proj);
   const float c = central_longitude(dlonll, dlonur);
   if (fequal(name, "DEF")) {
-    iret = mxydef.mset ? kPlotOk : kPlotUndefined;
+    iret = mxydef.mset ? PLOT_OK : PLOT_UNDEFINED;
     return;
   }
   std::string_view general;
   std::array<float, 3> a{};
   if (!simple_projection(name, c, general, a)) {
-    iret = kPlotUndefined;
+    iret = PLOT_UNDEFINED;
     return;
   }
   gsmprj(general, a[0], a[1], a[2], dlatll, dlonll, dlatur, dlonur, iret);
-  if (iret == kPlotOk) mxydef.mtype = 1;
+  if (iret == PLOT_OK) mxydef.mtype = 1;
 }
 
 void gqmprj(std::span<char> proj, float& angl1, float& angl2, float& angl3, float& dlatll,
             float& dlonll, float& dlatur, float& dlonur, int& iret) {
-  iret = kPlotOk;
+  iret = PLOT_OK;
   if (!map_mode()) {
-    iret = kPlotBadMode;
+    iret = PLOT_BAD_MODE;
     return;
   }
   const MxyDef& m = mxydef;
   if (!m.mset) {
-    iret = kPlotUndefined;
+    iret = PLOT_UNDEFINED;
     return;
   }
   fassign(proj, m.prjnam);
@@ -303,14 +303,14 @@ void gqmprj(std::span<char> proj, float& angl1, float& angl2, float& angl3, floa
 
 void gqmmap(std::span<char> proj, float& dlatll, float& dlonll, float& dlatur, float& dlonur,
             int& iret) {
-  iret = kPlotOk;
+  iret = PLOT_OK;
   if (!map_mode()) {
-    iret = kPlotBadMode;
+    iret = PLOT_BAD_MODE;
     return;
   }
   const MxyDef& m = mxydef;
   if (!m.mset || m.mtype != 1) {
-    iret = kPlotUndefined;
+    iret = PLOT_UNDEFINED;
     return;
   }
   std::string_view name = m.prjnam;
@@ -334,22 +334,22 @@ void gqmmgn(float& xl, float& yb, float& xr, float& yt, int& iret) {
 }
 
 void updmap(int& iret) {
-  iret = kPlotUndefined;
+  iret = PLOT_UNDEFINED;
   MxyDef& m = mxydef;
   if (m.clats > 90.0f || m.clats < -90.0f || m.clatn > 90.0f || m.clatn < -90.0f) {
-    iret = kPlotBadCorners;
+    iret = PLOT_BAD_CORNERS;
     return;
   }
   const ProjectionRecord* p = projection_of_class(m.mclass);
   if (p != nullptr && p->setup != nullptr) p->setup(true, iret);
-  if (iret != kPlotOk) m.mset = false;
+  if (iret != PLOT_OK) m.mset = false;
 }
 
 void updmer(int& iret) {
-  iret = kPlotUndefined;
+  iret = PLOT_UNDEFINED;
   MxyDef& m = mxydef;
   if (m.mproj < 1 || m.mproj > 3) return;
-  iret = kPlotOk;
+  iret = PLOT_OK;
   // The transforms of the extent need a defined map.
   m.mset = true;
   lxydef.ueps = lxydef.veps = 1.5f;
@@ -364,7 +364,7 @@ void updmer(int& iret) {
   mtxdef.am2w = RotMatrix::identity();
   Middle mid{};
   if (!transverse_extent(mid)) {
-    iret = kPlotBadCorners;
+    iret = PLOT_BAD_CORNERS;
     return;
   }
   transverse_bounds(mid);

@@ -184,7 +184,7 @@ void draw_piece(std::span<const float> lat, std::span<const float> lon, std::siz
 struct Walk {
   bool drawn = false;
   bool stop = false;
-  int status = kPlotOk;
+  int status = PLOT_OK;
 };
 
 // The segments of one block; false when a count runs past the block.
@@ -248,7 +248,7 @@ void gline_conic(std::span<const float> lat_in, std::span<const float> lon_in, f
 }
 
 void gsmfil(std::string_view mapfil, int& iret) {
-  iret = kPlotOk;
+  iret = PLOT_OK;
   MxyDef& m = mxydef;
   if (fequal(mapfil, m.mpfil)) return;
   const std::string_view name = fsig(mapfil.substr(0, std::min(mapfil.size(), kNameLookup)));
@@ -257,44 +257,44 @@ void gsmfil(std::string_view mapfil, int& iret) {
     fassign(m.mpfil, mapfil);
     return;
   }
-  iret = kPlotNoMapFile;
+  iret = PLOT_NO_MAP_FILE;
   m.mpfil = m.cmpfil;
 }
 
 void gqmfil(std::span<char> mapnam, int& iret) {
-  iret = kPlotOk;
+  iret = PLOT_OK;
   fassign(mapnam, mxydef.mpfil);
 }
 
 void gdrmap(int& iret) {
-  iret = kPlotOk;
+  iret = PLOT_OK;
   if (named_device("UTF") || named_device("VG") || named_device("RBK")) return;
   const MxyDef& m = mxydef;
   if (!m.mset) {
-    iret = kPlotUndefined;
+    iret = PLOT_UNDEFINED;
     return;
   }
   const bool dateline = crosses_date_line(m);
   const std::string path = find_file(quadrant_file(m.mpfil, m));
   if (path.empty()) {
-    iret = kPlotNoMapFile;
+    iret = PLOT_NO_MAP_FILE;
     return;
   }
   const OutlineFile file(path);
   if (!file.open()) {
-    iret = kPlotNoMapFile;
+    iret = PLOT_NO_MAP_FILE;
     return;
   }
   std::array<int, kRecordWords> header{};
   if (!file.read(1, header)) {
-    iret = kPlotMapReadError;
+    iret = PLOT_MAP_READ_ERROR;
     return;
   }
   const int last = half_be(header, 0);
   const int band = static_cast<int>(std::clamp(std::trunc(91.0f - m.blatn), 1.0f, 180.0f));
   const int first = half_be(header, static_cast<std::size_t>(band));
   if (first < 1) {
-    iret = kPlotNoSegment;
+    iret = PLOT_NO_SEGMENT;
     return;
   }
   Walk walk;
@@ -303,16 +303,16 @@ void gdrmap(int& iret) {
   for (int b = first; b <= last && !walk.stop; ++b) {
     const std::span<int> lo(raw.data(), kRecordWords), hi(raw.data() + kRecordWords, kRecordWords);
     if (!file.read(2 * b - 1, lo) || !file.read(2 * b, hi)) {
-      iret = kPlotMapReadError;
+      iret = PLOT_MAP_READ_ERROR;
       return;
     }
     for (std::size_t i = 0; i < kBlockWords; ++i) block.w[i] = word_be(raw[i]);
     if (!draw_block(block, m, dateline, walk)) {
-      iret = kPlotMapReadError;
+      iret = PLOT_MAP_READ_ERROR;
       return;
     }
   }
-  iret = walk.drawn ? walk.status : kPlotNoSegment;
+  iret = walk.drawn ? walk.status : PLOT_NO_SEGMENT;
 }
 
 }  // namespace broma

@@ -30,9 +30,9 @@ bool on_vg() { return fequal(devname_view(devchr.ddev), "VG"); }
 
 // The checks every call makes first; 0 lets it draw.
 int entry_status(std::string_view sys) {
-  if (!device_set()) return kPlotNoDevice;
-  if (gsystem_index(sys) == 0) return kPlotBadSystem;
-  return kPlotOk;
+  if (!device_set()) return PLOT_NO_DEVICE;
+  if (gsystem_index(sys) == 0) return PLOT_BAD_SYSTEM;
+  return PLOT_OK;
 }
 
 bool missing_pt(float x, float y) { return ermiss(x) || ermiss(y); }
@@ -41,7 +41,7 @@ bool missing_pt(float x, float y) { return ermiss(x) || ermiss(y); }
 // the front of the arrays; an empty or single run is still handed on.
 int draw_runs(int window, std::size_t n, std::span<float> x, std::span<float> y) {
   std::size_t run = 0;
-  int iret = kPlotOk;
+  int iret = PLOT_OK;
   for (std::size_t i = 0; i < n; ++i) {
     if (!missing_pt(x[i], y[i])) {
       x[run] = x[i];
@@ -50,7 +50,7 @@ int draw_runs(int window, std::size_t n, std::span<float> x, std::span<float> y)
       continue;
     }
     dline(window, static_cast<int>(run), x, y, iret);
-    if (iret != kPlotOk) return iret;
+    if (iret != PLOT_OK) return iret;
     run = 0;
   }
   dline(window, static_cast<int>(run), x, y, iret);
@@ -62,17 +62,17 @@ int draw_runs(int window, std::size_t n, std::span<float> x, std::span<float> y)
 int draw_map_pass(std::string_view sys, int window, std::span<const float> x,
                   std::span<const float> y) {
   std::span<float> ux(gtbuff.gx), uy(gtbuff.gy), dx(gtbuff.gspd), dy(gtbuff.gdir);
-  int roll = 0, nout = 0, iret = kPlotOk;
+  int roll = 0, nout = 0, iret = PLOT_OK;
   float xll = 0, yll = 0, xur = 0, yur = 0;
   cgr_range_(sys, static_cast<int>(x.size()), x, y, 0, "U", roll, nout, ux, uy, xll, yll, xur,
              yur, iret);
-  if (iret != kPlotOk) return iret;
+  if (iret != PLOT_OK) return iret;
   const std::size_t n = static_cast<std::size_t>(nout);
   for (int turn = 0; turn <= roll; ++turn) {
     gtrans("U", "D", nout, ux, uy, dx, dy, iret);
-    if (iret != kPlotOk) return iret;
+    if (iret != PLOT_OK) return iret;
     iret = draw_runs(window, n, dx, dy);
-    if (iret != kPlotOk) return iret;
+    if (iret != PLOT_OK) return iret;
     for (std::size_t i = 0; i < n; ++i)
       if (!missing_pt(ux[i], uy[i])) ux[i] -= kTurn;
   }
@@ -83,24 +83,24 @@ int draw_pass(std::string_view sys, int index, int window, std::span<const float
               std::span<const float> y) {
   const int n = static_cast<int>(x.size());
   std::span<float> gx(gtbuff.gx), gy(gtbuff.gy);
-  int iret = kPlotOk;
+  int iret = PLOT_OK;
   if (on_vg()) {
     // The "VG" device takes the pass whole in M.
     gtrans(sys, "M", n, x, y, gx, gy, iret);
-    if (iret != kPlotOk) return iret;
+    if (iret != PLOT_OK) return iret;
     dline(window, n, gx, gy, iret);
     return iret;
   }
   if (pxydef.igmode == kPlotModeMap && index >= kSysL) return draw_map_pass(sys, window, x, y);
   gtrans(sys, "D", n, x, y, gx, gy, iret);
-  if (iret != kPlotOk) return iret;
+  if (iret != PLOT_OK) return iret;
   return draw_runs(window, x.size(), gx, gy);
 }
 
 void text_call(bool centred, std::string_view sys, float x, float y, std::string_view cchar,
                float rotat, int ixoff, int iyoff, int& iret) {
   iret = entry_status(sys);
-  if (iret != kPlotOk) return;
+  if (iret != PLOT_OK) return;
   const int index = gsystem_index(sys);
   const std::string_view target = on_vg() ? "M" : "D";
   float rotn = rotat;
@@ -118,7 +118,7 @@ void text_call(bool centred, std::string_view sys, float x, float y, std::string
   float px = x, py = y;
   gtrans(sys, target, 1, std::span<float>(&px, 1), std::span<float>(&py, 1),
          std::span<float>(&px, 1), std::span<float>(&py, 1), iret);
-  if (iret != kPlotOk) return;
+  if (iret != PLOT_OK) return;
   if (missing_pt(px, py)) return;
   send_set_colour();
   // The device layer writes the decoded text back into its buffer.
@@ -139,7 +139,7 @@ void circle_to_device(std::string_view from, std::string_view target, int window
   std::array<float, 2> x{cx, px}, y{cy, py};
   int ier = 0;
   gtrans(from, target, 2, x, y, x, y, ier);
-  if (ier != kPlotOk || missing_pt(x[0], y[0]) || missing_pt(x[1], y[1])) return;
+  if (ier != PLOT_OK || missing_pt(x[0], y[0]) || missing_pt(x[1], y[1])) return;
   dcircl(window, x[0], y[0], x[1], y[1], np, ier);
 }
 
@@ -174,13 +174,13 @@ int clip_window_of(int system_index) { return std::clamp(system_index - 2, 1, 3)
 void gcircl(std::string_view sys, float xpt, float ypt, float xcrm, float ycrm, int np,
             int& iret) {
   if (!device_set()) {
-    iret = kPlotNoDevice;
+    iret = PLOT_NO_DEVICE;
     return;
   }
-  iret = kPlotOk;
+  iret = PLOT_OK;
   const int index = gsystem_index(sys.substr(0, 1));
   if (index == 0) {
-    iret = kPlotBadSystem;
+    iret = PLOT_BAD_SYSTEM;
     return;
   }
   const std::string letter(1, static_cast<char>(std::toupper(static_cast<unsigned char>(sys[0]))));
@@ -194,7 +194,7 @@ void gcircl(std::string_view sys, float xpt, float ypt, float xcrm, float ycrm, 
   std::array<float, 2> x{xpt, xcrm}, y{ypt, ycrm};
   int ier = 0;
   gtrans(letter, "L", 2, x, y, x, y, ier);
-  if (ier != kPlotOk || missing_pt(x[0], y[0]) || missing_pt(x[1], y[1])) return;
+  if (ier != PLOT_OK || missing_pt(x[0], y[0]) || missing_pt(x[1], y[1])) return;
   const LxyDef& l = lxydef;
   const float dx = std::fabs(x[1] - x[0]);
   const float dy = std::fabs(y[1] - y[0]);
@@ -213,11 +213,11 @@ void gcircl(std::string_view sys, float xpt, float ypt, float xcrm, float ycrm, 
 
 void gline(std::string_view sys, int np, std::span<const float> x, std::span<const float> y,
            int& iret) {
-  iret = kPlotOk;
+  iret = PLOT_OK;
   const std::size_t n = np > 1 ? std::min({static_cast<std::size_t>(np), x.size(), y.size()}) : 0;
   if (n <= 1) return;
   iret = entry_status(sys);
-  if (iret != kPlotOk) return;
+  if (iret != PLOT_OK) return;
   send_set_colour();
   const int index = gsystem_index(sys);
   const int window = clip_window_of(index);
@@ -225,18 +225,18 @@ void gline(std::string_view sys, int np, std::span<const float> x, std::span<con
   for (std::size_t ib = 0;;) {
     const std::size_t ie = std::min(ib + kPass - 1, n - 1);
     iret = draw_pass(sys, index, window, x.subspan(ib, ie - ib + 1), y.subspan(ib, ie - ib + 1));
-    if (iret != kPlotOk || ie == n - 1) return;
+    if (iret != PLOT_OK || ie == n - 1) return;
     ib = ie;
   }
 }
 
 void gmark(std::string_view sys, int np, std::span<const float> x, std::span<const float> y,
            int& iret) {
-  iret = kPlotOk;
+  iret = PLOT_OK;
   const std::size_t n = np > 0 ? std::min({static_cast<std::size_t>(np), x.size(), y.size()}) : 0;
   if (n == 0) return;
   iret = entry_status(sys);
-  if (iret != kPlotOk) return;
+  if (iret != PLOT_OK) return;
   send_set_colour();
   const std::string_view target = on_vg() ? "M" : "D";
   const int window = clip_window_of(gsystem_index(sys));

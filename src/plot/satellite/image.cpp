@@ -22,9 +22,9 @@ struct DeviceBox {
 bool device_box(std::string_view sys, DeviceBox& box, int& iret) {
   std::array<float, 2> x{}, y{};
   gqbnd(sys, x[0], y[0], x[1], y[1], iret);
-  if (iret != kPlotOk) return false;
+  if (iret != PLOT_OK) return false;
   gtrans(sys, "D", 2, x, y, x, y, iret);
-  if (iret != kPlotOk) return false;
+  if (iret != PLOT_OK) return false;
   box.v = {static_cast<int>(std::lround(x[0])), static_cast<int>(std::lround(y[0])),
            static_cast<int>(std::lround(x[1])), static_cast<int>(std::lround(y[1]))};
   return true;
@@ -33,9 +33,9 @@ bool device_box(std::string_view sys, DeviceBox& box, int& iret) {
 }  // namespace
 
 void gsatim(std::string_view filnam, int& iret) {
-  iret = kPlotOk;
+  iret = PLOT_OK;
   if (fsig(devname_view(devchr.ddev)).empty()) {
-    iret = kPlotNoDevice;
+    iret = PLOT_NO_DEVICE;
     return;
   }
   DeviceBox plot, area;

@@ -6,7 +6,7 @@ namespace broma {
 
 int nvxini(int ifunc, std::span<const int> nav) {
   const NvxModule* m = nvx_module(satdef.nvtypa);
-  return m != nullptr ? m->init(ifunc, nav) : kNvxNotNavigated;
+  return m != nullptr ? m->init(ifunc, nav) : NVX_NOT_NAVIGATED;
 }
 
 }  // namespace broma

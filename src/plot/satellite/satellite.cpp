@@ -262,16 +262,16 @@ void store_names(std::string_view imgnam, std::span<const int> nav) {
 void gsatmg(std::string_view imgnam, std::span<const int> area, std::span<const int> nav,
             int ixlef, int iytop, int ixrit, int iybot, int& iret) {
   if (!map_mode()) {
-    iret = kPlotBadMode;
+    iret = PLOT_BAD_MODE;
     return;
   }
-  iret = kPlotOk;
+  iret = PLOT_OK;
   store_names(imgnam, nav);
   const float yres = dir_word(area, 12);
   const float xres = dir_word(area, 13);
   // The resolutions step the edge scan and divide the element scale.
-  if (!(yres >= 1.0f && xres >= 1.0f) || nvxini(1, nav) != kNvxOk) {
-    iret = kPlotNavRefused;
+  if (!(yres >= 1.0f && xres >= 1.0f) || nvxini(1, nav) != NVX_OK) {
+    iret = PLOT_NAV_REFUSED;
     return;
   }
   set_map_fields();
@@ -304,13 +304,13 @@ void gsatmg(std::string_view imgnam, std::span<const int> area, std::span<const 
 }
 
 void gqsatn(std::span<char> navtyp, std::span<char> imgnam, int& iret) {
-  iret = kPlotOk;
+  iret = PLOT_OK;
   if (pxydef.igmode != kPlotModeMap) {
-    iret = kPlotBadMode;
+    iret = PLOT_BAD_MODE;
     return;
   }
   if (!mxydef.mset || mxydef.mtype != 3) {
-    iret = kPlotNoSatellite;
+    iret = PLOT_NO_SATELLITE;
     return;
   }
   fassign(navtyp, satdef.nvtypa);

@@ -8,8 +8,8 @@
 // np points, never beyond the spans; the outputs may be the inputs, and no
 // routine changes its inputs when they are separate arrays. Missing points
 // come out as (-9999, -9999) (the plane rotation leaves them as they are)
-// and never change the status. Statuses: 0, -12 (kPlotBadMode), -15
-// (kPlotUndefined), or that of the projection step called.
+// and never change the status. Statuses: 0, -12 (PLOT_BAD_MODE), -15
+// (PLOT_UNDEFINED), or that of the projection step called.
 #include <span>
 
 #include "plot/access/records.h"

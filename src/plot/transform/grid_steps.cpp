@@ -105,10 +105,10 @@ void apply_change(PolarChange c, std::size_t n, std::span<float> x, std::span<fl
 
 void ggtoi_(int np, std::span<const float> xg, std::span<const float> yg, std::span<float> xo,
             std::span<float> yo, int& iret) {
-  iret = kPlotOk;
+  iret = PLOT_OK;
   Linear c{};
   if (!grid_linear(c)) {
-    iret = (map_mode() || graph_mode()) ? kPlotUndefined : kPlotBadMode;
+    iret = (map_mode() || graph_mode()) ? PLOT_UNDEFINED : PLOT_BAD_MODE;
     return;
   }
   const std::size_t n = points(np, {xg.size(), yg.size(), xo.size(), yo.size()});
@@ -122,10 +122,10 @@ void ggtoi_(int np, std::span<const float> xg, std::span<const float> yg, std::s
 
 void gitog_(int np, std::span<const float> xi, std::span<const float> yi, std::span<float> xg,
             std::span<float> yg, int& iret) {
-  iret = kPlotOk;
+  iret = PLOT_OK;
   Linear c{};
   if (!grid_linear(c)) {
-    iret = kPlotUndefined;
+    iret = PLOT_UNDEFINED;
     return;
   }
   const std::size_t n = points(np, {xi.size(), yi.size(), xg.size(), yg.size()});
@@ -139,11 +139,11 @@ void gitog_(int np, std::span<const float> xi, std::span<const float> yi, std::s
 
 void gitoq_(int np, std::span<const float> xg, std::span<const float> yg, std::span<float> xm,
             std::span<float> ym, int& iret) {
-  iret = kPlotOk;
+  iret = PLOT_OK;
   const GxyDef& g = gxydef;
   if (graph_mode()) {
     if (!g.ggset) {
-      iret = kPlotUndefined;
+      iret = PLOT_UNDEFINED;
       return;
     }
     ggrflm_(grid_axis(g.jgxtyp), grid_axis(g.jgytyp), np, xg, yg, g.gglx1, g.gglx0, g.ggly1,
@@ -152,18 +152,18 @@ void gitoq_(int np, std::span<const float> xg, std::span<const float> yg, std::s
     return;
   }
   if (!map_mode()) {
-    iret = kPlotBadMode;
+    iret = PLOT_BAD_MODE;
     return;
   }
-  if (!g.mgset || !grid_projection(Way::Down, np, xg, yg, xm, ym, iret)) iret = kPlotUndefined;
+  if (!g.mgset || !grid_projection(Way::Down, np, xg, yg, xm, ym, iret)) iret = PLOT_UNDEFINED;
 }
 
 void gqtoi_(int np, std::span<const float> xm, std::span<const float> ym, std::span<float> xi,
             std::span<float> yi, int& iret) {
-  iret = kPlotOk;
+  iret = PLOT_OK;
   const GxyDef& g = gxydef;
   if (map_mode() && g.mgset) {
-    if (!grid_projection(Way::Up, np, xm, ym, xi, yi, iret)) iret = kPlotUndefined;
+    if (!grid_projection(Way::Up, np, xm, ym, xi, yi, iret)) iret = PLOT_UNDEFINED;
     return;
   }
   if (graph_mode() && g.ggset) {
@@ -175,7 +175,7 @@ void gqtoi_(int np, std::span<const float> xm, std::span<const float> ym, std::s
             g.ggly0, xi, yi, iret);
     return;
   }
-  iret = kPlotBadMode;
+  iret = PLOT_BAD_MODE;
 }
 
 }  // namespace broma

@@ -167,15 +167,15 @@ int gsystem_index(std::string_view name) {
 
 void gtrans(std::string_view sysin, std::string_view sysout, int np, std::span<const float> xin,
             std::span<const float> yin, std::span<float> xout, std::span<float> yout, int& iret) {
-  iret = kPlotOk;
+  iret = PLOT_OK;
   if (on_vg_device() && (is_device_letter(sysin) || is_device_letter(sysout))) {
-    iret = kPlotBadSystem;
+    iret = PLOT_BAD_SYSTEM;
     return;
   }
   const int from = gsystem_index(sysin);
   const int to = gsystem_index(sysout);
   if (from == 0 || to == 0) {
-    iret = kPlotBadSystem;
+    iret = PLOT_BAD_SYSTEM;
     return;
   }
   const Pts p{np, xout, yout, points(np, {xin.size(), yin.size(), xout.size(), yout.size()})};
@@ -189,7 +189,7 @@ void gtrans(std::string_view sysin, std::string_view sysout, int np, std::span<c
 
 void gptvis(std::string_view sys, int np, std::span<const float> x, std::span<const float> y,
             std::span<bool> vis, int& iret) {
-  iret = kPlotOk;
+  iret = PLOT_OK;
   const std::size_t n = points(np, {x.size(), y.size(), vis.size()});
   if (n == 0) return;
   const Extent e = visible_extent();
@@ -210,7 +210,7 @@ void gptvis(std::string_view sys, int np, std::span<const float> x, std::span<co
 
 void gutol(int np, std::span<const float> xu, std::span<const float> yu, std::span<float> xl,
            std::span<float> yl, int& iret) {
-  iret = kPlotOk;
+  iret = PLOT_OK;
   const std::size_t n = points(np, {xu.size(), yu.size(), xl.size(), yl.size()});
   // Rotated on the copy, so separate inputs keep their points.
   copy_points(n, xu, yu, xl, yl);
@@ -220,7 +220,7 @@ void gutol(int np, std::span<const float> xu, std::span<const float> yu, std::sp
       grottl_('M', 1, static_cast<int>(n), xl, yl, ier);
     }
   } else if (!graph_mode()) {
-    iret = kPlotBadMode;
+    iret = PLOT_BAD_MODE;
   }
 }
 
@@ -229,19 +229,19 @@ void gutow(int np, std::span<const float> xu, std::span<const float> yu, std::sp
   const MxyDef& m = mxydef;
   if (graph_mode()) {
     if (!m.gset) {
-      iret = kPlotUndefined;
+      iret = PLOT_UNDEFINED;
       return;
     }
-    iret = kPlotOk;
+    iret = PLOT_OK;
     ggrflm_(m.jxtyp, m.jytyp, np, xu, yu, m.amlx1, m.amlx0, m.amly1, m.amly0, xw, yw, iret);
     return;
   }
   if (!map_mode()) {
-    iret = kPlotBadMode;
+    iret = PLOT_BAD_MODE;
     return;
   }
   if (!m.mset) {
-    iret = kPlotUndefined;
+    iret = PLOT_UNDEFINED;
     return;
   }
   const ProjectionRecord* p = projection_of_class(m.mclass);
@@ -256,30 +256,30 @@ void gwtou(int np, std::span<const float> xw, std::span<const float> yw, std::sp
     return;
   }
   if (!map_mode()) {
-    iret = kPlotBadMode;
+    iret = PLOT_BAD_MODE;
     return;
   }
   const ProjectionRecord* p = projection_of_class(m.mclass);
   if (p != nullptr)
     p->forward(map_params(*p, m), np, xw, yw, xu, yu, iret);
   else
-    iret = kPlotUndefined;
+    iret = PLOT_UNDEFINED;
 }
 
 void gwtom(int np, std::span<const float> xw, std::span<const float> yw, std::span<float> xm,
            std::span<float> ym, int& iret) {
-  iret = kPlotOk;
+  iret = PLOT_OK;
   const MxyDef& m = mxydef;
   if (graph_mode()) {
     if (m.gset) {
       copy_points(points(np, {xw.size(), yw.size(), xm.size(), ym.size()}), xw, yw, xm, ym);
     } else {
-      iret = kPlotUndefined;
+      iret = PLOT_UNDEFINED;
     }
   } else if (map_mode() && m.mset) {
     gmtowq_(mtxdef.am2w, 1, m.anglr2, np, xw, yw, xm, ym, iret);
   } else {
-    iret = map_mode() ? kPlotUndefined : kPlotBadMode;
+    iret = map_mode() ? PLOT_UNDEFINED : PLOT_BAD_MODE;
   }
 }
 

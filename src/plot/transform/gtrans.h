@@ -6,7 +6,7 @@
 // np points, never beyond the spans given; the outputs may be the inputs.
 // A point with a coordinate within 0.1 of -9999 is missing: the linear
 // steps leave it and the projection steps hand it on as (-9999, -9999).
-// Statuses: 0; -6 (kPlotBadSystem) for a name that is none of the letters;
+// Statuses: 0; -6 (PLOT_BAD_SYSTEM) for a name that is none of the letters;
 // -12 no plotting mode; -15 no map, graph or grid; or a projection step's.
 #include <span>
 #include <string_view>

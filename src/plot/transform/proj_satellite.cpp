@@ -45,7 +45,7 @@ bool inverse_point(float x, float y, float& lat, float& lon) {
 void goesml_(int mproj, int np, std::span<const float> xm, std::span<const float> ym,
              std::span<float> xl, std::span<float> yl, int& iret) {
   if (mproj != 1) {
-    iret = kPlotUndefined;
+    iret = PLOT_UNDEFINED;
     return;
   }
   iret = 0;
@@ -56,7 +56,7 @@ void goesml_(int mproj, int np, std::span<const float> xm, std::span<const float
 void goeslm_(int mproj, int np, std::span<const float> xl, std::span<const float> yl,
              std::span<float> xm, std::span<float> ym, int& iret) {
   if (mproj != 1) {
-    iret = kPlotUndefined;
+    iret = PLOT_UNDEFINED;
     return;
   }
   iret = 0;

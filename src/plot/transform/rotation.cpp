@@ -59,21 +59,21 @@ bool rotate_point(const RotMatrix& t, const PoleShift& p, float lat, float lon, 
 void frame_step(bool map_set, bool graph_set, const RotMatrix& m, int invers, float polnr, int np,
                 std::span<const float> xi, std::span<const float> yi, std::span<float> xo,
                 std::span<float> yo, int& iret) {
-  iret = kPlotOk;
+  iret = PLOT_OK;
   if (graph_mode()) {
     if (graph_set) {
       copy_points(points(np, {xi.size(), yi.size(), xo.size(), yo.size()}), xi, yi, xo, yo);
     } else {
-      iret = kPlotUndefined;
+      iret = PLOT_UNDEFINED;
     }
   } else if (map_mode()) {
     if (map_set) {
       gmtowq_(m, invers, polnr, np, xi, yi, xo, yo, iret);
     } else {
-      iret = kPlotUndefined;
+      iret = PLOT_UNDEFINED;
     }
   } else {
-    iret = kPlotBadMode;
+    iret = PLOT_BAD_MODE;
   }
 }
 
@@ -82,7 +82,7 @@ void frame_step(bool map_set, bool graph_set, const RotMatrix& m, int invers, fl
 void gmtowq_(const RotMatrix& amtrx, int invers, float polnr, int np, std::span<const float> rlat,
              std::span<const float> rlon, std::span<float> slat, std::span<float> slon,
              int& iret) {
-  iret = kPlotOk;
+  iret = PLOT_OK;
   const RotMatrix t = working_matrix(amtrx, invers);
   const float s = std::sin(polnr);
   const PoleShift p{std::cos(polnr), invers != 0 ? -s : s};
@@ -93,7 +93,7 @@ void gmtowq_(const RotMatrix& amtrx, int invers, float polnr, int np, std::span<
 }
 
 void grottl_(char ctyp, int invrs, int np, std::span<float> x, std::span<float> y, int& iret) {
-  iret = kPlotOk;
+  iret = PLOT_OK;
   const bool grid = ctyp == 'G';
   const float c = grid ? rotmgl.rcosgl : rotmgl.rcosml;
   const float s = grid ? rotmgl.rsingl : rotmgl.rsinml;
@@ -129,18 +129,18 @@ void gqtom_(int np, std::span<const float> xq, std::span<const float> yq, std::s
 
 void gltou_(int np, std::span<const float> xl, std::span<const float> yl, std::span<float> xm,
             std::span<float> ym, int& iret) {
-  iret = kPlotOk;
+  iret = PLOT_OK;
   // Copied first and rotated there, so separate inputs keep their points.
   copy_points(points(np, {xl.size(), yl.size(), xm.size(), ym.size()}), xl, yl, xm, ym);
   if (map_mode()) {
     if (!mxydef.mset) {
-      iret = kPlotUndefined;
+      iret = PLOT_UNDEFINED;
     } else if (rotated_map_plane()) {
       int ier = 0;
       grottl_('M', -1, np, xm, ym, ier);
     }
   } else if (!graph_mode()) {
-    iret = kPlotBadMode;
+    iret = PLOT_BAD_MODE;
   }
 }
 

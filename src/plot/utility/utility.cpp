@@ -11,7 +11,7 @@
 namespace broma {
 
 void gp_azdr_(float azim, float xm, float ym, float& dir, int& iret) {
-  iret = kPlotOk;
+  iret = PLOT_OK;
   int mode = 0;
   int ier = 0;
   gqmode(mode, ier);

@@ -21,13 +21,13 @@ namespace {
 
 constexpr std::size_t kLine = 128;  // a message line and a message-file record
 
-// Text of message numerr from an open message file: 0 found, 3 not found.
+// Text of message numerr from an open message file: 0 found, or ER_NO_NUMBER.
 int find_text(int lun, int numerr, std::string& text) {
   std::string rec;
   int ier = 0;
   for (;;) {
     fl_rlin_(lun, rec, ier);
-    if (ier != 0) return 3;
+    if (ier != 0) return ER_NO_NUMBER;
     if (rec.size() > kLine) rec.resize(kLine);
     const auto bang = rec.find('!');
     int n = 0;
@@ -68,7 +68,7 @@ void er_mmsg_(std::string_view errgrp, int numerr, std::string_view errstr, bool
               std::span<char> outmsg, int& iret) {
   const std::string_view grp = fsig(errgrp);
   std::string line = "[";
-  int lookup = 2;
+  int lookup = ER_NO_FILE;
   int lun = 0;
   bool open = false;
   int ier = 0;

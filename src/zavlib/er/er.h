@@ -21,6 +21,10 @@ extern ErCmn ercmn;
 inline constexpr int kErNslots = 100;
 inline constexpr int kErSlotLen = 513;
 
+// Statuses of er_lmsg_ and er_mmsg_ (iret); the numbers are the library's.
+inline constexpr int ER_NO_FILE = 2;    // no message file for the group, or a blank group
+inline constexpr int ER_NO_NUMBER = 3;  // the message file has no text of that number
+
 // Empties the buffer. iret 0.
 void er_init_(int& iret);
 
@@ -36,7 +40,7 @@ void er_wmsg_(std::string_view errgrp, int numerr, std::string_view errstr, int&
 void er_note(std::string_view errgrp, int numerr, std::string_view detail);
 
 // As er_wmsg_, only when leverr is at most the set level. When written,
-// iret 0 text found, 2 no message file (or blank group), 3 no such number.
+// iret 0 text found, ER_NO_FILE or ER_NO_NUMBER.
 void er_lmsg_(int leverr, std::string_view errgrp, int numerr, std::string_view errstr,
               int& iret);
 

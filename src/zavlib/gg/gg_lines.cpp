@@ -241,7 +241,7 @@ void gg_dltn(int lincol, int lintyp, int linwid, std::span<const int> ifreq,
   } else if (pxydef.igmode == kPlotModeGraph) {
     graph_axes(freq, spacing);
   } else {
-    message("VUDERE", kPlotInvalidMode, "invalid mode");
+    message("VUDERE", PLOT_INVALID_MODE, "invalid mode");
   }
 }
 

@@ -67,7 +67,7 @@ float normal_lon(float lon) {
 int set_image_map(const ImageMap& m, std::span<float> rnvblk) {
   int ier = 0;
   for (const float v : {m.lat1, m.lon1, m.lat2, m.lon2, m.a1, m.a2, m.a3}) {
-    if (!std::isfinite(v)) return kPlotBadCorners;
+    if (!std::isfinite(v)) return PLOT_BAD_CORNERS;
   }
   gr_mnav_(m.proj, imgdef.imnpix, imgdef.imnlin, m.lat1, m.lon1, m.lat2, m.lon2, m.a1, m.a2, m.a3,
            true, rnvblk, ier);

@@ -197,7 +197,7 @@ TEST_F(Analogs, HailListProblems) {
 
   // No list: the counts are cleared, the average is left alone.
   HailOut o = search(dir.file("none.txt"));
-  EXPECT_EQ(o.iret, -1);
+  EXPECT_EQ(o.iret, ANALOG_NO_LIST);
   EXPECT_EQ(o.printed, " ERROR - SARS input file not found.  Aborting...\n");
   EXPECT_EQ(o.tier1, 0);
   EXPECT_EQ(o.matches, 0);
@@ -220,7 +220,7 @@ TEST_F(Analogs, FullListIsAnErrorNotAnExit) {
 
   dir.write("hail.txt", text + rec);  // 15000: the process lives on
   o = search(path);
-  EXPECT_EQ(o.iret, -2);
+  EXPECT_EQ(o.iret, ANALOG_LIST_FULL);
   EXPECT_EQ(o.printed, " Array size too small to read in data...99999\n");
   EXPECT_EQ(o.tier1, 0);
   EXPECT_EQ(o.matches, 0);
@@ -362,7 +362,7 @@ TEST_F(Analogs, SupercellCategories) {
 TEST_F(Analogs, SupercellListProblems) {
   test::ScopedTrace tracing;  // the test reads trace lines
   SupOut o = supercells(dir.file("none.txt"));
-  EXPECT_EQ(o.iret, -1);
+  EXPECT_EQ(o.iret, ANALOG_NO_LIST);
   EXPECT_EQ(o.printed, " ERROR - SARS input file not found.  Aborting...\n");
   EXPECT_EQ(o.tier1, 0);
   EXPECT_EQ(o.matches, 0);
@@ -378,7 +378,7 @@ TEST_F(Analogs, SupercellListProblems) {
   std::string text = "HEADER\n";
   for (int i = 0; i < kAnalogRecords; ++i) text += r.line() + "\n";
   o = supercells(dir.write("sup.txt", text));
-  EXPECT_EQ(o.iret, -2);
+  EXPECT_EQ(o.iret, ANALOG_LIST_FULL);
   EXPECT_EQ(o.printed, " Array size too small to read in data...99999\n");
   EXPECT_EQ(o.matches, 0);
   EXPECT_EQ(o.tier1, 0);

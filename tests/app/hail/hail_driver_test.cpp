@@ -179,7 +179,7 @@ TEST_F(HailDriver, WorkFilesStayInTheWorkDirectory) {
   std::string err;
   int status = 0;
   err = test::capture_stderr([&] { status = write_hail_file(""); });
-  EXPECT_EQ(status, -1);
+  EXPECT_EQ(status, HAIL_NOT_WRITTEN);
   EXPECT_NE(err.find("Hail model: cannot write " + dir.file("missing") + "/02000000.dat"), std::string::npos);
 }
 

@@ -21,6 +21,7 @@
 #include "diaglib/dg/dg.h"
 #include "diaglib/dg/dg_igrid.h"
 #include "gridlib/gd/gd.h"
+#include "gridlib/gr/gr.h"
 #include "plot/access/startup.h"
 #include "support/diag_grids.h"
 #include "support/model_grids.h"
@@ -167,8 +168,8 @@ TEST_F(ModelSounding, FailuresGiveTheirStatusAndNoLevels) {
     const char* message;
   };
   const Case cases[] = {
-      {"a point outside the internal grid", file, "@500;5", std::string(test::kModelTime), -12, "GR"},
-      {"a station outside", file, "FAR", std::string(test::kModelTime), -12, "GR"},
+      {"a point outside the internal grid", file, "@500;5", std::string(test::kModelTime), GR_BAD_POINT, "GR"},
+      {"a station outside", file, "FAR", std::string(test::kModelTime), GR_BAD_POINT, "GR"},
       {"a file that does not exist", td.file("none.grd"), "BTW", std::string(test::kModelTime), 0, nullptr},
       {"a time without levels", file, "BTW", "230102/0000", MDL_NO_LEVELS, "TAMBRO"},
       // The plot area misses the grid: the subgrid fails.

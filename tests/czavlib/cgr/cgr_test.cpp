@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "plot/access/records.h"
+#include "plot/access/status.h"
 #include "support/plot_world.h"
 
 namespace broma {
@@ -94,16 +95,16 @@ TEST_F(LineRange, OtherProjectionsAndStatuses) {
   int roll = 0, nout = 0, ir = 0;
   float a = 0, b = 0, c = 0, d = 0;
   cgr_range_("U", 3, x, y, 0, "U", roll, nout, ox, oy, a, b, c, d, ir);
-  EXPECT_EQ(ir, -1);
+  EXPECT_EQ(ir, CGR_REFUSED);
   EXPECT_EQ(nout, 0);
 
   // No map: the projection query's status.
   reset_plot_state();
   pxydef.igmode = kPlotModeMap;
-  EXPECT_EQ(range("U", {0.1f, 0.2f}, {0.1f, 0.2f}, "U").ir, -15);
-  EXPECT_EQ(range("U", {0.1f, 0.2f}, {0.1f, 0.2f}, "I").ir, -15);
+  EXPECT_EQ(range("U", {0.1f, 0.2f}, {0.1f, 0.2f}, "U").ir, PLOT_UNDEFINED);
+  EXPECT_EQ(range("U", {0.1f, 0.2f}, {0.1f, 0.2f}, "I").ir, PLOT_UNDEFINED);
   pxydef.igmode = kPlotModeNone;
-  EXPECT_EQ(range("U", {0.1f, 0.2f}, {0.1f, 0.2f}, "U").ir, -12);
+  EXPECT_EQ(range("U", {0.1f, 0.2f}, {0.1f, 0.2f}, "U").ir, PLOT_BAD_MODE);
 }
 
 // Polygons on a CED map centred at 0, given and returned in U.
@@ -221,12 +222,12 @@ TEST_F(PolygonRange, RoomAndOtherProjections) {
   int roll = 0, nout = 7, ir = 0;
   float a = 0, b = 0, c = 0, d = 0;
   cgr_range_("U", 5, x, y, 1, "U", roll, nout, ox, oy, a, b, c, d, ir);
-  EXPECT_EQ(ir, -1);
+  EXPECT_EQ(ir, CGR_REFUSED);
   EXPECT_EQ(nout, 0);
   Vec lx(12), ly(12), cr(5, -9999.0f);
   std::vector<int> t(13);
   range_pole(5, lx, ly, t, cr, nout, roll, roll, ir);
-  EXPECT_EQ(ir, -1);
+  EXPECT_EQ(ir, CGR_REFUSED);
   EXPECT_EQ(nout, 0);
 
   test::north_str_map(0.0f, 10.0f);

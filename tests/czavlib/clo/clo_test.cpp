@@ -28,8 +28,8 @@ const Case kCases[] = {
     {Op::Dist, 90, 0, -90, 0, 20015716.0f, 0, 0},
     {Op::Dist, 0, 0, 91, 0, -9999, 0, 0},  // that point only
     {Op::Dist, 0, 0, 0, -180.5f, -9999, 0, 0},
-    {Op::Dist, 0, 181, 0, 1, -9999, 0, -1},  // the reference point
-    {Op::Dist, -9999, 0, 0, 1, -9999, 0, -1},
+    {Op::Dist, 0, 181, 0, 1, -9999, 0, CLO_BAD_POINT},  // the reference point
+    {Op::Dist, -9999, 0, 0, 1, -9999, 0, CLO_BAD_POINT},
 
     {Op::Direct, 0, 10, 0, 0, 90, 0, 0},
     {Op::Direct, 0, -10, 0, 0, 270, 0, 0},
@@ -40,8 +40,8 @@ const Case kCases[] = {
     {Op::Direct, 10, 20, 90, 0, 180, 0, 0},  // seen from the north pole all is south
     {Op::Direct, -10, 20, -90, 45, 0, 0, 0},
     {Op::Direct, 35, -97, 35, -97, 0, 0, 0},  // the same point
-    {Op::Direct, 0, 0, 0, 181, -9999, 0, -1},
-    {Op::Direct, 91, 0, 0, 0, -9999, 0, -1},
+    {Op::Direct, 0, 0, 0, 181, -9999, 0, CLO_BAD_POINT},
+    {Op::Direct, 91, 0, 0, 0, -9999, 0, CLO_BAD_POINT},
 
     {Op::Dltln, 0, 0, 1000000, 90, 0, 8.992933f, 0},
     {Op::Dltln, 0, 179, 1000000, 90, 0, -172.00706f, 0},  // across the 180-degree meridian
@@ -50,7 +50,7 @@ const Case kCases[] = {
     {Op::Dltln, 90, 45, 1000000, 217, 81.007065f, 45, 0},
     {Op::Dltln, 85, 10, 1000000, 0, 86.007067f, -170, 0},  // over the pole, down the far side
     {Op::Dltln, 0, 0, 0, 30, 0, 0, 0},
-    {Op::Dltln, 0, 200, 1000, 0, -9999, -9999, -1},
+    {Op::Dltln, 0, 200, 1000, 0, -9999, -9999, CLO_BAD_POINT},
 };
 
 TEST(GreatCircle, CasesOfEveryRoutine) {

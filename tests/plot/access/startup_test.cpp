@@ -17,6 +17,7 @@
 #include "driver/active/ps/ps.h"
 #include "driver/active/xw/xw.h"
 #include "plot/access/records.h"
+#include "plot/access/status.h"
 #include "plot/graph/graph.h"
 #include "plot/map/map.h"
 #include "plot/plot/plot.h"
@@ -61,7 +62,7 @@ TEST_F(Startup, Modes) {
   gqmode(mode, ir);
   EXPECT_EQ(mode, 0);
   gsmode(3, ir);
-  EXPECT_EQ(ir, -12);
+  EXPECT_EQ(ir, PLOT_BAD_MODE);
   gsmode(2, ir);
   gsmode(0, ir);
   gqmode(mode, ir);
@@ -102,7 +103,7 @@ TEST_F(Startup, EveryAttributeIsSentInOrderEvenOnAFlatDevice) {
   int unit = 5;
   int ir = 0;
   gsdeva("vg", unit, "", 0, 0, 0, ir);
-  EXPECT_EQ(ir, -9);
+  EXPECT_EQ(ir, PLOT_FLAT_DEVICE);
   EXPECT_EQ(unit, 1);  // written back
   EXPECT_EQ(name(devchr.ddev), "VG");
   std::vector<std::string> sent;
@@ -169,12 +170,12 @@ TEST_F(Startup, DriverlessDevicesAndTheirEnd) {
 }
 
 TEST_F(Startup, FailedStartLeavesNoDevice) {
-  EXPECT_EQ(device_start_status(-101), -21);
-  EXPECT_EQ(device_start_status(-83), -83);
+  EXPECT_EQ(device_start_status(DEV_DRIVER_FAILED), PLOT_DEVICE_FAILED);
+  EXPECT_EQ(device_start_status(XW_NO_DISPLAY), XW_NO_DISPLAY);
   // An X device without a server.
   test::ScopedEnv no_display("DISPLAY", std::string(":999"));
   ginit();
-  EXPECT_EQ(select("XW", "w"), -83);
+  EXPECT_EQ(select("XW", "w"), XW_NO_DISPLAY);
   EXPECT_EQ(name(devchr.ddev), "");
   EXPECT_FALSE(called("heplot"));
 }

@@ -155,18 +155,18 @@ TEST_F(PlotAttributes, ColourTablePassThrough) {
 TEST_F(PlotAttributes, QueriesWithoutADevice) {
   int t = 9, f = 9, w = 9, wf = 9, iret = 0;
   gqline(t, f, w, wf, iret);
-  EXPECT_EQ((std::vector{t, f, w, wf, iret}), (std::vector{0, 0, 0, 0, kPlotNoDevice}));
+  EXPECT_EQ((std::vector{t, f, w, wf, iret}), (std::vector{0, 0, 0, 0, PLOT_NO_DEVICE}));
   int fn = 9, hw = 9, tw = 9, b = 9, r = 9, j = 9;
   float sz = 9;
   gqtext(fn, hw, sz, tw, b, r, j, iret);
-  EXPECT_EQ((std::vector{fn, hw, tw, b, r, j, iret}), (std::vector{0, 0, 0, 0, 0, 0, kPlotNoDevice}));
+  EXPECT_EQ((std::vector{fn, hw, tw, b, r, j, iret}), (std::vector{0, 0, 0, 0, 0, 0, PLOT_NO_DEVICE}));
   EXPECT_EQ(sz, 0.0f);
   float d = 9;
   gqsmth(t, d, iret);
-  EXPECT_EQ((std::vector{t, iret}), (std::vector{0, kPlotNoDevice}));
+  EXPECT_EQ((std::vector{t, iret}), (std::vector{0, PLOT_NO_DEVICE}));
   int n = 9;
   gqncol(n, iret);
-  EXPECT_EQ((std::vector{n, iret}), (std::vector{0, kPlotNoDevice}));
+  EXPECT_EQ((std::vector{n, iret}), (std::vector{0, PLOT_NO_DEVICE}));
   std::vector<float> s(6, 9.0f);
   iret = 9;
   gqsysz(s[0], s[1], s[2], s[3], s[4], s[5], iret);

@@ -57,7 +57,7 @@ Resize resize;
 
 void play_clear(int& iret) {
   iret = resize.iret;
-  if (iret != kDevOtherWindow) return;
+  if (iret != DEV_OTHER_WINDOW) return;
   devchr.iright = resize.width - 1;
   devchr.ibot = resize.height - 1;
   devchr.iswdth = resize.width;
@@ -119,9 +119,9 @@ TEST_F(PlotControl, PointerStatusesAreReportedAndLeaveThePoints) {
     int device_iret, iret;
     const char* out;
   } cases[] = {
-      {2, 3, " [VUDERE 3]  The device takes no cursor input\n"},
-      {-55, -41, " [VUDERE -41]  Reading the cursor position failed\n"},
-      {-1, -41, " [VUDERE -41]  Reading the cursor position failed\n"},
+      {2, PLOT_NO_CURSOR, " [VUDERE 3]  The device takes no cursor input\n"},
+      {-55, PLOT_CURSOR_FAILED, " [VUDERE -41]  Reading the cursor position failed\n"},
+      {-1, PLOT_CURSOR_FAILED, " [VUDERE -41]  Reading the cursor position failed\n"},
   };
   for (const auto& c : cases) {
     pointer.iret = c.device_iret;
@@ -135,7 +135,7 @@ TEST_F(PlotControl, PointerStatusesAreReportedAndLeaveThePoints) {
   pointer = Script{};
   devchr.evtflg = false;
   const Read r = read("S", 1);
-  EXPECT_EQ(r.iret, 3);
+  EXPECT_EQ(r.iret, PLOT_NO_CURSOR);
   EXPECT_EQ(r.out, " [VUDERE 3]  The device takes no cursor input\n");
   EXPECT_EQ(pointer.calls, 0);
 }
@@ -224,7 +224,7 @@ TEST_F(PlotControl, ClearAfterTheWindowGrew) {
   devreq.kltyp = 3;
   devreq.kcolr = 5;
   rec.clear();
-  resize = {1000, 700, kDevOtherWindow};
+  resize = {1000, 700, DEV_OTHER_WINDOW};
   gclear(ir);
   EXPECT_EQ(ir, 0);
   EXPECT_EQ(rec.lines(), (std::vector<std::string>{"hclear"}));  // nothing sent again
@@ -265,8 +265,8 @@ TEST_F(PlotControl, ClearStatuses) {
   } cases[] = {
       {{0, 0, 0}, 0},
       {{0, 0, -7}, -7},
-      {{1, 600, kDevOtherWindow}, kPlotFlatDevice},  // no width left
-      {{800, 1, kDevOtherWindow}, kPlotFlatDevice},  // no height
+      {{1, 600, DEV_OTHER_WINDOW}, PLOT_FLAT_DEVICE},  // no width left
+      {{800, 1, DEV_OTHER_WINDOW}, PLOT_FLAT_DEVICE},  // no height
   };
   for (const auto& c : cases) {
     resize = c.resize;

@@ -9,6 +9,7 @@
 #include "device/device.h"
 #include "plot/access/records.h"
 #include "plot/access/startup.h"
+#include "plot/access/status.h"
 #include "plot/bounds/bounds.h"
 #include "plot/map/map.h"
 #include "support/plot_world.h"
@@ -61,7 +62,7 @@ TEST_F(Chain, DeviceNormalisedAndViewSystems) {
   int ir = 0;
   for (Box f : {Box{-0.1f, 0, 1, 1}, Box{0, 0, 1.5f, 1}, Box{0, 0, 1, 1.0001f}}) {
     gsview(f[0], f[1], f[2], f[3], ir);
-    EXPECT_EQ(ir, -10);
+    EXPECT_EQ(ir, PLOT_BAD_VIEW);
     expect_box(bounds("V"), {0, 0, 1, 0.5f});
   }
   // Left may exceed right.
@@ -134,12 +135,12 @@ TEST_F(Chain, BoundsOfEverySystem) {
   int ir = 0;
   for (const char* s : {"U", "W", "Q", "I", "X", "u", ""}) {
     const Box b = bounds(s, &ir);
-    EXPECT_EQ(ir, -6) << s;
+    EXPECT_EQ(ir, PLOT_BAD_SYSTEM) << s;
     expect_box(b, {-1, -1, -1, -1});
   }
   for (const char* s : {"L", "M", "G", "m"}) {
     const Box b = bounds(s, &ir);
-    EXPECT_EQ(ir, -34) << s;
+    EXPECT_EQ(ir, PLOT_NO_BOUNDS) << s;
     expect_box(b, {-1, -1, -1, -1});
   }
   test::ced_map(0);
@@ -148,7 +149,7 @@ TEST_F(Chain, BoundsOfEverySystem) {
   expect_box(bounds("M", &ir), {-90, -180, 90, 180});
   EXPECT_EQ(ir, 0);
   bounds("G", &ir);
-  EXPECT_EQ(ir, -34);  // no grid
+  EXPECT_EQ(ir, PLOT_NO_BOUNDS);  // no grid
   test::linear_graph(-5, 1000, 40, 100, 0);
   expect_box(bounds("M", &ir), {-5, 1000, 40, 100});
   expect_box(bounds("p", &ir), {0, 0, 1, 0.5f});
@@ -170,7 +171,7 @@ TEST_F(Chain, VisibleGridPoints) {
   float xl = -1, yb = -1, xr = -1, yt = -1;
   int ir = 0;
   updgxy(xl, yb, xr, yt, ir);
-  EXPECT_EQ(ir, -15);
+  EXPECT_EQ(ir, PLOT_UNDEFINED);
   graph_grid();
   struct Case {
     float y1, y2;
@@ -178,11 +179,11 @@ TEST_F(Chain, VisibleGridPoints) {
     Box want;
   };
   const Case cases[] = {
-      {0.0f, 20.0f, 0, {1, 1, 5, 12}},      // all visible
-      {4.5f, 7.5f, 0, {1, 4, 5, 8}},        // rows 5 to 7, widened by one
-      {11.5f, 20.0f, 0, {1, 11, 5, 12}},    // only the last row
-      {-5.0f, 1.2f, 0, {1, 1, 5, 2}},       // only the first row
-      {13.0f, 20.0f, -34, {0, 0, 0, 0}},    // none
+      {0.0f, 20.0f, 0, {1, 1, 5, 12}},               // all visible
+      {4.5f, 7.5f, 0, {1, 4, 5, 8}},                 // rows 5 to 7, widened by one
+      {11.5f, 20.0f, 0, {1, 11, 5, 12}},             // only the last row
+      {-5.0f, 1.2f, 0, {1, 1, 5, 2}},                // only the first row
+      {13.0f, 20.0f, PLOT_NO_BOUNDS, {0, 0, 0, 0}},  // none
   };
   for (const Case& c : cases) {
     test::linear_graph(0, c.y1, 10, c.y2, 0);

@@ -8,6 +8,7 @@
 
 #include "plot/access/records.h"
 #include "plot/access/startup.h"
+#include "plot/access/status.h"
 #include "plot/map/map.h"
 #include "plot/transform/grid_rotation.h"
 #include "support/plot_world.h"
@@ -55,8 +56,8 @@ TEST_F(ClassSetup, AzimuthalAspectAndRotation) {
           std::span<float>(&wl, 1), std::span<float>(&wo, 1), ir);
   EXPECT_NEAR(wl, 90.0f, 1e-3);
 
-  EXPECT_EQ(map("STR", 95, 0, 0, 20, -130, 40, -50), -15);
-  EXPECT_EQ(map("STR", 90, 0, 0, 40, -130, 20, -50), -16);
+  EXPECT_EQ(map("STR", 95, 0, 0, 20, -130, 40, -50), PLOT_UNDEFINED);
+  EXPECT_EQ(map("STR", 90, 0, 0, 40, -130, 20, -50), PLOT_BAD_CORNERS);
 }
 
 TEST_F(ClassSetup, EqualCornersGiveTheDisc) {
@@ -80,7 +81,7 @@ TEST_F(ClassSetup, ConeConstants) {
   EXPECT_EQ(mxydef.mtmtyp, 1);
   ASSERT_EQ(map("LCC", 45, -95, 45, 20, -125, 50, -60), 0);
   EXPECT_NEAR(mxydef.concon, std::sin(45.0f * 0.017453292f), 1e-6);
-  EXPECT_EQ(map("LCC", 90, -95, 45, 20, -125, 50, -60), -15);
+  EXPECT_EQ(map("LCC", 90, -95, 45, 20, -125, 50, -60), PLOT_UNDEFINED);
   EXPECT_EQ(map("SCC", -30, 100, -60, -60, 40, -10, 170), 0);
   EXPECT_EQ(mxydef.msppj, 2);
   // Equal corners: the whole cone north of the corner latitude.
@@ -111,7 +112,7 @@ TEST_F(ClassSetup, Cylindrical) {
   // Corners with the south above the north: the plane axes exchanged.
   ASSERT_EQ(map("CED", 0, -90, 0, 40, -100, 20, -80), 0);
   EXPECT_TRUE(mxydef.mrvrxy);
-  EXPECT_EQ(map("MCD", 0, 0, 0, 90, -100, 90, -80), -16);
+  EXPECT_EQ(map("MCD", 0, 0, 0, 90, -100, 90, -80), PLOT_BAD_CORNERS);
   ASSERT_EQ(map("MCD", 0, 0, 0, 0, -100, 60, -80), 0);
   EXPECT_NEAR(mxydef.sclmcd, 1.0f / std::cos(30.0f * 0.017453292f), 1e-5);
 }
@@ -154,7 +155,7 @@ TEST_F(ClassSetup, GridIndexMapping) {
   EXPECT_FLOAT_EQ(g.agly0, -0.5f);
   g.gpytm = 1;
   updgdi_(ir);
-  EXPECT_EQ(ir, -16);
+  EXPECT_EQ(ir, PLOT_BAD_CORNERS);
   EXPECT_FALSE(g.mgset);
 
   // The grid branch of a class set-up writes the grid's members only.

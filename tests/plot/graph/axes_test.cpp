@@ -10,6 +10,7 @@
 #include "device/device.h"
 #include "plot/access/records.h"
 #include "plot/access/startup.h"
+#include "plot/access/status.h"
 #include "plot/bounds/bounds.h"
 #include "plot/graph/graph.h"
 #include "plot/transform/gtrans.h"
@@ -132,20 +133,20 @@ TEST_F(Axes, FrequenciesCountModulo100) {
 TEST_F(Axes, Refusals) {
   graph(1, 1, 0, 0, 0, 10, 10);
   const Vec v(531, 1.0f);
-  EXPECT_EQ(axis(1, 0, true, 1, 1, 1, 0, v), -36);
+  EXPECT_EQ(axis(1, 0, true, 1, 1, 1, 0, v), PLOT_TOO_MANY_VALUES);
   EXPECT_TRUE(rec.calls().empty());
-  EXPECT_EQ(axis(5, 0, true, 1, 1, 1, 0, {1}), -13);
-  EXPECT_EQ(axis(1, 0, true, 10000, 1, 1, 0, {1}), -13);
-  EXPECT_EQ(axis(1, 0, true, 1, -1, 1, 0, {1}), -13);
+  EXPECT_EQ(axis(5, 0, true, 1, 1, 1, 0, {1}), PLOT_BAD_VALUES);
+  EXPECT_EQ(axis(1, 0, true, 10000, 1, 1, 0, {1}), PLOT_BAD_VALUES);
+  EXPECT_EQ(axis(1, 0, true, 1, -1, 1, 0, {1}), PLOT_BAD_VALUES);
   int ir = 0;
   gsmode(1, ir);
-  EXPECT_EQ(axis(1, 0, true, 1, 1, 1, 0, {1}), -12);
+  EXPECT_EQ(axis(1, 0, true, 1, 1, 1, 0, {1}), PLOT_BAD_MODE);
   ginit();
   gsmode(2, ir);
-  EXPECT_EQ(axis(1, 0, true, 1, 1, 1, 0, {1}), -8);
+  EXPECT_EQ(axis(1, 0, true, 1, 1, 1, 0, {1}), PLOT_NO_DEVICE);
   ASSERT_EQ(test::start_plot_device("PLOTTEST", test::DeviceTable::ps, 0, 0, 10000, 10000), 0);
   gsmode(2, ir);
-  EXPECT_EQ(axis(1, 0, true, 1, 1, 1, 0, {1}), -14);
+  EXPECT_EQ(axis(1, 0, true, 1, 1, 1, 0, {1}), PLOT_NO_GRAPH);
 }
 
 TEST_F(Axes, SkewedGraph) {
@@ -179,7 +180,7 @@ TEST_F(Axes, PolarRaysAndCircles) {
   // Labels only on values with a ray; a grid frequency 0 is refused.
   EXPECT_EQ(axis(4, 10, true, 1, 0, 3, 0, angles, &np), 0);
   EXPECT_EQ(labels(), (std::vector<std::string>{"0", "90", "180", "270"}));
-  EXPECT_EQ(axis(2, 10, true, 1, 1, 0, 0, angles), -13);
+  EXPECT_EQ(axis(2, 10, true, 1, 1, 0, 0, angles), PLOT_BAD_VALUES);
   // Circles of the radii, labelled straight above the centre.
   devchr.ncirhw = 2;
   EXPECT_EQ(axis(1, 0, true, 2, 0, 1, 0, {2, 4, 6}), 0);

@@ -8,6 +8,7 @@
 
 #include "plot/access/records.h"
 #include "plot/access/startup.h"
+#include "plot/access/status.h"
 #include "plot/transform/gtrans.h"
 #include "support/plot_world.h"
 
@@ -35,16 +36,16 @@ TEST_F(GraphSetup, TypesAndBounds) {
     float r, x1, y1, x2, y2;
     int ir;
   } rows[] = {
-      {1, 2, 0, -40, 1050, 50, 100, 0},  // a pressure axis
-      {1, 2, 0, -40, 1050, 50, 0, -37},
-      {2, 1, 0, 0, 0, 10, 1, -37},
-      {4, 3, 1.5f, -40, 1050, 50, 100, 0},  // skew x, kappa y
-      {1, 4, 0, 0, 0, 1, 1, -13},           // skew is an x type only
-      {0, 1, 0, 0, 0, 1, 1, -13},
-      {5, 1, 0, 0, 0, 1, 1, -13},
-      {1, 1, -0.5f, 0, 0, 1, 1, -13},
-      {1, 1, 0, 3, 0, 3, 1, -13},
-      {1, 1, 0, 0, 2, 1, 2, -13},
+      {1, 2, 0, -40, 1050, 50, 100, 0},        // a pressure axis
+      {1, 2, 0, -40, 1050, 50, 0, PLOT_LOG_BOUND},
+      {2, 1, 0, 0, 0, 10, 1, PLOT_LOG_BOUND},
+      {4, 3, 1.5f, -40, 1050, 50, 100, 0},     // skew x, kappa y
+      {1, 4, 0, 0, 0, 1, 1, PLOT_BAD_VALUES},  // skew is an x type only
+      {0, 1, 0, 0, 0, 1, 1, PLOT_BAD_VALUES},
+      {5, 1, 0, 0, 0, 1, 1, PLOT_BAD_VALUES},
+      {1, 1, -0.5f, 0, 0, 1, 1, PLOT_BAD_VALUES},
+      {1, 1, 0, 3, 0, 3, 1, PLOT_BAD_VALUES},
+      {1, 1, 0, 0, 2, 1, 2, PLOT_BAD_VALUES},
   };
   for (const auto& r : rows) {
     graph(1, 1, 0.5f, 0, 0, 10, 10);
@@ -86,7 +87,7 @@ TEST_F(GraphSetup, Polar) {
   EXPECT_NEAR(r[0], 0.5f, 1e-5);
   EXPECT_NEAR(a[0], 1.0f, 1e-5);
   // Corners that do not increase in both x and y are refused.
-  EXPECT_EQ(graph(5, 5, 0, 10, 45, 5, 45), -13);
+  EXPECT_EQ(graph(5, 5, 0, 10, 45, 5, 45), PLOT_BAD_VALUES);
   EXPECT_FLOAT_EQ(m.xlmg, 14.142135f);
   EXPECT_EQ(graph(5, 5, 0, 5, 200, 10, 30), 0);
 }
@@ -95,24 +96,24 @@ TEST_F(GraphSetup, ModeAndMargins) {
   int ir = 0, xt = 0, yt = 0;
   float r = 0, a = 0, b = 0, c = 0, d = 0;
   gqgraf(xt, yt, r, a, b, c, d, ir);
-  EXPECT_EQ(ir, -14);
+  EXPECT_EQ(ir, PLOT_NO_GRAPH);
   gsgmgn(6, 4, 4, 1, ir);
   EXPECT_EQ(ir, 0);
   gsgmgn(0.5f, 4, 4, 1, ir);
-  EXPECT_EQ(ir, -13);
+  EXPECT_EQ(ir, PLOT_BAD_VALUES);
   std::array<float, 4> g{};
   gqgmgn(g[0], g[1], g[2], g[3], ir);
   EXPECT_EQ(g, (std::array<float, 4>{6, 4, 4, 1}));
   gsmode(1, ir);
-  EXPECT_EQ(graph(1, 1, 0, 0, 0, 1, 1), -12);
+  EXPECT_EQ(graph(1, 1, 0, 0, 0, 1, 1), PLOT_BAD_MODE);
   gqgraf(xt, yt, r, a, b, c, d, ir);
-  EXPECT_EQ(ir, -12);
+  EXPECT_EQ(ir, PLOT_BAD_MODE);
   gsgmgn(0, 0, 0, 0, ir);
-  EXPECT_EQ(ir, -12);
+  EXPECT_EQ(ir, PLOT_BAD_MODE);
   gqgmgn(g[0], g[1], g[2], g[3], ir);
-  EXPECT_EQ(ir, -12);
+  EXPECT_EQ(ir, PLOT_BAD_MODE);
   updgrf(ir);
-  EXPECT_EQ(ir, -15);
+  EXPECT_EQ(ir, PLOT_UNDEFINED);
 }
 
 }  // namespace

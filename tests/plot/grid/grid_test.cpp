@@ -9,6 +9,7 @@
 
 #include "plot/access/records.h"
 #include "plot/access/startup.h"
+#include "plot/access/status.h"
 #include "plot/bounds/bounds.h"
 #include "plot/map/map.h"
 #include "plot/transform/gtrans.h"
@@ -77,19 +78,19 @@ TEST_F(GridSetup, MapGridCases) {
       {"lcc", Call::Prj, 1, "lcc", 25, -95, 25, 93, 65, 0, After::Made, "LCC ", 25, -95, 25, 2},
       {"tiny angles", Call::Prj, 1, "CED", 0.0004f, -95, -0.0009f, 93, 65, 0, After::Made,
        "CED ", 0, -95, 0, 2},
-      {"kx 1", Call::Prj, 1, "LCC", 25, -95, 25, 1, 65, -16, After::None},
-      {"ky 0", Call::Prj, 1, "LCC", 25, -95, 25, 93, 0, -16, After::None},
-      {"graph mode", Call::Prj, 2, "LCC", 25, -95, 25, 93, 65, -12, After::None},
-      {"unknown name", Call::Prj, 1, "XYZ", 25, -95, 25, 93, 65, -15, After::None},
-      {"no grid form", Call::Prj, 1, "UTM", 0, -95, 0, 93, 65, -15, After::None},
-      {"pole as a standard latitude", Call::Prj, 1, "LCC", 90, -95, 25, 93, 65, -15, After::None},
+      {"kx 1", Call::Prj, 1, "LCC", 25, -95, 25, 1, 65, PLOT_BAD_CORNERS, After::None},
+      {"ky 0", Call::Prj, 1, "LCC", 25, -95, 25, 93, 0, PLOT_BAD_CORNERS, After::None},
+      {"graph mode", Call::Prj, 2, "LCC", 25, -95, 25, 93, 65, PLOT_BAD_MODE, After::None},
+      {"unknown name", Call::Prj, 1, "XYZ", 25, -95, 25, 93, 65, PLOT_UNDEFINED, After::None},
+      {"no grid form", Call::Prj, 1, "UTM", 0, -95, 0, 93, 65, PLOT_UNDEFINED, After::None},
+      {"pole as a standard latitude", Call::Prj, 1, "LCC", 90, -95, 25, 93, 65, PLOT_UNDEFINED, After::None},
       {"simple lcc", Call::Map, 1, "LCC", 0, 0, 0, 93, 65, 0, After::Made, "LCC ", 30, -91.422f,
        60, 1},
-      {"simple kx 1", Call::Map, 1, "LCC", 0, 0, 0, 1, 65, -16, After::Kept},
-      {"simple UTM", Call::Map, 1, "UTM", 0, 0, 0, 93, 65, -15, After::Kept},
-      {"simple DEF", Call::Map, 1, "DEF", 0, 0, 0, 93, 65, -15, After::Kept},
-      {"simple unknown", Call::Map, 1, "TVM", 0, 0, 0, 93, 65, -15, After::Kept},
-      {"simple graph mode", Call::Map, 2, "CED", 0, 0, 0, 93, 65, -12, After::Kept},
+      {"simple kx 1", Call::Map, 1, "LCC", 0, 0, 0, 1, 65, PLOT_BAD_CORNERS, After::Kept},
+      {"simple UTM", Call::Map, 1, "UTM", 0, 0, 0, 93, 65, PLOT_UNDEFINED, After::Kept},
+      {"simple DEF", Call::Map, 1, "DEF", 0, 0, 0, 93, 65, PLOT_UNDEFINED, After::Kept},
+      {"simple unknown", Call::Map, 1, "TVM", 0, 0, 0, 93, 65, PLOT_UNDEFINED, After::Kept},
+      {"simple graph mode", Call::Map, 2, "CED", 0, 0, 0, 93, 65, PLOT_BAD_MODE, After::Kept},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -138,7 +139,7 @@ TEST_F(GridSetup, MapGridCases) {
 }
 
 TEST_F(GridSetup, Query) {
-  EXPECT_EQ(query().ir, -15);  // no grid yet
+  EXPECT_EQ(query().ir, PLOT_UNDEFINED);  // no grid yet
   int ir = 0;
   gsgmap("nps", 40, 30, 20, -130, 30, 40, ir);
   ASSERT_EQ(ir, 0);
@@ -154,10 +155,10 @@ TEST_F(GridSetup, Query) {
 
   // A grid whose point bounds were moved off 1 is no grid to report.
   gxydef.gpxlm = 2;
-  EXPECT_EQ(query().ir, -15);
+  EXPECT_EQ(query().ir, PLOT_UNDEFINED);
   gxydef.gpxlm = 1;
   ASSERT_EQ(mode(2), 0);
-  EXPECT_EQ(query().ir, -12);
+  EXPECT_EQ(query().ir, PLOT_BAD_MODE);
 }
 
 TEST_F(GridSetup, GraphGridCases) {
@@ -167,18 +168,18 @@ TEST_F(GridSetup, GraphGridCases) {
     int ir;
   } cases[] = {
       {2, 1, 1, 10, 20, 0, 0, 9, 19, 0},
-      {2, 2, 1, 10, 20, 0, 0, 9, 19, -13},  // log x from 0
+      {2, 2, 1, 10, 20, 0, 0, 9, 19, PLOT_BAD_VALUES},    // log x from 0
       {2, 2, 3, 10, 20, 1, 100, 1000, 1000, 0},
-      {2, 1, 2, 10, 20, 0, -1, 9, 19, -13},  // log y below 0
+      {2, 1, 2, 10, 20, 0, -1, 9, 19, PLOT_BAD_VALUES},   // log y below 0
       {2, 5, 5, 21, 21, 0, 0, 10, 360, 0},
-      {2, 5, 5, 21, 21, 10, 0, 0, 360, -13},  // polar radius decreasing
-      {2, 5, 5, 21, 21, -1, 0, 10, 360, -13},
-      {2, 5, 1, 21, 21, 0, 0, 10, 360, -13},  // polar needs both axes
-      {2, 4, 1, 10, 20, 0, 0, 9, 19, -13},    // no skewed grids
-      {2, 0, 1, 10, 20, 0, 0, 9, 19, -13},
-      {2, 1, 1, 10, 20, 3, 0, 3, 19, -13},   // no width
-      {2, 1, 1, 1, 20, 0, 0, 9, 19, -16},    // one column
-      {1, 1, 1, 10, 20, 0, 0, 9, 19, -12},
+      {2, 5, 5, 21, 21, 10, 0, 0, 360, PLOT_BAD_VALUES},  // polar radius decreasing
+      {2, 5, 5, 21, 21, -1, 0, 10, 360, PLOT_BAD_VALUES},
+      {2, 5, 1, 21, 21, 0, 0, 10, 360, PLOT_BAD_VALUES},  // polar needs both axes
+      {2, 4, 1, 10, 20, 0, 0, 9, 19, PLOT_BAD_VALUES},    // no skewed grids
+      {2, 0, 1, 10, 20, 0, 0, 9, 19, PLOT_BAD_VALUES},
+      {2, 1, 1, 10, 20, 3, 0, 3, 19, PLOT_BAD_VALUES},    // no width
+      {2, 1, 1, 1, 20, 0, 0, 9, 19, PLOT_BAD_CORNERS},    // one column
+      {1, 1, 1, 10, 20, 0, 0, 9, 19, PLOT_BAD_MODE},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.ixtyp << "/" << c.iytyp << " " << c.xll << " " << c.xur

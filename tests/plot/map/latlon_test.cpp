@@ -11,6 +11,7 @@
 #include "device/device.h"
 #include "plot/access/records.h"
 #include "plot/access/startup.h"
+#include "plot/access/status.h"
 #include "plot/coord/chain.h"
 #include "plot/transform/gtrans.h"
 #include "support/plot_world.h"
@@ -230,12 +231,12 @@ TEST_F(LatLon, ConicGap) {
 TEST_F(LatLon, Refusals) {
   int ir = 0;
   gsmode(2, ir);
-  EXPECT_EQ(grid(10, 10, 1, 1), -12);
+  EXPECT_EQ(grid(10, 10, 1, 1), PLOT_BAD_MODE);
   int mode = 0;
   gqmode(mode, ir);
   EXPECT_EQ(mode, 2);
   gsmode(1, ir);
-  EXPECT_EQ(grid(10, 10, 1, 1), -15);  // no map, and no satellite map
+  EXPECT_EQ(grid(10, 10, 1, 1), PLOT_UNDEFINED);  // no map, and no satellite map
   ced(0, -90, -180, 90, 180);
   EXPECT_EQ(grid(0, -5, 1, 1), 0);  // no increment, no lines
   EXPECT_TRUE(rec.calls().empty());

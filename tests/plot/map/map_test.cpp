@@ -9,6 +9,7 @@
 #include "common/field.h"
 #include "plot/access/records.h"
 #include "plot/access/startup.h"
+#include "plot/access/status.h"
 #include "plot/bounds/bounds.h"
 #include "plot/transform/gtrans.h"
 #include "support/plot_world.h"
@@ -84,7 +85,7 @@ TEST_F(MapSetup, SimpleNames) {
   // "STR" and "ORT" are general names only; a refusal keeps the map.
   for (const char* bad : {"STR", "ORT", "ABC", ""}) {
     gsmmap(bad, 20, -120, 50, -60, ir);
-    EXPECT_EQ(ir, -15) << bad;
+    EXPECT_EQ(ir, PLOT_UNDEFINED) << bad;
     EXPECT_TRUE(mxydef.mset);
     EXPECT_EQ(query().name, "UTM ");
   }
@@ -105,22 +106,22 @@ TEST_F(MapSetup, CentralLongitudeFromTheCorners) {
 TEST_F(MapSetup, DefaultAndRefusals) {
   int ir = 0;
   gsmmap("DEF", 0, 0, 0, 0, ir);
-  EXPECT_EQ(ir, -15);
+  EXPECT_EQ(ir, PLOT_UNDEFINED);
   gsmprj("LCC", 30, -95, 60, 20, -125, 50, -60, ir);
   ASSERT_EQ(ir, 0);
   gsmmap("def", 0, 0, 0, 0, ir);
   EXPECT_EQ(ir, 0);
   EXPECT_EQ(mxydef.mtype, 2);  // not even the type changes
-  EXPECT_EQ(simple().ir, -15);  // a general map has no simple name
+  EXPECT_EQ(simple().ir, PLOT_UNDEFINED);  // a general map has no simple name
 
   // A corner beyond the pole, an unknown name: no map at all.
   gsmprj("LCC", 30, -95, 60, 20, -125, 90.5f, -60, ir);
-  EXPECT_EQ(ir, -16);
+  EXPECT_EQ(ir, PLOT_BAD_CORNERS);
   EXPECT_FALSE(mxydef.mset);
-  EXPECT_EQ(query().ir, -15);
+  EXPECT_EQ(query().ir, PLOT_UNDEFINED);
   gsmprj("LCC", 30, -95, 60, 20, -125, 50, -60, ir);
   gsmprj("XYZ", 30, -95, 60, 20, -125, 50, -60, ir);
-  EXPECT_EQ(ir, -15);
+  EXPECT_EQ(ir, PLOT_UNDEFINED);
   EXPECT_FALSE(mxydef.mset);
   EXPECT_EQ(mxydef.mtype, 0);
 
@@ -129,13 +130,13 @@ TEST_F(MapSetup, DefaultAndRefusals) {
   ASSERT_TRUE(mxydef.mset);
   gsmode(2, ir);
   gsmprj("CED", 0, 0, 0, -90, -180, 90, 180, ir);
-  EXPECT_EQ(ir, -12);
+  EXPECT_EQ(ir, PLOT_BAD_MODE);
   EXPECT_FALSE(mxydef.mset);
   EXPECT_EQ(mxydef.mtype, 0);
   gsmmap("CED", -90, -180, 90, 180, ir);
-  EXPECT_EQ(ir, -12);
-  EXPECT_EQ(query().ir, -12);
-  EXPECT_EQ(simple().ir, -12);
+  EXPECT_EQ(ir, PLOT_BAD_MODE);
+  EXPECT_EQ(query().ir, PLOT_BAD_MODE);
+  EXPECT_EQ(simple().ir, PLOT_BAD_MODE);
 }
 
 TEST_F(MapSetup, TransverseZones) {
@@ -171,7 +172,7 @@ TEST_F(MapSetup, Margins) {
   EXPECT_EQ(ir, 0);
   for (std::array<float, 4> bad : {std::array<float, 4>{0.5f, 2, 0, 0}, {-1, 0, 0, 0}}) {
     gsmmgn(bad[0], bad[1], bad[2], bad[3], ir);
-    EXPECT_EQ(ir, -13);
+    EXPECT_EQ(ir, PLOT_BAD_VALUES);
   }
   std::array<float, 4> m{};
   gqmmgn(m[0], m[1], m[2], m[3], ir);
@@ -179,9 +180,9 @@ TEST_F(MapSetup, Margins) {
   EXPECT_EQ(m, (std::array<float, 4>{0, 3, 0, 1}));
   gsmode(2, ir);
   gsmmgn(0, 0, 0, 0, ir);
-  EXPECT_EQ(ir, -12);
+  EXPECT_EQ(ir, PLOT_BAD_MODE);
   gqmmgn(m[0], m[1], m[2], m[3], ir);
-  EXPECT_EQ(ir, -12);
+  EXPECT_EQ(ir, PLOT_BAD_MODE);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "device/device.h"
 #include "plot/access/records.h"
 #include "plot/access/startup.h"
+#include "plot/access/status.h"
 #include "plot/map/map.h"
 #include "plot/transform/gtrans.h"
 #include "support/files.h"
@@ -114,7 +115,7 @@ TEST_F(Outlines, DateLineMapRejectsNoSegmentByLongitude) {
   // Without the date line, the same bounds test rejects it.
   ced(0, 20, 60, 50, 130);
   file("hipone.cia", {seg({30, 35}, {-175, -172})});
-  EXPECT_EQ(draw(), -33);
+  EXPECT_EQ(draw(), PLOT_NO_SEGMENT);
 }
 
 TEST_F(Outlines, Densified) {
@@ -160,9 +161,9 @@ TEST_F(Outlines, ConicGap) {
 TEST_F(Outlines, NothingToDraw) {
   file("hipowo.cia", {seg({60, 50}, {0, 10}), seg({45, 40}, {0, 10})});
   ced(0, -20, -30, 20, 30);  // south of every segment
-  EXPECT_EQ(draw(), -33);
+  EXPECT_EQ(draw(), PLOT_NO_SEGMENT);
   ced(0, -20, 20, 80, 30);  // beside them
-  EXPECT_EQ(draw(), -33);
+  EXPECT_EQ(draw(), PLOT_NO_SEGMENT);
   ced(0, -20, -30, 80, 30);
   EXPECT_EQ(draw(), 0);
   EXPECT_EQ(lines().size(), 2u);
@@ -170,7 +171,7 @@ TEST_F(Outlines, NothingToDraw) {
   reset_plot_state();
   int ir = 0;
   gsmode(1, ir);
-  EXPECT_EQ(draw(), -15);
+  EXPECT_EQ(draw(), PLOT_UNDEFINED);
   ced(0, -20, -30, 80, 30);
   devchr.ddev = {'V', 'G', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
   EXPECT_EQ(draw(), 0);
@@ -191,13 +192,13 @@ TEST_F(Outlines, FileNames) {
   EXPECT_EQ(lines().size(), 1u);
 
   gsmfil("nosuch.dat", ir);
-  EXPECT_EQ(ir, -5);
+  EXPECT_EQ(ir, PLOT_NO_MAP_FILE);
   EXPECT_EQ(fsig(mxydef.mpfil), "hipowo.cia");
   gsmfil("coast.dat", ir);
   gsmfil("", ir);
-  EXPECT_EQ(ir, -5);
+  EXPECT_EQ(ir, PLOT_NO_MAP_FILE);
   EXPECT_EQ(fsig(mxydef.mpfil), "hipowo.cia");
-  EXPECT_EQ(draw(), -5);  // no hipowo.cia in the fixture
+  EXPECT_EQ(draw(), PLOT_NO_MAP_FILE);  // no hipowo.cia in the fixture
 }
 
 TEST_F(Outlines, CorruptFiles) {
@@ -219,7 +220,7 @@ TEST_F(Outlines, CorruptFiles) {
     auto w = good;
     w[test::outline_block_word(2, p.word)] = p.value;
     raw("hipowo.cia", w);
-    EXPECT_EQ(draw(), -35) << p.what;
+    EXPECT_EQ(draw(), PLOT_MAP_READ_ERROR) << p.what;
     EXPECT_EQ(lines().size(), p.drawn) << p.what;
   }
   // A count above 16000 keeps only its low 16 bits.
@@ -232,10 +233,10 @@ TEST_F(Outlines, CorruptFiles) {
   w = good;
   test::set_outline_header(w, 0, 5);
   raw("hipowo.cia", w);
-  EXPECT_EQ(draw(), -35);
+  EXPECT_EQ(draw(), PLOT_MAP_READ_ERROR);
   // Too short for the header record.
   raw("hipowo.cia", std::vector<std::uint32_t>(10, 0));
-  EXPECT_EQ(draw(), -35);
+  EXPECT_EQ(draw(), PLOT_MAP_READ_ERROR);
 }
 
 TEST_F(Outlines, ShippedFiles) {

@@ -7,6 +7,7 @@
 #include "device/device.h"
 #include "plot/access/records.h"
 #include "plot/access/startup.h"
+#include "plot/access/status.h"
 #include "plot/plot/plot.h"
 #include "plot/transform/gtrans.h"
 #include "support/plot_world.h"
@@ -58,9 +59,9 @@ TEST_F(Circles, SystemsAndTheDriversCircle) {
   EXPECT_EQ((std::array<double, 4>{c.args[0], c.args[1], c.args[2], c.args[3]}),
             (std::array<double, 4>{centre[0], centre[1], point[0], point[1]}));
   gcircl("X", 0.5f, 0.5f, 0.6f, 0.5f, 50, iret);
-  EXPECT_EQ(iret, -6);
+  EXPECT_EQ(iret, PLOT_BAD_SYSTEM);
   gcircl("", 0.5f, 0.5f, 0.6f, 0.5f, 50, iret);
-  EXPECT_EQ(iret, -6);
+  EXPECT_EQ(iret, PLOT_BAD_SYSTEM);
 
   // On a map a circle in M goes through L; within the map it is one circle.
   test::ced_map(0);
@@ -73,7 +74,7 @@ TEST_F(Circles, SystemsAndTheDriversCircle) {
 
   ginit();
   gcircl("M", 10, 20, 10, 30, 50, iret);
-  EXPECT_EQ(iret, -8);
+  EXPECT_EQ(iret, PLOT_NO_DEVICE);
 }
 
 TEST_F(Circles, AcrossTheSeamOnEachSide) {

@@ -9,6 +9,7 @@
 #include "device/device.h"
 #include "plot/access/records.h"
 #include "plot/access/startup.h"
+#include "plot/access/status.h"
 #include "plot/coord/chain.h"
 #include "support/plot_world.h"
 
@@ -54,15 +55,15 @@ TEST_F(Drawing, LineRunsAndRefusals) {
   EXPECT_EQ(line("D", {}, {}), 0);
   EXPECT_EQ(line("D", {10, M}, {10, M}), 0);  // a run of one point, then none
   EXPECT_TRUE(lines().empty());
-  EXPECT_EQ(line("Z", {10, 20}, {10, 20}), -6);
-  EXPECT_EQ(line("", {10, 20}, {10, 20}), -6);
+  EXPECT_EQ(line("Z", {10, 20}, {10, 20}), PLOT_BAD_SYSTEM);
+  EXPECT_EQ(line("", {10, 20}, {10, 20}), PLOT_BAD_SYSTEM);
 
   EXPECT_EQ(line("d", {10, 20, M, 30, 40, 50}, {10, 20, 0, 30, 40, 50}), 0);
   EXPECT_EQ(lines(), (std::vector<Points>{{{10, 10}, {20, 20}}, {{30, 30}, {40, 40}, {50, 50}}}));
 
   ginit();  // no device
   rec.clear();
-  EXPECT_EQ(line("D", {10, 20}, {10, 20}), -8);
+  EXPECT_EQ(line("D", {10, 20}, {10, 20}), PLOT_NO_DEVICE);
   EXPECT_TRUE(lines().empty());
 }
 
@@ -131,11 +132,11 @@ TEST_F(Drawing, Markers) {
   gmark("M", 0, Vec{45}, Vec{30}, ir);
   EXPECT_EQ(ir, 0);
   gmark("K", 1, Vec{45}, Vec{30}, ir);
-  EXPECT_EQ(ir, -6);
+  EXPECT_EQ(ir, PLOT_BAD_SYSTEM);
   EXPECT_TRUE(rec.calls().empty());
   ginit();
   gmark("M", 1, Vec{45}, Vec{30}, ir);
-  EXPECT_EQ(ir, -8);
+  EXPECT_EQ(ir, PLOT_NO_DEVICE);
 }
 
 class Texts : public Drawing {
@@ -182,14 +183,14 @@ TEST_F(Texts, PointsWithoutAnImage) {
   EXPECT_EQ(ir, 0);
   EXPECT_TRUE(rec.calls().empty());
   gtext("Y", 0, 0, "X", 0, 0, 0, ir);
-  EXPECT_EQ(ir, -6);
+  EXPECT_EQ(ir, PLOT_BAD_SYSTEM);
   // Trailing blanks are not drawn.
   gtext("N", 0.5f, 0.2f, "AB   ", 0, 0, 0, ir);
   ASSERT_EQ(rec.calls().size(), 1u);
   EXPECT_EQ(rec.calls()[0].text, "AB");
   ginit();
   gtext("N", 0.5f, 0.2f, "AB", 0, 0, 0, ir);
-  EXPECT_EQ(ir, -8);
+  EXPECT_EQ(ir, PLOT_NO_DEVICE);
 }
 
 }  // namespace

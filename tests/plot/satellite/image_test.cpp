@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "plot/access/startup.h"
+#include "plot/access/status.h"
 #include "plot/bounds/bounds.h"
 #include "plot/satellite/satellite.h"
 #include "plot/transform/gtrans.h"
@@ -49,7 +50,7 @@ class ImageDisplay : public test::PlotTest {
 TEST_F(ImageDisplay, NoDeviceLeavesTheDeviceLayerAlone) {
   int ir = 0;
   gsatim("image.area", ir);
-  EXPECT_EQ(ir, -8);
+  EXPECT_EQ(ir, PLOT_NO_DEVICE);
   EXPECT_TRUE(rec.calls().empty());
 }
 

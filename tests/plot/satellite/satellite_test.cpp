@@ -11,6 +11,7 @@
 #include "device/device.h"
 #include "plot/access/records.h"
 #include "plot/access/startup.h"
+#include "plot/access/status.h"
 #include "plot/map/latlon.h"
 #include "plot/map/map.h"
 #include "plot/transform/gtrans.h"
@@ -118,7 +119,7 @@ TEST_F(SatelliteMap, GmsFullDisc) {
   // Refused: a block that cannot be used keeps this map.
   test::GmsOaWriter w = test::stationary_gms();
   w.put(241, 6, 8, 0);
-  EXPECT_EQ(setup(w.nav_block(), test::area_directory(1, 1, 10, 10), 1, 1, 1000, 1000), -32);
+  EXPECT_EQ(setup(w.nav_block(), test::area_directory(1, 1, 10, 10), 1, 1, 1000, 1000), PLOT_NAV_REFUSED);
   EXPECT_EQ(bounds(), b);
 }
 
@@ -163,7 +164,7 @@ TEST_F(SatelliteMap, RefusalsKeepTheMapInForce) {
   const LxyDef lbefore = lxydef;
   int ir = 99;
   for (const char* type : {"XXXX", "GOES", "GVAR"}) {
-    EXPECT_EQ(setup(test::nav_block(type), test::area_directory(1, 1, 1, 1), 1, 1, 10, 10, "next.area"), -32)
+    EXPECT_EQ(setup(test::nav_block(type), test::area_directory(1, 1, 1, 1), 1, 1, 10, 10, "next.area"), PLOT_NAV_REFUSED)
         << type;
     EXPECT_EQ(mxydef.blatn, before.blatn);
     EXPECT_EQ(lxydef.xmbndr, lbefore.xmbndr);
@@ -174,24 +175,24 @@ TEST_F(SatelliteMap, RefusalsKeepTheMapInForce) {
   for (auto [yres, xres] : std::vector<std::pair<int, int>>{{0, 1}, {1, 0}, {-2, 2}}) {
     EXPECT_EQ(setup(test::radar_block(100, 100, 40, 100, 1000), test::area_directory(1, 1, yres, xres), 1, 1, 10,
                     10),
-              -32)
+              PLOT_NAV_REFUSED)
         << yres << " " << xres;
   }
   EXPECT_EQ(lxydef.xmbndr, lbefore.xmbndr);
-  EXPECT_EQ(setup(test::radar_block(100, 100, 40, 100, 0), test::area_directory(1, 1, 1, 1), 1, 1, 10, 10), -32);
+  EXPECT_EQ(setup(test::radar_block(100, 100, 40, 100, 0), test::area_directory(1, 1, 1, 1), 1, 1, 10, 10), PLOT_NAV_REFUSED);
   // Outside map mode nothing changes, the names neither.
   const std::string nvtypa = satdef.nvtypa, kmgnam = satdef.kmgnam;
   gsmode(2, ir);
-  EXPECT_EQ(setup(test::msg_block(), test::area_directory(3, 3, 3, 3), 1, 1, 10, 10, "third.area"), -12);
+  EXPECT_EQ(setup(test::msg_block(), test::area_directory(3, 3, 3, 3), 1, 1, 10, 10, "third.area"), PLOT_BAD_MODE);
   EXPECT_EQ(satdef.nvtypa, nvtypa);
   EXPECT_EQ(satdef.kmgnam, kmgnam);
   EXPECT_EQ(query(ir), std::string(8, ' ') + "|");
-  EXPECT_EQ(ir, -12);
+  EXPECT_EQ(ir, PLOT_BAD_MODE);
   gsmode(1, ir);
   gsmprj("CED", 0, 0, 0, -90, -180, 90, 180, ir);
   ASSERT_EQ(ir, 0);
   query(ir);
-  EXPECT_EQ(ir, -27);
+  EXPECT_EQ(ir, PLOT_NO_SATELLITE);
 }
 
 TEST_F(SatelliteMap, PointsBothWaysOnRadarAndMollweideMaps) {

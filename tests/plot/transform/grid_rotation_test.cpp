@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "plot/access/records.h"
+#include "plot/access/status.h"
 #include "plot/transform/projections.h"
 
 namespace broma {
@@ -176,10 +177,13 @@ TEST_F(GridRotation, StatusesWithoutGridOrMode) {
     int map_no_grid, graph_no_grid, no_mode;
   };
   const std::vector<Row> rows = {
-      {"ggtoi_", ggtoi_, -15, -15, -12},  {"gitog_", gitog_, -15, -15, -15},
-      {"gitoq_", gitoq_, -15, -15, -12},  {"gqtoi_", gqtoi_, -12, -12, -12},
-      {"gmtoq_", gmtoq_, -15, -15, -12},  {"gqtom_", gqtom_, -15, -15, -12},
-      {"gmtow_", gmtow_, -15, -15, -12},
+      {"ggtoi_", ggtoi_, PLOT_UNDEFINED, PLOT_UNDEFINED, PLOT_BAD_MODE},
+      {"gitog_", gitog_, PLOT_UNDEFINED, PLOT_UNDEFINED, PLOT_UNDEFINED},
+      {"gitoq_", gitoq_, PLOT_UNDEFINED, PLOT_UNDEFINED, PLOT_BAD_MODE},
+      {"gqtoi_", gqtoi_, PLOT_BAD_MODE, PLOT_BAD_MODE, PLOT_BAD_MODE},
+      {"gmtoq_", gmtoq_, PLOT_UNDEFINED, PLOT_UNDEFINED, PLOT_BAD_MODE},
+      {"gqtom_", gqtom_, PLOT_UNDEFINED, PLOT_UNDEFINED, PLOT_BAD_MODE},
+      {"gmtow_", gmtow_, PLOT_UNDEFINED, PLOT_UNDEFINED, PLOT_BAD_MODE},
   };
   for (const Row& r : rows) {
     for (auto [mode, want] : {std::pair{kPlotModeMap, r.map_no_grid}, {kPlotModeGraph, r.graph_no_grid},
@@ -203,9 +207,9 @@ TEST_F(GridRotation, ClassWithoutProjectionOnAMapGrid) {
   Vec a{1.0f}, b{2.0f}, c{7.0f}, d{7.0f};
   int ir = 99;
   gitoq_(1, a, b, c, d, ir);
-  EXPECT_EQ(ir, -15);
+  EXPECT_EQ(ir, PLOT_UNDEFINED);
   gqtoi_(1, a, b, c, d, ir);
-  EXPECT_EQ(ir, -15);
+  EXPECT_EQ(ir, PLOT_UNDEFINED);
   EXPECT_EQ(c[0], 7.0f);
 }
 
@@ -382,9 +386,9 @@ TEST_F(GridRotation, LToUCopiesInEveryCase) {
       {"rotated cylindrical map", kPlotModeMap, true, kClassCylindrical, true, 0, 0.0f, 1.0f},
       {"unrotated cylindrical map", kPlotModeMap, true, kClassCylindrical, false, 0, 1.0f, 0.0f},
       {"azimuthal map", kPlotModeMap, true, kClassAzimuthal, true, 0, 1.0f, 0.0f},
-      {"no map", kPlotModeMap, false, kClassCylindrical, true, -15, 1.0f, 0.0f},
+      {"no map", kPlotModeMap, false, kClassCylindrical, true, PLOT_UNDEFINED, 1.0f, 0.0f},
       {"graph", kPlotModeGraph, false, 0, true, 0, 1.0f, 0.0f},
-      {"no mode", kPlotModeNone, true, kClassCylindrical, true, -12, 1.0f, 0.0f},
+      {"no mode", kPlotModeNone, true, kClassCylindrical, true, PLOT_BAD_MODE, 1.0f, 0.0f},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);

@@ -11,6 +11,7 @@
 #include "device/device.h"
 #include "plot/access/records.h"
 #include "plot/access/startup.h"
+#include "plot/access/status.h"
 #include "plot/transform/projections.h"
 #include "support/plot_world.h"
 
@@ -42,14 +43,14 @@ TEST_F(Gtrans, NamesAndCounts) {
   int ir = 0;
   for (const char* bad : {"X", "", "Z", "mD"}) {
     gtrans(bad, "D", 2, x, y, ox, oy, ir);
-    EXPECT_EQ(ir, -6) << bad;
+    EXPECT_EQ(ir, PLOT_BAD_SYSTEM) << bad;
     gtrans("D", bad, 2, x, y, ox, oy, ir);
-    EXPECT_EQ(ir, -6) << bad;
+    EXPECT_EQ(ir, PLOT_BAD_SYSTEM) << bad;
     EXPECT_EQ(ox, (Vec{1, 2}));
     EXPECT_EQ(oy, (Vec{3, 4}));
   }
   gtrans("X", "D", 0, x, y, ox, oy, ir);
-  EXPECT_EQ(ir, -6);
+  EXPECT_EQ(ir, PLOT_BAD_SYSTEM);
   gtrans("M", "D", 0, x, y, ox, oy, ir);
   EXPECT_EQ(ir, 0);
   EXPECT_EQ(ox, (Vec{1, 2}));
@@ -64,7 +65,7 @@ TEST_F(Gtrans, NamesAndCounts) {
   // "D" has no meaning on the "VG" device.
   devchr.ddev = {'V', 'G', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
   gtrans("d", "N", 2, x, y, ox, oy, ir);
-  EXPECT_EQ(ir, -6);
+  EXPECT_EQ(ir, PLOT_BAD_SYSTEM);
   EXPECT_EQ(ox, (Vec{1, 2}));
 }
 
@@ -143,15 +144,15 @@ TEST_F(Gtrans, FailingProjectionStepLeavesLinearSteps) {
   EXPECT_EQ(run("L", "D", x, y), 0);
   EXPECT_FLOAT_EQ(x[0], 500.0f);
   Vec ux{0.5f}, uy{0.25f};
-  EXPECT_EQ(run("U", "D", ux, uy), -12);
+  EXPECT_EQ(run("U", "D", ux, uy), PLOT_BAD_MODE);
   EXPECT_FLOAT_EQ(ux[0], 500.0f);
   // A map mode without a map: the W to U step has no class.
   pxydef.igmode = kPlotModeMap;
   Vec mx{10.0f}, my{20.0f};
-  EXPECT_EQ(run("M", "D", mx, my), -15);
+  EXPECT_EQ(run("M", "D", mx, my), PLOT_UNDEFINED);
   Vec dx{10.0f}, dy{20.0f};
-  EXPECT_EQ(run("D", "M", dx, dy), -15);
-  EXPECT_EQ(run("D", "G", dx, dy), -15);
+  EXPECT_EQ(run("D", "M", dx, dy), PLOT_UNDEFINED);
+  EXPECT_EQ(run("D", "G", dx, dy), PLOT_UNDEFINED);
 }
 
 // Round trips from M to S and back on each test map, and the projection of
@@ -206,7 +207,7 @@ TEST_F(Gtrans, VisibilityAtTheExtentEdge) {
   for (int i = 0; i < n - 1; ++i) EXPECT_EQ(vis[i], i % 3 != 0) << i;
   EXPECT_FALSE(vis[n - 1]);
   gptvis("G", 2, x, y, std::span<bool>(vis.get(), n), ir);
-  EXPECT_EQ(ir, -15);  // graph mode without a grid
+  EXPECT_EQ(ir, PLOT_UNDEFINED);  // graph mode without a grid
   EXPECT_FALSE(vis[0]);
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "plot/access/records.h"
+#include "plot/access/status.h"
 #include "plot/transform/mcidas/nvx.h"
 #include "plot/transform/projections.h"
 #include "support/nav_blocks.h"
@@ -95,9 +96,9 @@ TEST_F(Satellite, ProjectionOtherThanOneWritesNothing) {
   for (int mproj : {0, 2}) {
     int ir = 0;
     goesml_(mproj, 1, a, b, c, d, ir);
-    EXPECT_EQ(ir, -15);
+    EXPECT_EQ(ir, PLOT_UNDEFINED);
     goeslm_(mproj, 1, a, b, c, d, ir);
-    EXPECT_EQ(ir, -15);
+    EXPECT_EQ(ir, PLOT_UNDEFINED);
     EXPECT_EQ(c[0], 7.0f);
     EXPECT_EQ(d[0], 7.0f);
   }

@@ -84,13 +84,13 @@ TEST_F(PcCondition, ApplyToNumbers) {
     float out;
   };
   const Case cases[] = {
-      {"<500", 500, 0, 500},        {"<500", 500.1f, -14, 500.1f}, {"<500", M, -14, M},
-      {">0<10", -0.1f, -14, -0.1f}, {">0<10", 0, 0, 0},            {">0<10", 10, 0, 10},
-      {">0<10", 10.1f, -14, 10.1f}, {"*100", 0.5f, 0, 50},         {"*100", M, 0, M},
-      {"*2", 3, 0, 6},               {"-5<0", 3, 0, -2},            {"/0", 3, 0, M},
-      {"=M", M, 0, M},              {"=M", -9999.05f, -14, -9999.05f}, {"=M", 0, -14, 0},
-      {"=5", 5, 0, 5},              {"=5", 5.5f, -14, 5.5f},       {"$270", 1, 0, 1},
-      {"&3@4", M, 0, M},
+      {"<500", 500, 0, 500}, {"<500", 500.1f, PC_FAILS_CONDITION, 500.1f},
+      {"<500", M, PC_FAILS_CONDITION, M}, {">0<10", -0.1f, PC_FAILS_CONDITION, -0.1f},
+      {">0<10", 0, 0, 0}, {">0<10", 10, 0, 10}, {">0<10", 10.1f, PC_FAILS_CONDITION, 10.1f},
+      {"*100", 0.5f, 0, 50}, {"*100", M, 0, M}, {"*2", 3, 0, 6}, {"-5<0", 3, 0, -2},
+      {"/0", 3, 0, M}, {"=M", M, 0, M}, {"=M", -9999.05f, PC_FAILS_CONDITION, -9999.05f},
+      {"=M", 0, PC_FAILS_CONDITION, 0}, {"=5", 5, 0, 5}, {"=5", 5.5f, PC_FAILS_CONDITION, 5.5f},
+      {"$270", 1, 0, 1}, {"&3@4", M, 0, M},
   };
   for (const Case& c : cases) {
     level_conditions(c.cond, 2);
@@ -107,9 +107,11 @@ TEST_F(PcCondition, ApplyToTexts) {
     int iret;
   };
   const Case cases[] = {
-      {"=RA/SN", "SHRA", 0},   {"=RA/SN", "RA-", -14},  {"=RA/SN", "RA-SN", 0},
-      {"=RA/SN", "FG", -14},   {"=RA/SN", "FG RA", 0},  {"=RA", "1234567RA-", 0},  // "-" past column 7
-      {"=5", "5", -14},        {"=RA//SN", "FG", -14},  // an empty alternative matches nothing
+      {"=RA/SN", "SHRA", 0}, {"=RA/SN", "RA-", PC_FAILS_CONDITION}, {"=RA/SN", "RA-SN", 0},
+      {"=RA/SN", "FG", PC_FAILS_CONDITION}, {"=RA/SN", "FG RA", 0},
+      {"=RA", "1234567RA-", 0},  // "-" past column 7
+      {"=5", "5", PC_FAILS_CONDITION},
+      {"=RA//SN", "FG", PC_FAILS_CONDITION},  // an empty alternative matches nothing
   };
   for (const Case& c : cases) {
     level_conditions(c.cond, 1);
@@ -165,7 +167,11 @@ TEST_F(PcCondition, StationConditions) {
     int iret;
     float lift_out;
   };
-  const Case cases[] = {{5, 1, 0, 10}, {M, 1, -14, 1}, {4, 1, -14, 1}, {5, -1, -14, -10}, {5, M, -14, M}};
+  const Case cases[] = {{5, 1, 0, 10},
+                        {M, 1, PC_FAILS_CONDITION, 1},
+                        {4, 1, PC_FAILS_CONDITION, 1},
+                        {5, -1, PC_FAILS_CONDITION, -10},
+                        {5, M, PC_FAILS_CONDITION, M}};
   for (const Case& c : cases) {
     std::vector<float> r = {c.selv, c.lift};
     pc_cscd_(2, r, iret);
@@ -186,10 +192,11 @@ TEST_F(PcCondition, OptionsForTheOutputBeingComputed) {
     float value;
   };
   const Case cases[] = {
-      {1, 3, "$", 1, 0, 10},     {1, 3, "$", 2, 0, 20},   {1, 3, "$", 3, -29, M},
-      {1, 3, "$ ", 1, 0, 10},    {1, 3, "$X", 1, -29, M}, {1, 3, "!", 1, 0, 7},
-      {1, 3, "=", 1, -29, M},    {1, 3, "$", 0, -29, M},  {1, 0, "$", 1, -29, M},
-      {1, 1, "$", 1, -29, M},    {0, 3, "$", 1, -29, M},  {3, 3, "$", 1, -29, M},
+      {1, 3, "$", 1, 0, 10}, {1, 3, "$", 2, 0, 20}, {1, 3, "$", 3, PC_NO_CONDITION, M},
+      {1, 3, "$ ", 1, 0, 10}, {1, 3, "$X", 1, PC_NO_CONDITION, M}, {1, 3, "!", 1, 0, 7},
+      {1, 3, "=", 1, PC_NO_CONDITION, M}, {1, 3, "$", 0, PC_NO_CONDITION, M},
+      {1, 0, "$", 1, PC_NO_CONDITION, M}, {1, 1, "$", 1, PC_NO_CONDITION, M},
+      {0, 3, "$", 1, PC_NO_CONDITION, M}, {3, 3, "$", 1, PC_NO_CONDITION, M},
   };
   for (const Case& c : cases) {
     pccond.icndtp = c.icndtp;

@@ -17,21 +17,21 @@ TEST_F(PcInit, ValidatesCountAndCoordinate) {
   };
   const Case cases[] = {
       {1, names({"PRES", "TEMP"}), -1, 0},
-      {1, names({"PRES", "TEMP"}, 8), -1, 0},  // longer fields, blank beyond the name
-      {1, names({"PRESSURE"}, 8), -1, -2},     // the rest of the field is not blank
-      {1, names({"TEMP", "PRES"}), -1, -2},
+      {1, names({"PRES", "TEMP"}, 8), -1, 0},              // longer fields, blank beyond the name
+      {1, names({"PRESSURE"}, 8), -1, PC_BAD_COORD_PARM},  // the rest of the field is not blank
+      {1, names({"TEMP", "PRES"}), -1, PC_BAD_COORD_PARM},
       {2, names({"THTA", "PRES"}), -1, 0},
       {3, names({"HGHT"}), -1, 0},
       {3, names({"DHGT"}), -1, 0},
       {3, names({"MHGT", "TMPC"}), -1, 0},
-      {3, names({"PRES"}), -1, -2},
+      {3, names({"PRES"}), -1, PC_BAD_COORD_PARM},
       {4, names({"SGMA"}), -1, 0},
       {0, names({"TMPF", "DWPF"}), -1, 0},
-      {5, names({"PRES"}), -1, -2},
-      {-1, names({"PRES"}), -1, -2},
-      {1, names({"PRES"}), 0, -1},
-      {1, std::vector<std::string>(45, "PRES"), -1, -1},
-      {1, names({"PRES", "TEMP"}), 3, -1},  // more than the list holds
+      {5, names({"PRES"}), -1, PC_BAD_COORD_PARM},
+      {-1, names({"PRES"}), -1, PC_BAD_COORD_PARM},
+      {1, names({"PRES"}), 0, PC_BAD_NPARM},
+      {1, std::vector<std::string>(45, "PRES"), -1, PC_BAD_NPARM},
+      {1, names({"PRES", "TEMP"}), 3, PC_BAD_NPARM},       // more than the list holds
   };
   for (const Case& c : cases) {
     reset_pc_state();
@@ -98,7 +98,7 @@ TEST_F(PcInit, RejectedListKeepsThePreviousDataSet) {
   pc_dflv_(1, names({"THTA"}), chr, cmp, ncomp, iret);
   ASSERT_TRUE(pctabl.tabflg[0]);
 
-  EXPECT_EQ(init(1, std::vector<std::string>(45, "PRES")), -1);
+  EXPECT_EQ(init(1, std::vector<std::string>(45, "PRES")), PC_BAD_NPARM);
   EXPECT_FALSE(pctabl.tabflg[0]);  // the outputs must be defined again
   EXPECT_TRUE(zavbdta.dsflg);
   EXPECT_EQ(pcfile.jdsprm, 3);
@@ -109,7 +109,7 @@ TEST_F(PcInit, RejectedListKeepsThePreviousDataSet) {
   EXPECT_TRUE(pctabl.tabflg[3]);  // rebuilt from the kept data set
   EXPECT_TRUE(pcvert.vcomp[2]);
 
-  EXPECT_EQ(init(1, names({"TMPC", "PRES"})), -2);
+  EXPECT_EQ(init(1, names({"TMPC", "PRES"})), PC_BAD_COORD_PARM);
   EXPECT_EQ(pcfile.jhght, 3);
 }
 

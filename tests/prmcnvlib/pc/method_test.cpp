@@ -129,8 +129,9 @@ TEST_F(PcMethod, RefusesBadCountsAndIndexInThatOrder) {
     int index, nin, nout, iret;
   };
   const Case cases[] = {
-      {1, 0, 1, -1}, {1, 45, 1, -1}, {1, 1, 0, -5}, {1, 1, 45, -5},
-      {0, 1, 1, -30}, {8, 1, 1, -30}, {8, 0, 0, -1}, {8, 1, 0, -5},
+      {1, 0, 1, PC_BAD_NPARM}, {1, 45, 1, PC_BAD_NPARM}, {1, 1, 0, PC_BAD_NOUT},
+      {1, 1, 45, PC_BAD_NOUT}, {0, 1, 1, PC_BAD_METHOD}, {8, 1, 1, PC_BAD_METHOD},
+      {8, 0, 0, PC_BAD_NPARM}, {8, 1, 0, PC_BAD_NOUT},
   };
   const auto in = std::vector<std::string>(45, "PRES");
   for (const Case& c : cases) {

@@ -30,10 +30,10 @@ TEST(PcLevelSearch, FindsBracketsAndEnds) {
     int itype, l1, l2, iret;
   };
   const Case cases[] = {
-      {1, 0, 900, 1, 2, 0, 0},       {1, 0, 900.0005f, 1, 2, 0, 0}, {1, 0, 800, 2, 2, 4, 0},
-      {1, 0, 950, 2, 1, 2, 0},       {1, 0, 1050, 3, 0, 0, 0},     {1, 0, 400, 4, 0, 0, 0},
-      {1, 0, 0, 1, 1, 0, 0},         {1, 1, 0, -1, 0, 0, -9},      {1, 0, -1, 1, 5, 0, 0},
-      {2, 0, 1500, 2, 2, 3, 0},      {2, 0, 50, 3, 0, 0, 0},       {2, 0, 6000, 4, 0, 0, 0},
+      {1, 0, 900, 1, 2, 0, 0}, {1, 0, 900.0005f, 1, 2, 0, 0}, {1, 0, 800, 2, 2, 4, 0},
+      {1, 0, 950, 2, 1, 2, 0}, {1, 0, 1050, 3, 0, 0, 0}, {1, 0, 400, 4, 0, 0, 0},
+      {1, 0, 0, 1, 1, 0, 0}, {1, 1, 0, -1, 0, 0, PC_NOT_SURFACE}, {1, 0, -1, 1, 5, 0, 0},
+      {2, 0, 1500, 2, 2, 3, 0}, {2, 0, 50, 3, 0, 0, 0}, {2, 0, 6000, 4, 0, 0, 0},
   };
   for (const Case& c : cases) {
     int l1 = 99, l2 = 99, itype = 99, iret = 99;
@@ -237,14 +237,14 @@ TEST_F(PcLayers, DepthAroundALevel) {
     float depth, pb, pt;
   };
   const Case cases[] = {
-      {0, 1, 100, 1, 0, 100, 1000, 900},    // from the surface up
-      {700, 1, 100, 1, 0, 100, 750, 650},   // centred on the level
-      {850, 1, M, 3, 0, 1600, 850, 700},    // between data levels, depth in height
+      {0, 1, 100, 1, 0, 100, 1000, 900},       // from the surface up
+      {700, 1, 100, 1, 0, 100, 750, 650},      // centred on the level
+      {850, 1, M, 3, 0, 1600, 850, 700},       // between data levels, depth in height
       {925, 1, M, 1, 0, 150, 1000, 850},
-      {300, 1, M, 3, -31, 0, 0, 0},         // nothing above the top
-      {700, 1, -5, 1, -31, 0, 0, 0},
-      {700, 1, 100, 4, -31, 0, 0, 0},
-      {350, 1, 200, 1, -31, 0, 0, 0},       // the top would be above the data
+      {300, 1, M, 3, PC_NO_LAYER, 0, 0, 0},    // nothing above the top
+      {700, 1, -5, 1, PC_NO_LAYER, 0, 0, 0},
+      {700, 1, 100, 4, PC_NO_LAYER, 0, 0, 0},
+      {350, 1, 200, 1, PC_NO_LAYER, 0, 0, 0},  // the top would be above the data
   };
   for (const Case& c : cases) {
     const Formed f = layer(c.clev, c.ivcord, c.dfdpth, c.idfcrd);

@@ -34,10 +34,13 @@ TEST(CflPath, SplitsDirectoryAndBase) {
 
 TEST(CflIret, MapsErrorNumbers) {
   ScopedEnv os("OS", std::nullopt);
-  const int cases[][2] = {{0, 0},    {1, -8},    {13, -8},  {30, -8},  {2, -1},  {5, -7},
-                          {9, -6},   {17, -5},   {20, -11}, {21, -10}, {24, -2}, {63, -2},
-                          {26, -4},  {28, -4},   {60, -9},  {99, 99},  {53, 53}, {61, 61},
-                          {36, 36}};
+  const int cases[][2] = {
+      {0, 0}, {1, CFL_NO_PERMISSION}, {13, CFL_NO_PERMISSION}, {30, CFL_NO_PERMISSION},
+      {2, CFL_NOT_FOUND}, {5, CFL_IO_ERROR}, {9, CFL_NO_STREAM}, {17, CFL_EXISTS},
+      {20, CFL_NOT_DIRECTORY}, {21, CFL_IS_DIRECTORY}, {24, CFL_TOO_MANY_OPEN},
+      {63, CFL_TOO_MANY_OPEN}, {26, CFL_NO_SPACE}, {28, CFL_NO_SPACE}, {60, CFL_NOT_STREAM},
+      {99, 99}, {53, 53}, {61, 61}, {36, 36},
+  };
   for (const auto& c : cases) {
     int code = 12345, iret = 99;
     cfl_iret(c[0], code, iret);
@@ -51,9 +54,15 @@ TEST(CflIret, OtherSystemsByOs) {
     const char* os;
     int err, code;
   } cases[] = {
-      {"HPUX11", 53, -2}, {"HPUX", 51, -3},  {"HPUX", 50, -9},  {"HPUX", 61, 61},
-      {"IRIX64", 61, -3}, {"SunOS5", 61, -3}, {"SunOS", 53, 53}, {"Linux", 61, 61},
-      {"HPUX", 13, -8},  // the common table comes first
+      {"HPUX11", 53, CFL_TOO_MANY_OPEN},
+      {"HPUX", 51, CFL_READ_ERROR},
+      {"HPUX", 50, CFL_NOT_STREAM},
+      {"HPUX", 61, 61},
+      {"IRIX64", 61, CFL_READ_ERROR},
+      {"SunOS5", 61, CFL_READ_ERROR},
+      {"SunOS", 53, 53},
+      {"Linux", 61, 61},
+      {"HPUX", 13, CFL_NO_PERMISSION},  // the common table comes first
   };
   for (const auto& c : cases) {
     ScopedEnv os("OS", c.os);
@@ -85,12 +94,12 @@ TEST_F(CflInqr, FindsByNameDefaultDirectoryAndLowerCase) {
       {"name.tbl", "d", "d/name.tbl", 3, 0},
       {"Name.TBL", "d", "d/name.tbl", 3, 0},  // lower case, inside the default directory
       {"LOWER.TBL", "", "lower.tbl", 2, 0},
-      {"^LOWER.TBL", "", "LOWER.TBL", 0, -1},  // "^": no lower-case tries
-      {"^Name.TBL", "d", "d/Name.TBL", 0, -1},
+      {"^LOWER.TBL", "", "LOWER.TBL", 0, CFL_NOT_FOUND},  // "^": no lower-case tries
+      {"^Name.TBL", "d", "d/Name.TBL", 0, CFL_NOT_FOUND},
       {"$BROMA_INQR_DIR/name.tbl", "", td.path() + "/d/name.tbl", 3, 0},
       {"name.tbl", "$BROMA_INQR_DIR", td.path() + "/d/name.tbl", 3, 0},
-      {"missing.tbl", "/d", "/d/missing.tbl", 0, -1},
-      {"missing.tbl", "", "missing.tbl", 0, -1},
+      {"missing.tbl", "/d", "/d/missing.tbl", 0, CFL_NOT_FOUND},
+      {"missing.tbl", "", "missing.tbl", 0, CFL_NOT_FOUND},
   };
   for (const auto& c : cases) {
     std::int64_t flen = -7;
@@ -180,10 +189,12 @@ TEST_F(CflStream, SeekBounds) {
     int iret;
     std::int64_t pos;  // position afterwards
   } cases[] = {
-      {4, 10, 0, 0, 10},  {4, 11, 0, -22, 4}, {4, 0, 0, 0, 0},     {4, -1, 0, -22, 4},
-      {4, 6, 1, 0, 10},   {4, 7, 1, -22, 4},  {4, -4, 1, 0, 0},    {4, -5, 1, -22, 4},
-      {4, -10, 2, 0, 0},  {4, 0, 2, 0, 10},   {4, 1, 2, -22, 4},   {4, -11, 2, -22, 4},
-      {4, 0, 3, -21, 4},  {4, 0, -1, -21, 4}, {4, INT64_MAX, 1, -22, 4},
+      {4, 10, 0, 0, 10}, {4, 11, 0, CFL_BAD_POSITION, 4}, {4, 0, 0, 0, 0},
+      {4, -1, 0, CFL_BAD_POSITION, 4}, {4, 6, 1, 0, 10}, {4, 7, 1, CFL_BAD_POSITION, 4},
+      {4, -4, 1, 0, 0}, {4, -5, 1, CFL_BAD_POSITION, 4}, {4, -10, 2, 0, 0}, {4, 0, 2, 0, 10},
+      {4, 1, 2, CFL_BAD_POSITION, 4}, {4, -11, 2, CFL_BAD_POSITION, 4},
+      {4, 0, 3, CFL_BAD_ORIGIN, 4}, {4, 0, -1, CFL_BAD_ORIGIN, 4},
+      {4, INT64_MAX, 1, CFL_BAD_POSITION, 4},
   };
   for (const auto& c : cases) {
     int ier = 0;

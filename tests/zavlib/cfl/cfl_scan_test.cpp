@@ -70,8 +70,8 @@ TEST(CflMdat, ReadsDatesFromNames) {
       {"/d/gfs_2024030512.grd", "gfs_YYYYMMDDHH.grd", "000000/0000", "240305/1200", 0},
       {"data_mar05.txt", "data_MMMDD.txt", "000000/0000", "000305/0000", 0},
       {"DATA:data_MAR05.txt", "data_MMMDD.txt", "991231/2359", "990305/2359", 0},
-      {"data_mai05.txt", "data_MMMDD.txt", "000000/0000", "000000/0000", -12},
-      {"data_03x5.txt", "data_MMDD.txt", "000000/0000", "000300/0000", -12},
+      {"data_mai05.txt", "data_MMMDD.txt", "000000/0000", "000000/0000", CFL_BAD_TEMPLATE_FIELD},
+      {"data_03x5.txt", "data_MMDD.txt", "000000/0000", "000300/0000", CFL_BAD_TEMPLATE_FIELD},
       {"x_24030512_06", "x_YYMMDDHH_FF", "000000/0000F000", "240305/1200F006", 0},
       {"gfs_2024030512f018", "gfs_YYYYMMDDHHfFFF", "000000/0000F000", "240305/1200F018", 0},
       {"gfs_2024030512f018", "gfs_YYYYMMDDHHfFFF", "000000/0000", "240305/1200", 0},
@@ -81,13 +81,13 @@ TEST(CflMdat, ReadsDatesFromNames) {
       {"run_20240305.grd", "run*_YYYYMMDD.grd", "000000/0000", "240305/0000", 0},
       {"20240305_anything", "YYYYMMDD*", "000000/0000", "240305/0000", 0},
       // Names shorter than the template positions are refused.
-      {"gfs_20240", "gfs_YYYYMMDDHH.grd", "000000/0000", "240000/0000", -12},
-      {"gfs", "gfs_YYYYMMDDHH.grd", "000000/0000", "000000/0000", -12},
-      {"x_2403051", "x_YYMMDDHH", "000000/0000", "240305/0000", -12},
-      {"a*", "a*YYYYMMDD", "000000/0000", "000000/0000", -12},
+      {"gfs_20240", "gfs_YYYYMMDDHH.grd", "000000/0000", "240000/0000", CFL_BAD_TEMPLATE_FIELD},
+      {"gfs", "gfs_YYYYMMDDHH.grd", "000000/0000", "000000/0000", CFL_BAD_TEMPLATE_FIELD},
+      {"x_2403051", "x_YYMMDDHH", "000000/0000", "240305/0000", CFL_BAD_TEMPLATE_FIELD},
+      {"a*", "a*YYYYMMDD", "000000/0000", "000000/0000", CFL_BAD_TEMPLATE_FIELD},
       // The template text inside the name: the second "-" field holds the time.
       {"/d/gfs-20240305_1200f006-grid", "gfs", "000000/0000F000", "240305/1200F006", 0},
-      {"/d/gfs.grd", "gfs", "000000/0000", "000000/0000", -12},
+      {"/d/gfs.grd", "gfs", "000000/0000", "000000/0000", CFL_BAD_TEMPLATE_FIELD},
   };
   for (const auto& c : cases) {
     std::string d = "old";

@@ -46,7 +46,7 @@ TEST_F(CflTableSearch, SearchOrder) {
   }
   // Nothing left: the last name tried, with the last status.
   EXPECT_EQ(find("$ZAVTBL/stns/geog.tbl", "stns"),
-            std::make_pair("stns/" + tbl + "/stns/geog.tbl", -1));
+            std::make_pair("stns/" + tbl + "/stns/geog.tbl", CFL_NOT_FOUND));
 }
 
 TEST_F(CflTableSearch, SizeOfTheFileFound) {
@@ -67,12 +67,12 @@ TEST_F(CflTableSearch, UnsetRoots) {
   }
   ScopedEnv u3("ZAVTBL", std::nullopt);
   EXPECT_EQ(find("geog.tbl", "stns"),
-            std::make_pair(std::string("stns/$ZAVTBL/stns/geog.tbl"), -1));
+            std::make_pair(std::string("stns/$ZAVTBL/stns/geog.tbl"), CFL_NOT_FOUND));
 }
 
 TEST_F(CflTableSearch, TypeOnlyWhenNotBlank) {
   td.write("tbl/stns/geog.tbl", "x");
-  for (const char* type : {"", "   ", "\t"}) EXPECT_EQ(find("geog.tbl", type).second, -1) << type;
+  for (const char* type : {"", "   ", "\t"}) EXPECT_EQ(find("geog.tbl", type).second, CFL_NOT_FOUND) << type;
 }
 
 TEST_F(CflTableSearch, LowerCaseCopies) {
@@ -90,7 +90,7 @@ TEST_F(CflTableSearch, LowerCaseCopies) {
 
 TEST_F(CflTableSearch, PrefixOnlyAtTheStart) {
   td.write("stns/geog.tbl", "x");
-  EXPECT_EQ(find("stns/$ZAVTBL/geog.tbl", "").second, -1);
+  EXPECT_EQ(find("stns/$ZAVTBL/geog.tbl", "").second, CFL_NOT_FOUND);
   EXPECT_EQ(find("$ZAVTBL/stns/geog.tbl", "").first, "stns/geog.tbl");
 }
 

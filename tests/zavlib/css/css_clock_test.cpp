@@ -45,7 +45,7 @@ TEST_F(CssClock, TextToSeconds) {
   EXPECT_EQ(secs("20240305/0709"), 1709622540);
   std::int64_t t = 5;
   css_evtc2t("24013/0000", t, iret_);
-  EXPECT_EQ(iret_, -1);
+  EXPECT_EQ(iret_, CSS_NO_TIME);
   EXPECT_EQ(t, 5);
 }
 
@@ -102,7 +102,7 @@ TEST_F(CssClock, SetCurrentTimeKeepsReference) {
   EXPECT_EQ(iret_, 0);
   EXPECT_EQ(event_now(), secs("240601/1200") + 30);
   css_evtsetcurtm("240631/1200", iret_);
-  EXPECT_EQ(iret_, -2);
+  EXPECT_EQ(iret_, CSS_INVALID_TIME);
   EXPECT_EQ(event_now(), secs("240601/1200") + 30);
   std::string init;
   css_evtgetinittm(init, iret_);
@@ -112,7 +112,7 @@ TEST_F(CssClock, SetCurrentTimeKeepsReference) {
 TEST_F(CssClock, BadInitialTimeOnlyMovesReference) {
   css_evtsetspeed(60, 1, iret_);
   css_evtsetinittm("24013/0000", iret_);
-  EXPECT_EQ(iret_, -2);
+  EXPECT_EQ(iret_, CSS_INVALID_TIME);
   EXPECT_FALSE(_event_clock_on);
   EXPECT_FALSE(_event_clock_running);
   EXPECT_EQ(_event_initial_time, 0);

@@ -31,16 +31,16 @@ TEST(CssEnvr, ExpandsLeadingReferences) {
       {"HOME:x", "/home/u/x", 0},
       {"HOME:", "/home/u/", 0},
       {"$BROMA_EMPTY/x", "/x", 0},
-      {"$BROMA_NOSUCHVAR/x", "$BROMA_NOSUCHVAR/x", 2},
-      {"BROMA_NOSUCHVAR:x", "BROMA_NOSUCHVAR:x", 2},
-      {"$home/x", "$home/x", 2},  // case matters
-      {"$", "$", 2},
-      {":x", ":x", 2},
+      {"$BROMA_NOSUCHVAR/x", "$BROMA_NOSUCHVAR/x", CSS_NOT_EXPANDED},
+      {"BROMA_NOSUCHVAR:x", "BROMA_NOSUCHVAR:x", CSS_NOT_EXPANDED},
+      {"$home/x", "$home/x", CSS_NOT_EXPANDED},  // case matters
+      {"$", "$", CSS_NOT_EXPANDED},
+      {":x", ":x", CSS_NOT_EXPANDED},
       {"plain.tbl", "plain.tbl", 0},
       {"dir/$HOME", "dir/$HOME", 0},
       {"", "", 0},
-      {"~", "~", 2},
-      {"~broma_no_such_user_zz/x", "~broma_no_such_user_zz/x", 2},
+      {"~", "~", CSS_NOT_EXPANDED},
+      {"~broma_no_such_user_zz/x", "~broma_no_such_user_zz/x", CSS_NOT_EXPANDED},
   };
   for (const auto& c : cases) {
     std::string out = "old";

@@ -22,12 +22,12 @@ TEST(CstClst, SplitDefaultsAndStatus) {
       {"runs once", "A  \t B", ' ', 3, 10, {"A", "B", "d"}, 2, 0},
       {"leading white", "  A", ' ', 2, 10, {"d", "A"}, 2, 0},
       {"tab ends", "A\tB", ' ', 2, 10, {"A", "B"}, 2, 0},
-      {"too many", "a,b,c", ',', 2, 10, {"a", "b"}, 2, 1},
+      {"too many", "a,b,c", ',', 2, 10, {"a", "b"}, 2, CST_EXTRA_ITEMS},
       {"blanks dropped", " a , b c ", ',', 2, 10, {"a", "bc"}, 2, 0},
       {"empty middle", "a,,c", ',', 3, 10, {"a", "d", "c"}, 3, 0},
       {"empty text", "", ',', 2, 10, {"d", "d"}, 1, 0},
-      {"element full", "abc", ',', 2, 4, {"ab", "d"}, 1, 2},
-      {"full then stop", "ab,cdef,g", ',', 3, 4, {"ab", "cd", "d"}, 2, 2},
+      {"element full", "abc", ',', 2, 4, {"ab", "d"}, 1, CST_FULL},
+      {"full then stop", "ab,cdef,g", ',', 3, 4, {"ab", "cd", "d"}, 2, CST_FULL},
   };
   for (const auto& c : cases) {
     std::vector<std::string> ary(static_cast<std::size_t>(c.nexpv), "junk");
@@ -62,16 +62,16 @@ TEST(CstIlst, ItemsAndRanges) {
       {"ranges", "1;3-7-2;9", ';', 10, {1, 3, 5, 7, 9, -1}, 5, 0},
       {"empty range", "5-1", ';', 3, {-1, -1, -1}, 0, 0},
       {"descending step", "5-1--1", ';', 3, {-1, -1, -1}, 0, 0},
-      {"zero step", "1-3-0;4", ';', 3, {-1, 4, -1}, 2, -3},
-      {"negative step", "1-5--1", ';', 3, {-1, -1, -1}, 1, -3},
-      {"bad step", "1-5-x", ';', 3, {-1, -1, -1}, 1, -3},
-      {"bad bound", "1-x;2", ';', 3, {-1, 2, -1}, 2, -3},
-      {"no last", "10--5", ';', 3, {-1, -1, -1}, 1, -3},
-      {"bad item", "1,x,3", ',', 3, {1, -1, 3}, 3, -3},
+      {"zero step", "1-3-0;4", ';', 3, {-1, 4, -1}, 2, CST_BAD_ITEM},
+      {"negative step", "1-5--1", ';', 3, {-1, -1, -1}, 1, CST_BAD_ITEM},
+      {"bad step", "1-5-x", ';', 3, {-1, -1, -1}, 1, CST_BAD_ITEM},
+      {"bad bound", "1-x;2", ';', 3, {-1, 2, -1}, 2, CST_BAD_ITEM},
+      {"no last", "10--5", ';', 3, {-1, -1, -1}, 1, CST_BAD_ITEM},
+      {"bad item", "1,x,3", ',', 3, {1, -1, 3}, 3, CST_BAD_ITEM},
       {"empty item", "1,,3", ',', 3, {1, -1, 3}, 3, 0},
-      {"full", "1,2,3", ',', 2, {1, 2}, 2, 1},
+      {"full", "1,2,3", ',', 2, {1, 2}, 2, CST_EXTRA_ITEMS},
       {"range fills", "1-100", ',', 3, {1, 2, 3}, 3, 0},
-      {"range then more", "1-3,4", ',', 3, {1, 2, 3}, 3, 1},
+      {"range then more", "1-3,4", ',', 3, {1, 2, 3}, 3, CST_EXTRA_ITEMS},
       {"blank sep", " 1  2\t3", ' ', 4, {-1, 1, 23, -1}, 3, 0},  // a tab joins, it does not split
       {"blanks dropped", "1 2, 3", ',', 3, {12, 3, -1}, 2, 0},
       {"near the top", "2147483640-2147483647-5", ',', 3, {2147483640, 2147483645, -1}, 2, 0},
@@ -108,8 +108,8 @@ TEST(CstLstc, JoinStopsBelowMaxchr) {
     int iret;
   } cases[] = {
       {{"  a", "b ", "\tc"}, 3, ", ", 20, "a, b , c", 0},
-      {{"aaa", "bbb", "ccc"}, 3, ",", 8, "aaa,bbb", 2},
-      {{"aaa"}, 1, ",", 3, "", 2},
+      {{"aaa", "bbb", "ccc"}, 3, ",", 8, "aaa,bbb", CST_FULL},
+      {{"aaa"}, 1, ",", 3, "", CST_FULL},
       {{"a", "b"}, 0, ",", 10, "", 0},
       {{"a", "", "b"}, 3, "/", 10, "a//b", 0},
   };
@@ -149,9 +149,10 @@ TEST(CstBrackets, MatchAndCountArguments) {
   } cases[] = {
       {"f(a,(b,c),d)", 1, 11, 0, 3, 0}, {"()", 0, 1, 0, 1, 0},
       {"f(a,[b,c])", 1, 9, 0, 3, 0},  // other kinds are not tracked
-      {"g{x,{y}}", 1, 7, 0, 2, 0},      {"f(a", 1, -5, -7, 0, -7},
-      {"'a'", 0, -5, -7, 0, -7},        {"f(a)", 7, -5, -7, 0, -7},
-      {"f(a)", -1, -5, -7, 0, -7},
+      {"g{x,{y}}", 1, 7, 0, 2, 0}, {"f(a", 1, -5, CST_UNMATCHED, 0, CST_UNMATCHED},
+      {"'a'", 0, -5, CST_UNMATCHED, 0, CST_UNMATCHED},
+      {"f(a)", 7, -5, CST_UNMATCHED, 0, CST_UNMATCHED},
+      {"f(a)", -1, -5, CST_UNMATCHED, 0, CST_UNMATCHED},
   };
   for (const auto& c : cases) {
     int loccls = -5, iret = 99;

@@ -14,8 +14,9 @@ TEST(CstNocc, NthOccurrenceOfACharacter) {
     char ch;
     int fndocc, sstate, nocc, iret;
   } cases[] = {
-      {"aBcb", 'b', 2, 0, 3, 0},  {"aBcb", 'b', 1, 0, 1, 0},  {"aBcb", 'b', 1, 1, 3, 0},
-      {"aBcb", 'b', 3, 0, 0, -5}, {"aBcb", 'b', 0, 0, 0, -6}, {"", 'b', 1, 1, 0, -5},
+      {"aBcb", 'b', 2, 0, 3, 0}, {"aBcb", 'b', 1, 0, 1, 0}, {"aBcb", 'b', 1, 1, 3, 0},
+      {"aBcb", 'b', 3, 0, 0, CST_TOO_FEW}, {"aBcb", 'b', 0, 0, 0, CST_BAD_OCCURRENCE},
+      {"", 'b', 1, 1, 0, CST_TOO_FEW},
   };
   for (const auto& c : cases) {
     int nocc = -1, iret = 99;
@@ -36,16 +37,16 @@ TEST(CstSrch, ForwardAndBackwardWithinOffsets) {
       {0, 8, "abc", text, 0, 0},
       {1, 8, "abc", text, 3, 0},
       {1, 5, "abc", text, 3, 0},
-      {1, 4, "abc", text, -9999, -4},  // would end beyond offset 4
+      {1, 4, "abc", text, -9999, CST_NOT_FOUND},  // would end beyond offset 4
       {-5, 99, "cab", text, 2, 0},
       {20, 0, "abc", text, 6, 0},  // the last one ending at or before 20
       {5, 0, "abc", text, 3, 0},
       {4, 0, "abc", text, 0, 0},
-      {8, 9, "abc", text, -9999, -4},  // start beyond stop: only the start
+      {8, 9, "abc", text, -9999, CST_NOT_FOUND},  // start beyond stop: only the start
       {7, 9, "bc", text, 7, 0},
-      {1, 0, "abc", "ab", -9999, -4},  // the start lies before the text
-      {0, 5, "x", text, -9999, -4},
-      {0, 5, "a", "", -9999, -4},
+      {1, 0, "abc", "ab", -9999, CST_NOT_FOUND},  // the start lies before the text
+      {0, 5, "x", text, -9999, CST_NOT_FOUND},
+      {0, 5, "a", "", -9999, CST_NOT_FOUND},
   };
   for (const auto& c : cases) {
     int ipos = 0, iret = 99;
@@ -62,7 +63,7 @@ TEST(CstFind, ExactMatchInList) {
     int nstr, pos, iret;
   } cases[] = {
       {"a", 4, 0, 0},  {"bb", 4, 1, 0}, {"b", 4, -1, 0},  {"b ", 4, -1, 0},
-      {"B", 3, -1, 0}, {"B", 9, 3, 0},  {"a", 0, -1, -1},
+      {"B", 3, -1, 0}, {"B", 9, 3, 0},  {"a", 0, -1, CST_BAD_COUNT},
   };
   for (const auto& c : cases) {
     int pos = 99, iret = 99;

@@ -73,8 +73,8 @@ TEST(CstNcpy, CopiesAtMostLen) {
   } cases[] = {
       {"abcdef", 3, "abc", 0},
       {"ab", 5, "ab", 0},
-      {"abc", 0, "", -1},
-      {"abc", -2, "", -1},
+      {"abc", 0, "", CST_BAD_COUNT},
+      {"abc", -2, "", CST_BAD_COUNT},
   };
   for (const auto& c : cases) {
     std::string out = "junk";
@@ -108,10 +108,11 @@ TEST(CstCrnm, RealWithinSinglePrecision) {
     float value;
     int iret;
   } cases[] = {
-      {" 2 .5", 2.5f, 0},      {"-3.25e2", -325.0f, 0}, {"1e-30", 1e-30f, 0},
-      {"", 0.0f, 0},           {" \t", 0.0f, 0},        {"1e39", -9999.0f, -2},
-      {"1e-40", -9999.0f, -2}, {"1e400", -9999.0f, -2}, {"2.5x", -9999.0f, -2},
-      {"nan", -9999.0f, -2},   {"-inf", -9999.0f, -2},  {"x", -9999.0f, -2},
+      {" 2 .5", 2.5f, 0}, {"-3.25e2", -325.0f, 0}, {"1e-30", 1e-30f, 0}, {"", 0.0f, 0},
+      {" \t", 0.0f, 0}, {"1e39", -9999.0f, CST_BAD_NUMBER}, {"1e-40", -9999.0f, CST_BAD_NUMBER},
+      {"1e400", -9999.0f, CST_BAD_NUMBER}, {"2.5x", -9999.0f, CST_BAD_NUMBER},
+      {"nan", -9999.0f, CST_BAD_NUMBER}, {"-inf", -9999.0f, CST_BAD_NUMBER},
+      {"x", -9999.0f, CST_BAD_NUMBER},
   };
   for (const auto& c : cases) {
     float value = 0;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ctb_fixture.h"
+#include "zavlib/cfl/cfl.h"
 #include "zavlib/ctb/ctb.h"
 
 namespace broma {
@@ -149,7 +150,7 @@ TEST_F(DataTypes, FailedReadsAreRetriedAndReplaceTheEntries) {
             longline + "\nRUC $x t CAT_GRD SCAT_FCT 1 0 0 NONE 1\n");
   for (int pass = 0; pass < 3; ++pass) {
     const Entry e = get("GFS");
-    EXPECT_EQ(e.iret, 1);  // found, with the status of the read
+    EXPECT_EQ(e.iret, CFL_LINE_CUT);  // found, with the status of the read
     EXPECT_EQ(get("RUC").iret, CTB_NOT_FOUND);
     EXPECT_EQ(DtReadin, 0);
     EXPECT_EQ(DtTable.numtmpl, 2);  // each read replaces the last one's entries
@@ -239,7 +240,7 @@ TEST_F(DataTypes, Preferences) {
   } cases[] = {
       {"TIME_MATCH", "2", 0},  {"time_match", "2", 0},      {"Default_Map", "US", 0},
       {"LONELY", "", 0},       {longtag.substr(0, 25), std::string(128, 'v'), 0},
-      {"AFTER", "yes", 0},     {"and", "", -1},
+      {"AFTER", "yes", 0},     {"and", "", CTB_NOT_FOUND},
   };
   for (const auto& c : cases) {
     val = "#";

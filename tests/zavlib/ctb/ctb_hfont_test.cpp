@@ -97,7 +97,7 @@ TEST_F(StrokeFonts, TooSmallOutputOrUnknownFontIsRefused) {
       {3, 40, 3, 10, CTB_HF_TOO_SMALL},   // fewer character slots than characters
       {4, 39, 3, 10, CTB_HF_TOO_SMALL},   // fewer point slots than 4 x 10
       {4, 40, 3, -1, CTB_HF_TOO_SMALL},
-      {10, 100, 5, 10, -11},              // no such font
+      {10, 100, 5, 10, CTB_FONT_NOT_LOADED},  // no such font
   };
   for (const auto& k : cases) {
     Copy c(k.nch, k.npt);

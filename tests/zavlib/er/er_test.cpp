@@ -59,9 +59,9 @@ TEST_F(ErMessages, LinesFromTheMessageFile) {
       {"ST", 2, "w", " [ST 2]  Line one\r\nline two w\r\nend\n", 0},
       {"ST", 5, "w", " [ST 5]\n", 0},
       {"ST", 12, " ", " [ST 12]  Number with blanks before it\n", 0},
-      {"ST", 99, "word", " [ST 99] word\n", 3},
-      {"NOGRP", 5, "word", " [NOGRP 5] word\n", 2},
-      {"  ", 5, "word", " [TIRVEX 5] word\n", 2},
+      {"ST", 99, "word", " [ST 99] word\n", ER_NO_NUMBER},
+      {"NOGRP", 5, "word", " [NOGRP 5] word\n", ER_NO_FILE},
+      {"  ", 5, "word", " [TIRVEX 5] word\n", ER_NO_FILE},
       {"Low", 1, " ", " [LOW 1]  Found by its lower-case name\n", 0},
       {"ST", 0, "word", "", 0},
   };

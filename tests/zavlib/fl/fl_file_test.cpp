@@ -136,11 +136,11 @@ TEST_F(FlTest, DirectRecordsReadAndWrite) {
       {1, 2, 0, {1, 2}},
       {2, 4, 0, {0, 0, 0, 0}},  // the gap
       {3, 4, 0, {-7, 9, 0, 0}},
-      {4, 1, -4, {}},  // no such record
-      {0, 1, -4, {}},
-      {-3, 1, -4, {}},
-      {1, 5, -4, {}},  // longer than the record
-      {1, -1, -4, {}},
+      {4, 1, FL_CANNOT_READ, {}},  // no such record
+      {0, 1, FL_CANNOT_READ, {}},
+      {-3, 1, FL_CANNOT_READ, {}},
+      {1, 5, FL_CANNOT_READ, {}},  // longer than the record
+      {1, -1, FL_CANNOT_READ, {}},
   };
   for (const auto& c : reads) {
     std::vector<int> buf(8, 555);

@@ -127,10 +127,10 @@ TEST_F(FlTables, FailuresLeaveNoHandle) {
     const char* table;
     int iret;
   } cases[] = {
-      {"comments.tbl", -10},
-      {"empty.tbl", -10},
-      {"missing.tbl", -1},
-      {"dir.tbl", -1},  // a directory is no file to open
+      {"comments.tbl", FL_NO_DATA_LINES},
+      {"empty.tbl", FL_NO_DATA_LINES},
+      {"missing.tbl", FL_OPEN_FAILED},
+      {"dir.tbl", FL_OPEN_FAILED},  // a directory is no file to open
   };
   for (const auto& c : cases) {
     int lun = 99, iret = 99;

@@ -7,6 +7,7 @@
 #include "common/field.h"
 #include "common/strformat.h"
 #include "plot/access/records.h"
+#include "plot/access/status.h"
 #include "snlib/sn.h"
 #include "zavlib/dm/dm_fixture.h"
 #include "zavlib/lc/lc.h"
@@ -155,12 +156,12 @@ TEST_F(AreaSearch, ElementsBecomeSearches) {
       {"@OUN;72365", 0, "+STID=OUN,STD2=;+STNM=72365", "", ""},
       {"@US/-@NM/+SELV:0:100", 0, "+COUN=US;-STAT=NM;+SELV:0..100", "", ""},
       {"DSET/-SELV:1000:2000", 0, "-SELV:1000..2000", "", ""},
-      {"@OK/NOWHERE", -1, "+STAT=OK", " [LC -1]  Area not usable: NOWHERE\n", ""},
-      {"FOO:1", -1, "", " [DM -14]  Key not in the DM file\n [LC -1]  Area not usable: FOO:1\n", ""},
-      {"SELV:1:abc", -1, "", " [LC -1]  Area not usable: SELV:1:ABC\n", ""},
-      {"  ", -1, "+SELV=7", " [LC -1]  Area not usable:\n", ""},
-      {long_area, -1, "+SELV=7", "", ""},
-      {"garea", -34, "", " [LC -34]  No current graphics area for GAREA\n", ""},
+      {"@OK/NOWHERE", LC_NOT_AREA, "+STAT=OK", " [LC -1]  Area not usable: NOWHERE\n", ""},
+      {"FOO:1", LC_NOT_AREA, "", " [DM -14]  Key not in the DM file\n [LC -1]  Area not usable: FOO:1\n", ""},
+      {"SELV:1:abc", LC_NOT_AREA, "", " [LC -1]  Area not usable: SELV:1:ABC\n", ""},
+      {"  ", LC_NOT_AREA, "+SELV=7", " [LC -1]  Area not usable:\n", ""},
+      {long_area, LC_NOT_AREA, "+SELV=7", "", ""},
+      {"garea", PLOT_NO_BOUNDS, "", " [LC -34]  No current graphics area for GAREA\n", ""},
   };
   const int n = open_stations();
   ASSERT_EQ(n, 1);

@@ -89,8 +89,8 @@ TEST_F(Areas, DecodesEveryKind) {
       {"#40;-95;10;20", 3, 0, {30, -115, 50, -75}, {40, -95}, "NPS"},
       {"-40; 10; -20; 30", 3, 0, {-40, 10, -20, 30}, {-30, 20}, "SPS"},
       {"0;0;10;10", 3, 0, {0, 0, 10, 10}, {5, 5}, "MER"},
-      {"10;20;30", -1, -1, {0, 0, 0, 0}, {0, 0}, ""},  // three numbers: a name nobody has
-      {"1;2;3;4;5", -1, -1, {0, 0, 0, 0}, {0, 0}, ""},
+      {"10;20;30", -1, LC_NOT_AREA, {0, 0, 0, 0}, {0, 0}, ""},  // three numbers: a name nobody has
+      {"1;2;3;4;5", -1, LC_NOT_AREA, {0, 0, 0, 0}, {0, 0}, ""},
       {"DSET", 4, 0, {-90, -180, 90, 180}, {0, 0}, ""},
       {"ds", 4, 0, {-90, -180, 90, 180}, {0, 0}, ""},
       {"ok", 1, 0, {33, -104, 38, -93}, {35.5f, -97.5f}, "LCC"},
@@ -107,11 +107,11 @@ TEST_F(Areas, DecodesEveryKind) {
       {"72357", 2, 0, {oun_lat - 4, oun_lon - 7, oun_lat + 4, oun_lon + 7}, {oun_lat, oun_lon},
        "NPS", {"72357"}},
       {"7235A", 2, 0, {6, 13, 14, 27}, {10, 20}, "MER", {"7235A"}},
-      {"12345", -1, -1, {0, 0, 0, 0}, {0, 0}, ""},  // a number looks for station 12345
+      {"12345", -1, LC_NOT_AREA, {0, 0, 0, 0}, {0, 0}, ""},  // a number looks for station 12345
       {"MCM", 2, 0, {-81.85f, 159.67f, -73.85f, 173.67f}, {-77.85f, 166.67f}, "SPS", {"MCM"}},
       {"SJU", 2, 0, {14.43f, -73, 22.43f, -59}, {18.43f, -66}, "MER", {"SJU"}},
-      {"NOWHERE", -1, -1, {0, 0, 0, 0}, {0, 0}, ""},
-      {"", -1, -1, {0, 0, 0, 0}, {0, 0}, ""},
+      {"NOWHERE", -1, LC_NOT_AREA, {0, 0, 0, 0}, {0, 0}, ""},
+      {"", -1, LC_NOT_AREA, {0, 0, 0, 0}, {0, 0}, ""},
       {"@ok", 5, 0, {0, 0, 0, 0}, {0, 0}, "", {}, 0, "OK"},
       {"@ca:c", 7, 0, {0, 0, 0, 0}, {0, 0}, "", {}, 0, "CA"},
       {"@CA:X", 6, 0, {0, 0, 0, 0}, {0, 0}, "", {"CA:X"}, 1},
@@ -152,7 +152,7 @@ TEST_F(Areas, CurrentMapArea) {
   // Without a map there are no bounds: the query's status comes back.
   Decoded d = decode("garea");
   EXPECT_EQ(d.kind, kAreaGeog);
-  EXPECT_EQ(d.iret, kPlotNoBounds);
+  EXPECT_EQ(d.iret, PLOT_NO_BOUNDS);
   pxydef.igmode = kPlotModeMap;
   mxydef.mset = true;
   mxydef.blats = 20, mxydef.blonw = -130, mxydef.blatn = 55, mxydef.blone = -60;
@@ -184,11 +184,11 @@ TEST_F(Areas, PlottingForm) {
       {"30;-110;50;-80", 0, {30, -110, 50, -80}, {40, -95}, "NPS"},
       {"OK", 0, {33, -104, 38, -93}, {35.5f, -97.5f}, "LCC"},
       {"OUN", 0, {31.18f, -104.44f, 39.18f, -90.44f}, {35.18f, -97.44f}, "NPS"},
-      {"DSET", -5, {0, 0, 0, 0}, {0, 0}, ""},  // the whole data set is no plotting area
-      {"@ok", -5, {0, 0, 0, 0}, {0, 0}, ""},
-      {"@72;74", -5, {0, 0, 0, 0}, {0, 0}, ""},
-      {"NOWHERE", -5, {0, 0, 0, 0}, {0, 0}, ""},
-      {"GAREA", -5, {0, 0, 0, 0}, {0, 0}, ""},  // no map
+      {"DSET", LC_NOT_PLOT_AREA, {0, 0, 0, 0}, {0, 0}, ""},  // the whole data set is no plotting area
+      {"@ok", LC_NOT_PLOT_AREA, {0, 0, 0, 0}, {0, 0}, ""},
+      {"@72;74", LC_NOT_PLOT_AREA, {0, 0, 0, 0}, {0, 0}, ""},
+      {"NOWHERE", LC_NOT_PLOT_AREA, {0, 0, 0, 0}, {0, 0}, ""},
+      {"GAREA", LC_NOT_PLOT_AREA, {0, 0, 0, 0}, {0, 0}, ""},  // no map
   };
   for (const auto& c : cases) {
     std::vector<float> box(4, -1), cen(2, -1);
@@ -211,14 +211,14 @@ TEST_F(Areas, StationLookup) {
     float lat, lon;
   } cases[] = {
       {"sfstns.tbl", "OUN", 0, 35.18f, -97.44f},
-      {"sfstns.tbl", "72357", 0, 35.18f, -97.44f},   // by number
-      {"sfstns.tbl", "7235A", 0, 10, 20},            // digits and a letter: by identifier
-      {"sfstns.tbl", "12345", -4, 0, 0},             // by number only
+      {"sfstns.tbl", "72357", 0, 35.18f, -97.44f},      // by number
+      {"sfstns.tbl", "7235A", 0, 10, 20},               // digits and a letter: by identifier
+      {"sfstns.tbl", "12345", LC_NOT_FOUND, 0, 0},      // by number only
       {"sfstns.tbl", "55555", 0, 10, 20},
-      {"sfstns.tbl", "oun", -4, 0, 0},               // identifiers as written
-      {"sfstns.tbl", "OUN     X", -4, 0, 0},         // beyond the 8th character
-      {"sfstns.tbl", "SJU", 0, 18.43f, -66},         // after a line that does not decode
-      {"nosuch.tbl", "OUN", -3, 0, 0},
+      {"sfstns.tbl", "oun", LC_NOT_FOUND, 0, 0},        // identifiers as written
+      {"sfstns.tbl", "OUN     X", LC_NOT_FOUND, 0, 0},  // beyond the 8th character
+      {"sfstns.tbl", "SJU", 0, 18.43f, -66},            // after a line that does not decode
+      {"nosuch.tbl", "OUN", LC_NO_TABLE, 0, 0},
   };
   for (const auto& c : cases) {
     float lat = 99, lon = 99;
@@ -227,7 +227,7 @@ TEST_F(Areas, StationLookup) {
     EXPECT_EQ(iret, c.iret) << c.stn;
     EXPECT_FLOAT_EQ(lat, c.lat) << c.stn;
     EXPECT_FLOAT_EQ(lon, c.lon) << c.stn;
-    EXPECT_EQ(out, c.iret == -3 ? " [FL -1] nosuch.tbl\n" : "") << c.stn;
+    EXPECT_EQ(out, c.iret == LC_NO_TABLE ? " [FL -1] nosuch.tbl\n" : "") << c.stn;
     EXPECT_TRUE(test::lun_pool_free());
   }
 }
@@ -280,14 +280,14 @@ TEST_F(Areas, Locations) {
   } cases[] = {
       {"40.5;-75.25", 0, 40.5f, -75.25f},
       {"40.5/-75.25", 0, 40.5f, -75.25f},
-      {"40.5/", -4, 40.5f, -9999},
-      {"north/-75", -4, -9999, -75},
+      {"40.5/", LC_NOT_FOUND, 40.5f, -9999},
+      {"north/-75", LC_NOT_FOUND, -9999, -75},
       {"oun", 0, 35.18f, -97.44f},   // found first in sfstns.tbl
       {"den", 0, 39.77f, -104.88f},  // only in snstns.tbl
       {"LFPW", 0, 48.77f, 2.01f},    // only in snworld.tbl
       {"72469", 0, 39.77f, -104.88f},  // by station number
-      {"NOWHERE", -4, 0, 0},
-      {"", -4, 0, 0},
+      {"NOWHERE", LC_NOT_FOUND, 0, 0},
+      {"", LC_NOT_FOUND, 0, 0},
   };
   for (const auto& c : cases) {
     float lat = -1, lon = -1;

@@ -17,9 +17,10 @@ TEST(LvCord, NamesAndNumbers) {
     const char* vparm;
     int iret;
   } cases[] = {
-      {"PRES", 1, "PRES", 0}, {"P", 1, "PRES", 0},    {"HY", 6, "HYBL", 0}, {"H", 3, "HGHT", 0},
-      {"S", 4, "SGMA", 0},    {"NONE", 0, "NONE", 0}, {"DPTHX", 5, "DPTH", 0},
-      {"pres", -1, "", -3},   {"", -1, "", -3},       {"P-ES", -1, "", -3}, {"XYZ", -1, "", -3},
+      {"PRES", 1, "PRES", 0}, {"P", 1, "PRES", 0}, {"HY", 6, "HYBL", 0}, {"H", 3, "HGHT", 0},
+      {"S", 4, "SGMA", 0}, {"NONE", 0, "NONE", 0}, {"DPTHX", 5, "DPTH", 0},
+      {"pres", -1, "", LV_BAD_COORD}, {"", -1, "", LV_BAD_COORD}, {"P-ES", -1, "", LV_BAD_COORD},
+      {"XYZ", -1, "", LV_BAD_COORD},
   };
   for (const auto& c : cases) {
     std::string vparm(4, 'x');
@@ -99,11 +100,11 @@ TEST(LvInpt, LevelTexts) {
       {"500-500", "PRES", 50, {500}, 1, 0},
       {"SFC-TOP", "PRES", 50, {0, -1}, 2, 0},
       {"sfc-top", "pres", 50, {0, -1}, 2, 0},
-      {"850-500", "PRES", 1, {}, 0, -4},
-      {"850-abc", "PRES", 50, {}, 0, -4},
+      {"850-500", "PRES", 1, {}, 0, LV_BAD_LEVEL},
+      {"850-abc", "PRES", 50, {}, 0, LV_BAD_LEVEL},
       {"MAN", "PRES", 50, man, 1, 0},
-      {"MAN", "HGHT", 50, {}, 0, -2},
-      {"MAN", "PRES", 5, {0, 1000, 925, 850, 700}, 1, 1},
+      {"MAN", "HGHT", 50, {}, 0, LV_NOT_PRES},
+      {"MAN", "PRES", 5, {0, 1000, 925, 850, 700}, 1, LV_FULL},
       {"VAS", "PRES", 50,
        {1000, 920, 850, 700, 600, 500, 400, 350, 300, 250, 200, 175, 150, 125, 100}, 1, 0},
       {"500;850;SFC;700;850", "PRES", 50, {0, 850, 700, 500}, 1, 0},
@@ -111,19 +112,19 @@ TEST(LvInpt, LevelTexts) {
       {"TOP;300;SFC", "THTA", 50, {0, 300, -1}, 1, 0},
       {"1000-100-100", "PRES", 50, {1000, 900, 800, 700, 600, 500, 400, 300, 200, 100}, 1, 0},
       {"100-300-100;MAN", "PRES", 50, man, 1, 0},
-      {"1000-100-100", "PRES", 3, {300, 200, 100}, 1, 1},  // filled from the lower end
-      {"0-1000-100", "PRES", 50, {}, 0, -5},
-      {"100-1000-0", "PRES", 50, {}, 0, -1},
-      {"100-TOP-10", "PRES", 50, {}, 0, -1},
-      {"850;abc;500", "PRES", 50, {850, 500}, 1, -4},
-      {"850;700-500;300", "PRES", 50, {}, 0, -4},
-      {"850;700;500", "PRES", 2, {850, 700}, 1, 3},
+      {"1000-100-100", "PRES", 3, {300, 200, 100}, 1, LV_FULL},  // filled from the lower end
+      {"0-1000-100", "PRES", 50, {}, 0, LV_SURFACE_END},
+      {"100-1000-0", "PRES", 50, {}, 0, LV_NOT_NUMBER},
+      {"100-TOP-10", "PRES", 50, {}, 0, LV_NOT_NUMBER},
+      {"850;abc;500", "PRES", 50, {850, 500}, 1, LV_BAD_LEVEL},
+      {"850;700-500;300", "PRES", 50, {}, 0, LV_BAD_LEVEL},
+      {"850;700;500", "PRES", 2, {850, 700}, 1, LV_NO_ROOM},
       {"ALL", "PRES", 3, {0, -1}, 2, 0},
-      {"ALL", "PRES", 2, {}, 0, -4},
-      {";;", "PRES", 50, {}, 0, -4},
-      {"abc", "PRES", 50, {}, 0, -4},
-      {"500", "P-ES", 50, {}, 0, -3},
-      {"500", "PRES", 0, {}, 0, -4},
+      {"ALL", "PRES", 2, {}, 0, LV_BAD_LEVEL},
+      {";;", "PRES", 50, {}, 0, LV_BAD_LEVEL},
+      {"abc", "PRES", 50, {}, 0, LV_BAD_LEVEL},
+      {"500", "P-ES", 50, {}, 0, LV_BAD_COORD},
+      {"500", "PRES", 0, {}, 0, LV_BAD_LEVEL},
   };
   for (const auto& c : cases) {
     const Parsed p = inpt(c.text, c.vcoord, c.nexp);

@@ -23,15 +23,15 @@ TEST(SsEnvr, ExpandsBlankPaddedNames) {
   ScopedEnv home("HOME", "/home/u");
   ScopedEnv unset("BROMA_NOSUCHVAR", std::nullopt);
   const EnvrCase cases[] = {
-      {"$home/x", "/home/u/x", 0},  // looked up in upper case
+      {"$home/x", "/home/u/x", 0},                // looked up in upper case
       {"$HOME", "/home/u/", 0},
       {"home:x", "/home/u/x", 0},
-      {"a/home:x", "a/home:x", -1},  // "$A/HOME" is no variable
-      {"plain.tbl", "plain.tbl", -1},
-      {":x", ":x", -1},
-      {" $HOME", " $HOME", -1},
-      {"$BROMA_NOSUCHVAR/x", "$BROMA_NOSUCHVAR/x", -1},
-      {"BROMA_NOSUCHVAR:x", "BROMA_NOSUCHVAR:x", -1},
+      {"a/home:x", "a/home:x", SS_NOT_EXPANDED},  // "$A/HOME" is no variable
+      {"plain.tbl", "plain.tbl", SS_NOT_EXPANDED},
+      {":x", ":x", SS_NOT_EXPANDED},
+      {" $HOME", " $HOME", SS_NOT_EXPANDED},
+      {"$BROMA_NOSUCHVAR/x", "$BROMA_NOSUCHVAR/x", SS_NOT_EXPANDED},
+      {"BROMA_NOSUCHVAR:x", "BROMA_NOSUCHVAR:x", SS_NOT_EXPANDED},
   };
   for (const auto& c : cases) {
     std::string file(40, '#');
@@ -69,8 +69,8 @@ TEST(SsGsym, LooksUpUpperCasedNames) {
   } cases[] = {
       {"broma_gsym", "value", 0},
       {"$BROMA_GSYM", "value", 0},  // no "$BROMA_GSYM": retried without the "$"
-      {"BROMA_BLANKV", "", -1},
-      {"BROMA_UNSETV", "", -1},
+      {"BROMA_BLANKV", "", SS_NOT_EXPANDED},
+      {"BROMA_UNSETV", "", SS_NOT_EXPANDED},
       {"abcdefghijklmnopqrstUVW", "twenty", 0},  // only 20 characters count
   };
   for (const auto& k : cases) {

@@ -28,7 +28,7 @@ struct TextListCase {
 
 TEST(StTextLists, SplitDefaultsAndStatus) {
   const TextListCase cases[] = {
-      {"clst drops item", st_clst_, "A, B,,C", ",", 3, {"A", "B", "dd"}, 3, 1},
+      {"clst drops item", st_clst_, "A, B,,C", ",", 3, {"A", "B", "dd"}, 3, ST_EXTRA_ITEMS},
       {"clst blank sep", st_clst_, "  A   B ", " ", 3, {"A", "B", "dd"}, 2, 0},
       {"clst trailing sep", st_clst_, "A,B,", ",", 3, {"A", "B", "dd"}, 2, 0},
       {"clst leading sep", st_clst_, ",A", ",", 3, {"dd", "A", "dd"}, 2, 0},
@@ -83,10 +83,10 @@ TEST(StIlst, ElementsReadAsIntegers) {
     std::vector<int> want;
     int num, iret;
   } cases[] = {
-      {"1, 2 ,-3", 3, {1, 2, -3}, 3, 0}, {"1,x,3", 3, {1, -1, 3}, 3, -3},
-      {"1,,3", 3, {1, -1, 3}, 3, 0},     {"1,2,3", 2, {1, 2}, 2, 1},
-      {"1,x,3,4", 3, {1, -1, 3}, 3, 1},  // the last event sets the status
-      {"1,2,x", 3, {1, 2, -1}, 3, -3},
+      {"1, 2 ,-3", 3, {1, 2, -3}, 3, 0}, {"1,x,3", 3, {1, -1, 3}, 3, ST_BAD_ELEMENT},
+      {"1,,3", 3, {1, -1, 3}, 3, 0}, {"1,2,3", 2, {1, 2}, 2, ST_EXTRA_ITEMS},
+      {"1,x,3,4", 3, {1, -1, 3}, 3, ST_EXTRA_ITEMS},  // the last event sets the status
+      {"1,2,x", 3, {1, 2, -1}, 3, ST_BAD_ELEMENT},
   };
   for (const auto& c : cases) {
     std::vector<int> arr(static_cast<std::size_t>(c.nexp), 0);
@@ -119,9 +119,9 @@ TEST(StFreeLists, NumbersFromFreeText) {
   } cases[] = {
       {"1, 2;3", 5, {1, 2, 3, 0, 0}, 3, 0},
       {"(10) -5", 3, {10, -5, 0}, 2, 0},
-      {"1 x 3", 3, {1, -9999, 3}, 3, -2},
-      {"1 2 3", 2, {1, 2}, 2, 1},
-      {"#$%", 2, {0, 0}, 0, -1},
+      {"1 x 3", 3, {1, -9999, 3}, 3, ST_BAD_NUMBER},
+      {"1 2 3", 2, {1, 2}, 2, ST_EXTRA_ITEMS},
+      {"#$%", 2, {0, 0}, 0, ST_NO_ITEMS},
   };
   for (const auto& c : cases) {
     std::vector<int> arr(static_cast<std::size_t>(c.nexp), 0);
@@ -148,9 +148,9 @@ TEST(StLstc, JoinStopsCleanlyWhenFull) {
     int iret;
   } cases[] = {
       {{" A ", "B", "  ", "C"}, 4, 10, "A,B,,C", 0},
-      {{"AAA", "BBB", "CCC"}, 3, 8, "AAA,BBB", 2},  // no dangling separator
-      {{"AAA", "B"}, 2, 4, "AAA", 2},
-      {{"AAAAA"}, 1, 3, "", 2},
+      {{"AAA", "BBB", "CCC"}, 3, 8, "AAA,BBB", ST_CUT},  // no dangling separator
+      {{"AAA", "B"}, 2, 4, "AAA", ST_CUT},
+      {{"AAAAA"}, 1, 3, "", ST_CUT},
       {{"A", "B"}, 0, 4, "", 0},
   };
   for (const auto& c : cases) {

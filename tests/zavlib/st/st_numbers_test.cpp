@@ -29,8 +29,9 @@ TEST(StIntg, NoBlankRemovalNoTrailingPoint) {
     std::string in;
     int intg, iret;
   } cases[] = {
-      {"12", 12, 0},      {"-7", -7, 0},      {"000000000012345", 12, 0}, {"12  ", -9999, -2},
-      {" 12", -9999, -2}, {"12.", -9999, -2}, {"+", -9999, -2},           {"", -9999, -2},
+      {"12", 12, 0}, {"-7", -7, 0}, {"000000000012345", 12, 0}, {"12  ", -9999, ST_BAD_NUMBER},
+      {" 12", -9999, ST_BAD_NUMBER}, {"12.", -9999, ST_BAD_NUMBER}, {"+", -9999, ST_BAD_NUMBER},
+      {"", -9999, ST_BAD_NUMBER},
   };
   for (const auto& c : cases) {
     int intg = 0, iret = 0;
@@ -55,16 +56,16 @@ TEST(StCrnd, RealWithDecimals) {
       {"25E-3", 0.025f, 0, 0},
       {" 2 .5", 2.5f, 1, 0},
       {"1E20", 1e20f, 0, 0},
-      {"1.2.3", -9999.0f, 1, -2},
-      {"3x", -9999.0f, 0, -2},
-      {"1E2x", -9999.0f, 0, -2},
-      {"E", -9999.0f, 0, -2},
-      {"1E25", -9999.0f, 0, -2},  // exponent beyond what the reader serves
-      {"2.5E-21", -9999.0f, 1, -2},
-      {"1E12345", -9999.0f, 0, -2},  // exponent read from 4 characters: 1234
-      {"99999999999", -9999.0f, 0, -2},
-      {"-", -9999.0f, kUnset, -2},  // nothing after the sign: ndec untouched
-      {"   ", -9999.0f, kUnset, -2},
+      {"1.2.3", -9999.0f, 1, ST_BAD_NUMBER},
+      {"3x", -9999.0f, 0, ST_BAD_NUMBER},
+      {"1E2x", -9999.0f, 0, ST_BAD_NUMBER},
+      {"E", -9999.0f, 0, ST_BAD_NUMBER},
+      {"1E25", -9999.0f, 0, ST_BAD_NUMBER},  // exponent beyond what the reader serves
+      {"2.5E-21", -9999.0f, 1, ST_BAD_NUMBER},
+      {"1E12345", -9999.0f, 0, ST_BAD_NUMBER},  // exponent read from 4 characters: 1234
+      {"99999999999", -9999.0f, 0, ST_BAD_NUMBER},
+      {"-", -9999.0f, kUnset, ST_BAD_NUMBER},  // nothing after the sign: ndec untouched
+      {"   ", -9999.0f, kUnset, ST_BAD_NUMBER},
   };
   for (const auto& c : cases) {
     float value = 0;
@@ -120,8 +121,8 @@ TEST(StRlch, FixedPoint) {
       {-0.5f, 3, "-0.500", 0},
       {-9999.0f, 1, "-9999.0", 0},
       {1e30f, 2, std::string(20, '*'), 0},
-      {1.0f, 10, "-9999.0", -2},  // np outside 0-9 is a failure
-      {1.0f, -1, "-9999.0", -2},
+      {1.0f, 10, "-9999.0", ST_BAD_NUMBER},  // np outside 0-9 is a failure
+      {1.0f, -1, "-9999.0", ST_BAD_NUMBER},
   };
   for (const auto& c : cases) {
     std::string out(24, 'x');

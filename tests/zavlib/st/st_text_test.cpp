@@ -150,8 +150,8 @@ TEST(StNocc, NthOccurrenceOverlapping) {
     std::string s, ch;
     int nocc, ipoint, iret;
   } cases[] = {
-      {"ABABAB", "AB", 2, 3, 0}, {"AAAA", "AA", 3, 3, 0},  {"A A B", "A ", 2, 3, 0},
-      {"ABAB", "AB", 0, 0, 0},   {"ABAB", "AB", 3, 0, -5}, {"ABAB", "", 1, 0, -5},
+      {"ABABAB", "AB", 2, 3, 0}, {"AAAA", "AA", 3, 3, 0}, {"A A B", "A ", 2, 3, 0},
+      {"ABAB", "AB", 0, 0, 0}, {"ABAB", "AB", 3, 0, ST_NOT_FOUND}, {"ABAB", "", 1, 0, ST_NOT_FOUND},
   };
   for (const auto& c : cases) {
     int ipoint = -1, iret = 99;
@@ -188,12 +188,12 @@ TEST(StOpcl, MatchesOrAppendsClosers) {
       {"f(a(b)c)", 2, 10, "f(a(b)c)  ", 8, 0},
       {"x[a[b]]", 2, 8, "x[a[b]] ", 7, 0},
       {"{a}", 1, 3, "{a}", 3, 0},
-      {"f(a(b)", 2, 10, "f(a(b))   ", 7, 7},
-      {"f((a", 2, 8, "f((a))  ", 6, 7},
-      {"f((a", 2, 5, "f((a)", 5, 7},      // no room for the second closer
-      {"'a'b'", 1, 8, "'a'b''''", 8, 7},  // a quote only ever opens
-      {"f(a)", 0, 6, "f(a)  ", 0, 7},     // no opener at all
-      {"f(a)", 9, 6, "f(a)  ", 0, 7},
+      {"f(a(b)", 2, 10, "f(a(b))   ", 7, ST_UNBALANCED},
+      {"f((a", 2, 8, "f((a))  ", 6, ST_UNBALANCED},
+      {"f((a", 2, 5, "f((a)", 5, ST_UNBALANCED},      // no room for the second closer
+      {"'a'b'", 1, 8, "'a'b''''", 8, ST_UNBALANCED},  // a quote only ever opens
+      {"f(a)", 0, 6, "f(a)  ", 0, ST_UNBALANCED},     // no opener at all
+      {"f(a)", 9, 6, "f(a)  ", 0, ST_UNBALANCED},
   };
   for (const auto& c : cases) {
     std::vector<char> out(c.outlen, 'x');
@@ -244,7 +244,7 @@ TEST(StRnul, BlanksFromTheFirstNul) {
   } cases[] = {
       {"AB\0CD"s, 6, "AB    ", 2, 0},
       {"ABC", 6, "ABC   ", 3, 0},
-      {"ABCDEF", 4, "ABCD", 4, 2},
+      {"ABCDEF", 4, "ABCD", 4, ST_CUT},
       {"\0ABC"s, 4, "    ", 0, 0},
   };
   for (const auto& c : cases) {

@@ -42,9 +42,9 @@ TEST_F(TextSizes, LookupByFirstLetter) {
   } cases[] = {
       {"SMALL", 0.85f, 0}, {"S", 0.85f, 0},    {"super", 0.85f, 0},  // first letter only
       {"TINY", 0.7f, 0},   {"MEDIUM", 1.5f, 0}, {"HUGE", -1.7f, 0},
-      {"LARGE", 0, 4},  // the table's "large" is lower case
-      {"GIANT", 0, 4},  // behind a line that does not decode
-      {"XYZ", 0, 4},       {"", 0, 4},
+      {"LARGE", 0, TB_SIZE_NOT_FOUND},  // the table's "large" is lower case
+      {"GIANT", 0, TB_SIZE_NOT_FOUND},  // behind a line that does not decode
+      {"XYZ", 0, TB_SIZE_NOT_FOUND}, {"", 0, TB_SIZE_NOT_FOUND},
   };
   for (const auto& c : cases) {
     const Size s = font(c.name);

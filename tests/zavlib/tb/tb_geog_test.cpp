@@ -52,12 +52,12 @@ TEST_F(Geography, LookupsAndTheirFailures) {
       {"OKLAHOMA", 0, {33, -104, 38, -93, 35.5f, -97.5f}, "LCC/30;-97;60", ""},
       {"PLAINSXX", 0, {3, 4, 5, 6, 1, 2}, "MER", ""},
       {"LONG NAME 18 CHARS", 0, {3, 4, 5, 6, 1, 2}, "MER", ""},
-      {"ok", -4, {0, 0, 0, 0, 0, 0}, "", ""},  // case-sensitive
-      {"OKLA", -4, {0, 0, 0, 0, 0, 0}, "", ""},
-      {"LONG NAME 18 CHARSX", -4, {0, 0, 0, 0, 0, 0}, "", ""},
-      {"BAD", -11, {0, 0, 0, 0, 0, 0}, "", " [TB -11] BAD\n"},
-      {"FIVE", -11, {0, 0, 0, 0, 0, 0}, "", " [TB -11] FIVE\n"},
-      {"SEVEN", -11, {0, 0, 0, 0, 0, 0}, "", " [TB -11] SEVEN\n"},
+      {"ok", TB_AREA_NOT_FOUND, {0, 0, 0, 0, 0, 0}, "", ""},  // case-sensitive
+      {"OKLA", TB_AREA_NOT_FOUND, {0, 0, 0, 0, 0, 0}, "", ""},
+      {"LONG NAME 18 CHARSX", TB_AREA_NOT_FOUND, {0, 0, 0, 0, 0, 0}, "", ""},
+      {"BAD", TB_BAD_BOUNDS, {0, 0, 0, 0, 0, 0}, "", " [TB -11] BAD\n"},
+      {"FIVE", TB_BAD_BOUNDS, {0, 0, 0, 0, 0, 0}, "", " [TB -11] FIVE\n"},
+      {"SEVEN", TB_BAD_BOUNDS, {0, 0, 0, 0, 0, 0}, "", " [TB -11] SEVEN\n"},
   };
   for (const auto& c : cases) {
     const Geo g = lookup(c.name);

@@ -53,19 +53,19 @@ TEST_F(RadarProducts, SourceClassesAndProducts) {
       {10051, 30, 0, "ARF", 16, "dBZ", 1.0f, "Alaska"},
       {10052, 30, 0, "HRF", 16, "dBZ", 1.0f, "Hawaii"},
       {-5, 19, 0, "N0R", 16, "dBZ", 0.54f, "Reflectivity"},
-      {10000, 19, 3, "", 0, "", 0, ""},
-      {1, 20, 3, "", 0, "", 0, ""},
+      {10000, 19, TB_PRODUCT_NOT_FOUND, "", 0, "", 0, ""},
+      {1, 20, TB_PRODUCT_NOT_FOUND, "", 0, "", 0, ""},
       // Words that do not fit their fields, or missing or bad values: the
       // line matches nothing.
-      {1, 40, 3, "", 0, "", 0, ""},
-      {1, 41, 3, "", 0, "", 0, ""},
-      {1, 42, 3, "", 0, "", 0, ""},
-      {1, 43, 3, "", 0, "", 0, ""},
-      {1, 44, 3, "", 0, "", 0, ""},  // cut by the reader
-      {10008, 20, -14, "", 0, "", 0, ""},
-      {10010, 20, -14, "", 0, "", 0, ""},
-      {10050, 30, -14, "", 0, "", 0, ""},
-      {10053, 30, -14, "", 0, "", 0, ""},
+      {1, 40, TB_PRODUCT_NOT_FOUND, "", 0, "", 0, ""},
+      {1, 41, TB_PRODUCT_NOT_FOUND, "", 0, "", 0, ""},
+      {1, 42, TB_PRODUCT_NOT_FOUND, "", 0, "", 0, ""},
+      {1, 43, TB_PRODUCT_NOT_FOUND, "", 0, "", 0, ""},
+      {1, 44, TB_PRODUCT_NOT_FOUND, "", 0, "", 0, ""},  // cut by the reader
+      {10008, 20, TB_UNKNOWN_SOURCE, "", 0, "", 0, ""},
+      {10010, 20, TB_UNKNOWN_SOURCE, "", 0, "", 0, ""},
+      {10050, 30, TB_UNKNOWN_SOURCE, "", 0, "", 0, ""},
+      {10053, 30, TB_UNKNOWN_SOURCE, "", 0, "", 0, ""},
   };
   for (const auto& c : cases) {
     const Product p = nids(c.isrc, c.iprod);
@@ -92,7 +92,7 @@ TEST_F(RadarProducts, MissingTableIsTriedAgainEmptyOneIsNot) {
   out = test::capture_stdout([] { EXPECT_EQ(nids(1, 19).iret, TB_TOO_MANY); });
   EXPECT_EQ(count(out, "[TB -7]"), 1);
   table("rad", "nidprd.tbl", "LOCAL N0R 19 16 dBZ 0.54 Reflectivity\n");
-  EXPECT_EQ(nids(1, 19).iret, 3);  // read once: nothing found from now on
+  EXPECT_EQ(nids(1, 19).iret, TB_PRODUCT_NOT_FOUND);  // read once: nothing found from now on
 }
 
 }  // namespace

@@ -192,7 +192,9 @@ TEST_F(ConversionTables, MissingFlagTable) {
 // installed message file.
 TEST_F(ConversionTables, InstalledMessagesCoverTheNumbers) {
   test::ScopedEnv zaverr("ZAVERR", std::string(BROMA_SOURCE_DIR) + "/data/messages");
-  for (int num : {4, 3, 1, -1, -2, -4, -6, -7, -10, -11, -12, -14}) {
+  for (int num : {TB_SIZE_NOT_FOUND, TB_PRODUCT_NOT_FOUND, TB_LINE_SKIPPED, TB_END, TB_BAD_LINE,
+                  TB_AREA_NOT_FOUND, TB_TOO_MANY_RULES, TB_TOO_MANY, TB_FOUR_NUMBERS, TB_BAD_BOUNDS,
+                  TB_NO_GEOG_TABLE, TB_UNKNOWN_SOURCE}) {
     std::string msg(128, ' ');
     int iret = 99;
     er_mmsg_("TB", num, "x", false, msg, iret);

@@ -124,10 +124,10 @@ TEST_F(StationTables, StopsAtMaxstnAndAtTheCallersArrays) {
     int nstn, iret;
   } cases[] = {
       {good + good + good, 2, 10, 2, 0},
-      {good + bad + good + good, 2, 10, 2, 1},  // a line was skipped
-      {good + good + good, 100, 2, 2, 0},       // never past the arrays
+      {good + bad + good + good, 2, 10, 2, TB_LINE_SKIPPED},  // a line was skipped
+      {good + good + good, 100, 2, 2, 0},                     // never past the arrays
       {good + good, 0, 10, 0, 0},
-      {good + bad, 5, 10, 1, -1},
+      {good + bad, 5, 10, 1, TB_END},
   };
   for (const auto& c : cases) {
     const int lun = open(c.text);

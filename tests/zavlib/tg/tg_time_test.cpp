@@ -34,13 +34,13 @@ TEST_F(TgTime, TextToIntegers) {
       {"240513/0300V030", {240511, 2100, 103000}, 0},
       {"240101/0030V00045", {231231, 2345, 100045}, 0},
       {"991231/1200F012", {991231, 1200, 101200}, 0},
-      {"240512/1200X06", {}, -2},
-      {"240512/1200F123456", {}, -2},
-      {"240512/1200FABC", {}, -3},
-      {"240512/1200F-06", {}, -3},  // a negative interval would corrupt the type code
-      {"241312/1200F006", {}, -1},
-      {"240512-1200F006", {}, -1},
-      {"2405/1200F006", {}, -2},  // column 12 is the type letter
+      {"240512/1200X06", {}, TG_BAD_FORECAST},
+      {"240512/1200F123456", {}, TG_BAD_FORECAST},
+      {"240512/1200FABC", {}, TG_BAD_INTERVAL},
+      {"240512/1200F-06", {}, TG_BAD_INTERVAL},  // a negative interval would corrupt the type code
+      {"241312/1200F006", {}, TG_BAD_TIME},
+      {"240512-1200F006", {}, TG_BAD_TIME},
+      {"2405/1200F006", {}, TG_BAD_FORECAST},  // column 12 is the type letter
       {"", {}, 0},
       {"               ", {}, 0},
   };
@@ -70,7 +70,7 @@ TEST_F(TgTime, CacheNeverAnswersForAnotherText) {
       {"240512/1200F006  ", {240512, 1200, 100600}, 0},
       {"240512/1800V006", {240512, 1200, 100600}, 0},
       {"240512/1800F006", {240512, 1800, 100600}, 0},
-      {"240512/1800FABC", {}, -3},
+      {"240512/1800FABC", {}, TG_BAD_INTERVAL},
       {"240512/1800F006", {240512, 1800, 100600}, 0},
       {"", {}, 0},
       {"240512/1800G006", {240512, 1800, 200600}, 0},
@@ -96,9 +96,9 @@ TEST_F(TgTime, IntegersToText) {
       {{240512, 1200, 600}, "240512/1200A006", 0},
       {{240512, 1200, 399900}, "240512/1200I999", 0},
       {{0, 0, 0}, "", 0},
-      {{241312, 1200, 100600}, "", -1},
-      {{240512, 1200, 400000}, "", -2},
-      {{240512, 1200, -5}, "", -3},
+      {{241312, 1200, 100600}, "", TG_BAD_TIME},
+      {{240512, 1200, 400000}, "", TG_BAD_FORECAST},
+      {{240512, 1200, -5}, "", TG_BAD_INTERVAL},
   };
   for (const auto& c : cases) {
     std::string t(20, 'x');
@@ -119,9 +119,10 @@ TEST_F(TgTime, IntervalsBothWays) {
     const char* time;
     int ifcast, iret;
   } in[] = {
-      {"F", "6", 100600, 0},     {"F", "006", 100600, 0}, {"G", "0630", 200630, 0},
-      {"I", "12345", 312345, 0}, {"X", "", 0, 0},         {"f", "006", 0, -2},
-      {"V", "006", 0, -2},       {"A", "123456", 0, -2},  {"A", "1.5", 0, -3},
+      {"F", "6", 100600, 0}, {"F", "006", 100600, 0}, {"G", "0630", 200630, 0},
+      {"I", "12345", 312345, 0}, {"X", "", 0, 0}, {"f", "006", 0, TG_BAD_FORECAST},
+      {"V", "006", 0, TG_BAD_FORECAST}, {"A", "123456", 0, TG_BAD_FORECAST},
+      {"A", "1.5", 0, TG_BAD_INTERVAL},
   };
   for (const auto& c : in) {
     int ifcast = 7, iret = 99;
@@ -137,7 +138,7 @@ TEST_F(TgTime, IntervalsBothWays) {
     int iret;
   } out[] = {
       {100600, "F", "006", 0}, {100630, "F", "00630", 0}, {0, "A", "000", 0},
-      {400000, "", "", -2},    {-1, "", "", -3},
+      {400000, "", "", TG_BAD_FORECAST}, {-1, "", "", TG_BAD_INTERVAL},
   };
   for (const auto& c : out) {
     std::string ft(1, 'x'), fi(8, 'x');
@@ -194,7 +195,7 @@ TEST_F(TgTime, FileAndForecastFormsRefuseWhatIsNoDateTime) {
     Gt v{7, 7, 7};
     iret = 99;
     tg_vtof_(g, v, iret);
-    EXPECT_EQ(iret, -1) << g[0] << " " << g[1];
+    EXPECT_EQ(iret, TG_BAD_TIME) << g[0] << " " << g[1];
     EXPECT_EQ(v, (Gt{0, 0, 0})) << g[0];
   }
   // Without a forecast the words are copied, whatever they hold.
@@ -235,9 +236,9 @@ TEST_F(TgTime, ValidTimes) {
       {"240512/1200V012", "240512/1200V012", 0},
       {"240512/2330F00045", "240513/0015V00045", 0},
       {"241231/1200A048", "250102/1200V048", 0},
-      {"240512/1200FX", "", -3},
-      {"240512/1200F123456", "", -2},
-      {"2405/1200F006", "", -1},
+      {"240512/1200FX", "", TG_BAD_INTERVAL},
+      {"240512/1200F123456", "", TG_BAD_FORECAST},
+      {"2405/1200F006", "", TG_BAD_TIME},
   };
   for (const auto& c : cases) {
     std::string v(20, 'x');
@@ -262,7 +263,7 @@ TEST_F(TgTime, DifferencesAndForecastFromValidTime) {
       {"240512/0000F012", "240512/1200", 0, 0},
       {"000101/0000", "991231/2300F000", 60, 0},
       {"240512/1200", "240512/1200F001", -60, 0},
-      {"240512/1200", "2405/1200", 0, -1},
+      {"240512/1200", "2405/1200", 0, TG_BAD_TIME},
   };
   for (const auto& c : diffs) {
     int nmin = 7, iret = 99;
@@ -281,10 +282,10 @@ TEST_F(TgTime, DifferencesAndForecastFromValidTime) {
       {"240512/1230", "240512/1200", "240512/1200F00030", 0},
       // An initial time with an interval names the run at its valid time.
       {"240513/0000", "240512/0000F012", "240512/1200F01200", 0},
-      {"240512/0000", "240512/1200", "", -3},
+      {"240512/0000", "240512/1200", "", TG_BAD_INTERVAL},
       {"240512/1200", "240512/1200", "240512/1200F00000", 0},
-      {"", "240512/1200", "", -1},
-      {"240512/1200", "   ", "", -1},
+      {"", "240512/1200", "", TG_BAD_TIME},
+      {"240512/1200", "   ", "", TG_BAD_TIME},
   };
   for (const auto& c : fc) {
     std::string f(20, 'x');
@@ -324,10 +325,10 @@ TEST_F(TgTime, CompletesUserTimes) {
       {"13/06A", "240513/0600A006", 0},
       {"13/06V006", "240513/0000F006", 0},
       {"240601/0000G012", "240601/0000G012", 0},
-      {"", "", -1},
-      {"12X", "", -1},
-      {"18FXYZ", "", -3},
-      {"18FABC", "", -1},  // "A" is preferred: the time part "18F" does not read
+      {"", "", TG_BAD_TIME},
+      {"12X", "", TG_BAD_TIME},
+      {"18FXYZ", "", TG_BAD_INTERVAL},
+      {"18FABC", "", TG_BAD_TIME},  // "A" is preferred: the time part "18F" does not read
   };
   for (const auto& c : cases) {
     std::string out(20, 'x');

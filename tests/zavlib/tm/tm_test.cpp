@@ -18,11 +18,11 @@ TEST(TmRchr, AnswersThroughAPipe) {
     const char* want;
     int iret;
   } cases[] = {
-      {"", 1},         {"ex", 2},          {"exits", 0},  {"EXIT", 2},
-      {"e", 2},        {"", 1},            {"station OUN", 0},
+      {"", TM_PAGE}, {"ex", TM_EXIT}, {"exits", 0}, {"EXIT", TM_EXIT}, {"e", TM_EXIT},
+      {"", TM_PAGE}, {"station OUN", 0},
       {"yyyyyyyyyyyy", 0},  // a long line is cut to the field, the rest skipped
-      {"next", 0},     {"tail", 0},        {"", 2},  // end of input
-      {"", 2},
+      {"next", 0}, {"tail", 0}, {"", TM_EXIT},  // end of input
+      {"", TM_EXIT},
   };
   for (const auto& c : cases) {
     std::string s(12, 'x');

@@ -10,10 +10,10 @@
 
 namespace broma {
 
-inline constexpr int kNvxOk = 0;
-inline constexpr int kNvxNotNavigated = -1;
+inline constexpr int NVX_OK = 0;
+inline constexpr int NVX_NOT_NAVIGATED = -1;
 // Option routines: 0 a known keyword, 1 an unknown one (-1 in GVAR, MSG).
-inline constexpr int kNvxUnknownOption = 1;
+inline constexpr int NVX_UNKNOWN_OPTION = 1;
 
 // One point, earth to image or image to earth: (in, in, in, out, out, out).
 using NvxPointFn = int (*)(float a, float b, float c, float& p, float& q, float& r);

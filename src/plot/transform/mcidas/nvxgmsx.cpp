@@ -56,15 +56,15 @@ bool facing(float lon_west) {
 
 int gmsxini_(int ifunc, std::span<const int> iparms) {
   if (ifunc == 1) {
-    if (!has_words(iparms, kNavWords) || iparms[0] != lit("GMSX")) return kNvxNotNavigated;
+    if (!has_words(iparms, kNavWords) || iparms[0] != lit("GMSX")) return NVX_NOT_NAVIGATED;
     decode_oa_block(oa_bytes(iparms), "short");
-    return usable(mmap1) ? kNvxOk : kNvxNotNavigated;
+    return usable(mmap1) ? NVX_OK : NVX_NOT_NAVIGATED;
   }
   if (ifunc == 2) {
     if (wants_xy(iparms)) gmsnavcom.navtype = 1;
     if (wants_ll(iparms)) gmsnavcom.navtype = 2;
   }
-  return kNvxOk;
+  return NVX_OK;
 }
 
 int gmsxsae_(float xlin, float xele, float, float& xlat, float& xlon, float& z) {
@@ -73,34 +73,34 @@ int gmsxsae_(float xlin, float xele, float, float& xlat, float& xlon, float& z) 
   double dsct = 0;
   int irtn = 0;
   mgivsr(-1, ele, lin, lon, lat, 0.0f, rinf, dsct, irtn);
-  if (irtn != kMgOk || !(std::fabs(lon) <= 180.0f)) return kNvxNotNavigated;
+  if (irtn != kMgOk || !(std::fabs(lon) <= 180.0f)) return NVX_NOT_NAVIGATED;
   lon = -lon;
-  if (!facing(lon)) return kNvxNotNavigated;
+  if (!facing(lon)) return NVX_NOT_NAVIGATED;
   xlat = lat;
   xlon = lon;
   if (gmsnavcom.navtype == 1) llcart(lat, lon, xlat, xlon, z);
-  return kNvxOk;
+  return NVX_OK;
 }
 
 int gmsxeas_(float xlat, float xlon, float z, float& xlin, float& xele, float&) {
   float lat = xlat, lon = xlon;
   if (gmsnavcom.navtype == 1) cartll(xlat, xlon, z, lat, lon);
-  if (!(std::fabs(lat) <= 90.0f && std::fabs(lon) <= 180.0f) || !facing(lon)) return kNvxNotNavigated;
+  if (!(std::fabs(lat) <= 90.0f && std::fabs(lon) <= 180.0f) || !facing(lon)) return NVX_NOT_NAVIGATED;
   float east = -lon;
   std::array<float, 8> rinf{};
   double dsct = 0;
   int irtn = 0;
   mgivsr(1, xele, xlin, east, lat, 0.0f, rinf, dsct, irtn);
-  return irtn == kMgOk ? kNvxOk : kNvxNotNavigated;
+  return irtn == kMgOk ? NVX_OK : NVX_NOT_NAVIGATED;
 }
 
 int gmsxopt_(int ifunc, std::span<const float>, std::span<float> xout) {
   if (ifunc == lit("SPOS") && xout.size() >= 2) {
     sublatlon(xout);
-    return kNvxOk;
+    return NVX_OK;
   }
-  if (ifunc == lit("ANG ") || ifunc == lit("HGT ")) return kNvxOk;
-  return kNvxUnknownOption;
+  if (ifunc == lit("ANG ") || ifunc == lit("HGT ")) return NVX_OK;
+  return NVX_UNKNOWN_OPTION;
 }
 
 }  // namespace broma

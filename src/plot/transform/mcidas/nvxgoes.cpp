@@ -529,7 +529,7 @@ void satpos_(int& inorb, int ntime, float& x, float& y, float& z) {
 }
 
 int gosopt_(int ifunc, std::span<const float> /*xin*/, std::span<float> xout) {
-  if (ifunc != lit("SPOS") || xout.size() < 2) return 1;
+  if (ifunc != lit("SPOS") || xout.size() < 2) return NVX_UNKNOWN_OPTION;
   int flag = 0;
   float x, y, z;
   satpos_(flag, itimc(goes_navini.pictim), x, y, z);

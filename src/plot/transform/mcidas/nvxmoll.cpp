@@ -55,10 +55,10 @@ float wrapped(float lon) {
 }
 
 int initialise(std::span<const int> iparms) {
-  if (!has_words(iparms, 15) || iparms[0] != lit("MOLL")) return kNvxNotNavigated;
+  if (!has_words(iparms, 15) || iparms[0] != lit("MOLL")) return NVX_NOT_NAVIGATED;
   const bool units = unit_form(iparms);
   // rpix divides, and so does word 4 in the resolution form.
-  if (iparms[3] <= 0 || (units && iparms[6] <= 0)) return kNvxNotNavigated;
+  if (iparms[3] <= 0 || (units && iparms[6] <= 0)) return NVX_NOT_NAVIGATED;
   MolCom& m = molcom;
   m.xrow = static_cast<float>(iparms[1]);
   m.xcol = static_cast<float>(iparms[2]);
@@ -69,7 +69,7 @@ int initialise(std::span<const int> iparms) {
   llopt(radius, iparms[7] / 1000000.0, m.iwest, iparms[8]);
   build_table();
   m.itype = 1;
-  return kNvxOk;
+  return NVX_OK;
 }
 
 }  // namespace
@@ -80,30 +80,30 @@ int mollini_(int ifunc, std::span<const int> iparms) {
     if (wants_ll(iparms)) molcom.itype = 1;
     if (wants_xy(iparms)) molcom.itype = 2;
   }
-  return kNvxOk;
+  return NVX_OK;
 }
 
 int mollsae_(float xlin, float xele, float, float& xlat, float& xlon, float& z) {
   const MolCom& m = molcom;
   const float xldif = std::fabs(xlin - m.xrow) / m.rpix;
   const float xedif = (m.xcol - xele) / m.rpix;
-  if (!(xldif <= 1.0f)) return kNvxNotNavigated;
+  if (!(xldif <= 1.0f)) return NVX_NOT_NAVIGATED;
   const float w = fsqrt(1.0f - xldif * xldif);
-  if (w == 0.0f || std::fabs(xedif / w) > 2.0f) return kNvxNotNavigated;
+  if (w == 0.0f || std::fabs(xedif / w) > 2.0f) return NVX_NOT_NAVIGATED;
   float lat = fasin((fasin(xldif) + xldif * w) / kHalfPi) / kRad;
   if (xlin > m.xrow) lat = -lat;
   const float lon = wrapped(m.xqlon + 90.0f * xedif / w);
   xlat = lat;
   xlon = lon;
   if (m.itype == 2) llcart(lat, lon, xlat, xlon, z);
-  return kNvxOk;
+  return NVX_OK;
 }
 
 int molleas_(float zlat, float zlon, float z, float& xlin, float& xele, float&) {
   const MolCom& m = molcom;
   float lat = zlat, lon = zlon;
   if (m.itype == 2) cartll(zlat, zlon, z, lat, lon);
-  if (!(std::fabs(lat) <= 90.0f)) return kNvxNotNavigated;
+  if (!(std::fabs(lat) <= 90.0f)) return NVX_NOT_NAVIGATED;
   const float sign = lat >= 0.0f ? -1.0f : 1.0f;
   const float alat = std::fabs(lat);
   const int ilat = static_cast<int>(alat);
@@ -115,23 +115,23 @@ int molleas_(float zlat, float zlon, float z, float& xlin, float& xele, float&) 
   if (dlon < -180.0f) dlon += 360.0f;
   else if (dlon > 180.0f) dlon -= 360.0f;
   const float xedif = w * dlon / 90.0f;
-  if (!(std::fabs(xedif) <= 2.0f)) return kNvxNotNavigated;
+  if (!(std::fabs(xedif) <= 2.0f)) return NVX_NOT_NAVIGATED;
   xele = m.xcol - m.rpix * xedif;
   xlin = sign * t * m.rpix + m.xrow;
-  return kNvxOk;
+  return NVX_OK;
 }
 
 int mollopt_(int ifunc, std::span<const float> xin, std::span<float> xout) {
   if (ifunc == lit("SPOS") && xout.size() >= 2) {
     xout[0] = 0.0f;
     xout[1] = molcom.xqlon;
-    return kNvxOk;
+    return NVX_OK;
   }
   if (ifunc == lit("ORAD") && !xin.empty() && !xout.empty()) {
     llobl(xin[0], xout[0]);
-    return kNvxOk;
+    return NVX_OK;
   }
-  return kNvxUnknownOption;
+  return NVX_UNKNOWN_OPTION;
 }
 
 }  // namespace broma

@@ -32,7 +32,7 @@ void reset_constants() {
 
 int msatini_(int ifunc, std::span<const int> iparms) {
   if (ifunc == 1) {
-    if (!has_words(iparms, 7) || iparms[0] != lit("MSAT")) return kNvxNotNavigated;
+    if (!has_words(iparms, 7) || iparms[0] != lit("MSAT")) return NVX_NOT_NAVIGATED;
     polyxx.ioff = {iparms[3], iparms[4], iparms[5]};
     polyxx.sublon = flalo(iparms[6]);
     reset_constants();
@@ -40,7 +40,7 @@ int msatini_(int ifunc, std::span<const int> iparms) {
     if (wants_xy(iparms)) metxxx.ic = 1;
     if (wants_ll(iparms)) metxxx.ic = 2;
   }
-  return kNvxOk;
+  return NVX_OK;
 }
 
 int msatsae_(float xlin, float xele, float, float& xfi, float& xla, float& z) {
@@ -56,7 +56,7 @@ int msatsae_(float xlin, float xele, float, float& xfi, float& xla, float& z) {
   const float val2 = 1.0f + tany * tany * (1.0f + m.a) * (1.0f + m.a);
   const float yk = rs / m.re;
   const float yk2 = yk * yk;
-  if (val1 * val2 > yk2 / (yk2 - 1.0f)) return kNvxNotNavigated;
+  if (val1 * val2 > yk2 / (yk2 - 1.0f)) return NVX_NOT_NAVIGATED;
   const float vmu = (rs - m.re * fsqrt(yk2 - (yk2 - 1.0f) * val1 * val2)) / (val1 * val2);
   const float cosrf = fcos(m.rflon * m.cdr), sinrf = fsin(m.rflon * m.cdr);
   const float xt = rs * cosrf + vmu * (tanx * sinrf - cosrf);
@@ -72,7 +72,7 @@ int msatsae_(float xlin, float xele, float, float& xfi, float& xla, float& z) {
   }
   xfi = lat;
   xla = lon;
-  return kNvxOk;
+  return NVX_OK;
 }
 
 int msateas_(float vfi, float vla, float z, float& yr, float& xr, float&) {
@@ -91,7 +91,7 @@ int msateas_(float vfi, float vla, float z, float& yr, float& xr, float&) {
   const float cf = fcos(xfi), sf = fsin(xfi);
   const float rom = m.re * m.rp / fsqrt(m.rp * m.rp * cf * cf + m.re * m.re * sf * sf);
   const float y = fsqrt(m.h * m.h + rom * rom - 2.0f * m.h * rom * cf * fcos(xla));
-  if (y * y + rom * rom > m.h * m.h) return kNvxNotNavigated;
+  if (y * y + rom * rom > m.h * m.h) return NVX_NOT_NAVIGATED;
   const float rs = m.re + m.h;
   const float coslo = fcos(m.rflon * m.cdr), sinlo = fsin(m.rflon * m.cdr);
   const float teta = fatan((m.rp / m.re) * ftan(xfi));
@@ -106,24 +106,24 @@ int msateas_(float vfi, float vla, float z, float& yr, float& xr, float&) {
   // The inverse of msatsae_ for every ioff(3), not only 1250.
   xr = 2.0f * (1250.5f - ex);
   yr = 2.0f * (static_cast<float>(ioff[2]) - static_cast<float>(ioff[1]) + static_cast<float>(ioff[0]) - ly);
-  return kNvxOk;
+  return NVX_OK;
 }
 
 int msatopt_(int ifunc, std::span<const float> xin, std::span<float> xout) {
   if (ifunc == lit("SPOS")) {
-    if (xout.size() < 2) return kNvxUnknownOption;
+    if (xout.size() < 2) return NVX_UNKNOWN_OPTION;
     xout[0] = 0.0f;
     xout[1] = polyxx.sublon;
-    return kNvxOk;
+    return NVX_OK;
   }
   if (ifunc == lit("HGT ")) {
-    if (xin.empty()) return kNvxUnknownOption;
+    if (xin.empty()) return NVX_UNKNOWN_OPTION;
     metxxx.re = 6378.155f + xin[0];
     metxxx.a = 0.0033670033f;
     metxxx.rp = metxxx.re / (1.0f + metxxx.a);
-    return kNvxOk;
+    return NVX_OK;
   }
-  return kNvxUnknownOption;
+  return NVX_UNKNOWN_OPTION;
 }
 
 }  // namespace broma

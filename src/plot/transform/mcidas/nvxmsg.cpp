@@ -73,20 +73,20 @@ void ll_to_msg(float xlat, float xlon, float& xlin, float& xele) {
 
 int msg_ini_(int ifunc, std::span<const int> iparms) {
   msgrec.itype = 0;
-  if (ifunc == 1) return has_words(iparms, 1) && iparms[0] == lit("MSG ") ? kNvxOk : kNvxNotNavigated;
+  if (ifunc == 1) return has_words(iparms, 1) && iparms[0] == lit("MSG ") ? NVX_OK : NVX_NOT_NAVIGATED;
   if (ifunc == 2) {
     if (wants_xy(iparms)) msgrec.itype = 1;
     if (wants_ll(iparms)) msgrec.itype = 2;
   }
-  return kNvxOk;
+  return NVX_OK;
 }
 
 int msgsae_(float xlin, float xele, float, float& xlat, float& xlon, float& z) {
   msg_to_ll(3713.0f - xlin / 3.0f, 3713.0f - xele / 3.0f, xlat, xlon);
-  if (xlat < -900.0f) return kNvxNotNavigated;
+  if (xlat < -900.0f) return NVX_NOT_NAVIGATED;
   xlon = -xlon;
   if (msgrec.itype == 1) nllxyz(xlat, xlon, xlat, xlon, z);
-  return kNvxOk;
+  return NVX_OK;
 }
 
 int msgeas_(float xlat, float xlon, float z, float& xlin, float& xele, float&) {
@@ -97,17 +97,17 @@ int msgeas_(float xlat, float xlon, float z, float& xlin, float& xele, float&) {
     b = -lon;
   }
   ll_to_msg(a, b, xlin, xele);
-  if (xlin < 0.0f) return kNvxNotNavigated;
+  if (xlin < 0.0f) return NVX_NOT_NAVIGATED;
   xlin = 11136.0f - 3.0f * xlin + 3.0f;
   xele = 11136.0f - 3.0f * xele + 3.0f;
-  return kNvxOk;
+  return NVX_OK;
 }
 
 int msgopt_(int ifunc, std::span<const float>, std::span<float> xout) {
-  if (ifunc != lit("SPOS") || xout.size() < 2) return kNvxNotNavigated;
+  if (ifunc != lit("SPOS") || xout.size() < 2) return NVX_NOT_NAVIGATED;
   xout[0] = 0.0f;
   xout[1] = 0.0f;
-  return kNvxOk;
+  return NVX_OK;
 }
 
 }  // namespace broma

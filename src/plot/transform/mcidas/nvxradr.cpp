@@ -37,10 +37,10 @@ void rotate(float s, float& dl, float& de) {
 
 int rdrini_(int ifunc, std::span<const int> iparms) {
   if (ifunc == 1) {
-    if (!has_words(iparms, 8) || iparms[0] != lit("RADR")) return kNvxNotNavigated;
+    if (!has_words(iparms, 8) || iparms[0] != lit("RADR")) return NVX_NOT_NAVIGATED;
     // The pixel sizes divide: none may be zero or negative.
     const int line_m = iparms[5], elem_m = iparms[7];
-    if (line_m <= 0 || (elem_m < 0 && elem_m != kMissingWord)) return kNvxNotNavigated;
+    if (line_m <= 0 || (elem_m < 0 && elem_m != kMissingWord)) return NVX_NOT_NAVIGATED;
     RadRom& r = radrom;
     r.xrow = static_cast<float>(iparms[1]);
     r.xcol = static_cast<float>(iparms[2]);
@@ -56,7 +56,7 @@ int rdrini_(int ifunc, std::span<const int> iparms) {
     if (wants_xy(iparms)) radrom.itype = 1;
     if (wants_ll(iparms)) radrom.itype = 2;
   }
-  return kNvxOk;
+  return NVX_OK;
 }
 
 int rdrsae_(float xlin, float xele, float, float& ylat, float& ylon, float& z) {
@@ -69,7 +69,7 @@ int rdrsae_(float xlin, float xele, float, float& ylat, float& ylon, float& z) {
   ylat = lat;
   ylon = lon;
   if (r.itype == 1) nllxyz(lat, lon, ylat, ylon, z);
-  return kNvxOk;
+  return NVX_OK;
 }
 
 int rdreas_(float ylat, float ylon, float z, float& xlin, float& xele, float&) {
@@ -81,14 +81,14 @@ int rdreas_(float ylat, float ylon, float z, float& xlin, float& xele, float&) {
   rotate(-1.0f, dl, de);
   xlin = r.xrow - dl;
   xele = r.xcol - de;
-  return kNvxOk;
+  return NVX_OK;
 }
 
 int rdropt_(int ifunc, std::span<const float>, std::span<float> xout) {
-  if (ifunc != lit("SPOS") || xout.size() < 2) return kNvxUnknownOption;
+  if (ifunc != lit("SPOS") || xout.size() < 2) return NVX_UNKNOWN_OPTION;
   xout[0] = radrom.xlat;
   xout[1] = radrom.xlon;
-  return kNvxOk;
+  return NVX_OK;
 }
 
 }  // namespace broma

@@ -24,8 +24,8 @@ constexpr auto kModules = std::to_array<NvxModule>({
 // A module's answer counts only as a finite point: a drawing never meets a
 // NaN or an infinity from a block that puts one in.
 int point_status(int status, float p, float q) {
-  if (status != kNvxOk) return status;
-  return std::isfinite(p) && std::isfinite(q) ? kNvxOk : kNvxNotNavigated;
+  if (status != NVX_OK) return status;
+  return std::isfinite(p) && std::isfinite(q) ? NVX_OK : NVX_NOT_NAVIGATED;
 }
 
 }  // namespace
@@ -38,14 +38,14 @@ const NvxModule* nvx_module(std::string_view nvtypa) {
 
 int nvxeas_(float xlat, float ylon, float zdum, float& xlin, float& xele, float& xdum) {
   const NvxModule* m = nvx_module(satdef.nvtypa);
-  if (m == nullptr) return kNvxNotNavigated;
+  if (m == nullptr) return NVX_NOT_NAVIGATED;
   const int status = m->earth_to_image(xlat, ylon, zdum, xlin, xele, xdum);
   return point_status(status, xlin, xele);
 }
 
 int nvxsae_(float xlin, float xele, float xdum, float& xlat, float& xlon, float& z) {
   const NvxModule* m = nvx_module(satdef.nvtypa);
-  if (m == nullptr) return kNvxNotNavigated;
+  if (m == nullptr) return NVX_NOT_NAVIGATED;
   const int status = m->image_to_earth(xlin, xele, xdum, xlat, xlon, z);
   return point_status(status, xlat, xlon);
 }

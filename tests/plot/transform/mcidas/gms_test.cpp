@@ -11,6 +11,7 @@
 
 #include "nav_fixture.h"
 #include "plot/transform/mcidas/mcnav.h"
+#include "plot/transform/mcidas/nvx.h"
 #include "support/gms_block.h"
 #include "support/test_util.h"
 
@@ -336,12 +337,12 @@ TEST_F(GmsModel, SubSatellitePointAtTheCentre) {
 TEST_F(GmsModel, Statuses) {
   std::array<float, 8> rinf{};
   float line = 0, elem = 0, lat = 0, lon = 0;
-  EXPECT_EQ(forward(0, 0, 140, line, elem, rinf), 1);
-  EXPECT_EQ(forward(5, 0, 140, line, elem, rinf), 1);
-  EXPECT_EQ(inverse(-5, 1, 1, lat, lon), 1);
-  EXPECT_EQ(forward(1, 91, 140, line, elem, rinf), 2);
-  EXPECT_EQ(inverse(-1, 1, 1, lat, lon), 6);   // space beyond the limb
-  EXPECT_EQ(forward(1, 0, -40, line, elem, rinf), 7);  // the far side
+  EXPECT_EQ(forward(0, 0, 140, line, elem, rinf), kMgBadMode);
+  EXPECT_EQ(forward(5, 0, 140, line, elem, rinf), kMgBadMode);
+  EXPECT_EQ(inverse(-5, 1, 1, lat, lon), kMgBadMode);
+  EXPECT_EQ(forward(1, 91, 140, line, elem, rinf), kMgBadLatitude);
+  EXPECT_EQ(inverse(-1, 1, 1, lat, lon), kMgMissesEarth);          // space beyond the limb
+  EXPECT_EQ(forward(1, 0, -40, line, elem, rinf), kMgNotVisible);  // the far side
   EXPECT_GT(rinf[0], 90.0f);
 }
 
@@ -367,10 +368,10 @@ TEST_F(GmsModel, ScanTimeOutsideTheRecords) {
   ASSERT_EQ(start(w.nav_block()), 0);
   std::array<float, 8> rinf{};
   float line = 0, elem = 0, lat = 0, lon = 0;
-  EXPECT_EQ(forward(1, 0, 140, line, elem, rinf), 9);
-  EXPECT_EQ(inverse(-1, 5000, 5000, lat, lon), 9);
-  EXPECT_EQ(gmsxsae_(5000, 5000, 0, lat, lon, rinf[0]), -1);
-  EXPECT_EQ(gmsxeas_(0, -140, 0, line, elem, rinf[0]), -1);
+  EXPECT_EQ(forward(1, 0, 140, line, elem, rinf), kMgOutsideRecords);
+  EXPECT_EQ(inverse(-1, 5000, 5000, lat, lon), kMgOutsideRecords);
+  EXPECT_EQ(gmsxsae_(5000, 5000, 0, lat, lon, rinf[0]), NVX_NOT_NAVIGATED);
+  EXPECT_EQ(gmsxeas_(0, -140, 0, line, elem, rinf[0]), NVX_NOT_NAVIGATED);
 }
 
 // A satellite drifting east: the scan time matters, and the line found
@@ -410,7 +411,7 @@ TEST_F(GmsModel, IterationWithoutEnd) {
   std::array<float, 8> rinf{};
   float line = 0, elem = 0, d = 0;
   EXPECT_EQ(forward(1, 0.0f, 140.0f, line, elem, rinf), 8);
-  EXPECT_EQ(gmsxeas_(0, -140, 0, line, elem, d), -1);
+  EXPECT_EQ(gmsxeas_(0, -140, 0, line, elem, d), NVX_NOT_NAVIGATED);
 }
 
 TEST_F(GmsModel, ModuleEntriesAndOptions) {
@@ -434,9 +435,9 @@ TEST_F(GmsModel, ModuleEntriesAndOptions) {
   }
   ASSERT_EQ(form("LL  "), 0);
   float l = 0, e = 0, d = 0;
-  EXPECT_EQ(gmsxeas_(0, 40, 0, l, e, d), -1);   // the far side
-  EXPECT_EQ(gmsxeas_(0, -235, 0, l, e, d), -1);  // beyond 180
-  EXPECT_EQ(gmsxeas_(95, -140, 0, l, e, d), -1);
+  EXPECT_EQ(gmsxeas_(0, 40, 0, l, e, d), NVX_NOT_NAVIGATED);    // the far side
+  EXPECT_EQ(gmsxeas_(0, -235, 0, l, e, d), NVX_NOT_NAVIGATED);  // beyond 180
+  EXPECT_EQ(gmsxeas_(95, -140, 0, l, e, d), NVX_NOT_NAVIGATED);
   std::vector<float> in{1.0f}, out{7.0f, 7.0f};
   EXPECT_EQ(gmsxopt_(test::nav_word("SPOS"), in, out), 0);
   EXPECT_EQ(out, (std::vector<float>{0.0f, -140.0f}));
@@ -447,7 +448,7 @@ TEST_F(GmsModel, ModuleEntriesAndOptions) {
     EXPECT_EQ(out, (std::vector<float>{7.0f, 7.0f}));
     EXPECT_TRUE(mmap1 == before);
   }
-  EXPECT_EQ(gmsxopt_(test::nav_word("ORAD"), in, out), 1);
+  EXPECT_EQ(gmsxopt_(test::nav_word("ORAD"), in, out), NVX_UNKNOWN_OPTION);
 }
 
 TEST_F(GmsModel, CartesianForm) {
@@ -490,12 +491,12 @@ TEST_F(GmsModel, RefusedBlocksAndSkippedWords) {
   for (const Row& r : rows) {
     test::GmsOaWriter w = test::stationary_gms();
     r.spoil(w);
-    EXPECT_EQ(gmsxini_(1, w.nav_block()), -1) << r.what;
+    EXPECT_EQ(gmsxini_(1, w.nav_block()), NVX_NOT_NAVIGATED) << r.what;
   }
   test::NavBlock other = test::stationary_gms().nav_block();
   other[0] = test::nav_word("GMSY");
-  EXPECT_EQ(gmsxini_(1, other), -1);
-  EXPECT_EQ(gmsxini_(1, std::vector<int>(639, test::nav_word("GMSX"))), -1);
+  EXPECT_EQ(gmsxini_(1, other), NVX_NOT_NAVIGATED);
+  EXPECT_EQ(gmsxini_(1, std::vector<int>(639, test::nav_word("GMSX"))), NVX_NOT_NAVIGATED);
 }
 
 }  // namespace

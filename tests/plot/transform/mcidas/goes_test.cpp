@@ -149,7 +149,7 @@ TEST_F(Goes, RefusedBlocks) {
     GoesBlock b;
     for (auto [n, v] : c.words) b(n) = v;
     reset_nvx_state();
-    EXPECT_EQ(gosini_(1, b.w), -1) << c.why;
+    EXPECT_EQ(gosini_(1, b.w), NVX_NOT_NAVIGATED) << c.why;
     // A refused block is read again next time.
     GoesBlock good;
     EXPECT_EQ(gosini_(1, good.w), 0) << c.why;
@@ -218,7 +218,7 @@ TEST_F(Goes, SubSatellitePointOption) {
   ASSERT_EQ(gosopt_(lit("SPOS"), in, out2), 0);
   EXPECT_LT(std::fabs(out2[1] - out[1]), 0.01f);
   std::vector<float> untouched(4, -1.0f);
-  EXPECT_EQ(gosopt_(lit("ANG "), in, untouched), 1);
+  EXPECT_EQ(gosopt_(lit("ANG "), in, untouched), NVX_UNKNOWN_OPTION);
   EXPECT_EQ(untouched, std::vector<float>(4, -1.0f));
 }
 
@@ -274,18 +274,18 @@ TEST_F(Goes, FullDiscCornersAndHiddenPoints) {
   for (auto [line, elem] : {std::pair{1.0f, 1.0f}, std::pair{1.0f, 15000.0f}, std::pair{14568.0f, 1.0f},
                             std::pair{14568.0f, 15000.0f}}) {
     float lat = 55, lon = 66, z = 77;
-    EXPECT_EQ(gossae_(line, elem, 0.0f, lat, lon, z), -1);
+    EXPECT_EQ(gossae_(line, elem, 0.0f, lat, lon, z), NVX_NOT_NAVIGATED);
     EXPECT_EQ(lat, 55.0f);
     EXPECT_EQ(lon, 66.0f);
     EXPECT_EQ(z, 77.0f);
   }
   float line = 5, elem = 6, dum = 7;
-  EXPECT_EQ(goseas_(91.0f, 75.0f, 0.0f, line, elem, dum), -1);
+  EXPECT_EQ(goseas_(91.0f, 75.0f, 0.0f, line, elem, dum), NVX_NOT_NAVIGATED);
   EXPECT_EQ(line, 5.0f);
   EXPECT_EQ(elem, 6.0f);
   EXPECT_EQ(dum, 7.0f);
   // Behind the earth: refused, line and element still written.
-  EXPECT_EQ(goseas_(0.0f, 75.0f - 180.0f, 0.0f, line, elem, dum), -1);
+  EXPECT_EQ(goseas_(0.0f, 75.0f - 180.0f, 0.0f, line, elem, dum), NVX_NOT_NAVIGATED);
   EXPECT_NE(line, 5.0f);
   EXPECT_EQ(dum, 0.0f);
 }
@@ -310,7 +310,7 @@ TEST_F(Goes, VisibleUpToTheLimb) {
                                            std::cos(a) - std::sin(lat0) * std::sin(lat));
       float line = 0, elem = 0, dum = 0;
       const int status = goseas_(static_cast<float>(lat / d), static_cast<float>(-lon / d), 0.0f, line, elem, dum);
-      EXPECT_EQ(status, arc < 81.3 ? 0 : -1) << "azimuth " << az << " arc " << arc;
+      EXPECT_EQ(status, arc < 81.3 ? 0 : NVX_NOT_NAVIGATED) << "azimuth " << az << " arc " << arc;
     }
   }
 }

@@ -148,7 +148,7 @@ TEST_F(Gvar, InitialisationAndRefusals) {
     GvarBlock good;
     ASSERT_EQ(gvrini_(1, good.w), 0);
     const double lon = gvrcom.sublon;
-    EXPECT_EQ(gvrini_(1, bad.w), -1) << c.why;
+    EXPECT_EQ(gvrini_(1, bad.w), NVX_NOT_NAVIGATED) << c.why;
     EXPECT_EQ(gvrcom.sublon, lon) << c.why;
     EXPECT_EQ(radcom.aec, 6378.137) << c.why;
   }
@@ -162,7 +162,7 @@ TEST_F(Gvar, OutputFormAndOptions) {
   EXPECT_NEAR(out[0], 0.0f, 1e-6f);
   EXPECT_NEAR(out[1], 75.0f, 1e-4f);
   std::vector<float> untouched(3, -1.0f);
-  EXPECT_EQ(gvropt_(lit("ORAD"), in, untouched), -1);
+  EXPECT_EQ(gvropt_(lit("ORAD"), in, untouched), NVX_NOT_NAVIGATED);
   EXPECT_EQ(untouched, std::vector<float>(3, -1.0f));
 
   std::vector<int> xy{lit(" XY ")}, ll{lit("LLXY")}, none{lit("ZZZZ")};
@@ -265,14 +265,14 @@ TEST_F(Gvar, HiddenPointsAndTheCartesianForm) {
   ASSERT_EQ(gvrini_(1, b.w), 0);
   float line = 5, elem = 6, dum = 7;
   // The antipode of the sub-satellite point, and latitude 91.
-  EXPECT_EQ(gvreas_(0.0f, 75.0f - 180.0f, 0.0f, line, elem, dum), -1);
-  EXPECT_EQ(gvreas_(91.0f, 75.0f, 0.0f, line, elem, dum), -1);
+  EXPECT_EQ(gvreas_(0.0f, 75.0f - 180.0f, 0.0f, line, elem, dum), NVX_NOT_NAVIGATED);
+  EXPECT_EQ(gvreas_(91.0f, 75.0f, 0.0f, line, elem, dum), NVX_NOT_NAVIGATED);
   EXPECT_EQ(line, 5.0f);
   EXPECT_EQ(elem, 6.0f);
   EXPECT_EQ(dum, 7.0f);
   // A corner of the scan frame misses the earth.
   float lat = 0, lon = 0, z = 0;
-  EXPECT_EQ(gvrsae_(1.0f, 1.0f, 0.0f, lat, lon, z), -1);
+  EXPECT_EQ(gvrsae_(1.0f, 1.0f, 0.0f, lat, lon, z), NVX_NOT_NAVIGATED);
   EXPECT_EQ(lat, 999999.0f);
   EXPECT_EQ(lon, -999999.0f);
 

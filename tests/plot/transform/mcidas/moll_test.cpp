@@ -5,6 +5,7 @@
 
 #include "nav_fixture.h"
 #include "plot/transform/mcidas/mcnav.h"
+#include "plot/transform/mcidas/nvx.h"
 #include "plot/transform/mcidas/nvxmoll.h"
 
 namespace broma {
@@ -46,9 +47,9 @@ TEST_F(Mollweide, CentreOutlineAndInterpolation) {
   ASSERT_EQ(molleas_(0, 20, 0, line, elem, d), 0);
   EXPECT_EQ(line, 500.0f);
   EXPECT_EQ(elem, 1000.0f);
-  EXPECT_EQ(mollsae_(50, 1000, 0, lat, lon, z), -1);  // the pole row has no width
-  EXPECT_EQ(mollsae_(49, 1000, 0, lat, lon, z), -1);  // beyond it
-  EXPECT_EQ(mollsae_(500, 1000 - 901, 0, lat, lon, z), -1);
+  EXPECT_EQ(mollsae_(50, 1000, 0, lat, lon, z), NVX_NOT_NAVIGATED);  // the pole row has no width
+  EXPECT_EQ(mollsae_(49, 1000, 0, lat, lon, z), NVX_NOT_NAVIGATED);  // beyond it
+  EXPECT_EQ(mollsae_(500, 1000 - 901, 0, lat, lon, z), NVX_NOT_NAVIGATED);
   ASSERT_EQ(mollsae_(500, 1000 - 899, 0, lat, lon, z), 0);
   const auto& t = moltable.lattbl;
   ASSERT_EQ(molleas_(90, 20, 0, line, elem, d), 0);
@@ -59,7 +60,7 @@ TEST_F(Mollweide, CentreOutlineAndInterpolation) {
   ASSERT_EQ(molleas_(30, -160, 0, line, elem, d), 0);
   const float w = std::sqrt(1 - std::pow(t[30], 2.0f));
   EXPECT_FLOAT_EQ(elem, 1000 + 450 * 2 * w);
-  EXPECT_EQ(molleas_(90.5f, 20, 0, line, elem, d), -1);
+  EXPECT_EQ(molleas_(90.5f, 20, 0, line, elem, d), NVX_NOT_NAVIGATED);
 }
 
 TEST_F(Mollweide, ImageToEarthToImage) {
@@ -91,7 +92,7 @@ TEST_F(Mollweide, ResolutionFormEarthAndOptions) {
   EXPECT_NEAR(out[0], 6371.0f, 1e-3);  // a sphere: word 8 is 0
   EXPECT_EQ(mollopt_(test::nav_word("SPOS"), in, out), 0);
   EXPECT_EQ(out, (std::vector<float>{0.0f, 20.0f}));
-  EXPECT_EQ(mollopt_(test::nav_word("HGT "), in, out), 1);
+  EXPECT_EQ(mollopt_(test::nav_word("HGT "), in, out), NVX_UNKNOWN_OPTION);
   b[14] = test::nav_word("PPMK");
   ASSERT_EQ(start(b), 0);
   EXPECT_NEAR(molcom.rpix, 450.5f, 0.01f);
@@ -122,7 +123,7 @@ TEST_F(Mollweide, RefusedBlocks) {
                                        {10, 0, "KMPP"}, {10, -5, "PPMK"}}) {
     test::NavBlock b = test::moll_block(1, 1, r.w4, 50, r.w7);
     b[14] = test::nav_word(r.unit);
-    EXPECT_EQ(mollini_(1, b), -1) << r.w4 << " " << r.w7 << " " << r.unit;
+    EXPECT_EQ(mollini_(1, b), NVX_NOT_NAVIGATED) << r.w4 << " " << r.w7 << " " << r.unit;
     EXPECT_EQ(molcom.rpix, 450.0f);
   }
   test::NavBlock ok_without_radius = test::moll_block(1, 1, 450, 50, 0);
@@ -130,7 +131,7 @@ TEST_F(Mollweide, RefusedBlocks) {
   test::NavBlock other = test::moll_block(1, 1, 450, 50);
   other[0] = test::nav_word("MOLX");
   ASSERT_EQ(start(test::moll_block(500, 1000, 450, 20)), 0);
-  EXPECT_EQ(mollini_(1, other), -1);
+  EXPECT_EQ(mollini_(1, other), NVX_NOT_NAVIGATED);
   EXPECT_EQ(molcom.xqlon, 20.0f);
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "nav_fixture.h"
+#include "plot/transform/mcidas/nvx.h"
 #include "plot/transform/mcidas/nvxmsat.h"
 
 namespace broma {
@@ -28,7 +29,7 @@ TEST_F(Meteosat, SubSatellitePointAndLimb) {
     float elem;
     int status;
   };
-  for (const Row& r : std::vector<Row>{{84, -1}, {85, 0}, {4917, 0}, {4918, -1}}) {
+  for (const Row& r : std::vector<Row>{{84, NVX_NOT_NAVIGATED}, {85, 0}, {4917, 0}, {4918, NVX_NOT_NAVIGATED}}) {
     lat = lon = 77;
     EXPECT_EQ(msatsae_(centre_line(1250), r.elem, 0, lat, lon, z), r.status) << r.elem;
     if (r.status != 0) {
@@ -36,7 +37,7 @@ TEST_F(Meteosat, SubSatellitePointAndLimb) {
     }
   }
   float line = 5, elem = 5, d = 0;
-  EXPECT_EQ(msateas_(0, 100.5f, 0, line, elem, d), -1);  // behind the earth
+  EXPECT_EQ(msateas_(0, 100.5f, 0, line, elem, d), NVX_NOT_NAVIGATED);  // behind the earth
   EXPECT_EQ(line, 5.0f);
 }
 
@@ -64,7 +65,7 @@ TEST_F(Meteosat, OptionsAndOutputForm) {
   std::vector<float> in{10.0f}, out(2);
   EXPECT_EQ(msatopt_(test::nav_word("SPOS"), in, out), 0);
   EXPECT_EQ(out, (std::vector<float>{0.0f, 10.5f}));
-  EXPECT_EQ(msatopt_(test::nav_word("ANG "), in, out), 1);
+  EXPECT_EQ(msatopt_(test::nav_word("ANG "), in, out), NVX_UNKNOWN_OPTION);
   // A raised surface is seen closer to the sub-satellite point.
   float lat0 = 0, lon0 = 0, z = 0, lat1 = 0, lon1 = 0;
   ASSERT_EQ(msatsae_(1500, 1500, 0, lat0, lon0, z), 0);
@@ -94,9 +95,9 @@ TEST_F(Meteosat, AnotherTypeChangesNothing) {
   ASSERT_EQ(start(test::msat_block(1, 1, 1250, 10.5)), 0);
   test::NavBlock other = test::msat_block(9, 9, 9, 99);
   other[0] = test::nav_word("MSAX");
-  EXPECT_EQ(msatini_(1, other), -1);
+  EXPECT_EQ(msatini_(1, other), NVX_NOT_NAVIGATED);
   EXPECT_EQ(polyxx.ioff[2], 1250);
-  EXPECT_EQ(msatini_(1, std::vector<int>{test::nav_word("MSAT")}), -1);  // too short
+  EXPECT_EQ(msatini_(1, std::vector<int>{test::nav_word("MSAT")}), NVX_NOT_NAVIGATED);  // too short
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "nav_fixture.h"
+#include "plot/transform/mcidas/nvx.h"
 #include "plot/transform/mcidas/nvxmsg.h"
 
 namespace broma {
@@ -31,10 +32,10 @@ TEST_F(Msg, CentreAndVisibility) {
   ll_to_msg(0, 0, gl, ge);
   EXPECT_FLOAT_EQ(gl, 1856.0f);
   EXPECT_FLOAT_EQ(ge, 1856.0f);
-  EXPECT_EQ(msgeas_(0, 90, 0, line, elem, d), -1);
+  EXPECT_EQ(msgeas_(0, 90, 0, line, elem, d), NVX_NOT_NAVIGATED);
   EXPECT_EQ(line, -999.0f);
   EXPECT_EQ(elem, -999.0f);
-  EXPECT_EQ(msgsae_(3, 3, 0, lat, lon, z), -1);  // a corner of the grid is space
+  EXPECT_EQ(msgsae_(3, 3, 0, lat, lon, z), NVX_NOT_NAVIGATED);  // a corner of the grid is space
   EXPECT_EQ(lat, -999.0f);
   EXPECT_EQ(lon, -999.0f);
 }
@@ -56,7 +57,7 @@ TEST_F(Msg, ImageToEarthToImage) {
 
 TEST_F(Msg, OptionsAndOutputForm) {
   std::vector<float> in{1.0f}, out{7.0f, 7.0f};
-  EXPECT_EQ(msgopt_(test::nav_word("HGT "), in, out), -1);
+  EXPECT_EQ(msgopt_(test::nav_word("HGT "), in, out), NVX_NOT_NAVIGATED);
   EXPECT_EQ(msgopt_(test::nav_word("SPOS"), in, out), 0);
   EXPECT_EQ(out, (std::vector<float>{0.0f, 0.0f}));
   EXPECT_EQ(form("XY  "), 0);

@@ -22,9 +22,9 @@ TEST_F(Dispatch, TheTypeNameOnAllEightCharacters) {
   for (const char* other : {"MCGOESXX", "MCGOES", "mcgoes  ", "        ", "MCRADR X"}) {
     satdef.nvtypa = other;
     float line = 5, elem = 5, z = 5;
-    EXPECT_EQ(nvxeas_(0, 0, 0, line, elem, z), -1) << other;
-    EXPECT_EQ(nvxsae_(0, 0, 0, line, elem, z), -1) << other;
-    EXPECT_EQ(nvxini(1, test::radar_block(1, 1, 40, 100, 1000)), -1) << other;
+    EXPECT_EQ(nvxeas_(0, 0, 0, line, elem, z), NVX_NOT_NAVIGATED) << other;
+    EXPECT_EQ(nvxsae_(0, 0, 0, line, elem, z), NVX_NOT_NAVIGATED) << other;
+    EXPECT_EQ(nvxini(1, test::radar_block(1, 1, 40, 100, 1000)), NVX_NOT_NAVIGATED) << other;
     EXPECT_EQ(line, 5.0f);
   }
 }
@@ -42,15 +42,15 @@ TEST_F(Dispatch, EachNameItsModule) {
   for (std::size_t k = 0; k < names.size(); ++k) {
     for (std::size_t j = 0; j < blocks.size(); ++j) {
       satdef.nvtypa = names[k];
-      EXPECT_EQ(nvxini(1, blocks[j]), j == k ? 0 : -1) << names[k] << " block " << j;
+      EXPECT_EQ(nvxini(1, blocks[j]), j == k ? 0 : NVX_NOT_NAVIGATED) << names[k] << " block " << j;
     }
   }
   for (const char* type : {"GMSX"}) {
     const test::NavBlock b = test::nav_block(type);
-    EXPECT_EQ(start(b), -1) << type;
+    EXPECT_EQ(start(b), NVX_NOT_NAVIGATED) << type;
     float a = 0, c = 0, d = 0;
-    EXPECT_EQ(nvxsae_(10, 20, 0, a, c, d), -1) << type;
-    EXPECT_EQ(nvxeas_(10, 20, 0, a, c, d), -1) << type;
+    EXPECT_EQ(nvxsae_(10, 20, 0, a, c, d), NVX_NOT_NAVIGATED) << type;
+    EXPECT_EQ(nvxeas_(10, 20, 0, a, c, d), NVX_NOT_NAVIGATED) << type;
   }
 }
 
@@ -71,8 +71,8 @@ TEST_F(Dispatch, AnAnswerThatIsNoFinitePointIsNotNavigated) {
   radrom.xblat = std::numeric_limits<float>::quiet_NaN();
   radrom.xblon = std::numeric_limits<float>::quiet_NaN();
   float a = 0, b = 0, c = 0;
-  EXPECT_EQ(nvxeas_(0, 0, 0, a, b, c), -1);
-  EXPECT_EQ(nvxsae_(0, 0, 0, a, b, c), -1);
+  EXPECT_EQ(nvxeas_(0, 0, 0, a, b, c), NVX_NOT_NAVIGATED);
+  EXPECT_EQ(nvxsae_(0, 0, 0, a, b, c), NVX_NOT_NAVIGATED);
 }
 
 TEST_F(Dispatch, FixedEarthConversions) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "nav_fixture.h"
+#include "plot/transform/mcidas/nvx.h"
 #include "plot/transform/mcidas/nvxradr.h"
 
 namespace broma {
@@ -38,7 +39,7 @@ TEST_F(Radar, SiteAndPixelSizes) {
   std::vector<float> out(2);
   EXPECT_EQ(rdropt_(test::nav_word("SPOS"), {}, out), 0);
   EXPECT_EQ(out, (std::vector<float>{35.5f, 97.25f}));
-  EXPECT_EQ(rdropt_(test::nav_word("HGT "), {}, out), 1);
+  EXPECT_EQ(rdropt_(test::nav_word("HGT "), {}, out), NVX_UNKNOWN_OPTION);
 }
 
 TEST_F(Radar, RotatedGrid) {
@@ -81,13 +82,13 @@ TEST_F(Radar, RefusedBlocks) {
     int line_m, elem_m;
   };
   for (const Row& r : std::vector<Row>{{0, 0}, {-1000, 0}, {1000, -1}, {1000, -2000}}) {
-    EXPECT_EQ(rdrini_(1, test::radar_block(1, 1, 10, 10, r.line_m, 0, r.elem_m)), -1)
+    EXPECT_EQ(rdrini_(1, test::radar_block(1, 1, 10, 10, r.line_m, 0, r.elem_m)), NVX_NOT_NAVIGATED)
         << r.line_m << " " << r.elem_m;
     EXPECT_EQ(radrom.xrow, 200.0f);
   }
   test::NavBlock other = test::radar_block(1, 1, 10, 10, 1000);
   other[0] = test::nav_word("RADX");
-  EXPECT_EQ(rdrini_(1, other), -1);
+  EXPECT_EQ(rdrini_(1, other), NVX_NOT_NAVIGATED);
   EXPECT_EQ(radrom.xrow, 200.0f);
 }
 
