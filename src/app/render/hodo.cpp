@@ -86,15 +86,8 @@ void wind_polyline(bool storm_relative, Colour&& colour) {
   });
 }
 
-// Kilometre labels: for the levels up to 9 km above ground, the level's
-// height above sea level in whole kilometres, placed at the wind that many
-// kilometres above ground.
-struct KmLabel {
-  int k;
-  float d, s;  // the wind there, i_wdir and i_wspd
-  float u, v;  // i_wndu and i_wndv
-};
-using KmLabels = std::vector<KmLabel>;
+}  // namespace
+
 KmLabels km_label_winds() {
   const int hc = getParmIndex("HGHT");
   const float top = msl(9000.0f);
@@ -109,6 +102,8 @@ KmLabels km_label_winds() {
   }
   return out;
 }
+
+namespace {
 
 struct NoKey {
   bool operator==(const NoKey&) const { return true; }
