@@ -1,6 +1,7 @@
 #include "app/core/effective.h"
 
 #include <cmath>
+#include <vector>
 
 #include "app/core/parcel.h"
 #include "app/core/parcel_detail.h"
@@ -31,17 +32,31 @@ ParcelResult lift_most_unstable(float depth) {
   return parcel_detail::kept_lift(SoundingSnapshot::current(), -1.0f, -1.0f, lplvals.pres, lplvals.temp, lplvals.dwpt).r;
 }
 
+// The levels from the surface up that have a pressure (a level without one
+// lies nowhere), while keep(level) holds.
+template <class Keep>
+std::vector<int> levels_from_surface(const SoundingSnapshot& s, Keep keep) {
+  std::vector<int> out;
+  for (int i = s.surface(); i < s.levels(); ++i) {
+    const SoundingSnapshot::Level& l = s.level(i);
+    if (!qc(l.p)) continue;
+    if (!keep(l)) break;
+    out.push_back(i);
+  }
+  return out;
+}
+
+// The level of levels whose parcel first answers q, or -1.
+int first_level(const SoundingSnapshot& s, const std::vector<int>& levels, const parcel_detail::LevelQuestion& q) {
+  const std::size_t k = parcel_detail::first_answering(s, levels, q);
+  return k < levels.size() ? levels[k] : -1;
+}
+
 // The first level from the surface up whose own parcel has at least
 // capelimit CAPE and cinlimit CIN, or -1.
 int bottom_level(const SoundingSnapshot& s, float capelimit, float cinlimit) {
-  const SndgColumns& c = s.columns();
-  const int n = s.levels();
-  for (int i = s.surface(); i < n; ++i) {
-    // A level without a pressure lies nowhere.
-    if (!qc(sndg_value(i, c.pres))) continue;
-    if (parcel_detail::level_passes(s, i, capelimit, cinlimit)) return i;
-  }
-  return -1;
+  const std::vector<int> levels = levels_from_surface(s, [](const SoundingSnapshot::Level&) { return true; });
+  return first_level(s, levels, {parcel_detail::LevelQuestion::kPasses, capelimit, cinlimit});
 }
 
 enum class Variant { kFull, kThermo };
@@ -51,24 +66,21 @@ void layer_levels(const SoundingSnapshot& s, float& bottom, float& top, float ca
                   Variant variant) {
   const int b = bottom_level(s, capelimit, cinlimit);
   if (b < 0) return;
-  const SndgColumns& c = s.columns();
-  bottom = sndg_value(b, c.pres);
+  bottom = s.level(b).p;
 
   // The top is the last level that passes under the first one that fails
   // (CAPE or CIN at most its limit). When the bottom level itself fails here
   // (at a limit exactly) the layer is that level alone, never one under it.
-  const int n = s.levels();
-  int below = -1;
-  for (int i = s.surface(); i < n; ++i) {
-    const float p = sndg_value(i, c.pres);
-    if (!qc(p) || !(p <= bottom)) continue;
-    if (variant == Variant::kFull && (!qc(sndg_value(i, c.temp)) || !qc(sndg_value(i, c.dwpt)))) continue;
-    if (parcel_detail::level_fails(s, i, capelimit, cinlimit)) {
-      top = below >= 0 ? sndg_value(below, c.pres) : bottom;
-      return;
-    }
-    below = i;
+  std::vector<int> levels;
+  for (int i = s.surface(); i < s.levels(); ++i) {
+    const SoundingSnapshot::Level& l = s.level(i);
+    if (!qc(l.p) || !(l.p <= bottom)) continue;
+    if (variant == Variant::kFull && (!qc(l.t) || !qc(l.td))) continue;
+    levels.push_back(i);
   }
+  const std::size_t k =
+      parcel_detail::first_answering(s, levels, {parcel_detail::LevelQuestion::kFails, capelimit, cinlimit});
+  if (k < levels.size()) top = k > 0 ? s.level(levels[k - 1]).p : bottom;
 }
 
 // Both ends cleared; the snapshot of a current sounding that has the columns
@@ -124,7 +136,7 @@ void bunkers_motion(float& u, float& v, float& wdir, float& wspd, double side) {
   const SoundingSnapshot& s = *SoundingSnapshot::current();
   if (have_thermo_columns(s.columns()) && most_unstable_passes(mu300, mu400)) {
     const int b = bottom_level(s, kMuCape, kMuCin);
-    if (b >= 0) pbot = sndg_value(b, s.columns().pres);
+    if (b >= 0) pbot = s.level(b).p;
   }
 
   float um, vm, su, sv;
@@ -146,15 +158,10 @@ void bunkers_motion(float& u, float& v, float& wdir, float& wspd, double side) {
 float esfc(float limit) {
   const SoundingSnapshot* s = SoundingSnapshot::current();
   if (!s || !have_thermo_columns(s->columns())) return RMISSD;
-  const int n = s->levels();
-  for (int i = s->surface(); i < n; ++i) {
-    const float p = sndg_value(i, s->columns().pres);
-    // A level without a pressure lies nowhere; it neither qualifies nor ends the search.
-    if (!qc(p)) continue;
-    if (p < 500.0f) break;
-    if (parcel_detail::level_reaches(*s, i, limit)) return p;
-  }
-  return RMISSD;
+  const std::vector<int> levels =
+      levels_from_surface(*s, [](const SoundingSnapshot::Level& l) { return !(l.p < 500.0f); });
+  const int i = first_level(*s, levels, {parcel_detail::LevelQuestion::kReaches, limit, 0.0f});
+  return i >= 0 ? s->level(i).p : RMISSD;
 }
 
 void effective_inflow_layer(float& bottom, float& top, float capelimit, float cinlimit) {
