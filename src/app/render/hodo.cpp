@@ -1,6 +1,7 @@
 #include "app/render/hodo.h"
 
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -89,16 +90,28 @@ void wind_polyline(bool storm_relative, Colour&& colour) {
 }  // namespace
 
 KmLabels km_label_winds() {
+  const SoundingSnapshot* snap = SoundingSnapshot::current();
+  if (!snap) return {};
   const int hc = getParmIndex("HGHT");
   const float top = msl(9000.0f);
+  // Many levels share a kilometre: its wind is looked up once.
+  std::map<int, KmLabel> at_km;
+  auto label = [&](int k) {
+    const auto [it, fresh] = at_km.try_emplace(k, KmLabel{k, RMISSD, RMISSD, RMISSD, RMISSD});
+    KmLabel& l = it->second;
+    if (fresh) {
+      snap->winds().at(pres_agl(k * 1000.0f), l.d, l.s);
+      l.u = ucomp(l.d, l.s);
+      l.v = vcomp(l.d, l.s);
+    }
+    return l;
+  };
   KmLabels out;
   for (int i = 0; i < sndg_levels(); ++i) {
     const float h = sndg_value(i, hc);
     if (!qc(h)) continue;
     if (h > top) break;
-    const int k = static_cast<int>(h / 1000.0f);
-    const float p = pres_agl(k * 1000.0f);
-    out.push_back({k, i_wdir(p, 0), i_wspd(p, 0), i_wndu(p, 0), i_wndv(p, 0)});
+    out.push_back(label(static_cast<int>(h / 1000.0f)));
   }
   return out;
 }
