@@ -54,7 +54,7 @@ std::size_t first_answering(const SoundingSnapshot& s, std::span<const int> leve
 std::vector<float> uncapped_capes(const SoundingSnapshot& s, std::span<const int> levels, float cinlimit);
 
 // The searches above lift across the pool on soundings of at least levels
-// levels (a negative number: the usual length, 400); tests set 0 to take
+// levels (a negative number: the usual length, 300); tests set 0 to take
 // that road on any sounding. Returns the length before.
 int set_threaded_search_levels(int levels);
 

@@ -546,6 +546,11 @@ class TrialLift {
       step();
     }
   }
+  // What decide answers without a step, if anything.
+  template <class Decide>
+  std::optional<bool> ready(Decide decide) {
+    return decide(outlook());
+  }
   // The CAPE and CIN of the whole lift.
   Buoyancy whole(const PressureColumns& env) {
     answer([](const Outlook& o) { return o.known ? std::optional<bool>(true) : std::nullopt; }, env);
@@ -609,6 +614,8 @@ class TrialLifts {
     if (!l) l = std::make_unique<TrialLift>(s, i, env);
     return *l;
   }
+  // The lift of level i if it was begun.
+  TrialLift* begun(int i) { return lifts_[static_cast<std::size_t>(i)].get(); }
 
  private:
   std::uint64_t generation_ = 0;
@@ -652,14 +659,23 @@ bool answer_of(const SoundingSnapshot& s, int i, const LevelQuestion& q, const P
   return trials.at(s, i, env).answer([&](const Outlook& o) { return verdict(q, o); }, env);
 }
 
+// The answer level i's parcel gives without lifting further, if any.
+std::optional<bool> settled(const SoundingSnapshot& s, int i, const LevelQuestion& q) {
+  if (i < 0 || i >= s.levels()) return q.kind == LevelQuestion::kFails;
+  TrialLift* l = trials.begun(i);
+  if (!l) return std::nullopt;
+  return l->ready([&](const Outlook& o) { return verdict(q, o); });
+}
+
 bool ask(const SoundingSnapshot& s, int i, const LevelQuestion& q) {
   trials.prepare(s);
   return answer_of(s, i, q, s.env());
 }
 
 // Below this many levels a search is over before the threads would have
-// started on it.
-constexpr int kThreadedLevels = 400;
+// started on it (the benchmark of the effective layer breaks even between
+// 150 and 300 levels).
+constexpr int kThreadedLevels = 300;
 int threaded_levels = kThreadedLevels;
 
 // The interpolation columns each worker of a search reads: one copy per
@@ -701,32 +717,52 @@ bool level_reaches(const SoundingSnapshot& s, int i, float limit) {
 
 std::size_t first_answering(const SoundingSnapshot& s, std::span<const int> levels, const LevelQuestion& q) {
   trials.prepare(s);
-  const WorkerColumns env(s, levels.size());
+  // What the lifts so far answer takes no threads: a search repeated on the
+  // same sounding ends here.
+  std::size_t k = 0;
+  for (; k < levels.size(); ++k) {
+    const std::optional<bool> a = settled(s, levels[k], q);
+    if (!a) break;
+    if (*a) return k;
+  }
+  const std::span<const int> rest = levels.subspan(k);
+  const WorkerColumns env(s, rest.size());
   if (!env.threaded()) {
-    for (std::size_t k = 0; k < levels.size(); ++k)
+    for (; k < levels.size(); ++k)
       if (answer_of(s, levels[k], q, env.of(0))) return k;
     return levels.size();
   }
-  return parallel_find_first(levels.size(),
-                             [&](unsigned worker, std::size_t k) { return answer_of(s, levels[k], q, env.of(worker)); });
+  return k + parallel_find_first(rest.size(), [&](unsigned worker, std::size_t j) {
+           return answer_of(s, rest[j], q, env.of(worker));
+         });
 }
 
 std::vector<float> uncapped_capes(const SoundingSnapshot& s, std::span<const int> levels, float cinlimit) {
   trials.prepare(s);
-  const WorkerColumns env(s, levels.size());
   const LevelQuestion q{LevelQuestion::kUncapped, 0.0f, cinlimit};
   std::vector<float> capes(levels.size(), RMISSD);
-  auto one = [&](unsigned worker, std::size_t k) {
+  // The lifts already settled are read here; the others go out together.
+  std::vector<std::size_t> open;
+  for (std::size_t k = 0; k < levels.size(); ++k) {
     const int i = levels[k];
-    if (i < 0 || i >= s.levels()) return;
+    if (i < 0 || i >= s.levels()) continue;
+    const std::optional<bool> a = settled(s, i, q);
+    if (!a)
+      open.push_back(k);
+    else if (*a)
+      capes[k] = trials.begun(i)->whole(s.env()).cape;
+  }
+  const WorkerColumns env(s, open.size());
+  auto one = [&](unsigned worker, std::size_t j) {
+    const std::size_t k = open[j];
     const PressureColumns& columns = env.of(worker);
-    TrialLift& l = trials.at(s, i, columns);
+    TrialLift& l = trials.at(s, levels[k], columns);
     if (l.answer([&](const Outlook& o) { return verdict(q, o); }, columns)) capes[k] = l.whole(columns).cape;
   };
   if (env.threaded())
-    parallel_for(levels.size(), one);
+    parallel_for(open.size(), one);
   else
-    for (std::size_t k = 0; k < levels.size(); ++k) one(0, k);
+    for (std::size_t j = 0; j < open.size(); ++j) one(0, j);
   return capes;
 }
 
