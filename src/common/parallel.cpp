@@ -96,12 +96,8 @@ class Pool {
       stop_ = true;
     }
     wake_.notify_all();
-    if (usable()) {
-      for (std::thread& t : threads_) t.join();
-    } else {
-      // A forked child has no such threads to join; their handles are let go.
-      new std::vector<std::thread>(std::move(threads_));
-    }
+    // A forked child has none of the threads: their handles are let go.
+    for (std::thread& t : threads_) usable() ? t.join() : t.detach();
   }
 
   void start_threads() {

@@ -71,7 +71,7 @@ namespace {
 // mean theta-e whose bottom lies within the lowest 400 mb, at least 100 mb
 // above the bottom of the data; -999 when no layer qualifies. The layers
 // overlap: each level's theta-e is found once.
-float downdraft_source(const SoundingSnapshot& snap, float ps) {
+float find_downdraft_source(const SoundingSnapshot& snap, float ps) {
   const PressureColumns& env = snap.env();
   const SndgColumns& c = env.columns();
   const float plimit = ps - 400.0f;
@@ -90,6 +90,18 @@ float downdraft_source(const SoundingSnapshot& snap, float ps) {
     }
   }
   return source;
+}
+
+struct NoKey {
+  bool operator==(const NoKey&) const { return true; }
+};
+// Once for each state of the sounding: the downdraft of every rate and the
+// skew-T's traces start there.
+StateMemo<NoKey, float, 1> downdraft_sources;
+
+float downdraft_source(const SoundingSnapshot& snap, float ps) {
+  if (const float* kept = downdraft_sources.find(snap, NoKey{})) return *kept;
+  return downdraft_sources.put(snap, NoKey{}, find_downdraft_source(snap, ps));
 }
 
 struct Downdraft {
@@ -151,6 +163,17 @@ struct RateKey {
 StateMemo<RateKey, Downdraft, 2> downdrafts;
 
 }  // namespace
+
+float downdraft_source(float& out) {
+  out = RMISSD;
+  if (!have_sounding() || sndg_levels() < 1) return out;
+  const SoundingSnapshot& snap = *SoundingSnapshot::current();
+  const float ps = snap.surface_pressure();
+  if (!snap.env().complete() || !qc(ps)) return out;
+  const float from = downdraft_source(snap, ps);
+  if (from != -999.0f) out = from;
+  return out;
+}
 
 float dcape(float& out, float& downtemp) {
   float source;
