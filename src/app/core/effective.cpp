@@ -1,7 +1,6 @@
 #include "app/core/effective.h"
 
 #include <cmath>
-#include <vector>
 
 #include "app/core/parcel.h"
 #include "app/core/parcel_detail.h"
@@ -32,31 +31,18 @@ ParcelResult lift_most_unstable(float depth) {
   return parcel_detail::kept_lift(SoundingSnapshot::current(), -1.0f, -1.0f, lplvals.pres, lplvals.temp, lplvals.dwpt).r;
 }
 
-// The levels from the surface up that have a pressure (a level without one
-// lies nowhere), while keep(level) holds.
-template <class Keep>
-std::vector<int> levels_from_surface(const SoundingSnapshot& s, Keep keep) {
-  std::vector<int> out;
-  for (int i = s.surface(); i < s.levels(); ++i) {
-    const SoundingSnapshot::Level& l = s.level(i);
-    if (!qc(l.p)) continue;
-    if (!keep(l)) break;
-    out.push_back(i);
-  }
-  return out;
-}
-
-// The level of levels whose parcel first answers q, or -1.
-int first_level(const SoundingSnapshot& s, const std::vector<int>& levels, const parcel_detail::LevelQuestion& q) {
-  const std::size_t k = parcel_detail::first_answering(s, levels, q);
-  return k < levels.size() ? levels[k] : -1;
-}
+using parcel_detail::Candidate;
+using parcel_detail::LevelQuestion;
+using Level = SoundingSnapshot::Level;
 
 // The first level from the surface up whose own parcel has at least
-// capelimit CAPE and cinlimit CIN, or -1.
+// capelimit CAPE and cinlimit CIN, or -1. A level without a pressure lies
+// nowhere.
 int bottom_level(const SoundingSnapshot& s, float capelimit, float cinlimit) {
-  const std::vector<int> levels = levels_from_surface(s, [](const SoundingSnapshot::Level&) { return true; });
-  return first_level(s, levels, {parcel_detail::LevelQuestion::kPasses, capelimit, cinlimit});
+  return parcel_detail::first_answering(
+             s, s.surface(), [](const Level& l) { return qc(l.p) ? Candidate::kAsk : Candidate::kPass; },
+             {LevelQuestion::kPasses, capelimit, cinlimit})
+      .level;
 }
 
 enum class Variant { kFull, kThermo };
@@ -71,16 +57,16 @@ void layer_levels(const SoundingSnapshot& s, float& bottom, float& top, float ca
   // The top is the last level that passes under the first one that fails
   // (CAPE or CIN at most its limit). When the bottom level itself fails here
   // (at a limit exactly) the layer is that level alone, never one under it.
-  std::vector<int> levels;
-  for (int i = s.surface(); i < s.levels(); ++i) {
-    const SoundingSnapshot::Level& l = s.level(i);
-    if (!qc(l.p) || !(l.p <= bottom)) continue;
-    if (variant == Variant::kFull && (!qc(l.t) || !qc(l.td))) continue;
-    levels.push_back(i);
-  }
-  const std::size_t k =
-      parcel_detail::first_answering(s, levels, {parcel_detail::LevelQuestion::kFails, capelimit, cinlimit});
-  if (k < levels.size()) top = k > 0 ? s.level(levels[k - 1]).p : bottom;
+  const float pb = bottom;
+  const parcel_detail::FirstAnswer fail = parcel_detail::first_answering(
+      s, s.surface(),
+      [&](const Level& l) {
+        if (!qc(l.p) || !(l.p <= pb)) return Candidate::kPass;
+        if (variant == Variant::kFull && (!qc(l.t) || !qc(l.td))) return Candidate::kPass;
+        return Candidate::kAsk;
+      },
+      {LevelQuestion::kFails, capelimit, cinlimit});
+  if (fail.level >= 0) top = fail.before >= 0 ? s.level(fail.before).p : bottom;
 }
 
 // Both ends cleared; the snapshot of a current sounding that has the columns
@@ -158,9 +144,15 @@ void bunkers_motion(float& u, float& v, float& wdir, float& wspd, double side) {
 float esfc(float limit) {
   const SoundingSnapshot* s = SoundingSnapshot::current();
   if (!s || !have_thermo_columns(s->columns())) return RMISSD;
-  const std::vector<int> levels =
-      levels_from_surface(*s, [](const SoundingSnapshot::Level& l) { return !(l.p < 500.0f); });
-  const int i = first_level(*s, levels, {parcel_detail::LevelQuestion::kReaches, limit, 0.0f});
+  // A level without a pressure lies nowhere; it neither qualifies nor ends the search.
+  const int i = parcel_detail::first_answering(
+                    *s, s->surface(),
+                    [](const Level& l) {
+                      if (!qc(l.p)) return Candidate::kPass;
+                      return l.p < 500.0f ? Candidate::kEnd : Candidate::kAsk;
+                    },
+                    {LevelQuestion::kReaches, limit, 0.0f})
+                    .level;
   return i >= 0 ? s->level(i).p : RMISSD;
 }
 

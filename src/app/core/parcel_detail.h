@@ -2,6 +2,7 @@
 // The lift itself, for the routines of the analysis core that lift many
 // parcels through one snapshot of the current sounding.
 #include <cstddef>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -43,11 +44,22 @@ struct LevelQuestion {
   float cinlimit;
 };
 
-// The position in levels (indexes of s) of the first level whose parcel
-// answers yes, or levels.size(). On a long sounding the parcels are lifted
-// across the work pool (common/parallel.h), each thread reading its own
-// copy of the interpolation columns; the answer is the serial search's.
-std::size_t first_answering(const SoundingSnapshot& s, std::span<const int> levels, const LevelQuestion& q);
+// Which levels a search asks, bottom up from its first: a level is asked,
+// passed over, or ends the search unasked.
+enum class Candidate { kAsk, kPass, kEnd };
+using Candidates = std::function<Candidate(const SoundingSnapshot::Level&)>;
+
+// The first level from level from up that candidates lets be asked whose
+// parcel answers yes, and the level asked before it (-1 when it was the
+// first); both -1 when none does. On a long sounding the parcels not yet
+// settled are lifted across the work pool (common/parallel.h), each thread
+// reading its own copy of the interpolation columns; the answer is the
+// serial search's.
+struct FirstAnswer {
+  int level = -1;
+  int before = -1;
+};
+FirstAnswer first_answering(const SoundingSnapshot& s, int from, const Candidates& candidates, const LevelQuestion& q);
 
 // For each of levels, the CAPE of its parcel where that is above 0 with a
 // CIN of at least cinlimit, else -9999; threaded as above.

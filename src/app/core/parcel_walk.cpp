@@ -715,26 +715,36 @@ bool level_reaches(const SoundingSnapshot& s, int i, float limit) {
   return ask(s, i, {LevelQuestion::kReaches, limit, 0.0f});
 }
 
-std::size_t first_answering(const SoundingSnapshot& s, std::span<const int> levels, const LevelQuestion& q) {
+FirstAnswer first_answering(const SoundingSnapshot& s, int from, const Candidates& candidates, const LevelQuestion& q) {
   trials.prepare(s);
   // What the lifts so far answer takes no threads: a search repeated on the
   // same sounding ends here.
-  std::size_t k = 0;
-  for (; k < levels.size(); ++k) {
-    const std::optional<bool> a = settled(s, levels[k], q);
+  int i = std::max(from, 0), before = -1;
+  for (; i < s.levels(); ++i) {
+    const Candidate c = candidates(s.level(i));
+    if (c == Candidate::kEnd) return {};
+    if (c == Candidate::kPass) continue;
+    const std::optional<bool> a = settled(s, i, q);
     if (!a) break;
-    if (*a) return k;
+    if (*a) return {i, before};
+    before = i;
   }
-  const std::span<const int> rest = levels.subspan(k);
+  std::vector<int> rest;
+  for (; i < s.levels(); ++i) {
+    const Candidate c = candidates(s.level(i));
+    if (c == Candidate::kEnd) break;
+    if (c == Candidate::kAsk) rest.push_back(i);
+  }
   const WorkerColumns env(s, rest.size());
-  if (!env.threaded()) {
-    for (; k < levels.size(); ++k)
-      if (answer_of(s, levels[k], q, env.of(0))) return k;
-    return levels.size();
+  std::size_t k = 0;
+  if (env.threaded()) {
+    k = parallel_find_first(rest.size(),
+                            [&](unsigned worker, std::size_t j) { return answer_of(s, rest[j], q, env.of(worker)); });
+  } else {
+    while (k < rest.size() && !answer_of(s, rest[k], q, env.of(0))) ++k;
   }
-  return k + parallel_find_first(rest.size(), [&](unsigned worker, std::size_t j) {
-           return answer_of(s, rest[j], q, env.of(worker));
-         });
+  if (k == rest.size()) return {};
+  return {rest[k], k > 0 ? rest[k - 1] : before};
 }
 
 std::vector<float> uncapped_capes(const SoundingSnapshot& s, std::span<const int> levels, float cinlimit) {
