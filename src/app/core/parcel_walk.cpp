@@ -512,11 +512,16 @@ bool tame_adiabat(float thm) { return thm >= -80.0f && thm <= 60.0f; }
 // as far as the questions asked of it need. It reads the snapshot's levels
 // and the interpolation columns it is handed, which may be another copy at
 // each question.
+// The lift of level i's parcel from the surface to the top.
+LiftKey trial_key(const SoundingSnapshot& s, int i) {
+  const SoundingSnapshot::Level& l = s.level(i);
+  return {-1.0f, -1.0f, l.p, l.t, l.td};
+}
+
 class TrialLift {
  public:
   TrialLift(const SoundingSnapshot& s, int i, const PressureColumns& env) : s_(s) {
-    const SoundingSnapshot::Level& l = s.level(i);
-    const LiftKey key{-1.0f, -1.0f, l.p, l.t, l.td};
+    const LiftKey key = trial_key(s, i);
     // The surface and most-unstable parcels start at levels and have mostly
     // been lifted whole already.
     if (const Lift* whole = kept_lifts.find(s, key)) {
@@ -659,10 +664,12 @@ bool answer_of(const SoundingSnapshot& s, int i, const LevelQuestion& q, const P
   return trials.at(s, i, env).answer([&](const Outlook& o) { return verdict(q, o); }, env);
 }
 
-// The answer level i's parcel gives without lifting further, if any.
+// The answer level i's parcel gives without lifting further, if any: that
+// of a lift begun, or of one the kept whole lifts hold.
 std::optional<bool> settled(const SoundingSnapshot& s, int i, const LevelQuestion& q) {
   if (i < 0 || i >= s.levels()) return q.kind == LevelQuestion::kFails;
   TrialLift* l = trials.begun(i);
+  if (!l && kept_lifts.find(s, trial_key(s, i))) l = &trials.at(s, i, s.env());
   if (!l) return std::nullopt;
   return l->ready([&](const Outlook& o) { return verdict(q, o); });
 }
@@ -679,12 +686,18 @@ constexpr int kThreadedLevels = 300;
 int threaded_levels = kThreadedLevels;
 
 // The interpolation columns each worker of a search reads: one copy per
-// thread when the search is threaded, the snapshot's own when it is not.
+// thread when the search is threaded (made on the calling thread, and kept
+// for the searches of the same snapshot), the snapshot's own when it is not.
 class WorkerColumns {
  public:
   WorkerColumns(const SoundingSnapshot& s, std::size_t pieces)
       : s_(s), threads_(s.levels() >= threaded_levels ? work_threads(pieces) : 1) {
-    if (threads_ > 1) copies_.assign(threads_, s.env());
+    if (threads_ < 2) return;
+    if (generation_ != s.generation()) {
+      generation_ = s.generation();
+      copies_.clear();
+    }
+    if (copies_.size() < threads_) copies_.resize(threads_, s.env());
   }
   bool threaded() const { return threads_ > 1; }
   const PressureColumns& of(unsigned worker) const { return threaded() ? copies_[worker] : s_.env(); }
@@ -692,7 +705,8 @@ class WorkerColumns {
  private:
   const SoundingSnapshot& s_;
   unsigned threads_;
-  std::vector<PressureColumns> copies_;
+  static inline std::uint64_t generation_ = 0;
+  static inline std::vector<PressureColumns> copies_;
 };
 
 }  // namespace
