@@ -3,7 +3,7 @@
 // with the hail panel in the left slot, the latter also as the first redraw
 // after an edit; the report resampled to 2,000 levels, redrawn and as the
 // first redraw after an edit, with the hodograph's kilometre labels of that
-// redraw alone; and one skew-T read-out as a pointer motion makes it.
+// redraw alone (the edited sounding's snapshot made untimed); and one skew-T read-out as a pointer motion makes it.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -15,6 +15,7 @@
 #include "app/core/effective.h"
 #include "app/core/parcel.h"
 #include "app/core/profile.h"
+#include "app/core/snapshot.h"
 #include "app/core/sounding.h"
 #include "app/render/draw.h"
 #include "app/render/hodo.h"
@@ -72,11 +73,16 @@ void BM_RedrawGraph_2000LevelsEdited(benchmark::State& state) {
       0, 2000);
 }
 BENCHMARK(BM_RedrawGraph_2000LevelsEdited)->Unit(benchmark::kMillisecond);
+// The labels alone: the snapshot of the edited sounding, which the whole
+// redraw shares, is made untimed.
 void BM_KmLabels_2000LevelsEdited(benchmark::State& state) {
   run(
       state,
-      [] {
+      [&] {
+        state.PauseTiming();
         sndg_changed();
+        SoundingSnapshot::current();
+        state.ResumeTiming();
         benchmark::DoNotOptimize(km_label_winds());
       },
       0, 2000);
