@@ -96,7 +96,7 @@ void run_layer(benchmark::State& state, void (*layer)(float&, float&, float, flo
 
 void BM_EffectiveInflowLayer(benchmark::State& state) { run_layer(state, effective_inflow_layer); }
 BENCHMARK(BM_EffectiveInflowLayer)
-    ->ArgsProduct({{0, 250, 500, 1000, 2000}, {0, 1}})
+    ->ArgsProduct({{0, 150, 250, 300, 500, 1000, 2000, 5000}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
 
 void BM_EffectiveInflowLayerThermo(benchmark::State& state) { run_layer(state, effective_inflow_layer_thermo); }

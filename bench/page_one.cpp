@@ -1,6 +1,6 @@
 // What one redraw of page one asks of the analysis core, on the three real
 // soundings and on the severe-weather one resampled evenly in log pressure to
-// 250-2,000 levels (as a high-resolution report or a model column would be):
+// 250-5,000 levels (as a high-resolution report or a model column would be):
 // the six parcel kinds lifted, the indices, shears and helicities, both
 // Bunkers motions, the effective layer, the downdraft CAPE and the
 // composites. The sounding is installed as after a load (most-unstable
@@ -141,7 +141,7 @@ void BM_PageOneSetResampled(benchmark::State& state) {
   run(state, std::move(s), std::string(kSoundings[0]) + ", " + std::to_string(levels) + " levels");
 }
 BENCHMARK(BM_PageOneSetResampled)
-    ->ArgsProduct({{250, 500, 1000, 2000}, {0, 1}})
+    ->ArgsProduct({{250, 500, 1000, 2000, 5000}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
 
 // The record both pages read, as the screen and the print compute it.

@@ -1,7 +1,9 @@
 // One complete redraw of a real sounding on the raster (skew-T, hodograph,
 // page one with its default slots, side graphs and slinky), without and
 // with the hail panel in the left slot, the latter also as the first redraw
-// after an edit; and one skew-T read-out as a pointer motion makes it.
+// after an edit; the report resampled to 2,000 levels, redrawn and as the
+// first redraw after an edit, with the hodograph's kilometre labels of that
+// redraw alone (the edited sounding's snapshot made untimed); and one skew-T read-out as a pointer motion makes it.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -13,8 +15,10 @@
 #include "app/core/effective.h"
 #include "app/core/parcel.h"
 #include "app/core/profile.h"
+#include "app/core/snapshot.h"
 #include "app/core/sounding.h"
 #include "app/render/draw.h"
+#include "app/render/hodo.h"
 #include "app/render/layout.h"
 #include "app/render/raster_canvas.h"
 #include "app/render/readout.h"
@@ -59,6 +63,31 @@ void BM_SkewtReadout_Real(benchmark::State& state) {
 BENCHMARK(BM_RedrawGraph_Real)->Unit(benchmark::kMillisecond);
 void BM_RedrawGraph_2000Levels(benchmark::State& state) { run(state, [] { redraw_graph(); }, 0, 2000); }
 BENCHMARK(BM_RedrawGraph_2000Levels)->Unit(benchmark::kMillisecond);
+void BM_RedrawGraph_2000LevelsEdited(benchmark::State& state) {
+  run(
+      state,
+      [] {
+        sndg_changed();
+        redraw_graph();
+      },
+      0, 2000);
+}
+BENCHMARK(BM_RedrawGraph_2000LevelsEdited)->Unit(benchmark::kMillisecond);
+// The labels alone: the snapshot of the edited sounding, which the whole
+// redraw shares, is made untimed.
+void BM_KmLabels_2000LevelsEdited(benchmark::State& state) {
+  run(
+      state,
+      [&] {
+        state.PauseTiming();
+        sndg_changed();
+        SoundingSnapshot::current();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(km_label_winds());
+      },
+      0, 2000);
+}
+BENCHMARK(BM_KmLabels_2000LevelsEdited)->Unit(benchmark::kMicrosecond);
 void BM_RedrawGraph_Hail(benchmark::State& state) { run(state, [] { redraw_graph(); }, kPanelHail); }
 BENCHMARK(BM_RedrawGraph_Hail)->Unit(benchmark::kMillisecond);
 void BM_RedrawGraph_HailEdited(benchmark::State& state) {

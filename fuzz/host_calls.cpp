@@ -9,24 +9,28 @@
 // it is given, vertical motion) the made rows take in turn. Then a parcel
 // type and value and a pressure and height to look up.
 //
-// An install that would keep more than 150 rows (what the static record
-// holds) is not made: the level searches lift a parcel from every level,
-// the lifts search each LFC in 5-mb steps and the layer means interpolate
-// at every level, so a sounding of a thousand odd levels (a saturated
-// isothermal one of equal heights) costs a minute under the sanitizers,
-// which no input shows anew. Rows cut at the pressure floor do not count.
+// An install that would keep more than 400 rows is not made: the level
+// searches lift a parcel from every level through the levels above, which
+// under the sanitizers costs seconds on a few thousand levels and shows no
+// input anew. Rows cut at the pressure floor do not count. The searches
+// run across the work pool on any length here, and once more in turn on a
+// fresh state of the sounding: the layers and parcels must be the same to
+// the bit.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "app/core/parcel.h"
+#include "app/core/parcel_detail.h"
+#include "app/core/snapshot.h"
 #include "app/core/sounding.h"
 #include "app/core/techniques.h"
 #include "app/input/host.h"
 #include "app/pages/watch_type.h"
 #include "app/render/slinky.h"
 #include "common/missing.h"
+#include "common/parallel.h"
 #include "support/fuzz_support.h"
 
 using namespace broma;
@@ -73,7 +77,7 @@ std::vector<float> made_rows(fuzz::Input& in, bool ratio) {
   return rows;
 }
 
-constexpr int kMostRows = kStaticLevels;
+constexpr int kMostRows = 400;
 
 // The rows an install keeps: up to the first below the pressure floor.
 int kept_rows(const std::vector<float>& rows) {
@@ -83,6 +87,23 @@ int kept_rows(const std::vector<float>& rows) {
   return n;
 }
 
+// The effective layer and the strongest uncapped parcels at two CIN limits.
+std::vector<float> searches() {
+  std::vector<float> out(8);
+  get_effectLayertopBotPres(&out[0], &out[1]);
+  ::uncapped_cape(&out[2], &out[3], 100);
+  ::uncapped_cape(&out[4], &out[5], -50);
+  out[6] = p_bot;
+  out[7] = p_top;
+  return out;
+}
+
+bool same(const std::vector<float>& a, const std::vector<float>& b) {
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (!same_bits(a[i], b[i])) return false;
+  return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -90,6 +111,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t how = in.byte();
   const short type = static_cast<short>(in.number(-1, 7));
   const float value = real(in), pres = real(in), hght = real(in);
+  static const int threaded_always = parcel_detail::set_threaded_search_levels(0);
+  (void)threaded_always;
+  set_serial_work(false);
   reset_host_state();
   reset_core_state();
   reset_parcel_state();
@@ -107,6 +131,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   float a = 0, b = 0, c = 0, d = 0, e = 0, f = 0, g = 0;
   get_storm(&a, &b);
   FUZZ_PROMISE(answered(a) && answered(b));
+  const std::vector<float> threaded = searches();
+  for (float v : threaded) FUZZ_PROMISE(answered(v) || v == -999.0f);
+  set_serial_work(true);
+  sndg_changed();
+  FUZZ_PROMISE(same(searches(), threaded));
+  set_serial_work(false);
   get_effectLayertopBotPres(&a, &b);
   FUZZ_PROMISE(answered(a) && answered(b));
   get_surface(&a, &b, &c);

@@ -24,9 +24,12 @@
 #include <utility>
 #include <vector>
 
+#include "app/core/effective.h"
+#include "app/core/page_values.h"
 #include "app/core/parcel.h"
 #include "app/core/profile.h"
 #include "app/core/sounding.h"
+#include "app/core/techniques.h"
 #include "app/core/thermo.h"
 #include "app/core/winds.h"
 #include "support/soundings.h"
@@ -388,6 +391,92 @@ TEST_F(FrozenNumerics, ProfileLookups) {
     }
   }
   expect_frozen("profile_lookups", got);
+}
+
+// ---- the searches over single-level parcels and the page values ----
+
+void add_page_values(std::vector<Sample>& got, const std::string& what, const PageOneValues& v) {
+  for (std::size_t r = 0; r < v.parcels.size(); ++r) {
+    const PageParcel& row = v.parcels[r];
+    const std::string at = what + " row " + std::to_string(r) + ": ";
+    got.push_back({at + "type", static_cast<float>(row.type)});
+    got.push_back({at + "pres", row.lpl.pres});
+    got.push_back({at + "temp", row.lpl.temp});
+    got.push_back({at + "dwpt", row.lpl.dwpt});
+    for (std::size_t f = 0; f < ParcelResult::size(); ++f) got.push_back({at + kFieldNames[f], row.lift[f]});
+  }
+  const std::pair<const char*, float> values[] = {
+      {"pw", v.pw},         {"cape3", v.cape3},       {"wbz_ft", v.wbz_ft}, {"wndg", v.wndg},
+      {"k", v.k},           {"dcape", v.dcape},       {"down_t_f", v.down_t_f}, {"fzl_ft", v.fzl_ft},
+      {"esp", v.esp},       {"rh_mid", v.rh_mid},     {"rh_low", v.rh_low}, {"conv_t_f", v.conv_t_f},
+      {"mmp", v.mmp},       {"mean_w", v.mean_w},     {"max_t_f", v.max_t_f}, {"ncape", v.ncape},
+      {"scp", v.scp},       {"stpc", v.stpc},         {"stpf", v.stpf},     {"ship", v.ship}};
+  for (const auto& [name, x] : values) got.push_back({what + ": " + name, x});
+  const std::pair<const char*, LapseRow> rows[] = {
+      {"sfc-3km", v.sfc_3km}, {"3-6km", v.km3_6km}, {"850-500", v.mb850_500}, {"700-500", v.mb700_500}};
+  for (const auto& [name, l] : rows) {
+    got.push_back({what + ": " + name + " dt", l.dt});
+    got.push_back({what + ": " + name + " rate", l.rate});
+  }
+}
+
+// On every sounding and on the severe-weather one resampled to 2,000
+// levels (where the searches run across the work pool), as after a load:
+// the effective layers of both variants, the effective surface, both
+// storm motions, the strongest uncapped parcels, the downdraft, and page
+// one's values in both forms.
+TEST_F(FrozenNumerics, SearchesAndPageValues) {
+  std::vector<Sample> got;
+  // The sounding and the levels it is resampled to (0: as it is).
+  std::vector<std::pair<std::string, int>> cases;
+  for (const char* name : kSoundings) cases.emplace_back(name, 0);
+  cases.emplace_back("OUN_2011052212", 2000);
+  for (const auto& [sounding, levels] : cases) {
+    const std::string name = levels ? sounding + " at " + std::to_string(levels) + " levels" : sounding;
+    reset_parcel_state();
+    reset_techniques_state();
+    use(sounding);
+    if (levels) {
+      s_ = test::resampled(std::move(s_), levels);
+      ASSERT_TRUE(s_);
+    }
+    float u, v, d, sp;
+    bunkers_storm_motion(u, v, st_dir, st_spd);
+    got.push_back({name + " right mover: u", u, name});
+    got.push_back({name + " right mover: v", v});
+    got.push_back({name + " right mover: dir", st_dir});
+    got.push_back({name + " right mover: spd", st_spd});
+    bunkers_left_motion(u, v, d, sp);
+    got.push_back({name + " left mover: u", u});
+    got.push_back({name + " left mover: v", v});
+    got.push_back({name + " left mover: dir", d});
+    got.push_back({name + " left mover: spd", sp});
+    define_parcel(3, 400.0f);
+    effective_inflow_layer(p_bot, p_top, 100.0f, -250.0f);
+    got.push_back({name + " effective layer: bottom", p_bot});
+    got.push_back({name + " effective layer: top", p_top});
+    float b, t;
+    effective_inflow_layer_thermo(b, t, 100.0f, -250.0f);
+    got.push_back({name + " effective layer, thermo: bottom", b});
+    got.push_back({name + " effective layer, thermo: top", t});
+    got.push_back({name + " esfc(50)", esfc(50.0f)});
+    for (float limit : {-50.0f, -250.0f}) {
+      float cape, pres;
+      uncapped_cape(cape, pres, limit);
+      got.push_back({name + " uncapped " + num(limit) + ": cape", cape});
+      got.push_back({name + " uncapped " + num(limit) + ": pres", pres});
+    }
+    float out, downtemp, source;
+    dcape(out, downtemp, source);
+    got.push_back({name + " dcape", out});
+    got.push_back({name + " dcape: downtemp", downtemp});
+    got.push_back({name + " dcape: source", source});
+    define_parcel(3, 400.0f);
+    add_page_values(got, name + " screen", page_one_values(PageForm::kScreen));
+    define_parcel(3, 400.0f);
+    add_page_values(got, name + " print", page_one_values(PageForm::kPrint));
+  }
+  expect_frozen("searches", got);
 }
 
 }  // namespace

@@ -34,17 +34,18 @@ ParcelResult lift_most_unstable(float depth) {
   return parcel_detail::kept_lift(SoundingSnapshot::current(), -1.0f, -1.0f, lplvals.pres, lplvals.temp, lplvals.dwpt).r;
 }
 
+using parcel_detail::Candidate;
+using parcel_detail::LevelQuestion;
+using Level = SoundingSnapshot::Level;
+
 // The first level from the surface up whose own parcel has at least
-// capelimit CAPE and cinlimit CIN, or -1.
+// capelimit CAPE and cinlimit CIN, or -1. A level without a pressure lies
+// nowhere.
 int bottom_level(const SoundingSnapshot& s, float capelimit, float cinlimit) {
-  const SndgColumns& c = s.columns();
-  const int n = s.levels();
-  for (int i = s.surface(); i < n; ++i) {
-    // A level without a pressure lies nowhere.
-    if (!qc(sndg_value(i, c.pres))) continue;
-    if (parcel_detail::level_passes(s, i, capelimit, cinlimit)) return i;
-  }
-  return -1;
+  return parcel_detail::first_answering(
+             s, s.surface(), [](const Level& l) { return qc(l.p) ? Candidate::kAsk : Candidate::kPass; },
+             {LevelQuestion::kPasses, capelimit, cinlimit})
+      .level;
 }
 
 enum class Variant { kFull, kThermo };
@@ -54,24 +55,21 @@ void layer_levels(const SoundingSnapshot& s, float& bottom, float& top, float ca
                   Variant variant) {
   const int b = bottom_level(s, capelimit, cinlimit);
   if (b < 0) return;
-  const SndgColumns& c = s.columns();
-  bottom = sndg_value(b, c.pres);
+  bottom = s.level(b).p;
 
   // The top is the last level that passes under the first one that fails
   // (CAPE or CIN at most its limit). When the bottom level itself fails here
   // (at a limit exactly) the layer is that level alone, never one under it.
-  const int n = s.levels();
-  int below = -1;
-  for (int i = s.surface(); i < n; ++i) {
-    const float p = sndg_value(i, c.pres);
-    if (!qc(p) || !(p <= bottom)) continue;
-    if (variant == Variant::kFull && (!qc(sndg_value(i, c.temp)) || !qc(sndg_value(i, c.dwpt)))) continue;
-    if (parcel_detail::level_fails(s, i, capelimit, cinlimit)) {
-      top = below >= 0 ? sndg_value(below, c.pres) : bottom;
-      return;
-    }
-    below = i;
-  }
+  const float pb = bottom;
+  const parcel_detail::FirstAnswer fail = parcel_detail::first_answering(
+      s, s.surface(),
+      [&](const Level& l) {
+        if (!qc(l.p) || !(l.p <= pb)) return Candidate::kPass;
+        if (variant == Variant::kFull && (!qc(l.t) || !qc(l.td))) return Candidate::kPass;
+        return Candidate::kAsk;
+      },
+      {LevelQuestion::kFails, capelimit, cinlimit});
+  if (fail.level >= 0) top = fail.before >= 0 ? s.level(fail.before).p : bottom;
 }
 
 // Both ends cleared; the snapshot of a current sounding that has the columns
@@ -127,7 +125,7 @@ void bunkers_motion(float& u, float& v, float& wdir, float& wspd, double side) {
   const SoundingSnapshot& s = *SoundingSnapshot::current();
   if (have_thermo_columns(s.columns()) && most_unstable_passes(mu300, mu400)) {
     const int b = bottom_level(s, kMuCape, kMuCin);
-    if (b >= 0) pbot = sndg_value(b, s.columns().pres);
+    if (b >= 0) pbot = s.level(b).p;
   }
 
   float um, vm, su, sv;
@@ -149,15 +147,16 @@ void bunkers_motion(float& u, float& v, float& wdir, float& wspd, double side) {
 float esfc(float limit) {
   const SoundingSnapshot* s = SoundingSnapshot::current();
   if (!s || !have_thermo_columns(s->columns())) return RMISSD;
-  const int n = s->levels();
-  for (int i = s->surface(); i < n; ++i) {
-    const float p = sndg_value(i, s->columns().pres);
-    // A level without a pressure lies nowhere; it neither qualifies nor ends the search.
-    if (!qc(p)) continue;
-    if (p < 500.0f) break;
-    if (parcel_detail::level_reaches(*s, i, limit)) return p;
-  }
-  return RMISSD;
+  // A level without a pressure lies nowhere; it neither qualifies nor ends the search.
+  const int i = parcel_detail::first_answering(
+                    *s, s->surface(),
+                    [](const Level& l) {
+                      if (!qc(l.p)) return Candidate::kPass;
+                      return l.p < 500.0f ? Candidate::kEnd : Candidate::kAsk;
+                    },
+                    {LevelQuestion::kReaches, limit, 0.0f})
+                    .level;
+  return i >= 0 ? s->level(i).p : RMISSD;
 }
 
 void effective_inflow_layer(float& bottom, float& top, float capelimit, float cinlimit) {

@@ -35,7 +35,9 @@ bool all_valid(const std::array<float, N>& v) {
   return true;
 }
 
-// The snapshot a layer average reads and the column of vertical motion.
+// The snapshot a layer average reads and the column of vertical motion, -1
+// for the averages that do not read it (an interpolated vertical motion
+// costs a scan of the column).
 struct Profile {
   const SoundingSnapshot& s;
   int omeg;
@@ -45,7 +47,7 @@ struct Profile {
   }
 };
 
-Profile profile() { return {*SoundingSnapshot::current(), getParmIndex("OMEG")}; }
+Profile profile(int omeg = -1) { return {*SoundingSnapshot::current(), omeg}; }
 
 // The levels of a layer: from the lowest at or above the bottom, advanced to
 // the first with a value in first_col (past one lying exactly at the
@@ -99,8 +101,8 @@ bool layer_average(const Profile& prof, float bottom, float top, int first_col, 
 // The average of quantities worked out from each level's own values.
 template <std::size_t N, class Quantity>
 bool layer_average(float bottom, float top, int first_col, int level_col, Quantity quantity,
-                   std::array<float, N>& mean) {
-  const Profile prof = profile();
+                   std::array<float, N>& mean, int omeg = -1) {
+  const Profile prof = profile(omeg);
   const SndgColumns& c = prof.s.columns();
   return layer_average(
       prof, bottom, top, first_col, level_col, quantity, [&](int i) { return quantity(at_level(i, c, prof.omeg)); },
@@ -134,10 +136,11 @@ void bottom_needs(float& bottom, float (*value)(float, int)) {
 
 // The mean of one quantity, or -9999.
 template <class Quantity>
-float single_average(float bottom, float top, int first_col, int level_col, Quantity quantity) {
+float single_average(float bottom, float top, int first_col, int level_col, Quantity quantity, int omeg = -1) {
   std::array<float, 1> m{};
   if (!layer_average(
-          bottom, top, first_col, level_col, [&](const Point& x) { return std::array<float, 1>{quantity(x)}; }, m))
+          bottom, top, first_col, level_col, [&](const Point& x) { return std::array<float, 1>{quantity(x)}; }, m,
+          omeg))
     return RMISSD;
   return m[0];
 }
@@ -272,7 +275,7 @@ float mean_omeg(float& result, float bottom, float top) {
   if (top == -1.0f) top = 500.0f;
   bottom_needs(bottom, i_temp);
   const int oc = getParmIndex("OMEG");
-  result = single_average(bottom, top, oc, oc, [](const Point& x) { return x.om; });
+  result = single_average(bottom, top, oc, oc, [](const Point& x) { return x.om; }, oc);
   return result;
 }
 

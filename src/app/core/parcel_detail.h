@@ -1,6 +1,11 @@
 #pragma once
 // The lift itself, for the routines of the analysis core that lift many
 // parcels through one snapshot of the current sounding.
+#include <cstddef>
+#include <functional>
+#include <span>
+#include <vector>
+
 #include "app/core/parcel.h"
 #include "app/core/snapshot.h"
 
@@ -30,5 +35,39 @@ bool level_passes(const SoundingSnapshot& s, int i, float capelimit, float cinli
 bool level_fails(const SoundingSnapshot& s, int i, float capelimit, float cinlimit);
 // CAPE >= limit:
 bool level_reaches(const SoundingSnapshot& s, int i, float limit);
+
+// A question of a search over such parcels: one of the three above, or
+// whether the CAPE is above 0 with a CIN of at least cinlimit.
+struct LevelQuestion {
+  enum Kind { kPasses, kFails, kReaches, kUncapped } kind;
+  float capelimit;
+  float cinlimit;
+};
+
+// Which levels a search asks, bottom up from its first: a level is asked,
+// passed over, or ends the search unasked.
+enum class Candidate { kAsk, kPass, kEnd };
+using Candidates = std::function<Candidate(const SoundingSnapshot::Level&)>;
+
+// The first level from level from up that candidates lets be asked whose
+// parcel answers yes, and the level asked before it (-1 when it was the
+// first); both -1 when none does. On a long sounding the parcels not yet
+// settled are lifted across the work pool (common/parallel.h), each thread
+// reading its own copy of the interpolation columns; the answer is the
+// serial search's.
+struct FirstAnswer {
+  int level = -1;
+  int before = -1;
+};
+FirstAnswer first_answering(const SoundingSnapshot& s, int from, const Candidates& candidates, const LevelQuestion& q);
+
+// For each of levels, the CAPE of its parcel where that is above 0 with a
+// CIN of at least cinlimit, else -9999; threaded as above.
+std::vector<float> uncapped_capes(const SoundingSnapshot& s, std::span<const int> levels, float cinlimit);
+
+// The searches above lift across the pool on soundings of at least levels
+// levels (a negative number: the usual length, 300); tests set 0 to take
+// that road on any sounding. Returns the length before.
+int set_threaded_search_levels(int levels);
 
 }  // namespace broma::parcel_detail

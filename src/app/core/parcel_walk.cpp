@@ -15,6 +15,7 @@
 #include "app/core/parcel_detail.h"
 #include "app/core/thermo.h"
 #include "common/missing.h"
+#include "common/parallel.h"
 
 namespace broma::parcel_detail {
 
@@ -164,10 +165,14 @@ struct Excess {
 // to the level and then does, at that level, the jobs the fields ask for.
 class MoistWalk {
  public:
-  MoistWalk(const SoundingSnapshot& s, ParcelResult& pcl, Fields fields, float upper, float lcl_agl, float cin,
-            const MoistPoint& base)
-      : s_(s), env_(s.env()), pcl_(pcl), all_(fields == Fields::kAll), upper_(upper), lcl_agl_(lcl_agl),
+  MoistWalk(const SoundingSnapshot& s, const PressureColumns& env, ParcelResult& pcl, Fields fields, float upper,
+            float lcl_agl, float cin, const MoistPoint& base)
+      : s_(s), env_(&env), pcl_(pcl), all_(fields == Fields::kAll), upper_(upper), lcl_agl_(lcl_agl),
         cin_run_(cin), at_(base), along_(base.lp, base.tp) {}
+
+  // The columns the next steps interpolate in: a walk resumed on another
+  // thread reads that thread's copy.
+  void read_from(const PressureColumns& env) { env_ = &env; }
 
   // A level the walk cannot use (no temperature, no pressure above the
   // last one, or nothing to compare) is passed over.
@@ -190,7 +195,7 @@ class MoistWalk {
     at_ = next;
     along_ = MoistAdiabat(at_.lp, at_.tp);
 
-    if (at_or_above_last && pcl_.cape == RMISSD) pcl_.cape = cape_to(upper_, env_.hght(upper_));
+    if (at_or_above_last && pcl_.cape == RMISSD) pcl_.cape = cape_to(upper_, env_->hght(upper_));
     if (all_) reference_levels();
     if (layer_e_ >= 0.0f && prev_e_ <= 0.0f) free_convection();
     if (!all_) return;
@@ -240,7 +245,7 @@ class MoistWalk {
       const float plast = below_.p();
       const float tl = along_.at(below_.lp);
       const float tx = qc(tl) ? satlft(px, wetlift_thm(below_.lp, tl)) : RMISSD;
-      const float tex = env_.vtmp(px);
+      const float tex = env_->vtmp(px);
       if (qc(tl) && qc(tx) && qc(tex)) {
         const float e = slab_energy(below_.z, zx, tdef_of(virtemp(plast, tl, tl), below_.te),
                                     tdef_of(virtemp(px, tx, tx), tex));
@@ -258,7 +263,7 @@ class MoistWalk {
          {std::tuple{0.0f, s_.freezing_level(), &ParcelResult::cape_frz},
           std::tuple{-10.0f, s_.minus10_level(), &ParcelResult::cape_m10},
           std::tuple{-30.0f, s_.minus30_level(), &ParcelResult::cape_m30}}) {
-      if (te <= t && pcl_.*field == RMISSD) pcl_.*field = cape_to(px, env_.hght(px));
+      if (te <= t && pcl_.*field == RMISSD) pcl_.*field = cape_to(px, env_->hght(px));
     }
     if (!qc(lcl_agl_)) return;
     const float z_agl = agl_of(s_, at_.z);
@@ -292,7 +297,7 @@ class MoistWalk {
     since_lfc_ = 0.0f;
     if (!all_) return;
     pcl_.lfc_pres = search(below_.p(), 5.0f, [&](float pp) {
-      const float tv = parcel_tv(pp), te = env_.vtmp(pp);
+      const float tv = parcel_tv(pp), te = env_->vtmp(pp);
       return qc(tv) && qc(te) && tv >= te;
     });
     pcl_.el_pres = RMISSD;
@@ -314,7 +319,7 @@ class MoistWalk {
   // already negative is no top of a buoyant one.
   void equilibrium() {
     pcl_.el_pres = search(below_.p(), 5.0f, [&](float pp) {
-      const float tv = parcel_tv(pp), te = env_.vtmp(pp);
+      const float tv = parcel_tv(pp), te = env_->vtmp(pp);
       return qc(tv) && qc(te) && !(tv > te);
     });
     pcl_.mpl_pres = RMISSD;
@@ -333,7 +338,7 @@ class MoistWalk {
     float za = below_.z, ta = qc(tvl) ? tdef_of(tvl, below_.te) : RMISSD;
     while (rest > 0.0f && pp > ptop) {
       const float pb = pp - 1.0f;
-      const float zb = env_.hght(pb), tvb = parcel_tv(pb), teb = env_.vtmp(pb);
+      const float zb = env_->hght(pb), tvb = parcel_tv(pb), teb = env_->vtmp(pb);
       if (qc(zb) && qc(tvb) && qc(teb)) {
         const float tb = tdef_of(tvb, teb);
         if (qc(za) && qc(ta)) rest += slab_energy(za, zb, ta, tb);
@@ -352,14 +357,14 @@ class MoistWalk {
     for (const auto& [level, field] :
          {std::pair{500.0f, &ParcelResult::li_500}, std::pair{300.0f, &ParcelResult::li_300}}) {
       if (at_.p() <= level && pcl_.*field == RMISSD) {
-        const float t = along_.at(level), te = env_.vtmp(level);
+        const float t = along_.at(level), te = env_->vtmp(level);
         if (qc(t) && qc(te)) pcl_.*field = te - virtemp(level, t, t);
       }
     }
   }
 
   const SoundingSnapshot& s_;
-  const PressureColumns& env_;
+  const PressureColumns* env_;
   ParcelResult& pcl_;
   const bool all_;
   const float upper_;
@@ -395,12 +400,12 @@ struct MoistStart {
 
 // The record filled as far as the moist part, and where that part starts;
 // nothing when the parcel cannot be lifted.
-std::optional<MoistStart> start_lift(const SoundingSnapshot* snapshot, ParcelResult& pcl, float lower, float upper,
-                                     float pres, float temp, float dwpt) {
+std::optional<MoistStart> start_lift(const SoundingSnapshot* snapshot, const PressureColumns* columns, ParcelResult& pcl,
+                                     float lower, float upper, float pres, float temp, float dwpt) {
   start_record(pcl, lower, upper, pres, temp, dwpt);
-  if (!snapshot || numlvl < 1 || !qc(pres) || !qc(temp) || !qc(dwpt)) return std::nullopt;
+  if (!snapshot || !columns || numlvl < 1 || !qc(pres) || !qc(temp) || !qc(dwpt)) return std::nullopt;
   const SoundingSnapshot& s = *snapshot;
-  const PressureColumns& env = s.env();
+  const PressureColumns& env = *columns;
   if (!env.complete()) return std::nullopt;
 
   if (lower == -1.0f) lower = s.surface_pressure();
@@ -438,10 +443,11 @@ std::optional<MoistStart> start_lift(const SoundingSnapshot* snapshot, ParcelRes
 
 bool lift(const SoundingSnapshot* snapshot, ParcelResult& pcl, float lower, float upper, float pres, float temp,
           float dwpt) {
-  const std::optional<MoistStart> start = start_lift(snapshot, pcl, lower, upper, pres, temp, dwpt);
+  const std::optional<MoistStart> start =
+      start_lift(snapshot, snapshot ? &snapshot->env() : nullptr, pcl, lower, upper, pres, temp, dwpt);
   if (!start) return false;
   const SoundingSnapshot& s = *snapshot;
-  MoistWalk walk(s, pcl, Fields::kAll, start->upper, start->lcl_agl, start->cin, start->base);
+  MoistWalk walk(s, s.env(), pcl, Fields::kAll, start->upper, start->lcl_agl, start->cin, start->base);
   // The walk goes on past the last level: the LFC, EL and lifted indices
   // are those of the whole sounding.
   for (int i = start->range.first; i < s.levels(); ++i) walk.step(i, i >= start->range.last);
@@ -503,24 +509,32 @@ constexpr float kRoundingRoom = 1.0f;
 bool tame_adiabat(float thm) { return thm >= -80.0f && thm <= 60.0f; }
 
 // The parcel of one level lifted from the surface to the top, stepped only
-// as far as the questions asked of it need.
+// as far as the questions asked of it need. It reads the snapshot's levels
+// and the interpolation columns it is handed, which may be another copy at
+// each question.
+// The lift of level i's parcel from the surface to the top.
+LiftKey trial_key(const SoundingSnapshot& s, int i) {
+  const SoundingSnapshot::Level& l = s.level(i);
+  return {-1.0f, -1.0f, l.p, l.t, l.td};
+}
+
 class TrialLift {
  public:
-  TrialLift(const SoundingSnapshot& s, int i) : s_(s) {
-    const SndgColumns& c = s.columns();
-    const LiftKey key{-1.0f, -1.0f, sndg_value(i, c.pres), sndg_value(i, c.temp), sndg_value(i, c.dwpt)};
+  TrialLift(const SoundingSnapshot& s, int i, const PressureColumns& env) : s_(s) {
+    const LiftKey key = trial_key(s, i);
     // The surface and most-unstable parcels start at levels and have mostly
     // been lifted whole already.
     if (const Lift* whole = kept_lifts.find(s, key)) {
       known_ = Buoyancy{whole->r.cape, whole->r.cin};
       return;
     }
-    const std::optional<MoistStart> start = start_lift(&s, pcl_, key.lower, key.upper, key.pres, key.temp, key.dwpt);
+    const std::optional<MoistStart> start =
+        start_lift(&s, &env, pcl_, key.lower, key.upper, key.pres, key.temp, key.dwpt);
     if (!start) {
       known_ = Buoyancy{pcl_.cape, pcl_.cin};
       return;
     }
-    walk_.emplace(s, pcl_, Fields::kCapeCin, start->upper, start->lcl_agl, start->cin, start->base);
+    walk_.emplace(s, env, pcl_, Fields::kCapeCin, start->upper, start->lcl_agl, start->cin, start->base);
     next_ = start->range.first;
     last_ = start->range.last;
     if (next_ >= s.levels()) end();
@@ -530,11 +544,22 @@ class TrialLift {
 
   // Steps on until decide (Outlook -> std::optional<bool>) can answer.
   template <class Decide>
-  bool answer(Decide decide) {
+  bool answer(Decide decide, const PressureColumns& env) {
+    if (walk_) walk_->read_from(env);
     for (;;) {
       if (const std::optional<bool> a = decide(outlook())) return *a;
       step();
     }
+  }
+  // What decide answers without a step, if anything.
+  template <class Decide>
+  std::optional<bool> ready(Decide decide) {
+    return decide(outlook());
+  }
+  // The CAPE and CIN of the whole lift.
+  Buoyancy whole(const PressureColumns& env) {
+    answer([](const Outlook& o) { return o.known ? std::optional<bool>(true) : std::nullopt; }, env);
+    return *known_;
   }
 
  private:
@@ -578,50 +603,191 @@ class TrialLift {
   std::optional<Buoyancy> known_;
 };
 
-// The trial lifts of the levels of the current snapshot.
-TrialLift& trial(const SoundingSnapshot& s, int i) {
-  static std::uint64_t generation = 0;
-  static std::vector<std::unique_ptr<TrialLift>> lifts;
-  if (generation != s.generation()) {
-    generation = s.generation();
-    lifts.clear();
-    lifts.resize(static_cast<std::size_t>(s.levels()));
+// The trial lifts of the levels of the current snapshot, each made on first
+// question. The table is sized on the calling thread before the questions
+// go out; a threaded search then asks each level on one thread at a time.
+class TrialLifts {
+ public:
+  void prepare(const SoundingSnapshot& s) {
+    if (generation_ == s.generation()) return;
+    generation_ = s.generation();
+    lifts_.clear();
+    lifts_.resize(static_cast<std::size_t>(s.levels()));
   }
-  std::unique_ptr<TrialLift>& l = lifts[static_cast<std::size_t>(i)];
-  if (!l) l = std::make_unique<TrialLift>(s, i);
-  return *l;
+  TrialLift& at(const SoundingSnapshot& s, int i, const PressureColumns& env) {
+    std::unique_ptr<TrialLift>& l = lifts_[static_cast<std::size_t>(i)];
+    if (!l) l = std::make_unique<TrialLift>(s, i, env);
+    return *l;
+  }
+  // The lift of level i if it was begun.
+  TrialLift* begun(int i) { return lifts_[static_cast<std::size_t>(i)].get(); }
+
+ private:
+  std::uint64_t generation_ = 0;
+  std::vector<std::unique_ptr<TrialLift>> lifts_;
+};
+TrialLifts trials;
+
+// The verdict of a question on an outlook, once it can be given.
+std::optional<bool> verdict(const LevelQuestion& q, const Outlook& o) {
+  const float cape_limit = q.capelimit, cin_limit = q.cinlimit;
+  switch (q.kind) {
+    case LevelQuestion::kPasses:
+      if (o.known) return qc(o.known->cape) && o.known->cape >= cape_limit && o.known->cin >= cin_limit;
+      if (o.cape_missing || (o.cape_positive && o.cin_ceiling < cin_limit)) return false;
+      if (o.cape_floor >= cape_limit && o.cin_floor >= cin_limit) return true;
+      return std::nullopt;
+    case LevelQuestion::kFails:
+      if (o.known) return o.known->cape <= cape_limit || o.known->cin <= cin_limit;
+      if (o.cape_missing || (o.cape_positive && o.cin_ceiling <= cin_limit)) return true;
+      if (o.cape_floor > cape_limit && o.cin_floor > cin_limit) return false;
+      return std::nullopt;
+    case LevelQuestion::kReaches:
+      if (o.known) return qc(o.known->cape) && o.known->cape >= cape_limit;
+      if (o.cape_missing) return false;
+      if (o.cape_floor >= cape_limit) return true;
+      return std::nullopt;
+    case LevelQuestion::kUncapped:
+      // Only the whole lift gives the CAPE itself; a CIN below the limit
+      // under a positive CAPE, or no CAPE at all, settles it sooner.
+      if (o.known) return qc(o.known->cape) && o.known->cape > 0.0f && o.known->cin >= cin_limit;
+      if (o.cape_missing || (o.cape_positive && o.cin_ceiling < cin_limit)) return false;
+      return std::nullopt;
+  }
+  return false;
 }
+
+// The answer of level i's parcel, the table prepared for s.
+bool answer_of(const SoundingSnapshot& s, int i, const LevelQuestion& q, const PressureColumns& env) {
+  // A level outside the sounding has no parcel: it fails and passes nothing.
+  if (i < 0 || i >= s.levels()) return q.kind == LevelQuestion::kFails;
+  return trials.at(s, i, env).answer([&](const Outlook& o) { return verdict(q, o); }, env);
+}
+
+// The answer level i's parcel gives without lifting further, if any: that
+// of a lift begun, or of one the kept whole lifts hold.
+std::optional<bool> settled(const SoundingSnapshot& s, int i, const LevelQuestion& q) {
+  if (i < 0 || i >= s.levels()) return q.kind == LevelQuestion::kFails;
+  TrialLift* l = trials.begun(i);
+  if (!l && kept_lifts.find(s, trial_key(s, i))) l = &trials.at(s, i, s.env());
+  if (!l) return std::nullopt;
+  return l->ready([&](const Outlook& o) { return verdict(q, o); });
+}
+
+bool ask(const SoundingSnapshot& s, int i, const LevelQuestion& q) {
+  trials.prepare(s);
+  return answer_of(s, i, q, s.env());
+}
+
+// Below this many levels a search is over before the threads would have
+// started on it (the benchmark of the effective layer breaks even between
+// 150 and 300 levels).
+constexpr int kThreadedLevels = 300;
+int threaded_levels = kThreadedLevels;
+
+// The interpolation columns each worker of a search reads: one copy per
+// thread when the search is threaded (made on the calling thread, and kept
+// for the searches of the same snapshot), the snapshot's own when it is not.
+class WorkerColumns {
+ public:
+  WorkerColumns(const SoundingSnapshot& s, std::size_t pieces)
+      : s_(s), threads_(s.levels() >= threaded_levels ? work_threads(pieces) : 1) {
+    if (threads_ < 2) return;
+    if (generation_ != s.generation()) {
+      generation_ = s.generation();
+      copies_.clear();
+    }
+    if (copies_.size() < threads_) copies_.resize(threads_, s.env());
+  }
+  bool threaded() const { return threads_ > 1; }
+  const PressureColumns& of(unsigned worker) const { return threaded() ? copies_[worker] : s_.env(); }
+
+ private:
+  const SoundingSnapshot& s_;
+  unsigned threads_;
+  static inline std::uint64_t generation_ = 0;
+  static inline std::vector<PressureColumns> copies_;
+};
 
 }  // namespace
 
+int set_threaded_search_levels(int levels) {
+  const int was = threaded_levels;
+  threaded_levels = levels < 0 ? kThreadedLevels : levels;
+  return was;
+}
+
 bool level_passes(const SoundingSnapshot& s, int i, float capelimit, float cinlimit) {
-  if (i < 0 || i >= s.levels()) return false;
-  return trial(s, i).answer([&](const Outlook& o) -> std::optional<bool> {
-    if (o.known) return qc(o.known->cape) && o.known->cape >= capelimit && o.known->cin >= cinlimit;
-    if (o.cape_missing || (o.cape_positive && o.cin_ceiling < cinlimit)) return false;
-    if (o.cape_floor >= capelimit && o.cin_floor >= cinlimit) return true;
-    return std::nullopt;
-  });
+  return ask(s, i, {LevelQuestion::kPasses, capelimit, cinlimit});
 }
 
 bool level_fails(const SoundingSnapshot& s, int i, float capelimit, float cinlimit) {
-  if (i < 0 || i >= s.levels()) return true;
-  return trial(s, i).answer([&](const Outlook& o) -> std::optional<bool> {
-    if (o.known) return o.known->cape <= capelimit || o.known->cin <= cinlimit;
-    if (o.cape_missing || (o.cape_positive && o.cin_ceiling <= cinlimit)) return true;
-    if (o.cape_floor > capelimit && o.cin_floor > cinlimit) return false;
-    return std::nullopt;
-  });
+  return ask(s, i, {LevelQuestion::kFails, capelimit, cinlimit});
 }
 
 bool level_reaches(const SoundingSnapshot& s, int i, float limit) {
-  if (i < 0 || i >= s.levels()) return false;
-  return trial(s, i).answer([&](const Outlook& o) -> std::optional<bool> {
-    if (o.known) return qc(o.known->cape) && o.known->cape >= limit;
-    if (o.cape_missing) return false;
-    if (o.cape_floor >= limit) return true;
-    return std::nullopt;
-  });
+  return ask(s, i, {LevelQuestion::kReaches, limit, 0.0f});
+}
+
+FirstAnswer first_answering(const SoundingSnapshot& s, int from, const Candidates& candidates, const LevelQuestion& q) {
+  trials.prepare(s);
+  // What the lifts so far answer takes no threads: a search repeated on the
+  // same sounding ends here.
+  int i = std::max(from, 0), before = -1;
+  for (; i < s.levels(); ++i) {
+    const Candidate c = candidates(s.level(i));
+    if (c == Candidate::kEnd) return {};
+    if (c == Candidate::kPass) continue;
+    const std::optional<bool> a = settled(s, i, q);
+    if (!a) break;
+    if (*a) return {i, before};
+    before = i;
+  }
+  std::vector<int> rest;
+  for (; i < s.levels(); ++i) {
+    const Candidate c = candidates(s.level(i));
+    if (c == Candidate::kEnd) break;
+    if (c == Candidate::kAsk) rest.push_back(i);
+  }
+  const WorkerColumns env(s, rest.size());
+  std::size_t k = 0;
+  if (env.threaded()) {
+    k = parallel_find_first(rest.size(),
+                            [&](unsigned worker, std::size_t j) { return answer_of(s, rest[j], q, env.of(worker)); });
+  } else {
+    while (k < rest.size() && !answer_of(s, rest[k], q, env.of(0))) ++k;
+  }
+  if (k == rest.size()) return {};
+  return {rest[k], k > 0 ? rest[k - 1] : before};
+}
+
+std::vector<float> uncapped_capes(const SoundingSnapshot& s, std::span<const int> levels, float cinlimit) {
+  trials.prepare(s);
+  const LevelQuestion q{LevelQuestion::kUncapped, 0.0f, cinlimit};
+  std::vector<float> capes(levels.size(), RMISSD);
+  // The lifts already settled are read here; the others go out together.
+  std::vector<std::size_t> open;
+  for (std::size_t k = 0; k < levels.size(); ++k) {
+    const int i = levels[k];
+    if (i < 0 || i >= s.levels()) continue;
+    const std::optional<bool> a = settled(s, i, q);
+    if (!a)
+      open.push_back(k);
+    else if (*a)
+      capes[k] = trials.begun(i)->whole(s.env()).cape;
+  }
+  const WorkerColumns env(s, open.size());
+  auto one = [&](unsigned worker, std::size_t j) {
+    const std::size_t k = open[j];
+    const PressureColumns& columns = env.of(worker);
+    TrialLift& l = trials.at(s, levels[k], columns);
+    if (l.answer([&](const Outlook& o) { return verdict(q, o); }, columns)) capes[k] = l.whole(columns).cape;
+  };
+  if (env.threaded())
+    parallel_for(open.size(), one);
+  else
+    for (std::size_t j = 0; j < open.size(); ++j) one(0, j);
+  return capes;
 }
 
 }  // namespace broma::parcel_detail

@@ -79,6 +79,7 @@ SoundingSnapshot::SoundingSnapshot()
     Level& l = levels_[static_cast<std::size_t>(i)];
     l.p = sndg_value(i, c.pres);
     l.t = sndg_value(i, c.temp);
+    l.td = sndg_value(i, c.dwpt);
     l.z = sndg_value(i, c.hght);
     if (!qc(l.z)) l.z = env_.hght(l.p);
     l.tv = env_.vtmp(l.p);

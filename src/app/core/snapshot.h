@@ -40,13 +40,15 @@ class SoundingSnapshot {
   // i_wdir, i_wspd in mode 0.
   const PressureWinds& winds() const { return winds_; }
 
-  // A working level as a lift sees it: its pressure and temperature (-9999
-  // without the column), the height of its pressure (its own, or
-  // interpolated when it has none), the environment's virtual temperature
-  // there, and the powers of its pressure the moist adiabat takes.
+  // A working level as a lift sees it: its pressure, temperature and dew
+  // point (-9999 without the column), the height of its pressure (its own,
+  // or interpolated when it has none), the environment's virtual
+  // temperature there, and the powers of its pressure the moist adiabat
+  // takes.
   struct Level {
     float p = RMISSD;
     float t = RMISSD;
+    float td = RMISSD;
     float z = RMISSD;
     float tv = RMISSD;
     LiftPressure lift;

@@ -13,6 +13,7 @@
 #include "app/core/indices.h"
 #include "app/core/layer_means.h"
 #include "app/core/parcel.h"
+#include "app/core/parcel_detail.h"
 #include "app/core/profile.h"
 #include "app/core/snapshot.h"
 #include "app/core/sounding.h"
@@ -73,7 +74,7 @@ namespace {
 // mean theta-e whose bottom lies within the lowest 400 mb, at least 100 mb
 // above the bottom of the data; -999 when no layer qualifies. The layers
 // overlap: each level's theta-e is found once.
-float downdraft_source(const SoundingSnapshot& snap, float ps) {
+float find_downdraft_source(const SoundingSnapshot& snap, float ps) {
   const PressureColumns& env = snap.env();
   const SndgColumns& c = env.columns();
   const float plimit = ps - 400.0f;
@@ -92,6 +93,18 @@ float downdraft_source(const SoundingSnapshot& snap, float ps) {
     }
   }
   return source;
+}
+
+struct NoKey {
+  bool operator==(const NoKey&) const { return true; }
+};
+// Once for each state of the sounding: the downdraft of every rate and the
+// skew-T's traces start there.
+StateMemo<NoKey, float, 1> downdraft_sources;
+
+float downdraft_source(const SoundingSnapshot& snap, float ps) {
+  if (const float* kept = downdraft_sources.find(snap, NoKey{})) return *kept;
+  return downdraft_sources.put(snap, NoKey{}, find_downdraft_source(snap, ps));
 }
 
 struct Downdraft {
@@ -153,6 +166,17 @@ struct RateKey {
 StateMemo<RateKey, Downdraft, 2> downdrafts;
 
 }  // namespace
+
+float downdraft_source(float& out) {
+  out = RMISSD;
+  if (!have_sounding() || sndg_levels() < 1) return out;
+  const SoundingSnapshot& snap = *SoundingSnapshot::current();
+  const float ps = snap.surface_pressure();
+  if (!snap.env().complete() || !qc(ps)) return out;
+  const float from = downdraft_source(snap, ps);
+  if (from != -999.0f) out = from;
+  return out;
+}
 
 float dcape(float& out, float& downtemp) {
   float source;
@@ -356,22 +380,23 @@ float uncapped_cape(float& out, float& pres, float limit) {
   out = RMISSD;
   pres = RMISSD;
   if (!have_sounding() || !have_columns({"PRES", "TEMP", "DWPT"})) return out;
-  const int pc = getParmIndex("PRES"), tc = getParmIndex("TEMP"), dc = getParmIndex("DWPT");
-  const int n = sndg_levels();
-  float best = 0.0f, best_p = RMISSD;
-  for (int i = 1; i < n; ++i) {
-    const float p = sndg_value(i, pc);
+  const SoundingSnapshot& s = *SoundingSnapshot::current();
+  std::vector<int> levels;
+  for (int i = 1; i < s.levels(); ++i) {
+    const SoundingSnapshot::Level& l = s.level(i);
     // A level without a pressure lies nowhere; it neither counts nor ends the search.
-    if (!qc(p)) continue;
-    if (!(p > 500.0f)) break;
-    const float t = sndg_value(i, tc), td = sndg_value(i, dc);
+    if (!qc(l.p)) continue;
+    if (!(l.p > 500.0f)) break;
     // Only a nearly saturated level is worth lifting.
-    if (!qc(t) || !qc(td) || !(t - td <= 5.0f)) continue;
-    ParcelResult pcl;
-    const float cape = parcel(pcl, -1.0f, -1.0f, p, t, td);
-    if (qc(cape) && cape > best && pcl.cin >= limit) {
-      best = cape;
-      best_p = pcl.lpl_pres;
+    if (qc(l.t) && qc(l.td) && l.t - l.td <= 5.0f) levels.push_back(i);
+  }
+  // The parcels are lifted together; the first of the largest CAPE wins.
+  const std::vector<float> capes = parcel_detail::uncapped_capes(s, levels, limit);
+  float best = 0.0f, best_p = RMISSD;
+  for (std::size_t k = 0; k < levels.size(); ++k) {
+    if (qc(capes[k]) && capes[k] > best) {
+      best = capes[k];
+      best_p = s.level(levels[k]).p;
     }
   }
   out = best;

@@ -22,6 +22,10 @@ float dcape(float& out, float& downtemp);
 // The same, with the pressure the downdraft sinks from in source.
 float dcape(float& out, float& downtemp, float& source);
 
+// The pressure (mb) that downdraft sinks from, -9999 when no layer
+// qualifies.
+float downdraft_source(float& out);
+
 // Temperature advection (C per hour) of the layer from its thermal wind.
 float advection_layer(float& out, float bottom, float top);
 

@@ -32,27 +32,27 @@ const char* qc2(std::string_view unit, int decimals, float value) {
 
 float ctof(float value) {
   if (!qc(value)) return RMISSD;
-  return static_cast<float>(1.8 * value + 32.0);
+  return finite_or_missing(1.8 * value + 32.0);
 }
 
 float ftoc(float value) {
   if (!qc(value)) return RMISSD;
-  return static_cast<float>((static_cast<double>(value) - 32.0) * 0.5555555555555556);
+  return finite_or_missing((static_cast<double>(value) - 32.0) * 0.5555555555555556);
 }
 
 float mtof(float value) {
   if (!qc(value)) return RMISSD;
-  return static_cast<float>(value / 0.3049);
+  return finite_or_missing(value / 0.3049);
 }
 
 float ftom(float value) {
   if (!qc(value)) return RMISSD;
-  return static_cast<float>(value * 0.3049);
+  return finite_or_missing(value * 0.3049);
 }
 
 float kt_to_mps(float value) {
   if (!qc(value)) return RMISSD;
-  return static_cast<float>(value * 0.51479);
+  return finite_or_missing(value * 0.51479);
 }
 
 std::string& itoa(int value, std::string& buf, int /*base*/) {

@@ -5,15 +5,12 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <charconv>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 #include "app/core/profile.h"
@@ -27,6 +24,7 @@
 #include "app/state/raob_title.h"
 #include "common/free_format.h"
 #include "common/missing.h"
+#include "common/parallel.h"
 #include "common/stdio_file.h"
 #include "common/workdir.h"
 
@@ -175,20 +173,11 @@ struct MemberInputs {
   }
 };
 
-// Runs the members on up to kWorkers threads, each member from its guessed
-// shear term; next hands out the members.
-constexpr unsigned kWorkers = 8;
+// Runs the members from first on across the pool, each from its guessed
+// shear term.
 void run_pool(const MemberInputs& in, std::vector<Member>& ms, std::size_t first) {
-  std::atomic<std::size_t> next{first};
-  auto work = [&] {
-    for (std::size_t k; (k = next.fetch_add(1)) < ms.size();) in.run(ms[k], k);
-  };
-  const std::size_t left = ms.size() > first ? ms.size() - first : 0;
-  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  const auto threads = static_cast<unsigned>(std::min<std::size_t>({kWorkers, cores, left}));
-  std::vector<std::jthread> pool;
-  for (unsigned i = 1; i < threads; ++i) pool.emplace_back(work);
-  work();
+  if (ms.size() <= first) return;
+  parallel_for(ms.size() - first, [&](unsigned, std::size_t k) { in.run(ms[first + k], first + k); });
 }
 
 // Every member in order, each from the shear term the one before it left
@@ -237,12 +226,6 @@ PassStats pass_stats(const std::vector<Member>& ms, int pass, float& daloft) {
   }
   return s;
 }
-
-bool serial_from_environment() {
-  const char* v = std::getenv("BROMA_HAIL_SERIAL");
-  return v && *v && std::string_view(v) != "0";
-}
-bool serial_members = serial_from_environment();
 
 // The level whose parcel the ensemble lifts: the greatest equivalent
 // potential temperature at 500 mb or more (1-based); a level without a dew
@@ -300,8 +283,8 @@ Category category_of(float avg) {
 
 }  // namespace
 
-void set_hail_serial(bool serial) { serial_members = serial; }
-bool hail_serial() { return serial_members; }
+void set_hail_serial(bool serial) { set_serial_work(serial); }
+bool hail_serial() { return serial_work(); }
 
 int write_hail_file(std::string_view /*tag*/) {
   const int hc = getParmIndex("HGHT");
@@ -404,14 +387,15 @@ void hailcast1_(float& to, float& tdo, float& ebs, std::span<float> hvars, float
 
   const FirstPass first = first_pass(mumixr);
   MemberInputs in{code, elevated, lpl, sub, {first.params, PassParams{1, 3, 5, 700, 15}}, {}, {}};
-  if (!serial_members) {
+  const bool serial = serial_work();
+  if (!serial) {
     in.profile = work_path(code + ".dat");
     in.members = work_path("members");
     std::error_code ec;
     if (in.members.empty() || (!std::filesystem::create_directory(in.members, ec) && ec)) in.members.clear();
   }
   std::vector<Member> ms = members_of(to, tdo, 2);
-  run_members(in, ms, ebs, serial_members);
+  run_members(in, ms, ebs, serial);
   if (!ms.empty()) ebs = ms.back().ebs_out;
   float daloft = 0.0f;
 

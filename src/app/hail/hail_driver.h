@@ -24,11 +24,11 @@ inline constexpr int HAIL_NOT_WRITTEN = -1;  // a work file failed: removed and 
 // otherwise HAIL_NOT_WRITTEN.
 int write_hail_file(std::string_view tag);
 
-// The ensemble's members run across the machine's cores (up to 8 at once,
-// each writing its cloud file in its own directory "members/N" of the work
-// directory), or one after another, all in the work directory, when this is
-// set. The values are the same either way. It starts set when the
-// environment variable BROMA_HAIL_SERIAL is set to anything but "" or "0".
+// The ensemble's members run across the work pool (common/parallel.h), each
+// writing its cloud file in its own directory "members/N" of the work
+// directory, or one after another, all in the work directory, when the
+// serial setting is on. The values are the same either way. These are that
+// setting, set_serial_work and serial_work, by their older names.
 void set_hail_serial(bool serial);
 bool hail_serial();
 

@@ -201,7 +201,8 @@ void scale_omega(Sounding& rec) {
 
 void speeds_to_knots(Sounding& rec) {
   each_cell(rec, getParmIndex("SPED"), [](float& v) {
-    if (v > 0.0f) v = static_cast<float>(static_cast<double>(v) / kMsPerKnot);
+    // A speed the float range holds in m/s but not in knots is missing.
+    if (v > 0.0f) v = finite_or_missing(static_cast<double>(v) / kMsPerKnot);
   });
 }
 

@@ -41,25 +41,6 @@ int level_from_top(int pc, float p) {
   return -1;
 }
 
-// The source pressure of the downdraft: the middle of the 100-mb layer of
-// lowest mean theta-e; -9999 when no layer qualifies.
-float downdraft_source(int pc, int dc, float ps) {
-  const int n = level_from_top(pc, ps - 400.0f);
-  float best = 1000.0f;
-  float pd = RMISSD;
-  for (int i = 0; i < n; ++i) {
-    const float p = sndg_value(i, pc);
-    if (!qc(sndg_value(i, dc)) || !qc(i_temp(p + 100.0f, 0))) continue;
-    float mean = RMISSD;
-    Mean_thetae(mean, p, p - 100.0f);
-    if (qc(mean) && mean < best) {
-      best = mean;
-      pd = p - 50.0f;
-    }
-  }
-  return pd;
-}
-
 }  // namespace
 
 bool effective_layer_shown() {
@@ -94,12 +75,13 @@ namespace {
 using DowndraftTrace = std::vector<std::pair<float, float>>;
 DowndraftTrace downdraft_trace() {
   const int pc = getParmIndex("PRES"), hc = getParmIndex("HGHT");
-  const int tc = getParmIndex("TEMP"), dc = getParmIndex("DWPT");
+  const int tc = getParmIndex("TEMP");
   DowndraftTrace out;
   const int s = sfc();
   const float ps = sndg_value(s, pc);
   if (!qc(ps)) return out;
-  const float pd = downdraft_source(pc, dc, ps);
+  float pd;
+  downdraft_source(pd);
   if (!qc(pd)) return out;
   float prev_p = pd;
   float prev_t = wetbulb(pd, i_temp(pd, 0), i_dwpt(pd, 0));

@@ -4,6 +4,7 @@
 #include "app/render/hodo.h"
 
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -89,29 +90,36 @@ void wind_polyline(bool storm_relative, Colour&& colour) {
   });
 }
 
-// Kilometre labels: for the levels up to 9 km above ground, the level's
-// height above sea level in whole kilometres, placed at the wind that many
-// kilometres above ground.
-struct KmLabel {
-  int k;
-  float d, s;  // the wind there, i_wdir and i_wspd
-  float u, v;  // i_wndu and i_wndv
-};
-using KmLabels = std::vector<KmLabel>;
+}  // namespace
+
 KmLabels km_label_winds() {
+  const SoundingSnapshot* snap = SoundingSnapshot::current();
+  if (!snap) return {};
   const int hc = getParmIndex("HGHT");
   const float top = msl(9000.0f);
+  // Many levels share a kilometre: its wind is looked up once.
+  std::map<int, KmLabel> at_km;
+  auto label = [&](int k) {
+    const auto [it, fresh] = at_km.try_emplace(k, KmLabel{k, RMISSD, RMISSD, RMISSD, RMISSD});
+    KmLabel& l = it->second;
+    if (fresh) {
+      snap->winds().at(pres_agl(k * 1000.0f), l.d, l.s);
+      l.u = ucomp(l.d, l.s);
+      l.v = vcomp(l.d, l.s);
+    }
+    return l;
+  };
   KmLabels out;
   for (int i = 0; i < sndg_levels(); ++i) {
     const float h = sndg_value(i, hc);
     if (!qc(h)) continue;
     if (h > top) break;
-    const int k = static_cast<int>(h / 1000.0f);
-    const float p = pres_agl(k * 1000.0f);
-    out.push_back({k, i_wdir(p, 0), i_wspd(p, 0), i_wndu(p, 0), i_wndv(p, 0)});
+    out.push_back(label(static_cast<int>(h / 1000.0f)));
   }
   return out;
 }
+
+namespace {
 
 struct NoKey {
   bool operator==(const NoKey&) const { return true; }

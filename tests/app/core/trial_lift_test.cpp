@@ -1,9 +1,11 @@
 // The searches over single-level parcels (effective inflow layer, effective
-// surface, storm motion) stop each trial lift as soon as its verdict is
-// known. On real soundings, on their resamplings and on made-up ones with
-// several buoyant layers, every level's answers must be those of its whole
-// lift, at the usual limits and at limits equal to its own CAPE and CIN, and
-// the layers found must be those a search over whole lifts finds.
+// surface, storm motion, strongest uncapped parcel) stop each trial lift as
+// soon as its verdict is known. On real soundings, on their resamplings and
+// on made-up ones with several buoyant layers, every level's answers must be
+// those of its whole lift, at the usual limits and at limits equal to its
+// own CAPE and CIN, and the layers and parcels found must be those a search
+// over whole lifts finds: run in turn, and across the work pool on every
+// sounding however short.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,6 +19,8 @@
 #include "app/core/profile.h"
 #include "app/core/snapshot.h"
 #include "app/core/sounding.h"
+#include "app/core/techniques.h"
+#include "common/parallel.h"
 #include "core_fixture.h"
 
 namespace broma {
@@ -82,8 +86,23 @@ struct Limits {
   float cape, cin;
 };
 
-class TrialLiftTest : public test::CoreTest {
+// The parameter: the searches are threaded.
+class TrialLiftTest : public test::BasicCoreTest<::testing::TestWithParam<bool>> {
  protected:
+  void SetUp() override {
+    BasicCoreTest::SetUp();
+    was_serial_ = serial_work();
+    set_serial_work(!GetParam());
+    was_levels_ = parcel_detail::set_threaded_search_levels(GetParam() ? 0 : -1);
+  }
+  void TearDown() override {
+    parcel_detail::set_threaded_search_levels(was_levels_);
+    set_serial_work(was_serial_);
+    BasicCoreTest::TearDown();
+  }
+  bool was_serial_ = false;
+  int was_levels_ = 0;
+
   // Each level's own parcel lifted whole, from the surface to the top.
   static std::vector<Whole> whole_lifts() {
     const SoundingSnapshot* s = SoundingSnapshot::current();
@@ -137,6 +156,9 @@ class TrialLiftTest : public test::CoreTest {
     sndg_changed();
     const SoundingSnapshot& s = *SoundingSnapshot::current();
     const SndgColumns& c = s.columns();
+    // Asked first of fresh lifts, and then of lifts the layer searches have
+    // stepped.
+    expect_uncapped_of_whole_lifts(whole, -50.0f);
     auto search = [&](bool thermo, float& bottom, float& top) {
       bottom = top = M;
       int b = -1;
@@ -190,10 +212,34 @@ class TrialLiftTest : public test::CoreTest {
       }
     }
     EXPECT_EQ(esfc(50.0f), want_esfc);
+    for (float limit : {0.0f, -50.0f, -250.0f}) expect_uncapped_of_whole_lifts(whole, limit);
+  }
+
+  // The strongest parcel below 500 mb from a nearly saturated level whose
+  // CIN is at least limit, the first of equals.
+  static void expect_uncapped_of_whole_lifts(const std::vector<Whole>& whole, float limit) {
+    SCOPED_TRACE("uncapped, CIN limit " + std::to_string(limit));
+    const SndgColumns c = sndg_columns();
+    float want = 0.0f, want_p = M;
+    for (int i = 1; i < sndg_levels(); ++i) {
+      const float p = sndg_value(i, c.pres), t = sndg_value(i, c.temp), td = sndg_value(i, c.dwpt);
+      if (!qc(p)) continue;
+      if (!(p > 500.0f)) break;
+      if (!qc(t) || !qc(td) || !(t - td <= 5.0f)) continue;
+      const Whole w = whole[static_cast<std::size_t>(i)];
+      if (qc(w.cape) && w.cape > want && w.cin >= limit) {
+        want = w.cape;
+        want_p = p;
+      }
+    }
+    float cape = 0.0f, pres = 0.0f;
+    EXPECT_EQ(uncapped_cape(cape, pres, limit), want);
+    EXPECT_EQ(cape, want);
+    EXPECT_EQ(pres, want_p);
   }
 };
 
-TEST_F(TrialLiftTest, RealSoundingsAndTheirResamplings) {
+TEST_P(TrialLiftTest, RealSoundingsAndTheirResamplings) {
   for (const char* name : {"OUN_2011052212", "OUN_1999050400", "OUN_2013012012"}) {
     load(name);
     expect_answers_of_whole_lifts(name);
@@ -205,7 +251,7 @@ TEST_F(TrialLiftTest, RealSoundingsAndTheirResamplings) {
   }
 }
 
-TEST_F(TrialLiftTest, MadeUpSoundingsWithSeveralBuoyantLayers) {
+TEST_P(TrialLiftTest, MadeUpSoundingsWithSeveralBuoyantLayers) {
   for (std::uint32_t seed = 1; seed <= 60; ++seed) {
     install(made_up(seed));
     expect_answers_of_whole_lifts("made-up " + std::to_string(seed));
@@ -214,7 +260,7 @@ TEST_F(TrialLiftTest, MadeUpSoundingsWithSeveralBuoyantLayers) {
 
 // Levels the walk cannot use or that break the order (a missing height, a
 // level above the next) lift whole: the answers still agree.
-TEST_F(TrialLiftTest, DisorderlySoundings) {
+TEST_P(TrialLiftTest, DisorderlySoundings) {
   Rows rows = made_up(7);
   rows.at(3).at(1) = M;
   rows.at(8).at(2) = M;
@@ -229,6 +275,9 @@ TEST_F(TrialLiftTest, DisorderlySoundings) {
   install(rows);
   expect_answers_of_whole_lifts("no temperature at the top");
 }
+
+INSTANTIATE_TEST_SUITE_P(SerialAndThreaded, TrialLiftTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Threaded" : "Serial"; });
 
 }  // namespace
 }  // namespace broma

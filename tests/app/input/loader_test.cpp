@@ -110,6 +110,21 @@ TEST_F(Loader, ObservedSoundingBecomesCurrentAndNewestInHistory) {
   EXPECT_EQ(history_data(history_next(history_first(&hist))), second);
 }
 
+// A speed the float range holds in m/s is beyond it in knots: missing, not
+// infinite.
+TEST_F(Loader, ASpeedBeyondTheFloatRangeInKnotsIsMissing) {
+  std::vector<std::vector<float>> levels = kLevels;
+  levels[1][4] = 3.4e38f;
+  test::DmFileDesc d = omega_file();
+  d.records = {test::part_record(1, 1, 1200, flat(levels)), test::part_record(2, 1, 1200, flat({levels[0]}))};
+  const std::string big = save(dm_build(d), "big.snd");
+  const Outcome o = load(big, "OUN", 1);
+  ASSERT_EQ(o.status, 0) << o.out << o.err;
+  const std::vector<float> knots = column(*getGlobalSounding(), 5);
+  EXPECT_EQ(knots[1], M);
+  EXPECT_NEAR(knots[3], 48.56f, 0.005f);
+}
+
 TEST_F(Loader, StationTextIsCutInTheRecordOnly) {
   const Outcome o = load(file, "ABCDEFGH", 1);
   ASSERT_EQ(o.status, 0) << o.out;

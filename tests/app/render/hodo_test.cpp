@@ -1,16 +1,21 @@
 #include <algorithm>
+#include <bit>
 #include <cctype>
+#include <cstdint>
 #include <cmath>
 #include <set>
 #include <utility>
 #include <vector>
 
 #include "app/core/effective.h"
+#include "app/core/profile.h"
 #include "app/core/sounding.h"
 #include "app/core/thermo.h"
 #include "app/render/hodo.h"
 #include "support/profiles.h"
 #include "support/render_world.h"
+#include "support/soundings.h"
+#include "support/test_util.h"
 
 namespace broma {
 namespace {
@@ -223,6 +228,68 @@ TEST_F(Hodo, KilometreLabelsFollowTheStormMotionAndEdits) {
   const auto edited = labels(kHodoNormal);
   EXPECT_NE(edited, ground);
   EXPECT_EQ(edited, fresh(kHodoNormal));
+}
+
+// One label a level up to 9 km above ground, each with the winds of its
+// kilometre as the interpolations give them there: on real soundings, on
+// one resampled to 2,000 levels (hundreds of levels a kilometre), on a high
+// station and on one whose heights go back down and have gaps.
+TEST_F(Hodo, KilometreLabelsAreThoseOfEachLevelsKilometre) {
+  auto expected = [] {
+    const int hc = getParmIndex("HGHT");
+    const float top = msl(9000.0f);
+    KmLabels out;
+    for (int i = 0; i < sndg_levels(); ++i) {
+      const float h = sndg_value(i, hc);
+      if (!qc(h)) continue;
+      if (h > top) break;
+      const int k = static_cast<int>(h / 1000.0f);
+      const float p = pres_agl(k * 1000.0f);
+      out.push_back({k, i_wdir(p, 0), i_wspd(p, 0), i_wndu(p, 0), i_wndv(p, 0)});
+    }
+    return out;
+  };
+  auto expect_labels = [&](const std::string& what) {
+    SCOPED_TRACE(what);
+    const KmLabels want = expected();
+    const KmLabels got = km_label_winds();
+    ASSERT_EQ(got.size(), want.size());
+    ASSERT_FALSE(got.empty());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].k, want[i].k) << i;
+      for (auto field : {&KmLabel::d, &KmLabel::s, &KmLabel::u, &KmLabel::v})
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(got[i].*field), std::bit_cast<std::uint32_t>(want[i].*field)) << i;
+    }
+  };
+  for (const char* name : {"OUN_2011052212", "OUN_1999050400", "OUN_2013012012"}) {
+    Rows rows;
+    ASSERT_TRUE(test::read_sounding_rows(test::data_path(std::string("soundings/") + name + ".txt"), rows));
+    current(rows);
+    expect_labels(name);
+    if (name[6] == '1' && name[7] == '1') {
+      Rows dense;
+      const float bottom = sndg_value(sfc(), getParmIndex("PRES")), top = top_pres();
+      for (int i = 0; i < 2000; ++i) {
+        const float p = bottom + (top - bottom) * static_cast<float>(i) / 1999.0f;
+        dense.push_back({p, i_hght(p, 0), i_temp(p, 0), i_dwpt(p, 0), i_wdir(p, 0), i_wspd(p, 0)});
+      }
+      current(dense);
+      expect_labels(std::string(name) + " at 2000 levels");
+    }
+  }
+  Rows rows;
+  for (int i = 0; i <= 22; ++i) {
+    const float z = 1500.0f + 500.0f * i;
+    rows.push_back({static_cast<float>(1013.0 * std::exp(-z / 8000.0)), z, 20.0f - 3.0f * i, 10.0f - 3.0f * i,
+                    200.0f + 3.0f * i, 20.0f + 2.0f * i});
+  }
+  current(rows);
+  expect_labels("high station");
+  rows[3][1] = RMISSD;
+  rows[6][1] = rows[4][1];
+  rows[7][4] = RMISSD;
+  current(rows);
+  expect_labels("heights out of order, gaps");
 }
 
 }  // namespace
