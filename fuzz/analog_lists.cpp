@@ -40,8 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           avsize, matches2, names, values, fname, iret);
     FUZZ_PROMISE(iret != 0 || (matches2 >= 0 && std::isfinite(avsize)));
   }
-  FUZZ_PROMISE(fuzz::one_of(iret, {0, -1, -2}));
-  FUZZ_PROMISE(iret == -1 || tier1 >= 0);
+  FUZZ_PROMISE(fuzz::one_of(iret, {0, ANALOG_NO_LIST, ANALOG_LIST_FULL}));
+  FUZZ_PROMISE(iret == ANALOG_NO_LIST || tier1 >= 0);
   FUZZ_PROMISE(matches >= 0 && p1 >= 0 && p1 <= 100);
   check_names(names, values);
   return 0;

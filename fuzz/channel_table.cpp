@@ -7,6 +7,7 @@
 #include "support/fuzz_support.h"
 #include "zavlib/er/er.h"
 #include "zavlib/fl/fl.h"
+#include "zavlib/im/image_files.h"
 #include "zavlib/im/image_headers.h"
 
 using namespace broma;
@@ -18,8 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   reset_fl_state();
   int itype = -1, iret = 99;
   im_chtb(channel, itype, iret);
-  FUZZ_PROMISE(fuzz::one_of(iret, {0, 4, -13}));
-  if (iret == 4) FUZZ_PROMISE(itype == 2);
+  FUZZ_PROMISE(fuzz::one_of(iret, {0, IM_CHANNEL_NOT_FOUND, IM_NO_CHANNEL_TABLE}));
+  if (iret == IM_CHANNEL_NOT_FOUND) FUZZ_PROMISE(itype == 2);
   FUZZ_PROMISE(fuzz::handles_free());
   return 0;
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "support/fuzz_support.h"
+#include "zavlib/cfl/cfl.h"
 #include "zavlib/ctb/ctb.h"
 #include "zavlib/er/er.h"
 #include "zavlib/fl/fl.h"
@@ -20,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   int iret = 99;
   ctb_dtrd_(iret);
-  FUZZ_PROMISE(fuzz::one_of(iret, {0, -1, -2, 1, -3}));
+  FUZZ_PROMISE(fuzz::one_of(iret, {0, CTB_NOT_FOUND, CTB_NO_ENTRIES, CFL_LINE_CUT, CFL_READ_ERROR}));
   FUZZ_PROMISE(DtTable.numtmpl == static_cast<int>(DtTable.info.size()));
   FUZZ_PROMISE(DtReadin == 0 || iret == 0);
 
@@ -29,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto lookup = [&](std::string_view alias) {
     int st = 99;
     ctb_dtget_(alias, path, templ, n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7], n[8], n[9], n[10], n[11], st);
-    FUZZ_PROMISE(fuzz::one_of(st, {0, -1, -2, 1, -3}));
+    FUZZ_PROMISE(fuzz::one_of(st, {0, CTB_NOT_FOUND, CTB_NO_ENTRIES, CFL_LINE_CUT, CFL_READ_ERROR}));
   };
   lookup(query);
   for (std::size_t i = 0; i < DtTable.info.size() && i < 4; ++i) {

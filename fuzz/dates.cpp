@@ -63,7 +63,7 @@ void grid_times(const Args& x) {
   std::array<int, 3> g{}, f{};
   int iret = 99, ifcast = 0, nmin = 0, lnth = -5;
   tg_ctoi_(x.a, g, iret);
-  FUZZ_PROMISE(fuzz::one_of(iret, {0, -1, -2, -3}));
+  FUZZ_PROMISE(fuzz::one_of(iret, {0, TG_BAD_TIME, TG_BAD_FORECAST, TG_BAD_INTERVAL}));
   tg_ctoi_(x.a, g, iret);  // the remembered conversion
   std::vector<char> out(x.len), ftype(1), ftime(x.len);
   const std::array<int, 3> in = {x.ints[0], x.ints[1], x.ints[2]};
@@ -72,7 +72,7 @@ void grid_times(const Args& x) {
   tg_iftm_(x.b.substr(0, 1), x.b.substr(x.b.empty() ? 0 : 1), ifcast, iret);
   std::array<int, 2> w{};
   tg_itof_(in, w, iret);
-  FUZZ_PROMISE(fuzz::one_of(iret, {0, -1}));
+  FUZZ_PROMISE(fuzz::one_of(iret, {0, TG_BAD_TIME}));
   tg_ftoi_(std::array<int, 2>{x.ints[0], x.ints[1]}, f, iret);
   tg_vtof_(in, f, iret);
   tg_vald_(x.a, out, iret);
@@ -131,7 +131,7 @@ void time_lists(const Args& x) {
   std::vector<char> timout(x.len);
   int ntime = -5, iret = 99;
   ti_find_(x.a, x.n, timlst, timout, ntime, found, iret);
-  FUZZ_PROMISE(iret <= 1);
+  FUZZ_PROMISE(iret <= TI_EXIT);
   FUZZ_PROMISE(ntime >= 0 && ntime <= sz(cap));
   std::vector<std::string> out = fields(timlst.size(), 20);
   ti_yyyy_(x.n, timlst, out, iret);

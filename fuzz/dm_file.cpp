@@ -43,19 +43,21 @@ void read_cell(int iflno, int row, int col, std::string_view part, std::size_t h
   std::vector<float> data(room);
   int nword = -5, iret = 99;
   dm_rdtr_(iflno, row, col, part, hdr, data, nword, iret);
-  FUZZ_PROMISE(fuzz::one_of(iret, {0, -4, -7, -9, -10, -13, -14, -15, -19, -21, -24, -31, -33, -34, -35,
-                                   DP_BAD_NBITS, DP_ZERO_SCALE}));
+  FUZZ_PROMISE(fuzz::one_of(iret, {0, DM_NOT_OPEN, DM_READ_FAILED, DM_BAD_POSITION, DM_NO_PART, DP_BAD_SIZE, DP_BAD_ROW,
+                                   DM_NO_DATA, DM_BAD_UNPACK, DM_BAD_TYPE, DM_PARTIAL_REPORT, DM_BAD_GRID_PACKING,
+                                   DM_BAD_REALS, DM_TOO_LONG, DM_NO_PACKED_WORDS, DP_BAD_NBITS, DP_ZERO_SCALE}));
   FUZZ_PROMISE(nword >= 0 && static_cast<std::size_t>(nword) <= room);
   if (iret != 0) FUZZ_PROMISE(nword == 0);
   bool has = false;
   dm_qdat_(iflno, row, col, part, has, iret);
-  FUZZ_PROMISE(fuzz::one_of(iret, {0, -7, -9, -10, -33}));
+  FUZZ_PROMISE(fuzz::one_of(iret, {0, DM_READ_FAILED, DM_BAD_POSITION, DM_NO_PART, DM_BAD_REALS}));
 }
 
 void dm_road(fuzz::Input& set, const std::string& path) {
   int iflno = 0, ift = 0, ifs = 0, nr = 0, nc = 0, np = 0, nf = 0, iret = 99;
   dm_open_(path, false, false, iflno, ift, ifs, nr, nc, np, nf, iret);
-  FUZZ_PROMISE(fuzz::one_of(iret, {0, -2, -7, -16, -20, -33, -36}));
+  FUZZ_PROMISE(fuzz::one_of(iret, {0, DM_OPEN_FAILED, DM_READ_FAILED, DM_PACKING_REFUSED, DM_BAD_LABEL, DM_BAD_REALS,
+                                   DM_OVER_LIMIT}));
   if (iret != 0) {
     FUZZ_PROMISE(files_closed() && packings_free());
     return;
@@ -64,20 +66,20 @@ void dm_road(fuzz::Input& set, const std::string& path) {
 
   std::vector<int> words(static_cast<std::size_t>(set.number(0, 300)));
   dm_rint_(iflno, set.number(-2, 2000), set.number(-1, 400), words, iret);
-  FUZZ_PROMISE(fuzz::one_of(iret, {0, -7}));
+  FUZZ_PROMISE(fuzz::one_of(iret, {0, DM_READ_FAILED}));
 
   const auto room = static_cast<std::size_t>(set.number(0, 60));
   std::vector<std::string> times = fields(room, 20);
   int ntime = -5;
   const int maxtim = set.number(-1, 60);
   dm_gtim_(iflno, maxtim, ntime, times, iret);
-  FUZZ_PROMISE(fuzz::one_of(iret, {0, -27, -28}));
+  FUZZ_PROMISE(fuzz::one_of(iret, {0, DM_BAD_TIME_KEYS, DM_TOO_MANY_TIMES}));
   FUZZ_PROMISE(ntime >= 0 && static_cast<std::size_t>(ntime) <= room && ntime <= std::max(maxtim, 0));
 
   int row = 0, col = 0;
   for (int k = 0; k < 400; ++k) {
     dm_next_(iflno, row, col, iret);
-    FUZZ_PROMISE(fuzz::one_of(iret, {0, -17}));
+    FUZZ_PROMISE(fuzz::one_of(iret, {0, DM_NO_CELL}));
     if (iret != 0) break;
     FUZZ_PROMISE(row >= 1 && row <= nr && col >= 1 && col <= nc);
     if (k < 6) {
@@ -91,7 +93,8 @@ void dm_road(fuzz::Input& set, const std::string& path) {
     std::vector<float> rh(static_cast<std::size_t>(set.number(0, 300)));
     int nword = -5;
     dm_rfhr_(iflno, dmfhdrs[0].kfhnam[h], mxword, rh, nword, iret);
-    FUZZ_PROMISE(fuzz::one_of(iret, {0, -7, -8, -18, -21, -29, -33}));
+    FUZZ_PROMISE(fuzz::one_of(iret, {0, DM_READ_FAILED, DM_EMPTY_FILE_HEADER, DM_HEADER_TOO_LONG, DM_BAD_TYPE,
+                                     DM_NO_FILE_HEADER, DM_BAD_REALS}));
     FUZZ_PROMISE(nword >= 0 && nword <= std::max(mxword, 0) && static_cast<std::size_t>(nword) <= rh.size());
   }
   dm_clos_(iflno, iret);
@@ -102,26 +105,26 @@ void sn_road(fuzz::Input& set, const std::string& path) {
   bool mrgdat = false;
   std::vector<std::string> parms = fields(kSnMaxParms, 4);
   sn_opnf_(path, false, isnfln, iflsrc, nparm, parms, ivert, mrgdat, iret);
-  FUZZ_PROMISE(fuzz::one_of(iret, {0, -2, -7, -25}));
+  FUZZ_PROMISE(fuzz::one_of(iret, {0, SN_OPEN_FAILED, SN_NOT_SOUNDING, SN_BAD_COORD}));
   if (iret != 0) return;
   FUZZ_PROMISE(ivert >= 1 && ivert <= 3 && nparm >= 0 && nparm <= kSnMaxParms);
 
   std::vector<std::string> times = fields(200, 20);
   int ntime = 0;
   sn_gtim_(isnfln, 200, ntime, times, iret);
-  FUZZ_PROMISE(fuzz::one_of(iret, {0, -14}) && ntime >= 0 && ntime <= 200);
+  FUZZ_PROMISE(fuzz::one_of(iret, {0, SN_TIME_LIST}) && ntime >= 0 && ntime <= 200);
   std::vector<int> hdr(2);
   std::vector<float> data(6 * kSnMaxLevels), man(6 * kSnMaxLevels);
   for (int t = 0; t < std::min(ntime, 3); ++t) {
     sn_stim_(isnfln, times[static_cast<std::size_t>(t)], iret);
-    FUZZ_PROMISE(fuzz::one_of(iret, {0, -12}));
+    FUZZ_PROMISE(fuzz::one_of(iret, {0, SN_NO_TIME}));
     if (iret != 0) continue;
     std::string stid(8, ' ');
     int stnm = 0;
     float lat = 0, lon = 0, elv = 0;
     for (int k = 0; k < 20; ++k) {
       sn_snxt_(isnfln, stid, stnm, lat, lon, elv, iret);
-      FUZZ_PROMISE(fuzz::one_of(iret, {0, -9, -19}));
+      FUZZ_PROMISE(fuzz::one_of(iret, {0, SN_NO_MORE, SN_NO_TIME_SET}));
       if (iret != 0) break;
       bool has = false;
       sn_qdat_(isnfln, has, iret);
@@ -144,10 +147,10 @@ void sn_road(fuzz::Input& set, const std::string& path) {
     }
     const std::string stn(set.line());
     sn_sstn_(isnfln, stn, stid, stnm, lat, lon, elv, iret);
-    FUZZ_PROMISE(fuzz::one_of(iret, {0, -11}));
+    FUZZ_PROMISE(fuzz::one_of(iret, {0, SN_NO_STATION}));
   }
   sn_clos_(isnfln, iret);
-  FUZZ_PROMISE(fuzz::one_of(iret, {0, -13}));
+  FUZZ_PROMISE(fuzz::one_of(iret, {0, SN_CLOSE_FAILED}));
 
   // The chooser's lists of the same file.
   std::vector<std::string> list = fields(static_cast<std::size_t>(set.number(0, 300)), 16);
@@ -241,8 +244,9 @@ void sf_road(fuzz::Input& set, const std::string& path) {
     sf_qstn_(isffln, stid, istnm, slat, slon, selv, ispri, stat, coun, iret);
     FUZZ_PROMISE(iret == 0);
     sf_rdat_(isffln, data, ihhmm, iret);
-    FUZZ_PROMISE(fuzz::one_of(iret, {0, SF_NO_REPORT, -7, -10, -21, -24, -33, -34, -35, -31, DP_BAD_NBITS,
-                                     DP_ZERO_SCALE, -13, -14, -19}));
+    FUZZ_PROMISE(fuzz::one_of(iret, {0, SF_NO_REPORT, DM_READ_FAILED, DM_NO_PART, DM_BAD_TYPE, DM_PARTIAL_REPORT,
+                                     DM_BAD_REALS, DM_TOO_LONG, DM_NO_PACKED_WORDS, DM_BAD_GRID_PACKING, DP_BAD_NBITS,
+                                     DP_ZERO_SCALE, DP_BAD_SIZE, DP_BAD_ROW, DM_BAD_UNPACK}));
     if (iret != 0) {
       const std::size_t n = std::min(data.size(), static_cast<std::size_t>(nparm));
       for (std::size_t i = 0; i < n; ++i) FUZZ_PROMISE(data[i] == -9999.0f);

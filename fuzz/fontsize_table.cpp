@@ -21,8 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   int iret = 99;
   tb_font_(name, fsize, iret);
   // 0 found, 4 not found, or the open's failure.
-  FUZZ_PROMISE(iret == 0 || iret == 4 || iret < 0);
-  if (iret == 4) FUZZ_PROMISE(fsize == 0.0f);
+  FUZZ_PROMISE(iret == 0 || iret == TB_SIZE_NOT_FOUND || iret < 0);
+  if (iret == TB_SIZE_NOT_FOUND) FUZZ_PROMISE(fsize == 0.0f);
   FUZZ_PROMISE(fuzz::handles_free());
   return 0;
 }

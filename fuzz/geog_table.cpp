@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<char> proj(projlen, 'x');
   int iret = 99;
   tb_fgeo_(name, v[0], v[1], v[2], v[3], proj, v[4], v[5], iret);
-  FUZZ_PROMISE(fuzz::one_of(iret, {0, -4, -10, -11, -12}));
+  FUZZ_PROMISE(fuzz::one_of(iret, {0, TB_AREA_NOT_FOUND, TB_FOUR_NUMBERS, TB_BAD_BOUNDS, TB_NO_GEOG_TABLE}));
   if (iret != 0)
     for (float x : v) FUZZ_PROMISE(x == 0.0f);
   FUZZ_PROMISE(fuzz::handles_free());

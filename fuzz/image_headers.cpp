@@ -7,6 +7,8 @@
 #include <climits>
 #include <cstdint>
 
+#include "driver/active/gn/image_scan.h"
+#include "driver/active/gn/pixels.h"
 #include "gridlib/gr/gr_nav.h"
 #include "plot/access/records.h"
 #include "plot/access/startup.h"
@@ -60,24 +62,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   switch (which % 3) {
     case 0:
       im_simg("SAT", file, iret);
-      FUZZ_PROMISE(fuzz::one_of(iret, {0, 1, -1, -2, -3, -4, -5, -7, -8, -9, -10}));
-      FUZZ_PROMISE((iret >= 0 || iret == -7) == (imgdef.imftyp != -1));
+      FUZZ_PROMISE(fuzz::one_of(iret, {IM_OK, IM_NOT_IN_TABLE, IM_READ_FAILED, IM_HEADER_UNREADABLE, IM_NOT_IDENTIFIED,
+                                IM_BAD_HEADER, IM_BAD_PROJECTION, IM_NO_TABLE, IM_BAD_ENVELOPE, IM_MESSAGE_NOT_TAKEN,
+                                IM_BAD_COMPRESSION}));
+      FUZZ_PROMISE((iret >= 0 || iret == IM_NO_TABLE) == (imgdef.imftyp != -1));
       if (iret >= 0 && imgdef.imftyp == 1) area_sizes();
       if (iret >= 0 && imgdef.imftyp == 2) gini_sizes();
       if (iret >= 0) {
         const int status = fuzz::dispatch(imgdef.imftyp, file, file_size);
-        FUZZ_PROMISE(fuzz::one_of(status, {0, -48, -50, -52, -61, -63, -64}));
+        FUZZ_PROMISE(fuzz::one_of(status, {CR_OK, CR_NO_FILE, CR_STREAM_TOO_LONG, IMG_NO_MEMORY, CR_RUN_PAST_IMAGE,
+                                           CR_BAD_DEPTH, IMG_PAST_FILE}));
       }
       break;
     case 1:
       im_ar2gm(file, nav, iret);
-      FUZZ_PROMISE(fuzz::one_of(iret, {0, -1, -4, -5}));
+      FUZZ_PROMISE(fuzz::one_of(iret, {0, IM_READ_FAILED, IM_BAD_HEADER, IM_BAD_PROJECTION}));
       if (iret == 0) area_sizes();
       break;
     default: {
       std::array<unsigned char, kGiniHeaderBytes> hdr{};
       im_gi2gm(file, hdr, nav, iret);
-      FUZZ_PROMISE(fuzz::one_of(iret, {0, -1, -4, -5}));
+      FUZZ_PROMISE(fuzz::one_of(iret, {0, IM_READ_FAILED, IM_BAD_HEADER, IM_BAD_PROJECTION}));
       if (iret == 0) gini_sizes();
       break;
     }

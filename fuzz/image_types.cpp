@@ -23,10 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::write_file("tbl/sat/imgtyp.tbl", in.rest());
   int iret = 99;
   im_rtbl(iret);
-  FUZZ_PROMISE(fuzz::one_of(iret, {0, 1, -7}));
+  FUZZ_PROMISE(fuzz::one_of(iret, {0, IM_NOT_IN_TABLE, IM_NO_TABLE}));
   const ImgDef& d = imgdef;
   FUZZ_PROMISE(d.cmsorc.size() == 20 && d.cmtype.size() == 8 && d.cmlutf.size() == 16);
-  if (iret == 1) {
+  if (iret == IM_NOT_IN_TABLE) {
     FUZZ_PROMISE(d.immnpx == 0 && d.immxpx == (d.imradf == 1 ? 15 : 255));
   }
   return 0;

@@ -31,14 +31,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bool mandat = false;
   lv_inpt_(level, nexp, vcoord, nlev, rlevel, levtyp, vparm, ivert, mandat, iret);
   check(nlev);
-  FUZZ_PROMISE(iret <= 3);
+  FUZZ_PROMISE(iret <= LV_NO_ROOM);
   lv_sort_(ivert, nlev, rlevel, iret);
   check(nlev);
   lv_dupl_(nlev, rlevel, iret);
   check(nlev);
   float rlev = 0;
   lv_decd_(level, rlev, iret);
-  FUZZ_PROMISE(iret == 0 || iret == -1);
+  FUZZ_PROMISE(iret == 0 || iret == LV_NOT_NUMBER);
   lv_grng_(start, stop, inc, nexp, rlevel, nlev, iret);
   check(nlev);
   lv_manl_(nexp, nlev, rlevel, iret);

@@ -8,6 +8,7 @@
 
 #include "plot/access/records.h"
 #include "plot/access/startup.h"
+#include "plot/access/status.h"
 #include "plot/map/map.h"
 #include "plot/map/outline.h"
 #include "support/fuzz_support.h"
@@ -43,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   gsmfil("outline.map", iret);
   FUZZ_PROMISE(iret == 0);
   gdrmap(iret);
-  FUZZ_PROMISE(fuzz::one_of(iret, {0, -5, -8, -33, -35}));
+  FUZZ_PROMISE(fuzz::one_of(iret, {0, PLOT_NO_MAP_FILE, PLOT_NO_DEVICE, PLOT_NO_SEGMENT, PLOT_MAP_READ_ERROR}));
   FUZZ_PROMISE(fuzz::handles_free());
   return 0;
 }

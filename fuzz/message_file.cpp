@@ -24,11 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   int iret = 99;
   er_stat_(4, 1, false, iret);  // into the buffer: nothing is printed
   er_lmsg_(0, "FZ", numerr, errstr, iret);
-  FUZZ_PROMISE(fuzz::one_of(iret, {0, 2, 3}));
+  FUZZ_PROMISE(fuzz::one_of(iret, {0, ER_NO_FILE, ER_NO_NUMBER}));
   er_wmsg_("FZ", numerr, errstr, iret);
   std::vector<char> outmsg(len, 'x');
   er_mmsg_("FZ", numerr, errstr, timflg, outmsg, iret);
-  FUZZ_PROMISE(fuzz::one_of(iret, {0, 2, 3}));
+  FUZZ_PROMISE(fuzz::one_of(iret, {0, ER_NO_FILE, ER_NO_NUMBER}));
   er_smsg_(errstr, iret);
   FUZZ_PROMISE(iret == 0);
   FUZZ_PROMISE(fuzz::handles_free());

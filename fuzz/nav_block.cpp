@@ -19,6 +19,7 @@
 #include "common/field.h"
 #include "plot/access/records.h"
 #include "plot/access/startup.h"
+#include "plot/access/status.h"
 #include "plot/satellite/satellite.h"
 #include "plot/transform/mcidas/gms5_nav.h"
 #include "plot/transform/mcidas/mcnav.h"
@@ -73,7 +74,7 @@ void set_up(const Image& m, const std::vector<int>& nav) {
   int iret = 99;
   gsmode(1, iret);
   gsatmg("image", m.area, nav, 1, 1, m.nx, m.ny, iret);
-  FUZZ_PROMISE(fuzz::one_of(iret, {0, -32}));
+  FUZZ_PROMISE(fuzz::one_of(iret, {0, PLOT_NAV_REFUSED}));
   if (iret != 0) return;
   const MxyDef& d = mxydef;
   FUZZ_PROMISE(d.mset && std::isfinite(d.blats) && std::isfinite(d.blatn) && std::isfinite(d.blonw) &&
@@ -95,7 +96,7 @@ void option(const Image& m, const std::vector<std::array<std::uint16_t, 2>>& pts
 }
 
 void check_point(int status, float a, float b) {
-  FUZZ_PROMISE(fuzz::one_of(status, {0, -1}));
+  FUZZ_PROMISE(fuzz::one_of(status, {NVX_OK, NVX_NOT_NAVIGATED}));
   if (status == 0) FUZZ_PROMISE(std::isfinite(a) && std::isfinite(b));
 }
 
@@ -113,7 +114,8 @@ void gms_model(std::string_view rest, const std::vector<std::array<std::uint16_t
       double dsct = 0;
       int irtn = -1;
       mgivsr(mode, pix, lin, lon, lat, 0.0f, rinf, dsct, irtn);
-      FUZZ_PROMISE(fuzz::one_of(irtn, {0, 1, 2, 4, 5, 6, 7, 8, 9}));
+      FUZZ_PROMISE(fuzz::one_of(irtn, {MG_OK, MG_BAD_MODE, MG_BAD_LATITUDE, MG_LINE_OUTSIDE, MG_ELEMENT_OUTSIDE,
+                                           MG_MISSES_EARTH, MG_NOT_VISIBLE, MG_NO_CONVERGENCE, MG_OUTSIDE_RECORDS}));
     }
   }
 }

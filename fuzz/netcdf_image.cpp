@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string path = fuzz::scratch() + "/image.nc";
   if (!w.save(path)) return 0;
   im_ncdf(path, iret);
-  FUZZ_PROMISE(fuzz::one_of(iret, {0, -2, -5}));
+  FUZZ_PROMISE(fuzz::one_of(iret, {0, IM_HEADER_UNREADABLE, IM_BAD_PROJECTION}));
   if (iret == 0) {
     const ImgDef& d = imgdef;
     FUZZ_PROMISE(d.imnpix == w.elements && d.imnlin == w.lines && d.imldat == d.imnpix * d.imnlin);

@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   int iret = 99;
   ip_dflt_(iret);
-  FUZZ_PROMISE(fuzz::one_of(iret, {0, -3}));
+  FUZZ_PROMISE(fuzz::one_of(iret, {0, IP_TABLE_FULL}));
   FUZZ_PROMISE(ipcmn.ncparm >= 0 && ipcmn.ncparm <= kIpMaxParm);
   FUZZ_PROMISE(fuzz::handles_free());
   for (int i = 0; i < ipcmn.ncparm; ++i) {
@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::vector<char> value(len, 'x');
   ip_str_(name, value, iret);
-  FUZZ_PROMISE(fuzz::one_of(iret, {0, -3}));
+  FUZZ_PROMISE(fuzz::one_of(iret, {0, IP_TABLE_FULL}));
   FUZZ_PROMISE(ipcmn.ncparm <= kIpMaxParm);
   bool yes = false;
   ip_log_(name, yes, iret);

@@ -116,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   int iret = 99;
   pc_init_(ivert, static_cast<int>(parms.size()), parms, iret);
-  FUZZ_PROMISE(fuzz::one_of(iret, {0, -1, -2}));
+  FUZZ_PROMISE(fuzz::one_of(iret, {0, PC_BAD_NPARM, PC_BAD_COORD_PARM}));
   if (iret == 0) {
     std::vector<std::string> c = cond;
     c.resize(std::min<std::size_t>(lev.size(), kPcMaxParm), std::string(24, ' '));

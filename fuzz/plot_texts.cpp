@@ -56,24 +56,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (pick & 4) {
     int flag = 99;
     gg_maps(proj, garea, "image.file", flag, iret);
-    FUZZ_PROMISE(fuzz::one_of(iret, {0, -2, -4, -5, -15}));
+    FUZZ_PROMISE(fuzz::one_of(iret, {0, GG_BAD_AREA, GG_GRAPH_REFUSED, GG_PROJ_REFUSED, GG_NO_IMAGE}));
     FUZZ_PROMISE(fuzz::one_of(flag, {0, 1, 2}));
   }
   if (pick & 8) {
     gg_panl(panel, iret);
-    FUZZ_PROMISE(fuzz::one_of(iret, {0, -9, -10, -11}));
+    FUZZ_PROMISE(fuzz::one_of(iret, {0, GG_BAD_REGION, GG_BAD_PANEL, GG_VIEW_REFUSED}));
   }
   if (pick & 16) {
     gg_map(map, iret);
-    FUZZ_PROMISE(fuzz::one_of(iret, {0, -7}));
+    FUZZ_PROMISE(fuzz::one_of(iret, {0, GG_OUTLINE_FAILED}));
   }
   if (pick & 32) {
     gg_ltln(latlon, iret);
-    FUZZ_PROMISE(fuzz::one_of(iret, {0, -13}));
+    FUZZ_PROMISE(fuzz::one_of(iret, {0, GG_LATLON_FAILED}));
   }
   if (pick & 64) {
     gg_wstr(title, static_cast<int>(in.byte()) - 128, iret);
-    FUZZ_PROMISE(fuzz::one_of(iret, {0, -1}));
+    FUZZ_PROMISE(fuzz::one_of(iret, {0, GG_NO_MODE}));
   }
   FUZZ_PROMISE(fuzz::handles_free());
   return 0;

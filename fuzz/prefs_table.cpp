@@ -20,12 +20,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   int iret = 99;
   ctb_pfread_(iret);
-  FUZZ_PROMISE(fuzz::one_of(iret, {0, -1, -4}));
+  FUZZ_PROMISE(fuzz::one_of(iret, {0, CTB_NOT_FOUND, CTB_NO_MEMORY}));
   FUZZ_PROMISE(_prefTbl.npref == static_cast<int>(_prefTbl.prefs.size()));
 
   std::string val;
   ctb_pfstr_(query, val, iret);
-  FUZZ_PROMISE(fuzz::one_of(iret, {0, -1}));
+  FUZZ_PROMISE(fuzz::one_of(iret, {0, CTB_NOT_FOUND}));
   FUZZ_PROMISE(iret == 0 || val.empty());
   for (const PrefEntry& e : _prefTbl.prefs) {
     ctb_pfstr_(e.tag.view(), val, iret);

@@ -56,19 +56,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   gsmode(1, iret);
   const std::string file = fuzz::write_file("radar", in.rest());
   switch (kind) {
-    case 0: im_nihd(file, iret); FUZZ_PROMISE(fuzz::one_of(iret, {0, -2, -4, -5})); break;
-    case 1: im_unhd(file, iret); FUZZ_PROMISE(fuzz::one_of(iret, {0, -2, -4, -5})); break;
+    case 0: im_nihd(file, iret); FUZZ_PROMISE(fuzz::one_of(iret, {0, IM_HEADER_UNREADABLE, IM_BAD_HEADER, IM_BAD_PROJECTION})); break;
+    case 1: im_unhd(file, iret); FUZZ_PROMISE(fuzz::one_of(iret, {0, IM_HEADER_UNREADABLE, IM_BAD_HEADER, IM_BAD_PROJECTION})); break;
     case 2:
     case 3:
       im_nexz(file, kind == 2 ? 4 : 2, itype, ioff, iret);
-      FUZZ_PROMISE(fuzz::one_of(iret, {0, -1, -2, -4, -5, -8, -9, -10}));
+      FUZZ_PROMISE(fuzz::one_of(iret, {0, IM_READ_FAILED, IM_HEADER_UNREADABLE, IM_BAD_HEADER, IM_BAD_PROJECTION,
+                                      IM_BAD_ENVELOPE, IM_MESSAGE_NOT_TAKEN, IM_BAD_COMPRESSION}));
       if (iret == 0) FUZZ_PROMISE(fuzz::one_of(itype, {3, 6, 12}) && ioff >= 0);
       break;
     case 4:
       im_nexbz(file, itype, ioff, iret);
-      FUZZ_PROMISE(fuzz::one_of(iret, {0, -1, -2, -4, -5, -10}));
+      FUZZ_PROMISE(fuzz::one_of(iret, {0, IM_READ_FAILED, IM_HEADER_UNREADABLE, IM_BAD_HEADER, IM_BAD_PROJECTION,
+                                      IM_BAD_COMPRESSION}));
       break;
-    default: im_nohd(file, iret); FUZZ_PROMISE(fuzz::one_of(iret, {0, -2, -4, -5})); break;
+    default: im_nohd(file, iret); FUZZ_PROMISE(fuzz::one_of(iret, {0, IM_HEADER_UNREADABLE, IM_BAD_HEADER, IM_BAD_PROJECTION})); break;
   }
   if (iret == 0) {
     usable(kind);
@@ -79,7 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (itype == kImNids || itype == kImBzipNids) imgdef.imdoff += ioff;
     }
     const int status = fuzz::dispatch(imftyp, file, static_cast<std::int64_t>(in.rest().size()));
-    FUZZ_PROMISE(fuzz::one_of(status, {0, -48, -50, -52, -61, -64}));
+    FUZZ_PROMISE(fuzz::one_of(status, {CR_OK, CR_NO_FILE, CR_STREAM_TOO_LONG, IMG_NO_MEMORY, CR_RUN_PAST_IMAGE,
+                                           IMG_PAST_FILE}));
   }
   FUZZ_PROMISE(imgdef.cmblev.size() == 256);
   for (const std::string& l : imgdef.cmblev) FUZZ_PROMISE(l.size() == 8);

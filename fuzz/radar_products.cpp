@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   float res = 0;
   for (int call = 0; call < 2; ++call) {  // the second answers from the table kept
     tb_nids_(isrc, iprod, prdnam, nlev, units, res, desc, iret);
-    FUZZ_PROMISE(fuzz::one_of(iret, {0, 3, -14, -7}));
+    FUZZ_PROMISE(fuzz::one_of(iret, {0, TB_PRODUCT_NOT_FOUND, TB_UNKNOWN_SOURCE, TB_TOO_MANY}));
     if (iret == 0) FUZZ_PROMISE(prdnam.size() <= 8 && units.size() <= 8 && desc.size() <= 20);
   }
   FUZZ_PROMISE(fuzz::handles_free());

@@ -30,7 +30,7 @@ void read_all(fuzz::Input& in, int lun) {
   std::vector<float> slat(n), slon(n), selv(n);
   int nstn = -5, iret = 99;
   tb_astn_(lun, maxstn, nstn, stid, stnnam, istnm, stat, coun, slat, slon, selv, ispri, tbchrs, iret);
-  FUZZ_PROMISE(fuzz::one_of(iret, {0, 1, -1}));
+  FUZZ_PROMISE(fuzz::one_of(iret, {0, TB_LINE_SKIPPED, TB_END}));
   FUZZ_PROMISE(nstn >= 0 && nstn <= static_cast<int>(n) && nstn <= std::max(maxstn, 0));
   for (std::size_t i = 0; i < n; ++i) FUZZ_PROMISE(stid[i].size() == 8 && stnnam[i].size() == 32);
 }
@@ -43,9 +43,9 @@ void read_each(fuzz::Input& in, int lun) {
     int istnm = 0, ispri = 0, iret = 99;
     float slat = 0, slon = 0, selv = 0;
     tb_rstn_(lun, stid, stnnam, istnm, stat, coun, slat, slon, selv, ispri, tbchrs, iret);
-    FUZZ_PROMISE(fuzz::one_of(iret, {0, -1, -2}));
+    FUZZ_PROMISE(fuzz::one_of(iret, {0, TB_END, TB_BAD_LINE}));
     if (iret != 0) FUZZ_PROMISE(istnm == 0 && ispri == 0 && slat == 0 && slon == 0 && selv == 0);
-    if (iret == -1) break;
+    if (iret == TB_END) break;
   }
 }
 

@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   int iret = 99;
   ctb_hfread_(iret);
-  FUZZ_PROMISE(fuzz::one_of(iret, {0, -1, -12}));
+  FUZZ_PROMISE(fuzz::one_of(iret, {0, CTB_NOT_FOUND, CTB_FONT_NO_MEMORY}));
   FUZZ_PROMISE(_nhfont == static_cast<int>(_hfontTbl.size()));
   FUZZ_PROMISE(_nhfont <= kHfMaxFonts);
   for (const hffont_t& f : _hfontTbl) {
@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<int> ixc(pts), iyc(pts);
   int numchr = -5;
   ctb_hfgetfont_(fn, mxpt, numchr, ascv, ixmin, ixmax, npnts, ixc, iyc, iret);
-  FUZZ_PROMISE(fuzz::one_of(iret, {0, -11, CTB_HF_TOO_SMALL}));
+  FUZZ_PROMISE(fuzz::one_of(iret, {0, CTB_FONT_NOT_LOADED, CTB_HF_TOO_SMALL}));
   if (iret == 0) {
     FUZZ_PROMISE(numchr >= 0 && numchr <= nchar);
     for (int i = 0; i < numchr; ++i) FUZZ_PROMISE(npnts[static_cast<std::size_t>(i)] <= mxpt);

@@ -24,8 +24,8 @@ void stream_lines(int bufsiz) {
   int got = 0;
   for (;;) {
     cfl_trln(fp.get(), bufsiz, line, iret);
-    FUZZ_PROMISE(fuzz::one_of(iret, {0, 1, 4, -3}));
-    if (iret == 4 || iret == -3) break;
+    FUZZ_PROMISE(fuzz::one_of(iret, {0, CFL_LINE_CUT, CFL_EOF, CFL_READ_ERROR}));
+    if (iret == CFL_EOF || iret == CFL_READ_ERROR) break;
     FUZZ_PROMISE(line.size() < static_cast<std::size_t>(bufsiz < 1 ? 1 : bufsiz));
     ++got;
   }
@@ -47,7 +47,7 @@ void handle_lines(fuzz::Input& steps) {
       continue;
     }
     fl_rlin_(lun, line, iret);
-    FUZZ_PROMISE(fuzz::one_of(iret, {0, 4, -4}));
+    FUZZ_PROMISE(fuzz::one_of(iret, {0, FL_EOF, FL_CANNOT_READ}));
     if (iret != 0) break;
   }
   fl_clos_(lun, iret);

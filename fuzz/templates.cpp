@@ -22,9 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   cfl_mnam(dattim, templt, name, iret);
   FUZZ_PROMISE(iret == 0);
   cfl_mdat(filnam, templt, defdat, dt, iret);
-  FUZZ_PROMISE(iret == 0 || iret == -12);
+  FUZZ_PROMISE(iret == 0 || iret == CFL_BAD_TEMPLATE_FIELD);
   cfl_mdat(name, templt, defdat, dt, iret);  // a name just made from the template
-  FUZZ_PROMISE(iret == 0 || iret == -12);
+  FUZZ_PROMISE(iret == 0 || iret == CFL_BAD_TEMPLATE_FIELD);
   cfl_path(filnam, dir, base, iret);
   FUZZ_PROMISE(dir.size() + base.size() <= filnam.size());
   std::vector<char> fdir(len), fbase(len);

@@ -51,13 +51,13 @@ void st_fields(const Args& x) {
   st_inln_(x.n, out, n, iret);
   FUZZ_PROMISE(n >= 0 && n <= sz(x.len));
   st_rlch_(static_cast<float>(x.n) / 7.0f, x.n % 12, out, iret);
-  FUZZ_PROMISE(fuzz::one_of(iret, {0, -2}));
+  FUZZ_PROMISE(fuzz::one_of(iret, {0, ST_BAD_NUMBER}));
 }
 
 void st_search(const Args& x) {
   int ipos = -5, iret = 99;
   st_nocc_(x.a, x.b, x.n, ipos, iret);
-  FUZZ_PROMISE(fuzz::one_of(iret, {0, -5}));
+  FUZZ_PROMISE(fuzz::one_of(iret, {0, ST_NOT_FOUND}));
   FUZZ_PROMISE(ipos >= 0 && ipos <= sz(x.a.size()));
   bool abbr = false;
   st_abbr_(x.a, x.b, abbr, iret);
@@ -143,7 +143,7 @@ void cst_text(const Args& x) {
   cst_numb(x.a, v, iret);
   cst_crnm(x.a, f, iret);
   cst_rlch(f, x.n, out, iret);
-  FUZZ_PROMISE(fuzz::one_of(iret, {0, -1, -2}));
+  FUZZ_PROMISE(fuzz::one_of(iret, {0, CST_BAD_COUNT, CST_BAD_NUMBER}));
   FUZZ_PROMISE(out.size() <= 64);
   cst_inch(x.n, out, iret);
   std::string first, last, inc;

@@ -31,7 +31,6 @@ constexpr int kMaxNames = 40;
 constexpr std::size_t kNameLength = 12;
 constexpr std::size_t kMaxFileParms = 60;
 constexpr std::size_t kTextLength = 80;
-constexpr int kClstTooMany = 1;  // more names than room: the rest are dropped
 
 // Metres per second in a knot, as the sounding programs have it.
 constexpr double kMsPerKnot = 0.51479;
@@ -69,7 +68,7 @@ int define_outputs(ObservedRead& r, int ivert, std::string_view parmstr) {
   pc_init_(ivert, r.nparm, r.parms, ier);
   if (failed(ier, "ier from PC_INIT was ")) return ier;
   st_clst_(parmstr, ";", "UNKNOWN", kMaxNames, r.names, r.nnames, ier);
-  if (ier == kClstTooMany) ier = 0;
+  if (ier == ST_EXTRA_ITEMS) ier = 0;  // the names beyond the room are dropped
   if (failed(ier, "ier from ST_CLST was ")) return ier;
   int ncomp = 0;
   pc_dflv_(r.nnames, r.names, r.chrflg, r.cmpflg, ncomp, ier);

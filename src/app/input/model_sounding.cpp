@@ -36,7 +36,6 @@ namespace {
 
 constexpr std::size_t kNameChars = 12;
 constexpr std::size_t kTimeChars = 20;
-constexpr int kClstTooMany = 1;  // more names than room: the rest are dropped
 constexpr float kTopPressure = 100.0f;
 constexpr int kPressure = 1;
 constexpr int kNoCoordinate = 0;
@@ -381,7 +380,7 @@ void get_mdl_snd_(std::string_view gdfile, std::string_view parmstr, std::string
   std::vector<std::string> names = fields(kMdlMaxNames, kNameChars);
   int nparms = 0;
   st_clst_(parmstr, ";", "UNKNOWN", kMdlMaxNames, names, nparms, ier);
-  if (ier == kClstTooMany) ier = 0;
+  if (ier == ST_EXTRA_ITEMS) ier = 0;  // the names beyond the room are dropped
   // The count tells what the text had, not what was kept.
   nparms = std::clamp(nparms, 0, kMdlMaxNames);
   if (ier != 0) {

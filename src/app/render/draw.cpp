@@ -75,20 +75,20 @@ void reset_draw_state() {
 }
 
 int init_fonts() {
-  if (!backend) return kDrawFontFailed;
+  if (!backend) return DRAW_FONT_FAILED;
   for (int n = 1; n <= 6; ++n) {
     FontMetrics m;
-    if (!backend->load_font(n, font_names[static_cast<std::size_t>(n)], m)) return kDrawFontFailed;
+    if (!backend->load_font(n, font_names[static_cast<std::size_t>(n)], m)) return DRAW_FONT_FAILED;
     font_attrib[static_cast<std::size_t>(n)] = m;
   }
-  return kDrawOk;
+  return DRAW_OK;
 }
 
 int set_font(short n) {
-  if (n < 1 || n > 6) return kDrawFontFailed;
+  if (n < 1 || n > 6) return DRAW_FONT_FAILED;
   gc.font = n;
   font_struct = &font_attrib[static_cast<std::size_t>(n)];
-  return kDrawOk;
+  return DRAW_OK;
 }
 
 void setcolor(short n) {

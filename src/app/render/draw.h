@@ -71,8 +71,8 @@ enum : short {
 }  // namespace font
 
 // Status of init_fonts and set_font.
-inline constexpr int kDrawOk = 0;
-inline constexpr int kDrawFontFailed = 1;
+inline constexpr int DRAW_OK = 0;
+inline constexpr int DRAW_FONT_FAILED = 1;
 
 int init_fonts();
 int set_font(short n);

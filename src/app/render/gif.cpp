@@ -194,7 +194,7 @@ int WriteGIF(std::FILE* fp, std::span<const unsigned char> pixels, int width, in
              std::span<const unsigned char> blue, int ncolours, int style) {
   if (!fp) {
     std::fputs("WriteGIF: file not open for writing\n", stderr);
-    return kGifNoStream;
+    return GIF_NO_STREAM;
   }
   static const std::array<unsigned char, 2> bw = {0, 255};
   if (style == kGifBlackWhite) {
@@ -205,7 +205,7 @@ int WriteGIF(std::FILE* fp, std::span<const unsigned char> pixels, int width, in
   if (width < 1 || height < 1 || width > 65535 || height > 65535 || pixels.size() < count || ncolours < 1 ||
       ncolours > 256 || red.size() < static_cast<std::size_t>(ncolours) ||
       green.size() < static_cast<std::size_t>(ncolours) || blue.size() < static_cast<std::size_t>(ncolours))
-    return kGifBadImage;
+    return GIF_BAD_IMAGE;
 
   const ColourMap map = compact(red, green, blue, ncolours);
   const int code_size = map.bits < 2 ? 2 : map.bits;
@@ -232,8 +232,8 @@ int WriteGIF(std::FILE* fp, std::span<const unsigned char> pixels, int width, in
 
   std::fputc(0, fp);
   std::fputc(';', fp);
-  if (std::fflush(fp) != 0 || std::ferror(fp)) return kGifWriteFailed;
-  return kGifOk;
+  if (std::fflush(fp) != 0 || std::ferror(fp)) return GIF_WRITE_FAILED;
+  return GIF_OK;
 }
 
 }  // namespace broma

@@ -39,7 +39,7 @@ namespace {
 // Nothing new to draw: the text view shows the current sounding.
 int refresh_text_view() {
   if (const std::optional<std::string> text = createtextsounding()) set_textareatext(*text);
-  return 1;
+  return LOAD_NOT_DRAWN;
 }
 
 std::string_view part(std::string_view s, std::size_t from, std::size_t n) {
@@ -99,7 +99,7 @@ int load_sounding(int type) {
   if (!dt) {
     std::fputs("load_sounding: current data pointer is NULL. crap.\n", stderr);
     set_status_text(status, "Nothing loaded: no data type chosen");
-    return 1;
+    return LOAD_NOT_DRAWN;
   }
   if (const char* missing = missing_part(*dt)) {
     set_status_text(status, strformat("Nothing loaded: %s", missing));
@@ -123,7 +123,7 @@ int load_sounding(int type) {
   set_status_text(status, strformat("Successfully loaded %s", raobtitle.c_str()));
   if (type < VIRDEL_OBS || type > VIRDEL_PFC) {
     std::fputs("load_sounding: Unknown sounding type. Returning.\n", stderr);
-    return 1;
+    return LOAD_NOT_DRAWN;
   }
   raob_type = dt->label.view();
   if (!sndg || numlvl < 3) {

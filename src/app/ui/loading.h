@@ -16,10 +16,13 @@ namespace broma {
 extern FixedText<16> sta_id;
 extern FixedText<256> raobsavefilename;  // the text view's default save name
 
+// Status of load_sounding when nothing new is drawn: nothing to load, no
+// data type, too few levels or an unknown type.
+inline constexpr int LOAD_NOT_DRAWN = 1;
+
 // Loads the current data type's file, selected time and station with the
 // sounding type and redraws the display around the new sounding. 0 when it
-// is drawn; the loader's status when it failed; 1 when there is nothing to
-// load, no data type, too few levels or an unknown type.
+// is drawn; the loader's status when it failed; else LOAD_NOT_DRAWN.
 int load_sounding(int type);
 
 // OK of the archive file dialog: reads the chosen text sounding file,

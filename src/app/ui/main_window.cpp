@@ -445,7 +445,7 @@ void X_Init(int argc, char** argv) {
   register_handlers();
   make_backing_pixmap();
   init_rubber_band();
-  if (init_fonts() != kDrawOk) {
+  if (init_fonts() != DRAW_OK) {
     std::fputs("Error: Could not initialize all requested fonts.\n", stderr);
     std::fputs("Check fonts for problems\n", stderr);
     program_exit(1);
@@ -613,7 +613,7 @@ void get_giffile(Widget w, XtPointer, XtPointer call) {
     errordialog(w, "No file specified!");
     return;
   }
-  if (save_gif(*name) != kGifWritten) errordialog(w, "Unable to properly write GIF image.");
+  if (save_gif(*name) != SAVE_GIF_WRITTEN) errordialog(w, "Unable to properly write GIF image.");
 }
 
 int save_gif(std::string_view path) {
@@ -633,14 +633,14 @@ int save_gif(std::string_view path) {
   const std::span<const unsigned long> known(pixels.data(), static_cast<std::size_t>(kXwGraphicBank));
   if (!capture_drawable(c ? c->display() : nullptr, c ? c->pixmap() : 0, std::min(w, static_cast<int>(pw)),
                         std::min(h, static_cast<int>(ph)), known, image))
-    return kGifCaptureFailed;
+    return SAVE_GIF_CAPTURE_FAILED;
   StdioFile fp = create_user_file(std::string(path));
-  if (!fp) return kGifNotWritten;
+  if (!fp) return SAVE_GIF_NOT_WRITTEN;
   const int st = WriteGIF(fp.get(), image.index, image.width, image.height, image.red, image.green, image.blue,
                           PixelIndexer::kEntries, kGifFullColour);
   // A file that could not be written whole is no image.
-  if (std::fclose(fp.release()) != 0 || st != kGifOk) return kGifNotWritten;
-  return kGifWritten;
+  if (std::fclose(fp.release()) != 0 || st != GIF_OK) return SAVE_GIF_NOT_WRITTEN;
+  return SAVE_GIF_WRITTEN;
 }
 
 void set_chooser_visibleCb(Widget, XtPointer, XtPointer call) {

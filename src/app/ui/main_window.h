@@ -41,9 +41,9 @@ ScreenArea usable_area(Display* d);
 int fitted_size(int preferred, int minimum, int room);
 
 // Results of save_gif.
-inline constexpr int kGifCaptureFailed = 0;
-inline constexpr int kGifNotWritten = 1;
-inline constexpr int kGifWritten = 256;
+inline constexpr int SAVE_GIF_CAPTURE_FAILED = 0;
+inline constexpr int SAVE_GIF_NOT_WRITTEN = 1;
+inline constexpr int SAVE_GIF_WRITTEN = 256;
 
 // The backing pixmap and its graphics context belong to the Xlib back end
 // of the drawing area; null before X_Init made it.
@@ -85,8 +85,8 @@ void save_giffile(Widget w, XtPointer client, XtPointer call);
 void get_giffile(Widget w, XtPointer client, XtPointer call);
 
 // Captures the backing pixmap and writes it as a GIF image:
-// kGifCaptureFailed, kGifNotWritten (the file cannot be opened or
-// written) or kGifWritten.
+// SAVE_GIF_CAPTURE_FAILED, SAVE_GIF_NOT_WRITTEN (the file cannot be
+// opened or written) or SAVE_GIF_WRITTEN.
 int save_gif(std::string_view path);
 
 // The data chooser's toggles "Keep visible on load" and "Lock station".

@@ -226,7 +226,7 @@ int autoload_run() {
     return 1;
   }
   if (sndg && numlvl > 0) winter_test();
-  if (save_gif(autostart.gif.view()) != kGifWritten) {
+  if (save_gif(autostart.gif.view()) != SAVE_GIF_WRITTEN) {
     std::fprintf(stderr, "Automatic mode: the GIF image \"%s\" was not written.\n", autostart.gif.c_str());
     return 1;
   }

@@ -289,10 +289,10 @@ void SimpleMsgBox(Widget parent, std::string_view message) {
 
 int save_text(const std::string& path) {
   StdioFile f = create_user_file(path);
-  if (!f) return 1;
+  if (!f) return SAVE_TEXT_NOT_WRITTEN;
   const std::string table = createtextsounding().value_or("");
   const bool written = std::fwrite(table.data(), 1, table.size(), f.get()) == table.size();
-  return std::fclose(f.release()) == 0 && written ? 0 : 1;
+  return std::fclose(f.release()) == 0 && written ? 0 : SAVE_TEXT_NOT_WRITTEN;
 }
 
 void set_textfile(Widget, XtPointer, XtPointer) { trace_write("Popup set_textfile!!!!\n"); }

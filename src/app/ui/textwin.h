@@ -55,7 +55,10 @@ void text_cvf(Widget w, XtPointer client, XtPointer call);
 // application shell), destroyed when dismissed.
 void SimpleMsgBox(Widget parent, std::string_view message);
 
-// Writes the table to path: 0, or 1 when the file cannot be written.
+// Status of save_text when the file cannot be written.
+inline constexpr int SAVE_TEXT_NOT_WRITTEN = 1;
+
+// Writes the table to path: 0, or SAVE_TEXT_NOT_WRITTEN.
 int save_text(const std::string& path);
 
 // Writes "Popup set_textfile!!!!" to standard output.

@@ -23,6 +23,8 @@ inline constexpr int IM_NO_TABLE = -7;           // the image type table is miss
 inline constexpr int IM_BAD_ENVELOPE = -8;       // a WMO envelope wrong or cut short
 inline constexpr int IM_MESSAGE_NOT_TAKEN = -9;  // a radar message of a code no reader takes
 inline constexpr int IM_BAD_COMPRESSION = -10;   // compressed radar data cut, corrupt or too long
+inline constexpr int IM_CHANNEL_NOT_FOUND = 4;   // im_chtb: the channel is not in "channel.tbl"
+inline constexpr int IM_NO_CHANNEL_TABLE = -13;  // im_chtb: "channel.tbl" does not open
 
 // Kinds of image file (imftyp).
 inline constexpr int kImNone = -1;

@@ -111,12 +111,12 @@ void im_chtb(std::string_view chanl, int& itype, int& iret) {
   int lun = 0, ier = 0;
   fl_tbop_("channel.tbl", "sat", lun, ier);
   if (ier != 0) {
-    iret = -13;
+    iret = IM_NO_CHANNEL_TABLE;
     return;
   }
   const std::string_view want = fsig(chanl);
   std::string line;
-  iret = 4;
+  iret = IM_CHANNEL_NOT_FOUND;
   for (;;) {
     fl_rlin_(lun, line, ier);
     if (ier != 0) break;
@@ -135,7 +135,7 @@ void im_chtb(std::string_view chanl, int& itype, int& iret) {
   fl_clos_(lun, ignore);
   if (iret != 0) {
     itype = 2;
-    er_wmsg_("IM", 4, " ", ignore);
+    er_wmsg_("IM", IM_CHANNEL_NOT_FOUND, " ", ignore);
   }
 }
 

@@ -110,8 +110,8 @@ TEST_F(RasterTest, PrimitiveEdgeCases) {
       {"set_font 0 and 7 return 1 and keep the font",
        [] { set_font(3); },
        [](RasterTest&, RasterCanvas&) {
-         EXPECT_EQ(set_font(0), 1);
-         EXPECT_EQ(set_font(7), 1);
+         EXPECT_EQ(set_font(0), DRAW_FONT_FAILED);
+         EXPECT_EQ(set_font(7), DRAW_FONT_FAILED);
          EXPECT_EQ(gc_state().font, 3);
          EXPECT_EQ(set_font(6), 0);
          EXPECT_EQ(gc_state().font, 6);
@@ -196,7 +196,7 @@ TEST(Recorder, LogsCallsWithTheirState) {
 
 TEST(DrawWithoutBackend, DrawsNothingAndFontsFail) {
   reset_draw_state();
-  EXPECT_EQ(init_fonts(), 1);
+  EXPECT_EQ(init_fonts(), DRAW_FONT_FAILED);
   moveto(0, 0);
   lineto(10, 10);
   copytodisplay();

@@ -246,7 +246,7 @@ TEST(Gif, Failures) {
   Colours one;
   one.add(1, 2, 3);
   std::string err = test::capture_stderr([&] {
-    EXPECT_EQ(WriteGIF(nullptr, Bytes{0}, 1, 1, one.r, one.g, one.b, 1, 3), kGifNoStream);
+    EXPECT_EQ(WriteGIF(nullptr, Bytes{0}, 1, 1, one.r, one.g, one.b, 1, 3), GIF_NO_STREAM);
   });
   EXPECT_EQ(err, "WriteGIF: file not open for writing\n");
 
@@ -260,7 +260,7 @@ TEST(Gif, Failures) {
     std::FILE* fp = open_memstream(&buf, &len);
     Colours c;
     for (int i = 0; i < std::max(b.n, 1); ++i) c.add(1, 1, 1);
-    EXPECT_EQ(WriteGIF(fp, Bytes{0}, b.w, b.h, c.r, c.g, c.b, b.n, 3), kGifBadImage);
+    EXPECT_EQ(WriteGIF(fp, Bytes{0}, b.w, b.h, c.r, c.g, c.b, b.n, 3), GIF_BAD_IMAGE);
     std::fclose(fp);
     EXPECT_EQ(len, 0u);
     std::free(buf);
@@ -268,7 +268,7 @@ TEST(Gif, Failures) {
 
   std::FILE* full = std::fopen("/dev/full", "wb");
   ASSERT_NE(full, nullptr);
-  EXPECT_EQ(WriteGIF(full, Bytes(100, 0), 10, 10, one.r, one.g, one.b, 1, 3), kGifWriteFailed);
+  EXPECT_EQ(WriteGIF(full, Bytes(100, 0), 10, 10, one.r, one.g, one.b, 1, 3), GIF_WRITE_FAILED);
   std::fclose(full);
 }
 
@@ -289,7 +289,7 @@ TEST(Gif, LargeVariedImageDecodesWithImageMagick) {
   const std::string gif = td.file("d.gif"), rgb = td.file("d.rgb");
   {
     std::FILE* fp = std::fopen(gif.c_str(), "wb");
-    ASSERT_EQ(WriteGIF(fp, px, w, h, c.r, c.g, c.b, 256, 3), kGifOk);
+    ASSERT_EQ(WriteGIF(fp, px, w, h, c.r, c.g, c.b, 256, 3), GIF_OK);
     std::fclose(fp);
   }
   ASSERT_EQ(test::run_command({"/usr/bin/convert", gif, "-depth", "8", "rgb:" + rgb}), 0);

@@ -27,7 +27,7 @@ TEST_F(HpglCanvasTest, APrintLeavesTheScreensDrawingAsItWas) {
   {
     // Fonts loaded for paper are the paper's alone.
     PlotCanvas on(nullptr);
-    ASSERT_EQ(init_fonts(), kDrawOk);
+    ASSERT_EQ(init_fonts(), DRAW_OK);
   }
   EXPECT_EQ(canvas_backend(), rec);
   EXPECT_EQ(rec->calls.size(), calls);
@@ -98,7 +98,7 @@ TEST_F(HpglCanvasTest, CallsOnPaper) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(plot_of([&](std::FILE* f) {
                 PlotCanvas on(f);
-                ASSERT_EQ(init_fonts(), kDrawOk);
+                ASSERT_EQ(init_fonts(), DRAW_OK);
                 c.draw();
               }),
               c.expect);

@@ -68,7 +68,7 @@ TEST(XlibFonts, AServerWithoutTheFontsFails) {
   const Window w = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 10, 10, 0, 0, 0);
   reset_draw_state();
   set_canvas_backend(std::make_unique<XlibCanvas>(dpy, w, 10, 10, DefaultDepth(dpy, DefaultScreen(dpy))), 10, 10, 24);
-  EXPECT_EQ(init_fonts(), 1);
+  EXPECT_EQ(init_fonts(), DRAW_FONT_FAILED);
   reset_draw_state();
   XDestroyWindow(dpy, w);
   XCloseDisplay(dpy);

@@ -387,7 +387,7 @@ TEST_P(Chooser, APickedTimeListsItsStationsAndNeedsANewStation) {
   EXPECT_EQ(history_size(&hist), 0);
 
   // The frame key then finds no station at any time.
-  test::capture_stdout([] { EXPECT_EQ(AdvanceFrame(), 1); });
+  test::capture_stdout([] { EXPECT_EQ(AdvanceFrame(), LOAD_NOT_DRAWN); });
   EXPECT_EQ(history_size(&hist), 0);
 
   // Update Times forgets the time and draws the bare map again.
@@ -409,7 +409,7 @@ TEST_P(Chooser, LockStationLoadsOnTheTimePick) {
   EXPECT_TRUE(map_calls().empty());
   EXPECT_EQ(stnList.count, 0);
   EXPECT_TRUE(XtIsManaged(chooser_dialog));
-  test::capture_stdout([] { EXPECT_EQ(load_sounding(VIRDEL_OBS), 1); });
+  test::capture_stdout([] { EXPECT_EQ(load_sounding(VIRDEL_OBS), LOAD_NOT_DRAWN); });
 
   dt().station = "XYZ";
   pick_time(2);

@@ -168,20 +168,20 @@ TEST_P(Loading, NothingToLoad) {
   ASSERT_NE(area, nullptr);
   set_textareatext("stale");
   dt().station = "";
-  EXPECT_EQ(load(), 1);
+  EXPECT_EQ(load(), LOAD_NOT_DRAWN);
   EXPECT_EQ(text_area_text(area), createtextsounding().value());
   EXPECT_EQ(history_size(&hist), 0);
   // The line says why, so that an earlier load's line does not stay.
   EXPECT_EQ(status_text(), "Nothing loaded: no station picked");
   dt().seltime = "";
-  EXPECT_EQ(load(), 1);
+  EXPECT_EQ(load(), LOAD_NOT_DRAWN);
   EXPECT_EQ(status_text(), "Nothing loaded: no time picked");
   set_textareatext("stale");
   curdatatype_ptr = nullptr;
   std::string err;
   int st = 0;
   err = test::capture_stderr([&] { st = load_sounding(VIRDEL_OBS); });
-  EXPECT_EQ(st, 1);
+  EXPECT_EQ(st, LOAD_NOT_DRAWN);
   EXPECT_EQ(err, "load_sounding: current data pointer is NULL. crap.\n");
   EXPECT_EQ(status_text(), "Nothing loaded: no data type chosen");
   EXPECT_EQ(text_area_text(area), "stale");

@@ -215,11 +215,11 @@ TEST_P(MainWindowTest, GifDialogWithoutAFileName) {
 
 TEST_P(MainWindowTest, GifImageOfTheDrawingArea) {
   const std::string path = td.file("display.gif");
-  ASSERT_EQ(save_gif(path), kGifWritten);
+  ASSERT_EQ(save_gif(path), SAVE_GIF_WRITTEN);
   Dimension w = 0, h = 0;
   XtVaGetValues(draw_reg, XmNwidth, &w, XmNheight, &h, nullptr);
   EXPECT_EQ(identify(path), std::to_string(w) + " " + std::to_string(h));
-  EXPECT_EQ(save_gif(td.file("no/such/dir/x.gif")), kGifNotWritten);
+  EXPECT_EQ(save_gif(td.file("no/such/dir/x.gif")), SAVE_GIF_NOT_WRITTEN);
   gif_output();  // into the working directory
   EXPECT_EQ(identify(td.file("virdel.gif")), std::to_string(w) + " " + std::to_string(h));
 }

@@ -411,7 +411,7 @@ TEST_P(TextView, SaveTextWritesTheTable) {
   install();
   EXPECT_EQ(save_text(td.file("table.txt")), 0);
   EXPECT_EQ(slurp(td.file("table.txt")), createtextsounding().value());
-  EXPECT_EQ(save_text(td.file("no/such/dir/t.txt")), 1);
+  EXPECT_EQ(save_text(td.file("no/such/dir/t.txt")), SAVE_TEXT_NOT_WRITTEN);
   EXPECT_EQ(test::capture_stdout([] { set_textfile(nullptr, nullptr, nullptr); }), "Popup set_textfile!!!!\n");
 }
 

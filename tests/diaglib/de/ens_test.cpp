@@ -330,7 +330,7 @@ TEST_F(EnsPassTest, AFailingMemberLeavesTheEntryAsItWas) {
   EXPECT_EQ(m1, m0);
   EXPECT_EQ(ingdtm1, ingdtm0);
   // Through the grid request the pre-pass's failure ends it.
-  EXPECT_EQ(grid("ENS_SAVG(NOPE)"), -70);
+  EXPECT_EQ(grid("ENS_SAVG(NOPE)"), DG_ENSEMBLE_FAILED);
 }
 
 // Members whose TMPK minus the ramp DRCT holds is their base: 10 (a), 20

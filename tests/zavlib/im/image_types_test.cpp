@@ -68,13 +68,13 @@ TEST_F(ImageTypes, LinesAndTheirNotations) {
       {75, 8, 2, 0, 0, "HEXADECIMAL SOURCE", "IR", 0, 1023, "hex.tbl"},
       {7, 19, 1, 1, 0, "NEXRAD", "BREF", 0, 15, "ref.tbl"},
       // Lines whose words overrun their fields or do not read are left out.
-      {71, 1, 1, 0, 1, "", "", 0, 255, "GRAY"},
-      {72, 1, 1, 0, 1, "", "", 0, 255, "GRAY"},
-      {73, 1000000, 1, 0, 1, "", "", 0, 255, "GRAY"},
-      {74, 1, 1, 0, 1, "", "", 0, 255, "GRAY"},
+      {71, 1, 1, 0, IM_NOT_IN_TABLE, "", "", 0, 255, "GRAY"},
+      {72, 1, 1, 0, IM_NOT_IN_TABLE, "", "", 0, 255, "GRAY"},
+      {73, 1000000, 1, 0, IM_NOT_IN_TABLE, "", "", 0, 255, "GRAY"},
+      {74, 1, 1, 0, IM_NOT_IN_TABLE, "", "", 0, 255, "GRAY"},
       // Unknown: the radar and the satellite defaults.
-      {7, 99, 1, 1, 1, "", "", 0, 15, "kqd_ref16.tbl"},
-      {70, 1, 2, 0, 1, "", "", 0, 255, "GRAY"},
+      {7, 99, 1, 1, IM_NOT_IN_TABLE, "", "", 0, 15, "kqd_ref16.tbl"},
+      {70, 1, 2, 0, IM_NOT_IN_TABLE, "", "", 0, 255, "GRAY"},
   };
   for (const TypeCase& c : cases) {
     imgdef.cmsorc = field("stale", 20);

@@ -293,7 +293,7 @@ TEST_F(Netcdf, HeadersThatDoNotRead) {
   EXPECT_NE(out.find("[IM 4]"), std::string::npos) << out;
   int itype = 0, iret = 0;
   im_chtb("Imager 99 micron IR", itype, iret);
-  EXPECT_EQ((std::array<int, 2>{itype, iret}), (std::array<int, 2>{2, 4}));
+  EXPECT_EQ((std::array<int, 2>{itype, iret}), (std::array<int, 2>{2, IM_CHANNEL_NOT_FOUND}));
 
   struct Bad {
     const char* what;
@@ -321,7 +321,7 @@ TEST_F(Netcdf, HeadersThatDoNotRead) {
   std::filesystem::remove(td.file("tbl/sat/channel.tbl"));
   test::ScopedEnv none{"ZAVTBL", td.path() + "/none"};
   im_chtb("Imager Visible", itype, iret);
-  EXPECT_EQ(iret, -13);
+  EXPECT_EQ(iret, IM_NO_CHANNEL_TABLE);
 }
 
 TEST_F(Netcdf, InGraphModeTheMapIsRefused) {

@@ -80,11 +80,11 @@ bool pack(double value, int ipos, int n, std::span<std::byte> out, bool print, d
 }  // namespace
 
 int encode_real4(float r4dat, int ipos, std::span<std::byte> c4) {
-  return pack(r4dat, ipos, 4, c4, false, nullptr) ? 0 : -1;
+  return pack(r4dat, ipos, 4, c4, false, nullptr) ? 0 : MG_DOES_NOT_FIT;
 }
 
 int encode_real8(double& r8dat, int ipos, std::span<std::byte> c6) {
-  return pack(r8dat, ipos, 6, c6, true, &r8dat) ? 0 : -1;
+  return pack(r8dat, ipos, 6, c6, true, &r8dat) ? 0 : MG_DOES_NOT_FIT;
 }
 
 double ffloor(double x) {
@@ -384,7 +384,7 @@ void view_angles(const Sight& s, std::span<float> rinf, int& irtn) {
   const Vec3 v = difference(s.f.sat, s.p);
   const Vec3 sl = unit(v);
   const double zs = angle(n, sl);
-  if (zs > kHalfPi) irtn = kMgNotVisible;
+  if (zs > kHalfPi) irtn = MG_NOT_VISIBLE;
   const double ma = std::fmod(s.rtim * 0.9856 + 315.253, 360.0) * kCdr;
   const double sund = (1.0014 - 0.01672 * std::cos(ma) - 0.00014 * std::cos(2.0 * ma)) * 149597870.0;
   double nlon = s.lon - kPi;
@@ -413,7 +413,7 @@ void view_angles(const Sight& s, std::span<float> rinf, int& irtn) {
 int image_to_earth(const Sensor& s, double rlin, double rpix, Sight& out) {
   const MMap1& m = mmap1;
   out.rtim = scan_time(s, rlin, rpix);
-  if (!spin_frame(out.rtim, out.f)) return kMgOutsideRecords;
+  if (!spin_frame(out.rtim, out.f)) return MG_OUTSIDE_RECORDS;
   const SpinFrame& f = out.f;
   const double pc = std::cos((rlin - s.rfcl) * s.rstep), ps = std::sin((rlin - s.rfcl) * s.rstep);
   const double qc = std::cos((rpix - s.rfcp) * s.rsamp), qs = std::sin((rpix - s.rfcp) * s.rsamp);
@@ -427,7 +427,7 @@ int image_to_earth(const Sensor& s, double rlin, double rpix, Sight& out) {
   const double b = def * (sat[0] * sl[0] + sat[1] * sl[1]) + sat[2] * sl[2];
   const double c = def * (sat[0] * sat[0] + sat[1] * sat[1] - kEa * kEa) + sat[2] * sat[2];
   const double disc = b * b - a * c;
-  if (!(disc >= 0.0) || a == 0.0) return kMgMissesEarth;
+  if (!(disc >= 0.0) || a == 0.0) return MG_MISSES_EARTH;
   const double k1 = (-b + std::sqrt(disc)) / a, k2 = (-b - std::sqrt(disc)) / a;
   const double k = std::fabs(k2) < std::fabs(k1) ? k2 : k1;
   out.p = sum(sat, scaled(sl, k));
@@ -439,7 +439,7 @@ int image_to_earth(const Sensor& s, double rlin, double rpix, Sight& out) {
   } else {
     out.lon = p[1] > 0.0 ? kHalfPi : -kHalfPi;
   }
-  return kMgOk;
+  return MG_OK;
 }
 
 // Earth to line and element: the scan time iterated until two line
@@ -457,7 +457,7 @@ int earth_to_image(const Sensor& s, double rlat, double rlon, double rhgt, Sight
   double rio = s.rfcl - std::atan(std::sin(lat) / (kGeoRatio - std::cos(lat))) / s.rstep;
   out.rtim = m.dtims + (rio / s.sens / 1440.0) / m.dspin;
   for (int round = 0; round < kMaxRounds; ++round) {
-    if (!spin_frame(out.rtim, out.f)) return kMgOutsideRecords;
+    if (!spin_frame(out.rtim, out.f)) return MG_OUTSIDE_RECORDS;
     const SpinFrame& f = out.f;
     const Vec3 sl = unit(difference(out.p, f.sat));
     const Vec3 w2 = cross(f.sp, sl);
@@ -468,44 +468,44 @@ int earth_to_image(const Sensor& s, double rlat, double rlon, double rhgt, Sight
     const double vm1 = m.vmis[0], vm2 = m.vmis[1], vm3 = m.vmis[2];
     ri = (kHalfPi - tl) / s.rstep + s.rfcl - vm2 / s.rstep;
     rj = tp / s.rsamp + s.rfcp + vm3 / s.rsamp - (kHalfPi - tl) * std::tan(vm1) / s.rsamp;
-    if (std::fabs(ri - rio) < 1.0) return kMgOk;
+    if (std::fabs(ri - rio) < 1.0) return MG_OK;
     out.rtim = scan_time(s, ri, rj);
     rio = ri;
   }
-  return kMgNoConvergence;
+  return MG_NO_CONVERGENCE;
 }
 
 }  // namespace
 
 void mgivsr(int imode, float& rpix, float& rlin, float& rlon, float& rlat, float rhgt,
             std::span<float> rinf, double& dsct, int& irtn) {
-  irtn = kMgOk;
+  irtn = MG_OK;
   if (imode == 0 || std::abs(imode) > 4) {
-    irtn = kMgBadMode;
+    irtn = MG_BAD_MODE;
     return;
   }
   if (imode > 0 && std::fabs(rlat) > 90.0f) {
-    irtn = kMgBadLatitude;
+    irtn = MG_BAD_LATITUDE;
     return;
   }
   const Sensor s = sensor(std::abs(imode));
   Sight sight;
   if (imode < 0) {
     irtn = image_to_earth(s, rlin, rpix, sight);
-    if (irtn != kMgOk) return;
+    if (irtn != MG_OK) return;
     rlat = static_cast<float>(sight.lat * kCrd);
     rlon = static_cast<float>(sight.lon * kCrd);
     dsct = sight.rtim;
   } else {
     double ri = 0, rj = 0;
     irtn = earth_to_image(s, rlat, rlon, rhgt, sight, ri, rj);
-    if (irtn == kMgOutsideRecords) return;
+    if (irtn == MG_OUTSIDE_RECORDS) return;
     rlin = static_cast<float>(ri);
     rpix = static_cast<float>(rj);
     dsct = sight.rtim;
-    if (irtn == kMgNoConvergence) return;
-    if (ri < 0.0 || ri > s.rftl) irtn = kMgLineOutside;
-    if (rj < 0.0 || rj > s.rftp) irtn = kMgElementOutside;
+    if (irtn == MG_NO_CONVERGENCE) return;
+    if (ri < 0.0 || ri > s.rftl) irtn = MG_LINE_OUTSIDE;
+    if (rj < 0.0 || rj > s.rftp) irtn = MG_ELEMENT_OUTSIDE;
   }
   view_angles(sight, rinf, irtn);
 }

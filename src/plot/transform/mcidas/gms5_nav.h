@@ -13,15 +13,15 @@ namespace broma {
 inline constexpr std::size_t kOaBytes = 2536;  // 634 words of the block
 
 // Statuses of mgivsr (irtn).
-inline constexpr int kMgOk = 0;
-inline constexpr int kMgBadMode = 1;
-inline constexpr int kMgBadLatitude = 2;
-inline constexpr int kMgLineOutside = 4;
-inline constexpr int kMgElementOutside = 5;
-inline constexpr int kMgMissesEarth = 6;
-inline constexpr int kMgNotVisible = 7;
-inline constexpr int kMgNoConvergence = 8;  // 20 rounds of the forward iteration
-inline constexpr int kMgOutsideRecords = 9;  // scan time outside the orbit or attitude records
+inline constexpr int MG_OK = 0;
+inline constexpr int MG_BAD_MODE = 1;
+inline constexpr int MG_BAD_LATITUDE = 2;
+inline constexpr int MG_LINE_OUTSIDE = 4;
+inline constexpr int MG_ELEMENT_OUTSIDE = 5;
+inline constexpr int MG_MISSES_EARTH = 6;
+inline constexpr int MG_NOT_VISIBLE = 7;
+inline constexpr int MG_NO_CONVERGENCE = 8;   // 20 rounds of the forward iteration
+inline constexpr int MG_OUTSIDE_RECORDS = 9;  // scan time outside the orbit or attitude records
 
 using Vec3 = std::array<double, 3>;
 
@@ -61,9 +61,10 @@ void sv0100(int iword, int ipos, std::span<const std::byte> c, float& r4dat, dou
 // An unsigned big-endian number of 2 or 4 bytes; otherwise 0.
 void sv0110(int iword, std::span<const std::byte> c, int& i4dat);
 // The packed forms back: the magnitude of value x 10^ipos truncated, the
-// top bit set for a negative value; -1 (nothing written) when it does not
-// fit. encode_real8 leaves the scaled magnitude in r8dat and prints each
-// byte it writes.
+// top bit set for a negative value; MG_DOES_NOT_FIT (nothing written) when
+// it does not fit. encode_real8 leaves the scaled magnitude in r8dat and
+// prints each byte it writes.
+inline constexpr int MG_DOES_NOT_FIT = -1;
 int encode_real4(float r4dat, int ipos, std::span<std::byte> c4);
 int encode_real8(double& r8dat, int ipos, std::span<std::byte> c6);
 // The integer part, less 1 for any negative x.

@@ -73,7 +73,7 @@ int gmsxsae_(float xlin, float xele, float, float& xlat, float& xlon, float& z) 
   double dsct = 0;
   int irtn = 0;
   mgivsr(-1, ele, lin, lon, lat, 0.0f, rinf, dsct, irtn);
-  if (irtn != kMgOk || !(std::fabs(lon) <= 180.0f)) return NVX_NOT_NAVIGATED;
+  if (irtn != MG_OK || !(std::fabs(lon) <= 180.0f)) return NVX_NOT_NAVIGATED;
   lon = -lon;
   if (!facing(lon)) return NVX_NOT_NAVIGATED;
   xlat = lat;
@@ -91,7 +91,7 @@ int gmsxeas_(float xlat, float xlon, float z, float& xlin, float& xele, float&) 
   double dsct = 0;
   int irtn = 0;
   mgivsr(1, xele, xlin, east, lat, 0.0f, rinf, dsct, irtn);
-  return irtn == kMgOk ? NVX_OK : NVX_NOT_NAVIGATED;
+  return irtn == MG_OK ? NVX_OK : NVX_NOT_NAVIGATED;
 }
 
 int gmsxopt_(int ifunc, std::span<const float>, std::span<float> xout) {

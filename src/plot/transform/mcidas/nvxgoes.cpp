@@ -18,8 +18,8 @@ GoesNavIni goes_navini;
 
 namespace {
 
-constexpr int kGoesOk = 0;
-constexpr int kGoesRefused = -1;
+constexpr int GOES_OK = 0;
+constexpr int GOES_REFUSED = -1;
 constexpr std::size_t kGoesWords = 40;  // the last word the block set-up reads
 // Beyond this no picture has a line, and its scan number would not fit.
 constexpr float kFarLine = 1.0e9f;
@@ -88,7 +88,7 @@ int read_orbit(std::span<const int> iarr) {
   GoesNavCom& n = goes_navcom;
   bool any_positive = false;
   for (int w = 7; w <= 12; ++w) any_positive = any_positive || word(iarr, w) > 0;
-  if (!any_positive) return kGoesRefused;
+  if (!any_positive) return GOES_REFUSED;
   n.ietimy = icon1_(word(iarr, 5));
   const int w6 = word(iarr, 6);
   n.ietimh = 100 * (w6 / 100) + iround(static_cast<float>(w6 % 100) * 0.6f);
@@ -99,19 +99,19 @@ int read_orbit(std::span<const int> iarr) {
   n.perhel = static_cast<float>(word(iarr, 11)) / 1000.0f;
   n.asnode = static_cast<float>(word(iarr, 12)) / 1000.0f;
   // The mean motion divides by the semi-major axis.
-  if (!(n.semima > 0)) return kGoesRefused;
+  if (!(n.semima > 0)) return GOES_REFUSED;
   epoch_(n.ietimy, n.ietimh, n.semima, n.oeccen, xmeana);
-  if (word(iarr, 5) == 0 || word(iarr, 9) == 0) return kGoesRefused;
+  if (word(iarr, 5) == 0 || word(iarr, 9) == 0) return GOES_REFUSED;
   n.declin = flalo(word(iarr, 13));
   n.rascen = flalo(word(iarr, 14));
   const int w15 = word(iarr, 15);
   n.piclin = static_cast<float>(w15);
   if (w15 > 999999) n.piclin = n.piclin / 10000.0f;
-  if (word(iarr, 13) == 0 && word(iarr, 14) == 0 && w15 == 0) return kGoesRefused;
+  if (word(iarr, 13) == 0 && word(iarr, 14) == 0 && w15 == 0) return GOES_REFUSED;
   const int w16 = word(iarr, 16);
   n.spinra = static_cast<float>(w16) / 1000.0f;
   if (w16 != 0 && n.spinra < 300.0f) n.spinra = 60000.0f / n.spinra;
-  if (w16 == 0) return kGoesRefused;
+  if (w16 == 0) return GOES_REFUSED;
   n.deglin = flalo(word(iarr, 17));
   n.lintot = word(iarr, 18);
   n.degele = flalo(word(iarr, 19));
@@ -121,7 +121,7 @@ int read_orbit(std::span<const int> iarr) {
   n.roll = flalo(word(iarr, 23));
   const int w29 = word(iarr, 29);
   n.skew = w29 == kSkewMissing ? 0.0f : static_cast<float>(w29) / 100000.0f;
-  return kGoesOk;
+  return GOES_OK;
 }
 
 void set_constants() {
@@ -145,7 +145,7 @@ int derive_geometry() {
   if (v.numsen < 1) v.numsen = 1;
   v.totlin = static_cast<float>(v.numsen * (n.lintot % 100000));
   v.totele = static_cast<float>(n.ieltot);
-  if (v.totlin < 2.0f || v.totele < 2.0f) return kGoesRefused;
+  if (v.totlin < 2.0f || v.totele < 2.0f) return GOES_REFUSED;
   v.radlin = v.rdpdg * n.deglin / (v.totlin - 1.0f);
   v.radele = v.rdpdg * n.degele / (v.totele - 1.0f);
   v.picele = (v.totele + 1.0f) / 2.0f;
@@ -177,7 +177,7 @@ int derive_geometry() {
   v.b31 = cosdec * cosras;
   v.b32 = cosdec * sinras;
   v.b33 = sindec;
-  return kGoesOk;
+  return GOES_OK;
 }
 
 // The sidereal angle at the day's start, the picture time, the element
@@ -203,23 +203,23 @@ int set_timing(std::span<const int> iarr) {
     s.scan2 = static_cast<float>(goes_navcom.lintot % 100000);
     s.time2 = s.time1 + s.scan2 * v.tmpscl;
   }
-  return s.scan1 == s.scan2 ? kGoesRefused : kGoesOk;
+  return s.scan1 == s.scan2 ? GOES_REFUSED : GOES_OK;
 }
 
 int initialise(std::span<const int> iarr) {
-  if (!nvx_detail::has_words(iarr, kGoesWords) || !is_type(word(iarr, 1), "GOES")) return kGoesRefused;
-  if (word(iarr, 2) == mem.last_day && word(iarr, 3) == mem.last_time) return kGoesOk;
+  if (!nvx_detail::has_words(iarr, kGoesWords) || !is_type(word(iarr, 1), "GOES")) return GOES_REFUSED;
+  if (word(iarr, 2) == mem.last_day && word(iarr, 3) == mem.last_time) return GOES_OK;
   // A new block: positions cached for the previous orbit are not this one's.
   mem.orbtim = -99999.0f;
   mem.oldlin = 910.0f;
   goes_navcom.navday = word(iarr, 2) % 100000;
-  if (read_orbit(iarr) != kGoesOk) return kGoesRefused;
+  if (read_orbit(iarr) != GOES_OK) return GOES_REFUSED;
   set_constants();
-  if (derive_geometry() != kGoesOk) return kGoesRefused;
-  if (set_timing(iarr) != kGoesOk) return kGoesRefused;
+  if (derive_geometry() != GOES_OK) return GOES_REFUSED;
+  if (set_timing(iarr) != GOES_OK) return GOES_REFUSED;
   mem.last_day = word(iarr, 2);
   mem.last_time = word(iarr, 3);
-  return kGoesOk;
+  return GOES_OK;
 }
 
 struct Vec3 {
@@ -264,7 +264,7 @@ int gosini_(int ifunc, std::span<const int> iarr) {
   }
   if (ifunc == 2) {
     set_output_form(word(iarr, 1));
-    return kGoesOk;
+    return GOES_OK;
   }
   return initialise(iarr);
 }
@@ -390,8 +390,8 @@ void satvec_(float samtim, float& x, float& y, float& z) {
 
 int gossae_(float xlin, float xele, float /*xdum*/, float& xpar, float& ypar, float& zpar) {
   const GoesNavIni& v = goes_navini;
-  if (v.numsen < 1) return kGoesRefused;  // no picture set up
-  if (!(std::fabs(xlin) < kFarLine)) return kGoesRefused;
+  if (v.numsen < 1) return GOES_REFUSED;  // no picture set up
+  if (!(std::fabs(xlin) < kFarLine)) return GOES_REFUSED;
   const int ilin = iround(xlin);
   const int scan = (ilin - 1) / v.numsen + 1;
   const float samtim = v.tmpscl * static_cast<float>(scan) + v.pictim;
@@ -419,7 +419,7 @@ int gossae_(float xlin, float xele, float /*xdum*/, float& xpar, float& ypar, fl
   const float bq = 2.0f * ((elo * xsat + emo * ysat) * basq + eno * zsat);
   const float cq = (xsat * xsat + ysat * ysat) * basq + zsat * zsat - v.bsq;
   const float rad = bq * bq - 4.0f * aq * cq;
-  if (!(rad >= 1.0f)) return kGoesRefused;
+  if (!(rad >= 1.0f)) return GOES_REFUSED;
   const float s = -(bq + std::sqrt(rad)) / (2.0f * aq);
   float x, y;
   sidereal_rotate(samtim, 1.0f, xsat + elo * s, ysat + emo * s, x, y);
@@ -427,7 +427,7 @@ int gossae_(float xlin, float xele, float /*xdum*/, float& xpar, float& ypar, fl
   if (goes_nvunit.llsw == 0) {
     float lat, lon;
     nxyzll(x, y, z, lat, lon);
-    if (!std::isfinite(lat) || !std::isfinite(lon)) return kGoesRefused;
+    if (!std::isfinite(lat) || !std::isfinite(lon)) return GOES_REFUSED;
     xpar = lat;
     ypar = lon;
     zpar = 0.0f;
@@ -436,16 +436,16 @@ int gossae_(float xlin, float xele, float /*xdum*/, float& xpar, float& ypar, fl
     ypar = y;
     zpar = z;
   }
-  return kGoesOk;
+  return GOES_OK;
 }
 
 int goseas_(float xpar, float ypar, float zpar, float& xlin, float& xele, float& xdum) {
   const GoesNavIni& v = goes_navini;
   const GoesVasCom& s = goes_vascom;
-  if (v.numsen < 1) return kGoesRefused;  // no picture set up
+  if (v.numsen < 1) return GOES_REFUSED;  // no picture set up
   float x1, y1, z;
   if (goes_nvunit.llsw == 0) {
-    if (!(std::fabs(xpar) <= 90.0f)) return kGoesRefused;
+    if (!(std::fabs(xpar) <= 90.0f)) return GOES_REFUSED;
     nllxyz(xpar, ypar, x1, y1, z);
   } else {
     x1 = xpar;
@@ -466,7 +466,7 @@ int goseas_(float xpar, float ypar, float zpar, float& xlin, float& xele, float&
   // The scan of the line, with the sensors' lines per scan (the scan
   // number of gossae).
   const float sum = line + mem.oldlin;
-  if (!(std::fabs(sum) < kFarLine)) return kGoesRefused;
+  if (!(std::fabs(sum) < kFarLine)) return GOES_REFUSED;
   const int t = static_cast<int>(sum);
   const float scnnum = (static_cast<float>(t) / 2.0f - 1.0f) / static_cast<float>(v.numsen);
   const float scnfrc = (scnnum - s.scan1) / (s.scan2 - s.scan1);
@@ -480,7 +480,7 @@ int goseas_(float xpar, float ypar, float zpar, float& xlin, float& xele, float&
   // Visible when the point faces the satellite: the point turned to the
   // celestial frame at the scan time, where the satellite then is.
   const float cosa = x * sat.x + y * sat.y + z * sat.z;
-  const int status = cosa < 0.0001f * v.r * norm(sat) + v.rsq ? kGoesRefused : kGoesOk;
+  const int status = cosa < 0.0001f * v.r * norm(sat) + v.rsq ? GOES_REFUSED : GOES_OK;
   const float vcses1 = v.b11 * vc.x + v.b12 * vc.y + v.b13 * vc.z;
   const float vcses2 = v.b21 * vc.x + v.b22 * vc.y + v.b23 * vc.z;
   const float vcses3 = spin_axis_component(vc);
@@ -493,7 +493,7 @@ int goseas_(float xpar, float ypar, float zpar, float& xlin, float& xele, float&
   xele = v.picele + std::asin((xsats1 * vcses2 - ysats2 * vcses1) / (xnorm * ynorm)) / v.radele +
          std::atan2(w, u) / v.radele - v.gamma - v.gamdot * samtim;
   // A block whose geometry cannot place the point gives no image position.
-  if (!std::isfinite(xlin) || !std::isfinite(xele)) return kGoesRefused;
+  if (!std::isfinite(xlin) || !std::isfinite(xele)) return GOES_REFUSED;
   return status;
 }
 
@@ -534,7 +534,7 @@ int gosopt_(int ifunc, std::span<const float> /*xin*/, std::span<float> xout) {
   float x, y, z;
   satpos_(flag, itimc(goes_navini.pictim), x, y, z);
   nxyzll(x, y, z, xout[0], xout[1]);
-  return kGoesOk;
+  return GOES_OK;
 }
 
 void reset_goes_state() {

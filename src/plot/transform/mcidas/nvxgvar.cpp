@@ -18,8 +18,8 @@ GvarInstCo instco;
 
 namespace {
 
-constexpr int kGvarOk = 0;
-constexpr int kGvarRefused = -1;
+constexpr int GVAR_OK = 0;
+constexpr int GVAR_REFUSED = -1;
 constexpr double kNominalRadius = 42164.365;
 constexpr double kDeg = 57.29577951308232;
 constexpr double kRad = 0.017453292519943295;
@@ -169,8 +169,8 @@ void attitude_series(const GvarRealCopy& rv, std::span<const int> iparms, double
 }
 
 int initialise(std::span<const int> iparms) {
-  if (!nvx_detail::has_words(iparms, kGvarBlockWords) || word(iparms, 1) != lit("GVAR")) return kGvarRefused;
-  if (!block_usable(iparms)) return kGvarRefused;
+  if (!nvx_detail::has_words(iparms, kGvarBlockWords) || word(iparms, 1) != lit("GVAR")) return GVAR_REFUSED;
+  if (!block_usable(iparms)) return GVAR_REFUSED;
   gvrcom.itype = 1;
   const GvarRealCopy rv = gvar_real_copy(iparms);
   auto r = [&](int n) { return static_cast<double>(rv[static_cast<size_t>(n)]); };
@@ -195,7 +195,7 @@ int initialise(std::span<const int> iparms) {
   orbit_frame(o.lam, o.psi);
   if (imc) attitude_series(rv, iparms, ts);
   elcomm.bt = inst2e_(elcomm.roll, elcomm.pitch, elcomm.yaw, savcom.b);
-  return kGvarOk;
+  return GVAR_OK;
 }
 
 struct RealRange {
@@ -247,7 +247,7 @@ int gvrini_(int ifunc, std::span<const int> iparms) {
     if (has_chars(w, "LL")) gvrcom.itype = 1;
     if (has_chars(w, "XY")) gvrcom.itype = 2;
   }
-  return kGvarOk;
+  return GVAR_OK;
 }
 
 void setcon_(int instr, int nadnsc, int nadnsi, int nadewc, int nadewi) {
@@ -415,18 +415,18 @@ int gvrsae_(float xlin, float xele, float /*xdum*/, float& xlat, float& xlon, fl
   if (stat != 0) {
     xlat = static_cast<float>(lat);
     xlon = static_cast<float>(-lon);
-    return kGvarRefused;
+    return GVAR_REFUSED;
   }
   const float dlat = static_cast<float>(kDeg * lat);
   const float dlon = static_cast<float>(-kDeg * lon);
-  if (!std::isfinite(dlat) || !std::isfinite(dlon)) return kGvarRefused;
+  if (!std::isfinite(dlat) || !std::isfinite(dlon)) return GVAR_REFUSED;
   if (gvrcom.itype == 2) {
     llcart(dlat, dlon, xlat, xlon, z);
   } else {
     xlat = dlat;
     xlon = dlon;
   }
-  return kGvarOk;
+  return GVAR_OK;
 }
 
 int gvreas_(float zlat, float zlon, float z, float& xlin, float& xele, float& /*xdum*/) {
@@ -436,11 +436,11 @@ int gvreas_(float zlat, float zlon, float z, float& xlin, float& xele, float& /*
     zlat = lat;
     zlon = lon;
   }
-  if (!(std::fabs(zlat) <= 90.0f)) return kGvarRefused;
+  if (!(std::fabs(zlat) <= 90.0f)) return GVAR_REFUSED;
   double alf = 0, gam = 0;
   int ier = 0;
   gpoint_(kRad * zlat, -kRad * zlon, alf, gam, ier);
-  if (ier != 0) return kGvarRefused;
+  if (ier != 0) return GVAR_REFUSED;
   double rl = 0, rp = 0;
   evsc2l_(gvrcom.instr, alf, gam, rl, rp);
   float line = static_cast<float>(rl), elem = static_cast<float>(rp);
@@ -448,10 +448,10 @@ int gvreas_(float zlat, float zlon, float z, float& xlin, float& xele, float& /*
     line = 10 * line - 9;
     elem = 10 * elem - 9;
   }
-  if (!std::isfinite(line) || !std::isfinite(elem)) return kGvarRefused;
+  if (!std::isfinite(line) || !std::isfinite(elem)) return GVAR_REFUSED;
   xlin = line;
   xele = elem;
-  return kGvarOk;
+  return GVAR_OK;
 }
 
 namespace {
@@ -482,22 +482,22 @@ void viewing_angles(std::span<const float> xin, std::span<float> xout) {
 
 int gvropt_(int ifunc, std::span<const float> xin, std::span<float> xout) {
   if (ifunc == lit("SPOS")) {
-    if (xout.size() < 2) return kGvarRefused;
+    if (xout.size() < 2) return GVAR_REFUSED;
     xout[0] = static_cast<float>(kDeg * gvrcom.sublat);
     xout[1] = static_cast<float>(std::fmod(-kDeg * gvrcom.sublon, 360.0));
-    return kGvarOk;
+    return GVAR_OK;
   }
   if (ifunc == lit("HGT ")) {
-    if (xin.empty()) return kGvarRefused;
+    if (xin.empty()) return GVAR_REFUSED;
     raise_surface(xin[0]);
-    return kGvarOk;
+    return GVAR_OK;
   }
   if (ifunc == lit("ANG ")) {
-    if (xin.size() < 4 || xout.size() < 3) return kGvarRefused;
+    if (xin.size() < 4 || xout.size() < 3) return GVAR_REFUSED;
     viewing_angles(xin, xout);
-    return kGvarOk;
+    return GVAR_OK;
   }
-  return kGvarRefused;
+  return GVAR_REFUSED;
 }
 
 void gvrang_(int /*jday*/, int jtime, float xlat, float xlon, float gha, float dec, float& satang,

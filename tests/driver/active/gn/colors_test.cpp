@@ -73,7 +73,7 @@ const Case kCases[] = {
        EXPECT_EQ(zavCmap.color[2].gcname.str(), "TXT");  // overwrote the refused lines
        EXPECT_EQ(comp(zavCmap.color[2]), (Comp{0, 7, 8}));
      }},
-    {"501 colours give 500", nullptr, nullptr, 2, 0, nullptr},
+    {"501 colours give 500", nullptr, nullptr, CLR_NOT_FOUND, 0, nullptr},
     {"500 colours and comments", nullptr, nullptr, 0, 0, nullptr},
     {"over-long names are cut",
      "ABCDEFGHIJKLMNOPQRS ABCDE 1 2 3 a b c d e f g h i j k l m n o p q r s t u v w\n",
@@ -119,7 +119,7 @@ const Case kCases[] = {
        EXPECT_EQ(comp(zavColrs[3]), (Comp{9, 8, 7}));
        EXPECT_EQ(zavColrs[4].index, 3);
      }},
-    {"34 graphics colours give 33", kMap, nullptr, 0, 2, nullptr},
+    {"34 graphics colours give 33", kMap, nullptr, 0, CLR_NOT_FOUND, nullptr},
     {"a short line leaves nothing of an earlier load", kMap, "red x 1 2 3\nwhite x N N N\n", 0, 0,
      [] {
        int iret = 0;
@@ -138,12 +138,12 @@ const Case kCases[] = {
      [] {
        EXPECT_EQ(status_of([](int& i) { cscnam(0, "RED", i); }), 0);  // case only: unchanged
        EXPECT_EQ(zavColrs[0].name.str(), "red");
-       EXPECT_EQ(status_of([](int& i) { cscnam(1, "none", i); }), 2);
+       EXPECT_EQ(status_of([](int& i) { cscnam(1, "none", i); }), CLR_NOT_FOUND);
        EXPECT_EQ(comp(zavColrs[1]), (Comp{1, 2, 3}));
        EXPECT_EQ(status_of([](int& i) { cscnam(0, "Scarlet", i); }), 0);
        EXPECT_EQ(zavColrs[0].index, 2);
        EXPECT_EQ(zavColrs[0].name.str(), "Scarlet");
-       EXPECT_EQ(status_of([](int& i) { cscnam(1, "nowhere", i); }), 2);
+       EXPECT_EQ(status_of([](int& i) { cscnam(1, "nowhere", i); }), CLR_NOT_FOUND);
        EXPECT_EQ(zavColrs[1].index, -1);
        EXPECT_EQ(comp(zavColrs[1]), (Comp{-1, -1, -1}));
        EXPECT_EQ(zavColrs[1].name.str(), "nowhere");
@@ -156,16 +156,16 @@ const Case kCases[] = {
        EXPECT_EQ(comp(zavColrs[1]), (Comp{-1, -1, -1}));
        EXPECT_EQ(status_of([](int& i) { cscrgb(1, -1, -1, -1, i); }), 0);
        EXPECT_EQ(zavColrs[1].index, 1);
-       EXPECT_EQ(status_of([](int& i) { cscrgb(0, 10, 20, 30, i); }), 2);
+       EXPECT_EQ(status_of([](int& i) { cscrgb(0, 10, 20, 30, i); }), CLR_NOT_FOUND);
        EXPECT_EQ(zavColrs[0].name.str(), "No Name");
        EXPECT_EQ(zavColrs[0].index, -1);
        EXPECT_EQ(comp(zavColrs[0]), (Comp{10, 20, 30}));
        zavColrs[0].name = "kept";
        EXPECT_EQ(status_of([](int& i) { cscrgb(0, 10, 20, 30, i); }), 0);  // its own components
        EXPECT_EQ(zavColrs[0].name.str(), "kept");
-       EXPECT_EQ(status_of([](int& i) { cscrgb(0, -1, -1, -1, i); }), -2);
-       EXPECT_EQ(status_of([](int& i) { cscrgb(0, 0, 256, 0, i); }), -2);
-       EXPECT_EQ(status_of([](int& i) { cscrgb(0, -1, 0, 0, i); }), -2);
+       EXPECT_EQ(status_of([](int& i) { cscrgb(0, -1, -1, -1, i); }), CLR_BAD_COMPONENTS);
+       EXPECT_EQ(status_of([](int& i) { cscrgb(0, 0, 256, 0, i); }), CLR_BAD_COMPONENTS);
+       EXPECT_EQ(status_of([](int& i) { cscrgb(0, -1, 0, 0, i); }), CLR_BAD_COMPONENTS);
        EXPECT_EQ(comp(zavColrs[0]), (Comp{10, 20, 30}));
      }},
     {"cqcomp", kMap, "ltgray x N N N\nOWN x 1 2 3\n", 0, 0,
@@ -186,10 +186,10 @@ const Case kCases[] = {
     {"colour numbers outside the table", kMap, "white x N N N\nred x N N N\n", 0, 0,
      [] {
        for (int bad : {-1, 2, 33, 101}) {
-         EXPECT_EQ(status_of([&](int& i) { cscnam(bad, "red", i); }), -1) << bad;
-         EXPECT_EQ(status_of([&](int& i) { cscrgb(bad, 1, 2, 3, i); }), -1) << bad;
+         EXPECT_EQ(status_of([&](int& i) { cscnam(bad, "red", i); }), CLR_BAD_NUMBER) << bad;
+         EXPECT_EQ(status_of([&](int& i) { cscrgb(bad, 1, 2, 3, i); }), CLR_BAD_NUMBER) << bad;
          int r = 7, g = 7, b = 7;
-         EXPECT_EQ(status_of([&](int& i) { cqcomp(bad, nullptr, r, g, b, nullptr, i); }), -1);
+         EXPECT_EQ(status_of([&](int& i) { cqcomp(bad, nullptr, r, g, b, nullptr, i); }), CLR_BAD_NUMBER);
          EXPECT_EQ((Comp{r, g, b}), (Comp{0, 0, 0}));
        }
      }},
@@ -215,14 +215,14 @@ TEST_P(ColourTables, Case) {
 
   int iret = 99;
   cctabl(nullptr, iret);
-  EXPECT_EQ(iret, map.empty() ? -1 : c.map_status);
+  EXPECT_EQ(iret, map.empty() ? CLR_NO_TABLE : c.map_status);
   if (what == "501 colours give 500" || what == "500 colours and comments") {
     EXPECT_EQ(zavCmap.count, 500);
   }
   if (!graph.empty()) {
     csctbl(what.size() % 2 ? nullptr : "", iret);  // null and empty both mean the default
     EXPECT_EQ(iret, c.graph_status);
-    if (c.graph_status == 2) {
+    if (c.graph_status == CLR_NOT_FOUND) {
       EXPECT_EQ(nzavC, 33);
     }
   }

@@ -69,12 +69,12 @@ TEST_F(GmsCodes, PackedNumbers) {
     EXPECT_NEAR(b8, v, 1e-8) << v;
   }
   std::vector<std::byte> c4(4, std::byte{7});
-  EXPECT_EQ(encode_real4(21.5f, 8, c4), -1);  // 2150000000 needs the sign bit
+  EXPECT_EQ(encode_real4(21.5f, 8, c4), MG_DOES_NOT_FIT);  // 2150000000 needs the sign bit
   EXPECT_EQ(c4[0], std::byte{7});
   EXPECT_EQ(encode_real4(21.4f, 8, c4), 0);
   std::vector<std::byte> c6(6);
   double big = 1.5e6;
-  EXPECT_EQ(encode_real8(big, 8, c6), -1);
+  EXPECT_EQ(encode_real8(big, 8, c6), MG_DOES_NOT_FIT);
   int i4 = 9;
   sv0110(2, bytes({0x12, 0x34}), i4);
   EXPECT_EQ(i4, 0x1234);
@@ -337,12 +337,12 @@ TEST_F(GmsModel, SubSatellitePointAtTheCentre) {
 TEST_F(GmsModel, Statuses) {
   std::array<float, 8> rinf{};
   float line = 0, elem = 0, lat = 0, lon = 0;
-  EXPECT_EQ(forward(0, 0, 140, line, elem, rinf), kMgBadMode);
-  EXPECT_EQ(forward(5, 0, 140, line, elem, rinf), kMgBadMode);
-  EXPECT_EQ(inverse(-5, 1, 1, lat, lon), kMgBadMode);
-  EXPECT_EQ(forward(1, 91, 140, line, elem, rinf), kMgBadLatitude);
-  EXPECT_EQ(inverse(-1, 1, 1, lat, lon), kMgMissesEarth);          // space beyond the limb
-  EXPECT_EQ(forward(1, 0, -40, line, elem, rinf), kMgNotVisible);  // the far side
+  EXPECT_EQ(forward(0, 0, 140, line, elem, rinf), MG_BAD_MODE);
+  EXPECT_EQ(forward(5, 0, 140, line, elem, rinf), MG_BAD_MODE);
+  EXPECT_EQ(inverse(-5, 1, 1, lat, lon), MG_BAD_MODE);
+  EXPECT_EQ(forward(1, 91, 140, line, elem, rinf), MG_BAD_LATITUDE);
+  EXPECT_EQ(inverse(-1, 1, 1, lat, lon), MG_MISSES_EARTH);          // space beyond the limb
+  EXPECT_EQ(forward(1, 0, -40, line, elem, rinf), MG_NOT_VISIBLE);  // the far side
   EXPECT_GT(rinf[0], 90.0f);
 }
 
@@ -368,8 +368,8 @@ TEST_F(GmsModel, ScanTimeOutsideTheRecords) {
   ASSERT_EQ(start(w.nav_block()), 0);
   std::array<float, 8> rinf{};
   float line = 0, elem = 0, lat = 0, lon = 0;
-  EXPECT_EQ(forward(1, 0, 140, line, elem, rinf), kMgOutsideRecords);
-  EXPECT_EQ(inverse(-1, 5000, 5000, lat, lon), kMgOutsideRecords);
+  EXPECT_EQ(forward(1, 0, 140, line, elem, rinf), MG_OUTSIDE_RECORDS);
+  EXPECT_EQ(inverse(-1, 5000, 5000, lat, lon), MG_OUTSIDE_RECORDS);
   EXPECT_EQ(gmsxsae_(5000, 5000, 0, lat, lon, rinf[0]), NVX_NOT_NAVIGATED);
   EXPECT_EQ(gmsxeas_(0, -140, 0, line, elem, rinf[0]), NVX_NOT_NAVIGATED);
 }
