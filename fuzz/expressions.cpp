@@ -42,7 +42,7 @@ std::string grammar_shaped(std::string_view bytes) {
 
 bool known_status(int s) {
   static const int kStatuses[] = {0,   -1,  -3,  -4,  -6,  -7,  -8,  -10, -11, -12, -13, -16, -17, -18, -19, -20,
-                                  -21, -22, -23, -24, -25, -26, -27, -32, -36, -70, -71, -72, -74, -75, -76};
+                                  -21, -22, -23, -24, -25, -26, -27, -28, -32, -36, -70, -71, -72, -74, -75, -76};
   return std::find(std::begin(kStatuses), std::end(kStatuses), s) != std::end(kStatuses);
 }
 
