@@ -905,7 +905,9 @@ namespace {
 
 // How many levels lifts step between two looks for lifts standing at the
 // same point: a walk that meets another goes on alone at most this far.
-constexpr int kSharedSpan = 128;
+// Each look waits for the slowest thread, so a column has at most 16 spans
+// (shorter spans lost more to the waits than they shared on a busy machine).
+int shared_span(int levels) { return std::max(1024, levels / 16); }
 
 // The pieces of a search: across the pool when its columns are copied for
 // the threads, else in order on the calling thread.
@@ -929,7 +931,7 @@ void lift_together(const SoundingSnapshot& s, std::vector<TrialLift*> lifts, Dec
   for (int until = 0; until < s.levels();) {
     std::erase_if(lifts, [&](TrialLift* l) { return l->ready(decide).has_value(); });
     if (lifts.empty()) return;
-    until = std::min(until + kSharedSpan, s.levels());
+    until = std::min(until + shared_span(s.levels()), s.levels());
     group_of.clear();
     groups.clear();
     for (TrialLift* l : lifts) {
