@@ -94,22 +94,15 @@ void BM_AbsurdPressures(benchmark::State& state) {
 }
 BENCHMARK(BM_AbsurdPressures)->Arg(2000)->Arg(10000)->Arg(32766)->Unit(benchmark::kMillisecond);
 
-// Saturated from 1000 to 100 mb, evenly in ln p: 28 C at the surface,
-// cooling 5.5 C/km to -70 C, heights from the mean temperature of each layer.
+// Saturated from 1000 to 100 mb (test::saturated_tropical).
 std::vector<float> saturated_tropical(int levels) {
   std::vector<float> rows;
-  float z = 20.0f, t = 28.0f, p_below = 1000.0f;
-  for (int i = 0; i < levels; ++i) {
-    const auto p = static_cast<float>(1000.0 * std::pow(0.1, static_cast<double>(i) / (levels - 1)));
-    if (i > 0) {
-      // Hypsometric step with the temperature of the layer's base.
-      const float dz = 29.29f * (t + 273.15f) * std::log(p_below / p);
-      z += dz;
-      t = std::max(t - 5.5f * dz / 1000.0f, -70.0f);
-    }
-    p_below = p;
-    for (float v : {-0.2f, p, z, t, t, 200.0f + 0.05f * static_cast<float>(i % 1000), 10.0f + 40.0f * static_cast<float>(i) / levels})
+  int i = 0;
+  for (const test::ColumnLevel& l : test::saturated_tropical(levels)) {
+    for (float v : {-0.2f, l.p, l.z, l.t, l.t, 200.0f + 0.05f * static_cast<float>(i % 1000),
+                    10.0f + 40.0f * static_cast<float>(i) / levels})
       rows.push_back(v);
+    ++i;
   }
   return rows;
 }

@@ -1,5 +1,6 @@
 #include "support/soundings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -109,6 +110,22 @@ std::unique_ptr<Sounding> resampled(std::unique_ptr<Sounding> s, int levels) {
   }
   s.reset();
   return install_sounding(kObservedColumns, rows);
+}
+
+std::vector<ColumnLevel> saturated_tropical(int levels) {
+  std::vector<ColumnLevel> out;
+  float z = 20.0f, t = 28.0f, p_below = 1000.0f;
+  for (int i = 0; i < levels; ++i) {
+    const auto p = static_cast<float>(1000.0 * std::pow(0.1, static_cast<double>(i) / (levels - 1)));
+    if (i > 0) {
+      const float dz = 29.29f * (t + 273.15f) * std::log(p_below / p);
+      z += dz;
+      t = std::max(t - 5.5f * dz / 1000.0f, -70.0f);
+    }
+    p_below = p;
+    out.push_back({p, z, t});
+  }
+  return out;
 }
 
 }  // namespace broma::test

@@ -42,4 +42,12 @@ std::unique_ptr<Sounding> install_sounding(std::string_view columns, const std::
 // its surface to its top, installed in its place.
 std::unique_ptr<Sounding> resampled(std::unique_ptr<Sounding> s, int levels);
 
+// A saturated tropical column from 1000 to 100 mb, levels evenly in ln p:
+// 28 C at the surface cooling 5.5 C/km to -70 C, heights from the
+// temperature of each layer's base.
+struct ColumnLevel {
+  float p, z, t;
+};
+std::vector<ColumnLevel> saturated_tropical(int levels);
+
 }  // namespace broma::test

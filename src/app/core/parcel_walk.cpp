@@ -2,12 +2,15 @@
 // level by level, with the CAPE below reference levels, the LFC, EL and MPL
 // and the lifted indices worked out as the walk passes them.
 #include <algorithm>
+#include <array>
 #include <bit>
-#include <tuple>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
+#include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -161,6 +164,74 @@ struct Excess {
   }
 };
 
+// What a step of the walk hands on to its sums: the energy of the layer
+// added, the pressure it ends at, and, at the step that takes the CAPE of
+// the bounds, the positive energy of the slab from the layer's base up to
+// the upper bound, if there is any.
+struct Layer {
+  float e;
+  float p2;
+  bool takes_cape = false;
+  std::optional<float> slab;
+};
+
+// Where a moist walk stands: the point reached, the one before it and the
+// adiabat the next step follows. Its steps depend on the point reached
+// alone, so two walks that reach the same point go on alike, whatever
+// their sums.
+class MoistPath {
+ public:
+  explicit MoistPath(const MoistPoint& base) : at_(base), along_(base.lp, base.tp) {}
+
+  // The step to level i; nothing for a level the walk cannot use (no
+  // temperature, no pressure above the last one, or nothing to compare).
+  std::optional<Layer> advance(const SoundingSnapshot& s, const PressureColumns& env, int i, bool take_cape,
+                               float upper) {
+    const SoundingSnapshot::Level& l = s.level(i);
+    if (!qc(l.t) || !qc(l.p) || !(l.p < at_.p())) return std::nullopt;
+    const float tp = along_.at(l.lift);
+    if (!qc(l.z) || !qc(l.tv) || !qc(tp)) return std::nullopt;
+    const MoistPoint next{l.lift, l.z, l.tv, saturated_tv(l.p, tp), tp};
+    Layer layer{slab_energy(at_.z, next.z, tdef_of(at_.tv, at_.te), tdef_of(next.tv, next.te)), next.p(), false,
+                std::nullopt};
+    below_ = at_;
+    at_ = next;
+    along_ = MoistAdiabat(at_.lp, at_.tp);
+    if (take_cape) {
+      layer.takes_cape = true;
+      layer.slab = slab_to(env, upper, env.hght(upper));
+    }
+    return layer;
+  }
+
+  // The positive energy of the slab from the base of the layer just added
+  // up to a reference level crossed in it, if any. A reference below the
+  // base (crossed before the walk began) has none: that slab would run
+  // downward.
+  std::optional<float> slab_to(const PressureColumns& env, float px, float zx) {
+    if (!qc(px) || !qc(zx) || !(zx > below_.z)) return std::nullopt;
+    const float plast = below_.p();
+    const float tl = along_.at(below_.lp);
+    const float tx = qc(tl) ? satlft(px, wetlift_thm(below_.lp, tl)) : RMISSD;
+    const float tex = env.vtmp(px);
+    if (!qc(tl) || !qc(tx) || !qc(tex)) return std::nullopt;
+    const float e =
+        slab_energy(below_.z, zx, tdef_of(virtemp(plast, tl, tl), below_.te), tdef_of(virtemp(px, tx, tx), tex));
+    return e > 0.0f ? std::optional<float>(e) : std::nullopt;
+  }
+
+  const MoistPoint& at() const { return at_; }
+  const MoistPoint& below() const { return below_; }
+  float parcel_tv(float p) { return saturated_tv(p, along_.at(p)); }
+  float along(float p) { return along_.at(p); }
+  // The 1000-mb temperature of the adiabat the next step follows.
+  float adiabat() { return along_.thm(); }
+
+ private:
+  MoistPoint below_{}, at_;
+  MoistAdiabat along_;
+};
+
 // The moist part of a lift, one level at a time: a step adds the layer up
 // to the level and then does, at that level, the jobs the fields ask for.
 class MoistWalk {
@@ -168,41 +239,53 @@ class MoistWalk {
   MoistWalk(const SoundingSnapshot& s, const PressureColumns& env, ParcelResult& pcl, Fields fields, float upper,
             float lcl_agl, float cin, const MoistPoint& base)
       : s_(s), env_(&env), pcl_(pcl), all_(fields == Fields::kAll), upper_(upper), lcl_agl_(lcl_agl),
-        cin_run_(cin), at_(base), along_(base.lp, base.tp) {}
+        cin_run_(cin), path_(base) {}
 
   // The columns the next steps interpolate in: a walk resumed on another
   // thread reads that thread's copy.
   void read_from(const PressureColumns& env) { env_ = &env; }
 
-  // A level the walk cannot use (no temperature, no pressure above the
-  // last one, or nothing to compare) is passed over.
   void step(int i, bool at_or_above_last) {
-    const SoundingSnapshot::Level& l = s_.level(i);
-    if (!qc(l.t) || !qc(l.p) || !(l.p < at_.p())) return;
-    const float tp = along_.at(l.lift);
-    if (!qc(l.z) || !qc(l.tv) || !qc(tp)) return;
-    const MoistPoint next{l.lift, l.z, l.tv, saturated_tv(l.p, tp), tp};
-
-    prev_e_ = layer_e_;
-    layer_e_ = slab_energy(at_.z, next.z, tdef_of(at_.tv, at_.te), tdef_of(next.tv, next.te));
+    const std::optional<Layer> layer = path_.advance(s_, *env_, i, at_or_above_last && wants_cape(), upper_);
+    if (!layer) return;
     if (all_) {
-      max_parcel_.offer(next.tv - next.te, next.p());
-      max_env_.offer(next.te - next.tv, next.p());
+      const MoistPoint& at = path_.at();
+      max_parcel_.offer(at.tv - at.te, at.p());
+      max_env_.offer(at.te - at.tv, at.p());
     }
-    add_energy(next.p());
-
-    below_ = at_;
-    at_ = next;
-    along_ = MoistAdiabat(at_.lp, at_.tp);
-
-    if (at_or_above_last && pcl_.cape == RMISSD) pcl_.cape = cape_to(upper_, env_->hght(upper_));
-    if (all_) reference_levels();
-    if (layer_e_ >= 0.0f && prev_e_ <= 0.0f) free_convection();
+    const bool lfc = take(*layer);
     if (!all_) return;
+    reference_levels();
+    if (lfc) free_convection();
     if (have_lfc_ && layer_e_ <= 0.0f && prev_e_ >= 0.0f) equilibrium();
     if (since_lfc_ <= 0.0f && pcl_.mpl_pres == RMISSD && qc(pcl_.el_pres)) pcl_.mpl_pres = maximum_parcel_level();
     lifted_indices();
   }
+
+  // The path alone stepped from level from up to (not including) until, in
+  // a copy, as step() would step it: what each step hands the sums, and
+  // where the path ends. Another walk at the same point with the same CAPE
+  // still to take follows it with follow().
+  MoistPath run_path(int from, int until, int last, const PressureColumns& env,
+                     std::vector<std::optional<Layer>>& layers) const {
+    MoistPath path = path_;
+    bool wants = wants_cape();
+    layers.clear();
+    for (int i = from; i < until; ++i) {
+      layers.push_back(path.advance(s_, env, i, i >= last && wants, upper_));
+      if (layers.back() && layers.back()->takes_cape) wants = false;
+    }
+    return path;
+  }
+  // Takes the steps of such a run and stands where it ended.
+  void follow(const std::vector<std::optional<Layer>>& layers, const MoistPath& end) {
+    for (const std::optional<Layer>& l : layers)
+      if (l) take(*l);
+    path_ = end;
+  }
+  const MoistPath& path() const { return path_; }
+  // The CAPE of the bounds is still to be taken.
+  bool wants_cape() const { return pcl_.cape == RMISSD; }
 
   // The sums so far, for a lift that ends as soon as what is asked of it is
   // known.
@@ -211,9 +294,9 @@ class MoistWalk {
   // The CIN kept at the latest LFC; none before the first.
   std::optional<float> cin_at_lfc() const { return have_lfc_ ? std::optional<float>(cin_lfc_) : std::nullopt; }
   // At or above 500 mb no later layer adds to the CIN.
-  bool cin_closed() const { return at_.p() <= 500.0f; }
+  bool cin_closed() const { return path_.at().p() <= 500.0f; }
   // The 1000-mb temperature of the adiabat the next step follows.
-  float adiabat() { return along_.thm(); }
+  float adiabat() { return path_.adiabat(); }
 
   // Without an LFC there is nothing to inhibit.
   void finish() {
@@ -225,6 +308,20 @@ class MoistWalk {
   }
 
  private:
+  // The sums' part of a step; true when the layer turned buoyant, a new
+  // LFC with the CIN below it.
+  bool take(const Layer& l) {
+    prev_e_ = layer_e_;
+    layer_e_ = l.e;
+    add_energy(l.p2);
+    if (l.takes_cape) pcl_.cape = cape_with(l.slab);
+    if (!(layer_e_ >= 0.0f && prev_e_ <= 0.0f)) return false;
+    cin_lfc_ = cin_run_;
+    have_lfc_ = true;
+    since_lfc_ = 0.0f;
+    return true;
+  }
+
   // A positive layer adds to CAPE; a negative one adds to CIN only below
   // 500 mb.
   void add_energy(float p2) {
@@ -237,28 +334,18 @@ class MoistWalk {
 
   // CAPE up to a reference level crossed in the layer just added: the CAPE
   // up to the layer's base and the positive part of the slab from the base
-  // to the reference. A reference below the base (crossed before the walk
-  // began) adds nothing: that slab would run downward.
-  float cape_to(float px, float zx) {
+  // to the reference.
+  float cape_with(const std::optional<float>& slab) const {
     float base = layer_e_ > 0.0f ? cape_run_ - layer_e_ : cape_run_;
-    if (qc(px) && qc(zx) && zx > below_.z) {
-      const float plast = below_.p();
-      const float tl = along_.at(below_.lp);
-      const float tx = qc(tl) ? satlft(px, wetlift_thm(below_.lp, tl)) : RMISSD;
-      const float tex = env_->vtmp(px);
-      if (qc(tl) && qc(tx) && qc(tex)) {
-        const float e = slab_energy(below_.z, zx, tdef_of(virtemp(plast, tl, tl), below_.te),
-                                    tdef_of(virtemp(px, tx, tx), tex));
-        if (e > 0.0f) base += e;
-      }
-    }
+    if (slab) base += *slab;
     return base;
   }
+  float cape_to(float px, float zx) { return cape_with(path_.slab_to(*env_, px, zx)); }
 
   // The CAPE below 0, -10 and -30 C and below 3 and 6 km above ground, each
   // once the level reaches it; the height ones are 0 for an LCL above them.
   void reference_levels() {
-    const float te = at_.te;
+    const float te = path_.at().te;
     for (const auto& [t, px, field] :
          {std::tuple{0.0f, s_.freezing_level(), &ParcelResult::cape_frz},
           std::tuple{-10.0f, s_.minus10_level(), &ParcelResult::cape_m10},
@@ -266,7 +353,7 @@ class MoistWalk {
       if (te <= t && pcl_.*field == RMISSD) pcl_.*field = cape_to(px, env_->hght(px));
     }
     if (!qc(lcl_agl_)) return;
-    const float z_agl = agl_of(s_, at_.z);
+    const float z_agl = agl_of(s_, path_.at().z);
     for (const auto& [depth, zx, px, field] :
          {std::tuple{3000.0f, s_.msl_3km(), s_.pres_3km(), &ParcelResult::cape_3km},
           std::tuple{6000.0f, s_.msl_6km(), s_.pres_6km(), &ParcelResult::cape_6km}}) {
@@ -276,8 +363,6 @@ class MoistWalk {
         pcl_.*field = cape_to(px, zx);
     }
   }
-
-  float parcel_tv(float p) { return saturated_tv(p, along_.at(p)); }
 
   // The first pressure from start upward in steps where pred holds, never
   // above the top of the sounding.
@@ -289,15 +374,11 @@ class MoistWalk {
     return ptop;
   }
 
-  // The layer just added turned buoyant: a new LFC, with the CIN below it
-  // and the cap under it.
+  // The layer just added turned buoyant: the LFC found, and the cap under
+  // it.
   void free_convection() {
-    cin_lfc_ = cin_run_;
-    have_lfc_ = true;
-    since_lfc_ = 0.0f;
-    if (!all_) return;
-    pcl_.lfc_pres = search(below_.p(), 5.0f, [&](float pp) {
-      const float tv = parcel_tv(pp), te = env_->vtmp(pp);
+    pcl_.lfc_pres = search(path_.below().p(), 5.0f, [&](float pp) {
+      const float tv = path_.parcel_tv(pp), te = env_->vtmp(pp);
       return qc(tv) && qc(te) && tv >= te;
     });
     pcl_.el_pres = RMISSD;
@@ -309,7 +390,8 @@ class MoistWalk {
     pcl_.li_min_pres = RMISSD;
     // This level lies above the new LFC, so its excess is the first of the
     // layer that the lifted index looks at.
-    max_parcel_ = {at_.tv - at_.te, at_.p()};
+    const MoistPoint& at = path_.at();
+    max_parcel_ = {at.tv - at.te, at.p()};
     if (max_env_.value < 0.0f) max_env_.value = 0.0f;
     pcl_.cap = max_env_.value;
     pcl_.cap_pres = max_env_.p;
@@ -318,8 +400,8 @@ class MoistWalk {
   // Only a parcel that reached an LFC has an EL: a first layer that is
   // already negative is no top of a buoyant one.
   void equilibrium() {
-    pcl_.el_pres = search(below_.p(), 5.0f, [&](float pp) {
-      const float tv = parcel_tv(pp), te = env_->vtmp(pp);
+    pcl_.el_pres = search(path_.below().p(), 5.0f, [&](float pp) {
+      const float tv = path_.parcel_tv(pp), te = env_->vtmp(pp);
       return qc(tv) && qc(te) && !(tv > te);
     });
     pcl_.mpl_pres = RMISSD;
@@ -331,14 +413,15 @@ class MoistWalk {
   // gained above the LFC lasts.
   float maximum_parcel_level() {
     float rest = since_lfc_ - layer_e_;
-    float pp = below_.p();
+    const MoistPoint& below = path_.below();
+    float pp = below.p();
     if (!(rest > 0.0f)) return pp;
     const float ptop = s_.top_pressure();
-    const float tvl = parcel_tv(pp);
-    float za = below_.z, ta = qc(tvl) ? tdef_of(tvl, below_.te) : RMISSD;
+    const float tvl = path_.parcel_tv(pp);
+    float za = below.z, ta = qc(tvl) ? tdef_of(tvl, below.te) : RMISSD;
     while (rest > 0.0f && pp > ptop) {
       const float pb = pp - 1.0f;
-      const float zb = env_->hght(pb), tvb = parcel_tv(pb), teb = env_->vtmp(pb);
+      const float zb = env_->hght(pb), tvb = path_.parcel_tv(pb), teb = env_->vtmp(pb);
       if (qc(zb) && qc(tvb) && qc(teb)) {
         const float tb = tdef_of(tvb, teb);
         if (qc(za) && qc(ta)) rest += slab_energy(za, zb, ta, tb);
@@ -356,8 +439,8 @@ class MoistWalk {
   void lifted_indices() {
     for (const auto& [level, field] :
          {std::pair{500.0f, &ParcelResult::li_500}, std::pair{300.0f, &ParcelResult::li_300}}) {
-      if (at_.p() <= level && pcl_.*field == RMISSD) {
-        const float t = along_.at(level), te = env_->vtmp(level);
+      if (path_.at().p() <= level && pcl_.*field == RMISSD) {
+        const float t = path_.along(level), te = env_->vtmp(level);
         if (qc(t) && qc(te)) pcl_.*field = te - virtemp(level, t, t);
       }
     }
@@ -374,9 +457,7 @@ class MoistWalk {
   float layer_e_ = 0.0f, prev_e_ = 0.0f, since_lfc_ = 0.0f;
   bool have_lfc_ = false;
   Excess max_parcel_, max_env_;
-  MoistPoint below_{}, at_;
-  // The parcel's moist adiabat through the last level reached.
-  MoistAdiabat along_;
+  MoistPath path_;
 };
 
 void start_record(ParcelResult& pcl, float lower, float upper, float pres, float temp, float dwpt) {
@@ -508,16 +589,51 @@ constexpr float kRoundingRoom = 1.0f;
 // pressure of an orderly sounding, with room for the drift of a lift.
 bool tame_adiabat(float thm) { return thm >= -80.0f && thm <= 60.0f; }
 
-// The parcel of one level lifted from the surface to the top, stepped only
-// as far as the questions asked of it need. It reads the snapshot's levels
-// and the interpolation columns it is handed, which may be another copy at
-// each question.
 // The lift of level i's parcel from the surface to the top.
 LiftKey trial_key(const SoundingSnapshot& s, int i) {
   const SoundingSnapshot::Level& l = s.level(i);
   return {-1.0f, -1.0f, l.p, l.t, l.td};
 }
 
+// What the rest of a trial lift's walk depends on: the level it steps to
+// next, whether the CAPE is still to be taken, and the point reached, to
+// the bit. The sounding, the bounds and the level where the CAPE is taken
+// are those of every trial lift of a snapshot.
+struct PathKey {
+  int next;
+  bool wants_cape;
+  std::array<std::uint32_t, 6> point;
+  std::uint64_t to_1000;
+
+  static PathKey of(int next, bool wants_cape, const MoistPoint& at) {
+    using std::bit_cast;
+    return {next,
+            wants_cape,
+            {bit_cast<std::uint32_t>(at.lp.p), bit_cast<std::uint32_t>(at.lp.pwrp), bit_cast<std::uint32_t>(at.z),
+             bit_cast<std::uint32_t>(at.te), bit_cast<std::uint32_t>(at.tv), bit_cast<std::uint32_t>(at.tp)},
+            bit_cast<std::uint64_t>(at.lp.to_1000)};
+  }
+  bool operator==(const PathKey&) const = default;
+};
+struct PathKeyHash {
+  std::size_t operator()(const PathKey& k) const {
+    std::uint64_t h = static_cast<std::uint64_t>(k.next) * 2 + (k.wants_cape ? 1 : 0);
+    for (std::uint32_t w : k.point) h = (h ^ w) * 0x100000001b3ull;
+    return static_cast<std::size_t>(h ^ (k.to_1000 * 0x9e3779b97f4a7c15ull));
+  }
+};
+
+// The steps of a path taken once for the lifts that stand at its start.
+struct SharedSteps {
+  std::vector<std::optional<Layer>> layers;
+  std::optional<MoistPath> end;
+  int until = 0;
+};
+
+// The parcel of one level lifted from the surface to the top, stepped only
+// as far as the questions asked of it need. It reads the snapshot's levels
+// and the interpolation columns it is handed, which may be another copy at
+// each question.
 class TrialLift {
  public:
   TrialLift(const SoundingSnapshot& s, int i, const PressureColumns& env) : s_(s) {
@@ -550,6 +666,30 @@ class TrialLift {
       if (const std::optional<bool> a = decide(outlook())) return *a;
       step();
     }
+  }
+  // The same, stepping to no level at or past until.
+  template <class Decide>
+  void answer_below(Decide decide, const PressureColumns& env, int until) {
+    if (walk_) walk_->read_from(env);
+    while (!decide(outlook()) && next_ < until) step();
+  }
+
+  // Where the walk stands, for lifts that may share their steps: two lifts
+  // of the same key step alike from here. None once the walk has ended.
+  std::optional<PathKey> path_key() const {
+    if (known_) return std::nullopt;
+    return PathKey::of(next_, walk_->wants_cape(), walk_->path().at());
+  }
+  // The path stepped to (not including) level until, for every lift of the
+  // same key to follow.
+  void run_path(SharedSteps& run, const PressureColumns& env, int until) const {
+    run.until = std::max(next_, std::min(until, s_.levels()));
+    run.end = walk_->run_path(next_, run.until, last_, env, run.layers);
+  }
+  void follow(const SharedSteps& run) {
+    walk_->follow(run.layers, *run.end);
+    next_ = run.until;
+    if (next_ >= s_.levels()) end();
   }
   // What decide answers without a step, if anything.
   template <class Decide>
@@ -761,9 +901,67 @@ FirstAnswer first_answering(const SoundingSnapshot& s, int from, const Candidate
   return {rest[k], k > 0 ? rest[k - 1] : before};
 }
 
+namespace {
+
+// How many levels lifts step between two looks for lifts standing at the
+// same point: a walk that meets another goes on alone at most this far.
+// Each look waits for the slowest thread, so a column has at most 16 spans
+// (shorter spans lost more to the waits than they shared on a busy machine).
+int shared_span(int levels) { return std::max(1024, levels / 16); }
+
+// The pieces of a search: across the pool when its columns are copied for
+// the threads, else in order on the calling thread.
+void each(const WorkerColumns& env, std::size_t count, const std::function<void(unsigned, std::size_t)>& piece) {
+  if (env.threaded())
+    parallel_for(count, piece);
+  else
+    for (std::size_t j = 0; j < count; ++j) piece(0, j);
+}
+
+// Steps the lifts until decide answers for each. Span by span up the
+// sounding, lifts that stand at the same point (whose walks have met) are
+// stepped once: one copy of the path takes the span's steps, and each of
+// them adds those steps to its own sums. Every lift's sums and path are
+// those of its own walk; only the work is shared.
+template <class Decide>
+void lift_together(const SoundingSnapshot& s, std::vector<TrialLift*> lifts, Decide decide, const WorkerColumns& env) {
+  std::unordered_map<PathKey, std::size_t, PathKeyHash> group_of;
+  std::vector<std::vector<TrialLift*>> groups;
+  std::vector<SharedSteps> runs;
+  for (int until = 0; until < s.levels();) {
+    std::erase_if(lifts, [&](TrialLift* l) { return l->ready(decide).has_value(); });
+    if (lifts.empty()) return;
+    until = std::min(until + shared_span(s.levels()), s.levels());
+    group_of.clear();
+    groups.clear();
+    for (TrialLift* l : lifts) {
+      const auto [it, fresh] = group_of.try_emplace(*l->path_key(), groups.size());
+      if (fresh) groups.emplace_back();
+      groups[it->second].push_back(l);
+    }
+    runs.resize(groups.size());
+    // A lift alone steps itself and stops when answered; the first of a
+    // group steps a copy of the path for all of them.
+    each(env, groups.size(), [&](unsigned worker, std::size_t g) {
+      if (groups[g].size() == 1)
+        groups[g][0]->answer_below(decide, env.of(worker), until);
+      else
+        groups[g][0]->run_path(runs[g], env.of(worker), until);
+    });
+    std::vector<std::pair<std::size_t, TrialLift*>> followers;
+    for (std::size_t g = 0; g < groups.size(); ++g)
+      if (groups[g].size() > 1)
+        for (TrialLift* l : groups[g]) followers.emplace_back(g, l);
+    each(env, followers.size(), [&](unsigned, std::size_t j) { followers[j].second->follow(runs[followers[j].first]); });
+  }
+}
+
+}  // namespace
+
 std::vector<float> uncapped_capes(const SoundingSnapshot& s, std::span<const int> levels, float cinlimit) {
   trials.prepare(s);
   const LevelQuestion q{LevelQuestion::kUncapped, 0.0f, cinlimit};
+  auto decide = [&](const Outlook& o) { return verdict(q, o); };
   std::vector<float> capes(levels.size(), RMISSD);
   // The lifts already settled are read here; the others go out together.
   std::vector<std::size_t> open;
@@ -777,16 +975,12 @@ std::vector<float> uncapped_capes(const SoundingSnapshot& s, std::span<const int
       capes[k] = trials.begun(i)->whole(s.env()).cape;
   }
   const WorkerColumns env(s, open.size());
-  auto one = [&](unsigned worker, std::size_t j) {
-    const std::size_t k = open[j];
-    const PressureColumns& columns = env.of(worker);
-    TrialLift& l = trials.at(s, levels[k], columns);
-    if (l.answer([&](const Outlook& o) { return verdict(q, o); }, columns)) capes[k] = l.whole(columns).cape;
-  };
-  if (env.threaded())
-    parallel_for(open.size(), one);
-  else
-    for (std::size_t j = 0; j < open.size(); ++j) one(0, j);
+  std::vector<TrialLift*> lifts(open.size());
+  each(env, open.size(), [&](unsigned worker, std::size_t j) { lifts[j] = &trials.at(s, levels[open[j]], env.of(worker)); });
+  lift_together(s, lifts, decide, env);
+  // Only a whole lift answers yes.
+  for (std::size_t j = 0; j < open.size(); ++j)
+    if (*lifts[j]->ready(decide)) capes[open[j]] = lifts[j]->whole(s.env()).cape;
   return capes;
 }
 
