@@ -169,7 +169,7 @@ void setconfigdatapointer(int index) {
 }
 
 std::vector<std::string> getfiles(std::string_view pattern, int& err) {
-  err = 1;
+  err = GETFILES_FAILED;
   std::vector<std::string> files;
   if (pattern.empty() || pattern.find('\0') != std::string_view::npos) return files;
   GlobList list;
@@ -196,7 +196,7 @@ std::vector<std::string> getfiles(std::string_view pattern, int& err) {
 }
 
 std::optional<std::string> getlatestfile(std::string_view pattern) {
-  int err = 1;
+  int err = GETFILES_FAILED;
   const std::vector<std::string> files = getfiles(pattern, err);
   if (err != 0) {
     std::fputs("An error occured trying to find files.\n", stderr);

@@ -73,8 +73,9 @@ int readconfigfile();
 void setconfigdatapointer(int index);
 
 // The paths matching a shell pattern, in glob's order. err is 0 when the
-// list is valid (possibly empty); 1 for an empty pattern or a glob failure,
-// with an empty list.
+// list is valid (possibly empty); GETFILES_FAILED for an empty pattern or a
+// glob failure, with an empty list.
+inline constexpr int GETFILES_FAILED = 1;
 std::vector<std::string> getfiles(std::string_view pattern, int& err);
 
 // The matching file with the latest status-change time (the first of equal

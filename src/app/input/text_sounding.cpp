@@ -208,12 +208,12 @@ int write_file2(const std::string& path) {
   CflFile f = create_user_file(path);
   if (!f) {
     std::fputs("Unable to write output file!\n", stdout);
-    return 1;
+    return TEXT_NOT_WRITTEN;
   }
   write_archive(f.get(), ArchiveStyle::kSave);
   if (!close_written(f)) {
     std::fputs("Unable to write output file!\n", stdout);
-    return 1;
+    return TEXT_NOT_WRITTEN;
   }
   return 0;
 }
@@ -333,7 +333,7 @@ void write_scheme_file(std::string_view name) {
 
 int read_config() {
   CflFile f = open_text("broma.cfg");
-  if (!f) return 1;
+  if (!f) return SETTINGS_NOT_OPENED;
   std::string line;
   for (int i = 0; i < 7; ++i) read_text_line(f.get(), line);
   // Three pairs of a label line and a value line.

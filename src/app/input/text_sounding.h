@@ -38,9 +38,11 @@ using TextRow = std::array<float, 6>;
 inline constexpr short TEXT_OK = 0;
 inline constexpr short TEXT_UNREADABLE = 1;  // cannot be opened (readers), no row, no known format
 inline constexpr short TEXT_NOT_OPENED = 2;  // get_sndg only
+inline constexpr int TEXT_NOT_WRITTEN = 1;  // write_file2
+inline constexpr int SETTINGS_NOT_OPENED = 1;  // read_config: "broma.cfg" does not open
 
-// Writes the current sounding in the archive format; 0, or 1 with "Unable
-// to write output file!" when the file cannot be written.
+// Writes the current sounding in the archive format; 0, or TEXT_NOT_WRITTEN
+// with "Unable to write output file!" when the file cannot be written.
 int write_file2(const std::string& path);
 
 // Reads config.sndgfile in the format its lines show.
@@ -52,8 +54,8 @@ short read_sndg3(std::string_view section);
 // Writes "cpdata.txt" in the work directory for the scheme script name.
 void write_scheme_file(std::string_view name);
 
-// The settings file "broma.cfg" (1 when it does not open) and the first
-// command-line argument as the sounding file.
+// The settings file "broma.cfg" (SETTINGS_NOT_OPENED when it does not open)
+// and the first command-line argument as the sounding file.
 int read_config();
 void read_command(int argc, const char* const* argv);
 

@@ -290,7 +290,7 @@ TEST_F(VirdelConf, SelectingTheCurrentDataType) {
 TEST_F(VirdelConf, FileLists) {
   int err = -1;
   EXPECT_TRUE(getfiles("", err).empty());
-  EXPECT_EQ(err, 1);
+  EXPECT_EQ(err, GETFILES_FAILED);
   EXPECT_TRUE(getfiles(dir.file("*.snd"), err).empty());
   EXPECT_EQ(err, 0);  // no match is an empty list, not an error
   dir.write("b.snd", "");

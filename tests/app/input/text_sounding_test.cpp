@@ -15,6 +15,7 @@
 #include "app/core/profile.h"
 #include "app/core/thermo.h"
 #include "app/core/sounding.h"
+#include "app/input/bulletin.h"
 #include "app/input/history.h"
 #include "app/state/raob_title.h"
 #include "common/strformat.h"
@@ -149,7 +150,7 @@ TEST_F(TextSounding, ArchiveLayout) {
                 "  700.00,   3100.00,      5.00,     -2.00,    250.00,  -9999.00\n"
                 "%END%\n\n");  // three levels: no derived block
 
-  std::string out = test::capture_stdout([&] { EXPECT_EQ(write_file2(dir.file("no/such/dir.txt")), 1); });
+  std::string out = test::capture_stdout([&] { EXPECT_EQ(write_file2(dir.file("no/such/dir.txt")), TEXT_NOT_WRITTEN); });
   EXPECT_EQ(out, "Unable to write output file!\n");
 }
 
@@ -294,7 +295,7 @@ TEST_F(TextSounding, OlderListings) {
 TEST_F(TextSounding, BulletinsGoToTheDecoder) {
   test::ScopedTrace tracing;  // the test reads trace lines
   std::string printed;
-  EXPECT_EQ(read("TTAA 70121 72357\n\nTTBB 70120 72357\n", &printed), 1);  // no data: the decoder fails
+  EXPECT_EQ(read("TTAA 70121 72357\n\nTTBB 70120 72357\n", &printed), BULLETIN_FAILED);  // no data: the decoder fails
   EXPECT_NE(printed.find("Decoding Input File:  " + dir.file("sounding.txt")), std::string::npos) << printed;
 }
 
@@ -317,7 +318,7 @@ TEST_F(TextSounding, SchemeInput) {
 
 TEST_F(TextSounding, SettingsFileAndCommandLine) {
   test::ScopedTrace tracing;  // the test reads trace lines
-  EXPECT_EQ(read_config(), 1);
+  EXPECT_EQ(read_config(), SETTINGS_NOT_OPENED);
   dir.write("broma.cfg", "1\n2\n3\n4\n5\n6\n7\nData file\n" + std::string(50, 'f') +
                              "\nPrinter type\nHPGL2-LONG-NAME\nPrinter port\nlp0\n");
   std::string out = test::capture_stdout([] { EXPECT_EQ(read_config(), 0); });

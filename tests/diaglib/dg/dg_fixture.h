@@ -65,7 +65,7 @@ struct GridSource {
       ++reads[k];
       const auto it = grids.find(k);
       if (it == grids.end()) {
-        iret = -7;
+        iret = DG_NOT_FOUND;
         return;
       }
       const std::vector<float>& v = it->second.values;
