@@ -98,7 +98,12 @@ int range_levels(const std::string& item, int ivcord, std::vector<float>& rlev) 
     if (!(step > 0) || ermiss(first) || ermiss(last)) return DL_BAD_RANGE;
     if (std::fabs(last - first) / step >= kDlMaxLevels) return DL_BAD_RANGE;
     float sign = first <= last ? 1.0f : -1.0f;
-    for (float v = first; sign * (last - v) >= 0; v += sign * step) rlev.push_back(v);
+    // Where a step no longer moves the value in single precision, the rest
+    // of the range is that value again, which the sort removes.
+    for (float v = first; sign * (last - v) >= 0; v += sign * step) {
+      rlev.push_back(v);
+      if (v + sign * step == v) break;
+    }
     return 0;
   }
   if (type == 1 || item == "ALL") {
@@ -121,7 +126,11 @@ void dl_setl(int lflag, std::span<const float> rlev, int& nlev, int& iret) {
     iret = DL_NO_LEVELS;
     return;
   }
-  auto round = [](float v) { return static_cast<int>(std::nearbyint(v)); };
+  // A level the integers cannot hold is missing, as an item that is no number.
+  auto round = [](float v) {
+    const float r = std::nearbyint(v);
+    return r >= -2147483648.0f && r < 2147483648.0f ? static_cast<int>(r) : IMISSD;
+  };
   for (int i = 0; i < entries; ++i) {
     auto k = static_cast<std::size_t>(i);
     _lyrdiag.lyrlvs1[k] = round(rlev[k]);

@@ -177,6 +177,12 @@ TEST_F(Layer, LevelLists) {
       {"TMPC", "1000-500--5", "PRES", DL_BAD_RANGE, {}},
       {"TMPC", "1-100000-1", "HGHT", DL_BAD_RANGE, {}},
       {"TMPC", "12345678;1", "PRES", DL_TOO_LONG, {}},
+      // Levels beyond the integer range are missing, as an item that is no number.
+      {"TMPC", "1;6E015", "HGHT", 0, {{1, -1}, {-9999, -1}}},
+      {"TMPC", "6E15-6E15-1", "HGHT", 0, {{-9999, -1}}},
+      // A step too small to move the value in single precision ends the range.
+      {"TMPC", "40000000-40000100-1", "HGHT", 0, {{40000000, -1}}},
+      {"LDF(TMPC)", "-3E10;850", "PRES", 0, {{850, -9999}}},
   };
   for (const Case& c : cases) {
     L got;
