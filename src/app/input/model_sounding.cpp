@@ -110,8 +110,8 @@ struct Evaluation {
 
 void evaluate(Evaluation& e, std::string_view time, std::string_view level, std::string_view vcord,
               std::string_view func) {
-  // The engine writes every point of the grid it hands out, so the buffer
-  // is only made again for another size.
+  // The engine writes every point the point's value reads (on a band of
+  // rows, the band's), so the buffer is only made again for another size.
   const std::size_t n = std::max<std::size_t>(grid_points(), 1);
   if (e.grid.size() != n) e.grid.assign(n, RMISSD);
   std::string t1, t2, parm;
@@ -164,6 +164,9 @@ struct Walk {
   Evaluation eval;
   int last_status = 0;
   std::string last_func;
+  // The first failure of a column a level needs: why no level may be kept.
+  int needed_status = 0;
+  std::string needed_func;
   bool any_read = false;
 };
 
@@ -180,6 +183,10 @@ int read_columns(std::span<const std::string> names, std::string_view time, std:
       if (w.eval.iret != 0) {
         w.last_status = w.eval.iret;
         w.last_func = w.eval.pfunc;
+        if (c < kNeededColumns && w.needed_status == 0) {
+          w.needed_status = w.eval.iret;
+          w.needed_func = w.eval.pfunc;
+        }
         continue;
       }
       const bool inside = rgx >= 1.0f && rgy >= 1.0f && rgx <= static_cast<float>(w.eval.kx) &&
@@ -360,6 +367,15 @@ void gdudta_(int iflno, std::span<const std::string> myparms, int nparms, std::s
     return;
   }
   keep_complete(t, data, nlev, y);
+  if (nlev > 0) return;
+  // Nothing kept: the engine's reason when a needed column failed.
+  if (w.needed_status != 0) {
+    iret = w.needed_status;
+    message("DG", iret, w.needed_func);
+  } else {
+    iret = MDL_NONE_KEPT;
+    message("TAMBRO", iret, " ");
+  }
 }
 
 void get_mdl_snd_(std::string_view gdfile, std::string_view parmstr, std::string_view gdatim,
@@ -377,6 +393,13 @@ void get_mdl_snd_(std::string_view gdfile, std::string_view parmstr, std::string
   std::string time1(kTimeChars, ' '), time2(kTimeChars, ' ');
   int nxtok = 0;
   dg_ntim_(0, 0, time1, time2, nxtok, iret);
+  if (iret != 0) {
+    // A navigation the time step refuses leaves no grid to read.
+    message("DG", iret, " ");
+    ier = iret;
+    dg_nend_(iret);
+    return;
+  }
 
   std::vector<std::string> names = fields(kMdlMaxNames, kNameChars);
   int nparms = 0;
@@ -417,6 +440,10 @@ void get_mdl_snd_(std::string_view gdfile, std::string_view parmstr, std::string
     std::transform(row.begin(), row.end(), rdata.begin() + static_cast<std::ptrdiff_t>(at),
                    [](float v) { return ermiss(v) ? RMISSD : v; });
     ++numlev;
+  }
+  if (numlev == 0) {
+    ier = MDL_NONE_KEPT;
+    message("TAMBRO", ier, " ");
   }
 }
 
