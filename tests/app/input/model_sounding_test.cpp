@@ -160,6 +160,10 @@ TEST_F(ModelSounding, FailuresGiveTheirStatusAndNoLevels) {
   ModelGrid europe;
   europe.lat1 = 40.0f, europe.lon1 = 0.0f, europe.lat2 = 60.0f, europe.lon2 = 30.0f;
   const std::string off_area = grid(europe, "europe.grd");
+  ModelGrid high;
+  high.levels = {75, 50};
+  high.surface_pressure.reset();
+  const std::string above = grid(high, "high.grd");
   struct Case {
     const char* what;
     std::string file;
@@ -175,6 +179,7 @@ TEST_F(ModelSounding, FailuresGiveTheirStatusAndNoLevels) {
       {"a time without levels", file, "BTW", "230102/0000", MDL_NO_LEVELS, "TAMBRO"},
       // The plot area misses the grid: the subgrid fails.
       {"no grid under the plot area", off_area, "@2;2", std::string(test::kModelTime), DG_BAD_AREA, "DG"},
+      {"no level at or below 100 mb", above, "BTW", std::string(test::kModelTime), MDL_NONE_KEPT, "TAMBRO -11"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
