@@ -159,6 +159,29 @@ int read_terms(int iflno, int isword, int nword, GridTerms& t) {
   return 0;
 }
 
+// The terms of a data area of a file open in this process.
+int open_terms(int iflno, int isword, int nword, GridTerms& t) {
+  if (!dm_detail::file_number_ok(iflno)) return DM_NOT_OPEN;
+  return read_terms(iflno, isword, nword, t);
+}
+
+// Points first .. first + rdata.size() - 1 of unpacked reals from word
+// isword + 1 on: the range alone, unless one value anywhere can fail the
+// conversion (VAX reals) and so the whole read, when all are read.
+int reals_range(int iflno, int isword, const GridTerms& t, std::int64_t first, std::span<float> rdata) {
+  const std::int64_t area = static_cast<std::int64_t>(isword) + 1;
+  if (!dm_detail::reals_may_refuse(iflno)) return dm_detail::read_reals_direct(iflno, area + first, rdata);
+  std::vector<float> all;
+  try {
+    all.resize(static_cast<std::size_t>(t.kxky));
+  } catch (const std::bad_alloc&) {
+    return DM_TOO_LONG;
+  }
+  const int iret = dm_detail::read_reals_direct(iflno, area, all);
+  if (iret == 0) std::copy_n(all.begin() + first, rdata.size(), rdata.begin());
+  return iret;
+}
+
 // Points first .. first + rdata.size() - 1 of a packed grid (types 1 to
 // 3) from the packed words that hold them: for type 3 all words up to
 // them, since its rows chain. A grid whose words the whole unpack would
@@ -303,13 +326,8 @@ void dm_rdtr_range(int iflno, int irow, int icol, std::string_view part, std::sp
 
 void dm_rpkg_(int iflno, int isword, int nword, std::span<float> rdata, int& mword, int& iret) {
   mword = 0;
-  iret = 0;
-  if (!dm_detail::file_number_ok(iflno)) {
-    iret = DM_NOT_OPEN;
-    return;
-  }
   GridTerms t;
-  iret = read_terms(iflno, isword, nword, t);
+  iret = open_terms(iflno, isword, nword, t);
   if (iret != 0) return;
   if (t.type == 0) {
     if (static_cast<std::size_t>(t.kxky) > rdata.size()) {
@@ -332,21 +350,20 @@ void dm_rpkg_(int iflno, int isword, int nword, std::span<float> rdata, int& mwo
 void dm_rpkg_range(int iflno, int isword, int nword, std::int64_t first, std::span<float> rdata, int& mword,
                    int& iret) {
   mword = 0;
-  iret = 0;
-  if (!dm_detail::file_number_ok(iflno)) {
-    iret = DM_NOT_OPEN;
-    return;
-  }
   GridTerms t;
-  iret = read_terms(iflno, isword, nword, t);
+  iret = open_terms(iflno, isword, nword, t);
   if (iret != 0) return;
   const auto count = static_cast<std::int64_t>(rdata.size());
   if (t.kxky < 0 || first < 0 || first + count > t.kxky) {
     iret = DM_TOO_LONG;
     return;
   }
+  // The whole read fails where the record's last word does not read.
+  std::array<int, 1> last{};
+  iret = dm_detail::read_packed_direct(iflno, static_cast<std::int64_t>(isword) + std::max(nword, 1) - 1, last);
+  if (iret != 0) return;
   if (t.type == 0) {
-    iret = dm_detail::read_reals_direct(iflno, static_cast<std::int64_t>(isword) + 1 + first, rdata);
+    iret = reals_range(iflno, isword, t, first, rdata);
   } else if (t.lendat < 1) {
     iret = DM_NO_PACKED_WORDS;
   } else if (t.type >= 1 && t.type <= 3) {

@@ -39,6 +39,9 @@ int read_packed(int iflno, std::int64_t isword, std::span<int> out);
 // file, the record cache left as it is: for a long run read once.
 int read_packed_direct(int iflno, std::int64_t isword, std::span<int> out);
 int read_reals_direct(int iflno, std::int64_t isword, std::span<float> out);
+// Whether the file's reals are converted by a rule that refuses some
+// values (VAX reals), so that a read fails by what one value holds.
+bool reals_may_refuse(int iflno);
 
 // Empties the search state of a file (no primary search, no conditional
 // searches, iteration at the start).

@@ -245,9 +245,11 @@ int convert_vax(std::span<float> v) {
   return 0;
 }
 
+bool vax_reals(const DmLabl& l) { return l.kmachn == 2 && l.kvmst; }
+
 int convert_reals(const DmLabl& l, std::span<float> v) {
   if (l.kmachn == kDmOwnMachine) return 0;
-  if (l.kmachn == 2 && l.kvmst) return convert_vax(v);
+  if (vax_reals(l)) return convert_vax(v);
   if ((l.kieeet && mieeet) || (l.kvmst && mvmst)) return 0;
   if (l.kieeet) {
     reverse_words(std::as_writable_bytes(v));
@@ -360,6 +362,8 @@ int dm_detail::read_packed(int iflno, std::int64_t isword, std::span<int> out) {
 int dm_detail::read_packed_direct(int iflno, std::int64_t isword, std::span<int> out) {
   return packed_through(copy_words_direct, iflno, isword, out);
 }
+
+bool dm_detail::reals_may_refuse(int iflno) { return file_number_ok(iflno) && vax_reals(dmlabl[iflno - 1]); }
 
 int dm_detail::read_reals_direct(int iflno, std::int64_t isword, std::span<float> out) {
   return reals_through(copy_words_direct, iflno, isword, out);
