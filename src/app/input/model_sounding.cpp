@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "diaglib/dg/dg_band.h"
 #include "diaglib/dg/dg_files.h"
 #include "diaglib/dg/dg_igrid.h"
+#include "diaglib/dg/dg_slot_memory.h"
 #include "gridlib/gd/gd.h"
 #include "gridlib/gr/gr.h"
 #include "plot/access/startup.h"
@@ -100,9 +102,19 @@ float at_point(std::span<const float> grid, int kx, int ky, float rgx, float rgy
   return v[0];
 }
 
+// Room for a grid on the internal grid, reused while its size holds. The
+// engine writes every point a value at the point reads (on a band of rows,
+// the band's), and the memory's pages cost only where written.
+std::span<float> grid_room(DgSlotMemory& m) {
+  const std::size_t n = std::max<std::size_t>(grid_points(), 1);
+  if (m.size() != n) m.assign_zeros(n);
+  return {m.data(), m.size()};
+}
+
 // One evaluation of the engine on the internal grid.
 struct Evaluation {
-  std::vector<float> grid;
+  DgSlotMemory memory;
+  std::span<float> grid;
   int kx = 0, ky = 0;
   int iret = 0;
   std::string pfunc;
@@ -110,10 +122,7 @@ struct Evaluation {
 
 void evaluate(Evaluation& e, std::string_view time, std::string_view level, std::string_view vcord,
               std::string_view func) {
-  // The engine writes every point the point's value reads (on a band of
-  // rows, the band's), so the buffer is only made again for another size.
-  const std::size_t n = std::max<std::size_t>(grid_points(), 1);
-  if (e.grid.size() != n) e.grid.assign(n, RMISSD);
+  e.grid = grid_room(e.memory);
   std::string t1, t2, parm;
   int l1 = 0, l2 = 0, iv = 0;
   e.kx = e.ky = 0;
@@ -277,7 +286,8 @@ void gdpgts_(int iflno, std::span<const std::string> time, int ivcord, float rgx
   const std::string_view t1 = time.empty() ? std::string_view() : fsig(time[0]);
   const std::string_view t2 = time.size() < 2 ? std::string_view() : fsig(time[1]);
 
-  std::vector<float> grid(std::max<std::size_t>(grid_points(), 1), RMISSD);
+  DgSlotMemory memory;
+  const std::span<float> grid = grid_room(memory);
   std::vector<int> header(kHeaderWords);
   int kx = 0, ky = 0;
   dg_nrdt_(iflno, t1, t2, 0, -1, ivcord, parm, grid, kx, ky, header, ier);

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <new>
 
 #include "common/chars.h"
@@ -171,8 +172,8 @@ void header_of_slot(int num, std::string& time1, std::string& time2, int& level1
 std::string slot_name(int num) { return dg_is_slot(num) ? _dggrid.gparmd[num - 1].str() : std::string(); }
 
 void missing_where_not_finite(std::span<float> grid) {
-  for (float& x : grid)
-    if (!std::isfinite(x)) x = RMISSD;
+  // Without a branch, so that the loop runs on vectors.
+  for (float& x : grid) x = std::fabs(x) <= std::numeric_limits<float>::max() ? x : RMISSD;
 }
 
 void missing_where_not_finite(int number) {

@@ -358,9 +358,8 @@ void dm_rpkg_range(int iflno, int isword, int nword, std::int64_t first, std::sp
     iret = DM_TOO_LONG;
     return;
   }
-  // The whole read fails where the record's last word does not read.
-  std::array<int, 1> last{};
-  iret = dm_detail::read_packed_direct(iflno, static_cast<std::int64_t>(isword) + std::max(nword, 1) - 1, last);
+  // The whole read fails where the file ends before the record does.
+  iret = dm_detail::words_held(iflno, static_cast<std::int64_t>(isword) + std::max(nword, 1) - 1);
   if (iret != 0) return;
   if (t.type == 0) {
     iret = reals_range(iflno, isword, t, first, rdata);

@@ -42,6 +42,9 @@ int read_reals_direct(int iflno, std::int64_t isword, std::span<float> out);
 // Whether the file's reals are converted by a rule that refuses some
 // values (VAX reals), so that a read fails by what one value holds.
 bool reals_may_refuse(int iflno);
+// 0 when the file holds every word up to the last (from 1), else the
+// failed read's status and message.
+int words_held(int iflno, std::int64_t last);
 
 // Empties the search state of a file (no primary search, no conditional
 // searches, iteration at the start).

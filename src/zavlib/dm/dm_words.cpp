@@ -363,6 +363,17 @@ int dm_detail::read_packed_direct(int iflno, std::int64_t isword, std::span<int>
   return packed_through(copy_words_direct, iflno, isword, out);
 }
 
+int dm_detail::words_held(int iflno, std::int64_t last) {
+  if (!file_number_ok(iflno)) return DM_NOT_OPEN;
+  const std::int64_t rec = last < 1 ? 0 : (last - 1) / kDmRecordWords + 1;
+  if (rec >= 1 && rec <= std::numeric_limits<int>::max() &&
+      fl_detail::holds_records(zavbdta.lundm[iflno - 1], static_cast<int>(rec)))
+    return 0;
+  int ier = 0;
+  er_wmsg_("FL", FL_CANNOT_READ, " ", ier);
+  return DM_READ_FAILED;
+}
+
 bool dm_detail::reals_may_refuse(int iflno) { return file_number_ok(iflno) && vax_reals(dmlabl[iflno - 1]); }
 
 int dm_detail::read_reals_direct(int iflno, std::int64_t isword, std::span<float> out) {
