@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,19 @@ void list_times(fuzz::Input& set, int acc) {
   FUZZ_PROMISE(iret == 0 && numgrd >= 0 && numgrd <= grdcmn.mgrid[0]);
 }
 
+// A part of a grid read whole: the same values, bit for bit, and header.
+void read_range(fuzz::Input& set, int acc, const std::array<std::string, 2>& times, const std::array<int, 2>& levels,
+                int vcord, const std::string& parm, const std::vector<float>& whole, int n,
+                const std::vector<int>& ghdr) {
+  const int first = set.number(0, n - 1);
+  std::vector<float> part(static_cast<std::size_t>(set.number(1, n - first)), 7.0f);
+  std::vector<int> phdr(ghdr.size());
+  int igx = 0, igy = 0, iret = 99;
+  gd_rdat_range(acc, times[0], times[1], levels[0], levels[1], vcord, parm, first, part, igx, igy, phdr, iret);
+  FUZZ_PROMISE(iret == 0 && igx * igy == n && phdr == ghdr &&
+               std::memcmp(part.data(), whole.data() + first, part.size() * sizeof(float)) == 0);
+}
+
 // The grid of column icol by its own identifier, and the levels at its times.
 void read_column(fuzz::Input& set, int acc, int icol, std::size_t room) {
   std::array<int, kDmMaxKeys> hdr{};
@@ -67,10 +81,12 @@ void read_column(fuzz::Input& set, int acc, int icol, std::size_t room) {
   std::vector<float> grid(room, 7.0f);
   std::vector<int> ghdr(static_cast<std::size_t>(set.number(0, 130)));
   int igx = -5, igy = -5;
-  gd_rdat_(acc, times, levels, set.number(-1, 3) == -1 ? -1 : hdr[6], parm, grid, igx, igy, ghdr, iret);
+  const int vcord = set.number(-1, 3) == -1 ? -1 : hdr[6];
+  gd_rdat_(acc, times, levels, vcord, parm, grid, igx, igy, ghdr, iret);
   FUZZ_PROMISE(fuzz::one_of(iret, {0, GD_READ_FAILED, GD_NO_GRID}));
   if (iret == 0) {
     FUZZ_PROMISE(igx >= 1 && igy >= 1 && static_cast<std::int64_t>(igx) * igy <= static_cast<std::int64_t>(room));
+    read_range(set, acc, times, levels, vcord, parm, grid, igx * igy, ghdr);
   } else {
     FUZZ_PROMISE(igx == 0 && igy == 0);
   }

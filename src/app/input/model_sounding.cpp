@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "diaglib/dg/dg_band.h"
 #include "diaglib/dg/dg_files.h"
 #include "diaglib/dg/dg_igrid.h"
+#include "diaglib/dg/dg_slot_memory.h"
 #include "gridlib/gd/gd.h"
 #include "gridlib/gr/gr.h"
 #include "plot/access/startup.h"
@@ -99,9 +101,19 @@ float at_point(std::span<const float> grid, int kx, int ky, float rgx, float rgy
   return v[0];
 }
 
+// Room for a grid on the internal grid, reused while its size holds. The
+// engine writes every point a value at the point reads (on a band of rows,
+// the band's), and the memory's pages cost only where written.
+std::span<float> grid_room(DgSlotMemory& m) {
+  const std::size_t n = std::max<std::size_t>(grid_points(), 1);
+  if (m.size() != n) m.assign_zeros(n);
+  return {m.data(), m.size()};
+}
+
 // One evaluation of the engine on the internal grid.
 struct Evaluation {
-  std::vector<float> grid;
+  DgSlotMemory memory;
+  std::span<float> grid;
   int kx = 0, ky = 0;
   int iret = 0;
   std::string pfunc;
@@ -109,10 +121,7 @@ struct Evaluation {
 
 void evaluate(Evaluation& e, std::string_view time, std::string_view level, std::string_view vcord,
               std::string_view func) {
-  // The engine writes every point of the grid it hands out, so the buffer
-  // is only made again for another size.
-  const std::size_t n = std::max<std::size_t>(grid_points(), 1);
-  if (e.grid.size() != n) e.grid.assign(n, RMISSD);
+  e.grid = grid_room(e.memory);
   std::string t1, t2, parm;
   int l1 = 0, l2 = 0, iv = 0;
   e.kx = e.ky = 0;
@@ -163,6 +172,9 @@ struct Walk {
   Evaluation eval;
   int last_status = 0;
   std::string last_func;
+  // The first failure of a column a level needs: why no level may be kept.
+  int needed_status = 0;
+  std::string needed_func;
   bool any_read = false;
 };
 
@@ -179,6 +191,10 @@ int read_columns(std::span<const std::string> names, std::string_view time, std:
       if (w.eval.iret != 0) {
         w.last_status = w.eval.iret;
         w.last_func = w.eval.pfunc;
+        if (c < kNeededColumns && w.needed_status == 0) {
+          w.needed_status = w.eval.iret;
+          w.needed_func = w.eval.pfunc;
+        }
         continue;
       }
       const bool inside = rgx >= 1.0f && rgy >= 1.0f && rgx <= static_cast<float>(w.eval.kx) &&
@@ -269,7 +285,8 @@ void gdpgts_(int iflno, std::span<const std::string> time, int ivcord, float rgx
   const std::string_view t1 = time.empty() ? std::string_view() : fsig(time[0]);
   const std::string_view t2 = time.size() < 2 ? std::string_view() : fsig(time[1]);
 
-  std::vector<float> grid(std::max<std::size_t>(grid_points(), 1), RMISSD);
+  DgSlotMemory memory;
+  const std::span<float> grid = grid_room(memory);
   std::vector<int> header(kHeaderWords);
   int kx = 0, ky = 0;
   dg_nrdt_(iflno, t1, t2, 0, -1, ivcord, parm, grid, kx, ky, header, ier);
@@ -359,6 +376,15 @@ void gdudta_(int iflno, std::span<const std::string> myparms, int nparms, std::s
     return;
   }
   keep_complete(t, data, nlev, y);
+  if (nlev > 0) return;
+  // Nothing kept: the engine's reason when a needed column failed.
+  if (w.needed_status != 0) {
+    iret = w.needed_status;
+    message("DG", iret, w.needed_func);
+  } else {
+    iret = MDL_NONE_KEPT;
+    message("TAMBRO", iret, " ");
+  }
 }
 
 void get_mdl_snd_(std::string_view gdfile, std::string_view parmstr, std::string_view gdatim,
@@ -376,6 +402,13 @@ void get_mdl_snd_(std::string_view gdfile, std::string_view parmstr, std::string
   std::string time1(kTimeChars, ' '), time2(kTimeChars, ' ');
   int nxtok = 0;
   dg_ntim_(0, 0, time1, time2, nxtok, iret);
+  if (iret != 0) {
+    // A navigation the time step refuses leaves no grid to read.
+    message("DG", iret, " ");
+    ier = iret;
+    dg_nend_(iret);
+    return;
+  }
 
   std::vector<std::string> names = fields(kMdlMaxNames, kNameChars);
   int nparms = 0;
@@ -416,6 +449,10 @@ void get_mdl_snd_(std::string_view gdfile, std::string_view parmstr, std::string
     std::transform(row.begin(), row.end(), rdata.begin() + static_cast<std::ptrdiff_t>(at),
                    [](float v) { return ermiss(v) ? RMISSD : v; });
     ++numlev;
+  }
+  if (numlev == 0) {
+    ier = MDL_NONE_KEPT;
+    message("TAMBRO", ier, " ");
   }
 }
 

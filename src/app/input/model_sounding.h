@@ -19,6 +19,7 @@ namespace broma {
 inline constexpr int MDL_OUTSIDE_GRID = -4;  // the point lies outside an evaluated grid
 inline constexpr int MDL_NONE_READ = -9;     // no column could be evaluated at any level
 inline constexpr int MDL_NO_LEVELS = -10;    // the file has no level at the time
+inline constexpr int MDL_NONE_KEPT = -11;    // no level at or below 100 mb with pressure, height and temperature
 inline constexpr int MDL_NO_SURFACE = 2;     // gdpgts_: no surface grid of the coordinate
 
 inline constexpr int kMdlMaxStations = 2000;

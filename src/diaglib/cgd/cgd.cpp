@@ -47,4 +47,10 @@ void cgd_rdat(int iacss, std::string_view gdattm1, std::string_view gdattm2, int
   gd_rdatw_(iacss, gdattm1, gdattm2, level1, level2, ivcord, parm, grid, igx, igy, ighdr, iret);
 }
 
+void cgd_rdat_range(int iacss, std::string_view gdattm1, std::string_view gdattm2, int level1, int level2,
+                    int ivcord, std::string_view parm, std::int64_t first, std::span<float> grid, int& igx, int& igy,
+                    std::span<int> ighdr, int& iret) {
+  gd_rdat_range(iacss, gdattm1, gdattm2, level1, level2, ivcord, parm, first, grid, igx, igy, ighdr, iret);
+}
+
 }  // namespace broma

@@ -64,7 +64,7 @@ void dg_esub(int n1, int n2, int n3, int n4, int& iret);
 // Slots: claim, allocate, free, read and fill.
 void dg_nxts(int& num, int& iret);
 void dg_nxtv(int& numu, int& numv, int& iret);
-void dg_newg(int grdsiz, std::vector<float>& grdptr, int& iret);
+void dg_newg(int grdsiz, DgSlotMemory& grdptr, int& iret);
 void dg_frig(int num, int& iret);
 void dg_fall_(int& iret);
 // grid covers the kxyd reals of slot num (empty while it has none).

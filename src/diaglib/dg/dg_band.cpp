@@ -105,7 +105,17 @@ int dg_reach(std::string_view expr) {
   return Parser(text).whole();
 }
 
-DgRowBand::DgRowBand(int j0, int j1) : saved_(_dgarea) {
+namespace {
+
+struct BandInForce {
+  bool on = false;
+  int j0 = 0, j1 = 0;
+};
+BandInForce band;
+
+}  // namespace
+
+DgRowBand::DgRowBand(int j0, int j1) : saved_(_dgarea), saved_on_(band.on), saved_j0_(band.j0), saved_j1_(band.j1) {
   const int kx = _dgfile.kxd;
   j0 = std::max(j0, 1);
   j1 = std::min(j1, _dgfile.kyd);
@@ -114,8 +124,21 @@ DgRowBand::DgRowBand(int j0, int j1) : saved_(_dgarea) {
   _dgarea.jgymax = j1;
   _dgarea.ksub1 = (j0 - 1) * kx + 1;
   _dgarea.ksub2 = j1 * kx;
+  band = {true, j0, j1};
 }
 
-DgRowBand::~DgRowBand() { _dgarea = saved_; }
+DgRowBand::~DgRowBand() {
+  _dgarea = saved_;
+  band = {saved_on_, saved_j0_, saved_j1_};
+}
+
+void dg_band_points(std::size_t n, std::size_t& k0, std::size_t& k1) {
+  k0 = 0;
+  k1 = n;
+  if (!band.on) return;
+  const auto kx = static_cast<std::size_t>(std::max(_dgfile.kxd, 0));
+  k1 = std::min(n, static_cast<std::size_t>(band.j1) * kx);
+  k0 = std::min(k1, static_cast<std::size_t>(band.j0 - 1) * kx);
+}
 
 }  // namespace broma

@@ -3,6 +3,7 @@
 // expression's value there reads, and the band on which the operators
 // then compute. Rows away from the band's edges by that reach hold what
 // the whole internal grid would give them.
+#include <cstddef>
 #include <string_view>
 
 #include "diaglib/dg/dgcmn.h"
@@ -22,8 +23,9 @@ int dg_reach(std::string_view expr);
 
 // For its lifetime the operators compute on rows j0..j1 of the internal
 // grid only (held to the grid): the extended subgrid spans those rows and
-// the subset range their points. What they computed on before comes back
-// when it ends.
+// the subset range their points, the reads take only the file rows these
+// need, and dgc_grid_ writes only those rows of its output. What they
+// computed on before comes back when it ends.
 class DgRowBand {
  public:
   DgRowBand(int j0, int j1);
@@ -33,6 +35,12 @@ class DgRowBand {
 
  private:
   DgArea saved_;
+  bool saved_on_;
+  int saved_j0_, saved_j1_;
 };
+
+// The points k0 .. k1 - 1 (from 0) of the first n of a grid on the
+// internal grid that lie in the band's rows; all n without a band.
+void dg_band_points(std::size_t n, std::size_t& k0, std::size_t& k1);
 
 }  // namespace broma

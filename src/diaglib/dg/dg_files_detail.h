@@ -20,5 +20,7 @@ bool file_times(int iacss, std::string& first, std::string& last);
 // The file grid of a navigation block (words 5 and 6), kx by ky, when it
 // makes a grid whose values and wrap-around column a read can hold.
 bool transfer_size(std::span<const float> nav, long& kx, long& ky);
+// Lets the reads' kept buffer go.
+void drop_read_buffer();
 
 }  // namespace broma::dg_detail

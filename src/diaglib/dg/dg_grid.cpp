@@ -8,6 +8,7 @@
 #include "common/field.h"
 #include "diaglib/de/de.h"
 #include "diaglib/dg/dg.h"
+#include "diaglib/dg/dg_band.h"
 #include "diaglib/dg/dg_detail.h"
 #include "diaglib/dl/dl.h"
 #include "zavlib/st/st.h"
@@ -38,12 +39,16 @@ float output_scale(std::string_view expr) {
   return unit ? unit->written : 1.0f;
 }
 
+// The result's points, or on a band of rows those in its rows: only
+// they are the caller's.
 void copy_scaled(int num, float factor, std::span<float> grid) {
   const grid_t& g = _dggrid.dgg[num - 1];
   const std::size_t n = std::min({static_cast<std::size_t>(std::max(_dgfile.kxyd, 0)), grid.size(),
                                   static_cast<std::size_t>(g.size)});
+  std::size_t from = 0, to = n;
+  dg_band_points(n, from, to);
   const bool unit = std::fabs(static_cast<double>(factor) - 1.0) < 1e-6;
-  for (std::size_t k = 0; k < n; ++k) {
+  for (std::size_t k = from; k < to; ++k) {
     const float x = g.grid[k];
     grid[k] = unit ? x : ermiss(x) ? RMISSD : finite_or_missing(static_cast<double>(x) * factor);
   }

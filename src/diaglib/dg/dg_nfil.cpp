@@ -334,6 +334,7 @@ void dg_clos_(int idgfln, int& iret) {
 void dg_nend_(int& iret) {
   iret = 0;
   dg_detail::drop_kept_geometry();
+  dg_detail::drop_read_buffer();
   gd_clos_(-1, iret);
 }
 

@@ -30,21 +30,30 @@ namespace {
 
 bool entry_number(int n) { return n >= 1 && n <= kDgMaxFiles; }
 
-// A buffer of (kx + 1) * ky values for the file grid of kx by ky, the
-// extra column for a wrap-around column; false for a size that makes no
-// grid or memory that cannot be had.
-bool transfer_buffer(std::span<const float> nav, std::vector<float>& buf, long& kx, long& ky) {
-  if (!dg_detail::transfer_size(nav, kx, ky)) return false;
+// The values of the file rows a read transfers, with room for one more
+// column in each. Kept from read to read, so that a read on a band of
+// rows costs what its rows cost; the engine's end lets it go.
+std::vector<float> read_buffer;
+
+// Room for rows row0..row1 of a file grid kx wide; false for memory that
+// cannot be had. Only the room taken is zeroed, so a record that fills
+// less than its rows holds zeros there as a fresh buffer would.
+bool rows_buffer(long kx, int row0, int row1, std::span<float>& rows) {
+  const auto n = static_cast<std::size_t>((kx + 1) * (row1 - row0 + 1));
   try {
-    buf.assign(static_cast<std::size_t>((kx + 1) * ky), 0.0f);
+    if (read_buffer.size() < n) read_buffer.resize(n);
   } catch (const std::bad_alloc&) {
     std::fprintf(stderr, "TIRVEX malloc failure: %s\n", "Error allocating transfer grid");
     return false;
   }
+  rows = std::span<float>(read_buffer).first(n);
+  std::fill(rows.begin(), rows.end(), 0.0f);
   return true;
 }
 
 }  // namespace
+
+void dg_detail::drop_read_buffer() { std::vector<float>().swap(read_buffer); }
 
 void dgc_nrdt_(int ifpn, std::string_view time1, std::string_view time2, int level1, int level2, int ivcord,
                std::string_view parm, std::span<float> grid, int& igx, int& igy, std::span<int> ighd, int& iret) {
@@ -67,9 +76,16 @@ void dgc_nrdt_(int ifpn, std::string_view time1, std::string_view time2, int lev
     iret = DG_NO_FILE_TIMES;
     return;
   }
-  std::vector<float> buf;
   long navkx = 0, navky = 0;
-  if (!transfer_buffer(nav, buf, navkx, navky)) {
+  if (!dg_detail::transfer_size(nav, navkx, navky)) {
+    iret = DG_NOT_FOUND;
+    return;
+  }
+  // Only the rows the transfer takes are read.
+  int row0 = 1, row1 = static_cast<int>(navky);
+  dg_t2ig_rows(nav, row0, row1);
+  std::span<float> buf;
+  if (!rows_buffer(navkx, row0, row1, buf)) {
     iret = DG_NOT_FOUND;
     return;
   }
@@ -78,7 +94,8 @@ void dgc_nrdt_(int ifpn, std::string_view time1, std::string_view time2, int lev
   // A header the file does not fill must not keep the words of the last
   // read (a direction flag would turn the next grid into angles).
   std::fill(ighd.begin(), ighd.end(), 0);
-  cgd_rdat(iacss, time1, time2, level1, level2, ivcord, name, buf, kx, ky, ighd, ier);
+  const std::span<float> values = buf.first(static_cast<std::size_t>(navkx * (row1 - row0 + 1)));
+  cgd_rdat_range(iacss, time1, time2, level1, level2, ivcord, name, (row0 - 1) * navkx, values, kx, ky, ighd, ier);
   // A record of another size than its file's navigation is no grid of it:
   // the rest of the buffer would pass for data.
   if (ier != 0 || kx != navkx || ky != navky) {
@@ -88,8 +105,8 @@ void dgc_nrdt_(int ifpn, std::string_view time1, std::string_view time2, int lev
   _nfile.crtgdt1[i] = time1;
   _nfile.crtgdt2[i] = time2;
   if (name == "DRCT" && ighd.size() > 1) ighd[1] = 1;
-  dg_detail::missing_where_not_finite(buf);
-  dg_t2ig(nav, ighd, buf, grid, igx, igy, ier);
+  dg_detail::missing_where_not_finite(values);
+  dg_t2ig_from_rows(nav, ighd, buf, row0, row1, grid, igx, igy, ier);
   if (ier != 0) iret = DG_NOT_FOUND;
 }
 

@@ -1,5 +1,6 @@
 #include "diaglib/dg/dg.h"
 #include "diaglib/dg/dg_detail.h"
+#include "diaglib/dg/dg_files_detail.h"
 #include "diaglib/dg/dg_igrid_detail.h"
 #include "diaglib/dg/dg_reads.h"
 #include "diaglib/dl/dl.h"
@@ -43,6 +44,7 @@ void dg_intl_(int& iret) {
   _dgerr = DgErr{};
   _dgstrm = DgStrm{};
   dg_detail::drop_kept_geometry();
+  dg_detail::drop_read_buffer();
   iret = 0;
 }
 

@@ -3,10 +3,12 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <new>
 
 #include "common/chars.h"
 #include "diaglib/dg/dg.h"
+#include "diaglib/dg/dg_band.h"
 #include "diaglib/dg/dg_detail.h"
 #include "zavlib/er/er.h"
 
@@ -37,8 +39,8 @@ bool lent(const grid_t& g) { return g.grid != nullptr && g.grid != g.spare.data(
 void own_lent(grid_t& g) {
   if (!lent(g)) return;
   const std::size_t n = static_cast<std::size_t>(g.size);
-  if (g.spare.size() != n) g.spare.resize(n);
-  std::copy_n(g.grid, n, g.spare.begin());
+  if (g.spare.size() != n) g.spare.assign_zeros(n);
+  std::copy_n(g.grid, n, g.spare.data());
   g.grid = g.spare.data();
 }
 
@@ -170,8 +172,8 @@ void header_of_slot(int num, std::string& time1, std::string& time2, int& level1
 std::string slot_name(int num) { return dg_is_slot(num) ? _dggrid.gparmd[num - 1].str() : std::string(); }
 
 void missing_where_not_finite(std::span<float> grid) {
-  for (float& x : grid)
-    if (!std::isfinite(x)) x = RMISSD;
+  // Without a branch, so that the loop runs on vectors.
+  for (float& x : grid) x = std::fabs(x) <= std::numeric_limits<float>::max() ? x : RMISSD;
 }
 
 void missing_where_not_finite(int number) {
@@ -179,10 +181,13 @@ void missing_where_not_finite(int number) {
     if (!dg_is_slot(num)) continue;
     grid_t& g = _dggrid.dgg[static_cast<std::size_t>(num - 1)];
     if (g.grid == nullptr) continue;
-    const std::span<float> values(g.grid, static_cast<std::size_t>(g.size));
+    // On a band of rows only the band's points are anyone's.
+    std::size_t k0 = 0, k1 = 0;
+    dg_band_points(static_cast<std::size_t>(std::max(g.size, 0)), k0, k1);
+    const std::span<float> values(g.grid + k0, k1 - k0);
     if (std::all_of(values.begin(), values.end(), [](float x) { return std::isfinite(x); })) continue;
     own_lent(g);  // a kept array is never written through a slot
-    missing_where_not_finite(std::span<float>(g.grid, static_cast<std::size_t>(g.size)));
+    missing_where_not_finite(std::span<float>(g.grid + k0, k1 - k0));
   }
 }
 
@@ -250,14 +255,14 @@ void dg_nxtv(int& numu, int& numv, int& iret) {
   numv = nums[1];
 }
 
-void dg_newg(int grdsiz, std::vector<float>& grdptr, int& iret) {
+void dg_newg(int grdsiz, DgSlotMemory& grdptr, int& iret) {
   iret = 0;
   if (grdsiz < 1) {
     iret = DG_NO_MEMORY;
     return;
   }
   try {
-    grdptr.resize(static_cast<std::size_t>(grdsiz));
+    grdptr.assign_zeros(static_cast<std::size_t>(grdsiz));
   } catch (const std::bad_alloc&) {
     std::fprintf(stderr, "TIRVEX malloc failure: %s\n", "dg_newg - grid");
     iret = DG_NO_MEMORY;
@@ -283,7 +288,7 @@ void dg_fall_(int& iret) {
     clear_header(i);
     release_array(i);
   }
-  for (grid_t& g : _dggrid.dgg) std::vector<float>().swap(g.spare);
+  for (grid_t& g : _dggrid.dgg) g.spare.release();
 }
 
 void dg_getg(int num, std::span<float>& grid, int& kxd, int& kyd, int& ksub1, int& ksub2, int& iret) {
@@ -309,7 +314,9 @@ void dg_real(float value, int num, int& iret) {
   }
   const grid_t& g = _dggrid.dgg[num - 1];
   const float v = std::isfinite(value) ? value : RMISSD;
-  for (int k = 0; k < g.size; ++k) g.grid[k] = v;
+  std::size_t k0 = 0, k1 = 0;
+  dg_band_points(static_cast<std::size_t>(std::max(g.size, 0)), k0, k1);
+  std::fill(g.grid + k0, g.grid + k1, v);
 }
 
 void dg_fnds(std::string_view time1, std::string_view time2, int level1, int level2, int ivcord,

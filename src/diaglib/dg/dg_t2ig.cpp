@@ -38,39 +38,66 @@ void rows_to_fill(std::int64_t width, std::int64_t height, int& r0, int& r1) {
   if (width == _dgfile.kxd && height == _dgfile.kyd) dg_detail::operator_rows(r0, r1);
 }
 
+// File rows row0 .. row0 + nrows - 1 of a grid, held in tgrid row after
+// row (each row as wide as the grid is at the time).
+struct FileRows {
+  std::span<float> tgrid;
+  int row0 = 1, nrows = 0;
+  bool hold(int r0, int r1) const { return r0 >= row0 && r1 < row0 + nrows; }
+  std::size_t at(int row, int igx) const {
+    return static_cast<std::size_t>(row - row0) * static_cast<std::size_t>(igx);
+  }
+  bool fit(int igx) const { return points(igx, nrows) <= static_cast<std::int64_t>(tgrid.size()); }
+};
+
 // The whole igx x igy grid, which must be the internal grid's size; of it
 // the rows the operators compute on (every row but on a band of rows).
-int copy_all(std::span<const float> tgrid, std::span<float> grid, int igx, int igy) {
+int copy_all(const FileRows& f, std::span<float> grid, int igx, int igy) {
   const std::int64_t n = points(igx, igy);
-  if (igx < 1 || igy < 1 || n != _dgfile.kxyd || n > static_cast<std::int64_t>(tgrid.size()) ||
-      n > static_cast<std::int64_t>(grid.size()))
-    return DG_NO_TRANSFER;
+  if (igx < 1 || igy < 1 || n != _dgfile.kxyd || n > static_cast<std::int64_t>(grid.size())) return DG_NO_TRANSFER;
   int r0 = 1, r1 = igy;
   rows_to_fill(igx, igy, r0, r1);
+  if (!f.hold(r0, r1) || !f.fit(igx)) return DG_NO_TRANSFER;
   const auto from = static_cast<std::ptrdiff_t>(r0 - 1) * igx, count = static_cast<std::ptrdiff_t>(r1 - r0 + 1) * igx;
-  std::copy_n(tgrid.begin() + from, count, grid.begin() + from);
+  std::copy_n(f.tgrid.begin() + static_cast<std::ptrdiff_t>(f.at(r0, igx)), count, grid.begin() + from);
   return 0;
 }
+
+// The shape of the internal grid the subset makes of the reference grid:
+// its skips and its columns and rows.
+struct Subset {
+  int xs = 1, ys = 1;
+  std::int64_t nx = 0, ny = 0;
+};
+
+Subset subset_shape() {
+  const DgSubg& s = _dgsubg;
+  Subset t;
+  t.xs = std::max(s.jsgxsk, 1);
+  t.ys = std::max(s.jsgysk, 1);
+  t.nx = s.jsgxmx >= s.jsgxmn ? (s.jsgxmx - s.jsgxmn) / t.xs + 1 : 0;
+  t.ny = s.jsgymx >= s.jsgymn ? (s.jsgymx - s.jsgymn) / t.ys + 1 : 0;
+  return t;
+}
+
+// The reference grid's row of internal row row.
+int subset_row(const Subset& t, int row) { return _dgsubg.jsgymn + (row - 1) * t.ys; }
 
 // The subset rows and columns of the igx-wide reference grid, which must
 // lie on it and make the internal grid's kxyd points; of them the rows the
 // operators compute on.
-int copy_subset(std::span<const float> tgrid, std::span<float> grid, int igx, int igy) {
+int copy_subset(const FileRows& f, std::span<float> grid, int igx, int igy) {
   const DgSubg& s = _dgsubg;
-  const int xs = std::max(s.jsgxsk, 1), ys = std::max(s.jsgysk, 1);
-  if (s.jsgxmn < 1 || s.jsgymn < 1 || s.jsgxmx > igx || s.jsgymx > igy ||
-      points(igx, igy) > static_cast<std::int64_t>(tgrid.size()))
-    return DG_NO_TRANSFER;
-  const std::int64_t nx = s.jsgxmx >= s.jsgxmn ? (s.jsgxmx - s.jsgxmn) / xs + 1 : 0;
-  const std::int64_t ny = s.jsgymx >= s.jsgymn ? (s.jsgymx - s.jsgymn) / ys + 1 : 0;
-  if (nx * ny != _dgfile.kxyd || nx * ny > static_cast<std::int64_t>(grid.size())) return DG_NO_TRANSFER;
-  int r0 = 1, r1 = static_cast<int>(ny);
-  rows_to_fill(nx, ny, r0, r1);
+  const Subset t = subset_shape();
+  if (s.jsgxmn < 1 || s.jsgymn < 1 || s.jsgxmx > igx || s.jsgymx > igy || !f.fit(igx)) return DG_NO_TRANSFER;
+  if (t.nx * t.ny != _dgfile.kxyd || t.nx * t.ny > static_cast<std::int64_t>(grid.size())) return DG_NO_TRANSFER;
+  int r0 = 1, r1 = static_cast<int>(t.ny);
+  rows_to_fill(t.nx, t.ny, r0, r1);
+  if (!f.hold(subset_row(t, r0), subset_row(t, r1))) return DG_NO_TRANSFER;
   for (int row = r0; row <= r1; ++row) {
-    const int j = s.jsgymn + (row - 1) * ys;
-    std::size_t n = static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(nx);
-    for (int i = s.jsgxmn; i <= s.jsgxmx; i += xs)
-      grid[n++] = tgrid[static_cast<std::size_t>(j - 1) * static_cast<std::size_t>(igx) + (i - 1)];
+    const std::size_t line = f.at(subset_row(t, row), igx);
+    std::size_t n = static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(t.nx);
+    for (int i = s.jsgxmn; i <= s.jsgxmx; i += t.xs) grid[n++] = f.tgrid[line + static_cast<std::size_t>(i - 1)];
   }
   return 0;
 }
@@ -212,31 +239,76 @@ int interpolate(std::span<const float> tfnav, std::span<const int> ighd, std::sp
   return 0;
 }
 
+// What the transfer does with a grid on tfnav.
+enum class Road { copy, interpolate, reference_copy, reference_subset };
+
+Road road_of(std::span<const float> tfnav) {
+  if (same_nav(tfnav, _dgfile.snav)) return Road::copy;
+  if (!same_nav(tfnav, _dgsubg.refnav)) return Road::interpolate;
+  return _dgsubg.dgsubg != 1 ? Road::reference_copy : Road::reference_subset;
+}
+
 }  // namespace
+
+void dg_t2ig_rows(std::span<const float> tfnav, int& row0, int& row1) {
+  std::string proj;
+  int igx = 0, igy = 0, ier = 0;
+  grc_rnav(tfnav, proj, igx, igy, ier);
+  row0 = 1;
+  row1 = igy;
+  int r0 = 1, r1 = 0;
+  const Road road = road_of(tfnav);
+  if (road == Road::interpolate) return;
+  if (road == Road::reference_subset) {
+    const Subset t = subset_shape();
+    if (t.ny < 1) return;
+    rows_to_fill(t.nx, t.ny, r0, r1);
+    r0 = subset_row(t, r0);
+    r1 = subset_row(t, r1);
+  } else {
+    const int width = igx + (road == Road::reference_copy && _dgfile.addcol == 1 ? 1 : 0);
+    if (points(width, igy) != _dgfile.kxyd) return;
+    rows_to_fill(width, igy, r0, r1);
+  }
+  if (r0 < 1 || r1 > igy || r0 > r1) return;
+  row0 = r0;
+  row1 = r1;
+}
 
 void dg_t2ig(std::span<const float> tfnav, std::span<const int> ighd, std::span<float> tgrid,
              std::span<float> grid, int& igx, int& igy, int& iret) {
+  std::string proj;
+  int kx = 0, ky = 0, ier = 0;
+  grc_rnav(tfnav, proj, kx, ky, ier);
+  dg_t2ig_from_rows(tfnav, ighd, tgrid, 1, ky, grid, igx, igy, iret);
+}
+
+void dg_t2ig_from_rows(std::span<const float> tfnav, std::span<const int> ighd, std::span<float> tgrid, int row0,
+                       int row1, std::span<float> grid, int& igx, int& igy, int& iret) {
   iret = 0;
   _hintrp.didint = 0;
   std::string proj;
   int ier = 0;
   grc_rnav(tfnav, proj, igx, igy, ier);
-  if (same_nav(tfnav, _dgfile.snav)) {
-    iret = copy_all(tgrid, grid, igx, igy);
+  const FileRows f{tgrid, row0, row1 - row0 + 1};
+  const Road road = road_of(tfnav);
+  if (road == Road::copy) {
+    iret = copy_all(f, grid, igx, igy);
     return;
   }
-  if (!same_nav(tfnav, _dgsubg.refnav)) {
-    iret = interpolate(tfnav, ighd, tgrid, grid, igx, igy);
+  if (road == Road::interpolate) {
+    // Interpolation reads anywhere on the file grid.
+    iret = row0 == 1 && row1 == igy ? interpolate(tfnav, ighd, tgrid, grid, igx, igy) : DG_NO_TRANSFER;
     return;
   }
   if (_dgfile.addcol == 1)
-    if (iret = add_column(tgrid, igx, igy); iret != 0) return;
-  if (_dgsubg.dgsubg != 1) {
-    iret = copy_all(tgrid, grid, igx, igy);
+    if (iret = add_column(f.tgrid, igx, f.nrows); iret != 0) return;
+  if (road == Road::reference_copy) {
+    iret = copy_all(f, grid, igx, igy);
     return;
   }
-  if (_dgsubg.gwrapg == 1) grc_dorg(igx, igy, _dgsubg.ishift, tgrid, ier);
-  iret = copy_subset(tgrid, grid, igx, igy);
+  if (_dgsubg.gwrapg == 1) grc_dorg(igx, f.nrows, _dgsubg.ishift, f.tgrid, ier);
+  iret = copy_subset(f, grid, igx, igy);
   igx = _dgfile.kxd;
   igy = _dgfile.kyd;
 }

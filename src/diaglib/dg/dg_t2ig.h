@@ -22,6 +22,17 @@ inline constexpr int DG_TOO_COARSE = -69;   // neighbouring output points more t
 void dg_t2ig(std::span<const float> tfnav, std::span<const int> ighd, std::span<float> tgrid, std::span<float> grid,
              int& igx, int& igy, int& iret);
 
+// The rows (from 1) of a file grid on tfnav that dg_t2ig reads to fill the
+// rows the operators compute on: every row when the grid is interpolated
+// or its shape is not the one a copy or subset needs.
+void dg_t2ig_rows(std::span<const float> tfnav, int& row0, int& row1);
+// dg_t2ig for a file grid of which tgrid holds rows row0 .. row1 only,
+// row after row (with room for one more column in each): those that
+// dg_t2ig_rows gives. A copy or subset that needs other rows, and an
+// interpolation of fewer than all, is refused (DG_NO_TRANSFER).
+void dg_t2ig_from_rows(std::span<const float> tfnav, std::span<const int> ighd, std::span<float> tgrid, int row0,
+                       int row1, std::span<float> grid, int& igx, int& igy, int& iret);
+
 // Interpolates the kxi x kyi input grdi onto kxo x kyo output points whose
 // input column and row are gixo, giyo (1 the first; missing where a point
 // has none). glbwi 1: the input wraps around the globe, its last column

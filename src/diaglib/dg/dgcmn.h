@@ -9,6 +9,7 @@
 #include "common/export.h"
 #include "common/fixed_text.h"
 #include "common/missing.h"
+#include "diaglib/dg/dg_slot_memory.h"
 
 namespace broma {
 
@@ -30,7 +31,7 @@ inline constexpr int kDgMaxGridPoints = 1000000;
 struct grid_t {
   float* grid = nullptr;
   int size = 0;
-  std::vector<float> spare;
+  DgSlotMemory spare;
 };
 
 struct DgGrid {

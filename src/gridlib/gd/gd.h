@@ -8,6 +8,7 @@
 // blank-padded fields; grid times are 20 characters. The open, the access
 // check and the grid count write trace lines on standard output.
 #include <array>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -118,6 +119,14 @@ void gd_rdat_(int iacss, std::span<const std::string> gdattm, std::span<const in
 void gd_rdatw_(int iacss, std::string_view gdattm1, std::string_view gdattm2, int level1, int level2,
                int ivcord, std::string_view parm, std::span<float> grid, int& igx, int& igy,
                std::span<int> ighdr, int& iret);
+
+// Points first .. first + grid.size() - 1 (from 0, row by row) of one
+// grid, as gd_rdatw_ gives them, with the whole grid's size and its header
+// words; only the packed words that hold them are read where the packing
+// allows. The statuses of gd_rdat_, -6 also for points past the grid.
+void gd_rdat_range(int iacss, std::string_view gdattm1, std::string_view gdattm2, int level1, int level2,
+                   int ivcord, std::string_view parm, std::int64_t first, std::span<float> grid, int& igx,
+                   int& igy, std::span<int> ighdr, int& iret);
 
 // The 10-word column header of a grid identifier; iret the time
 // conversion's status.

@@ -115,37 +115,65 @@ void gd_glevw_(int iacss, std::string_view gdattm1, std::string_view gdattm2, in
   }
 }
 
+namespace {
+
+// The grid of that identifier in the open file: its DM file number, column
+// and grid-header words; 0 or the status of what is wrong.
+struct GridCell {
+  int igdfln = 0, icol = 0;
+  std::size_t nhdr = 0;
+};
+
+int locate_grid(int iacss, std::span<const std::string> gdattm, std::span<const int> level, int ivcord,
+                std::string_view parm, std::size_t room, GridCell& c) {
+  std::array<int, kGdIdWords> id{};
+  int ier = 0, iret = 0;
+  gd_itoh_(gdattm, level, ivcord, parm, id, ier);
+  gd_fchk_(iacss, c.igdfln, iret);
+  if (iret != 0) return iret;
+  c.icol = find_grid(c.igdfln, id, ivcord);
+  if (c.icol == 0) return GD_NO_GRID;
+  c.nhdr = static_cast<std::size_t>(grdcmn.khdrln[slot(c.igdfln)]);
+  return room < c.nhdr ? GD_READ_FAILED : 0;
+}
+
+// The size and header of the grid just read into kbfhdr, when its size
+// words agree with the nword points read.
+int grid_read(const GridCell& c, int ier, std::int64_t nword, int& igx, int& igy, std::span<int> ighdr) {
+  const std::int64_t kx = grdcmn.kbfhdr[0], ky = grdcmn.kbfhdr[1];
+  if (ier != 0 || kx < 1 || ky < 1 || kx * ky != nword) return GD_READ_FAILED;
+  igx = static_cast<int>(kx);
+  igy = static_cast<int>(ky);
+  std::copy_n(grdcmn.kbfhdr.begin() + 2, c.nhdr, ighdr.begin());
+  return 0;
+}
+
+}  // namespace
+
 void gd_rdat_(int iacss, std::span<const std::string> gdattm, std::span<const int> level, int ivcord,
               std::string_view parm, std::span<float> grid, int& igx, int& igy, std::span<int> ighdr,
               int& iret) {
   igx = igy = 0;
-  std::array<int, kGdIdWords> id{};
-  int ier = 0;
-  gd_itoh_(gdattm, level, ivcord, parm, id, ier);
-  int igdfln = 0;
-  gd_fchk_(iacss, igdfln, iret);
+  GridCell c;
+  iret = locate_grid(iacss, gdattm, level, ivcord, parm, ighdr.size(), c);
   if (iret != 0) return;
-  const int icol = find_grid(igdfln, id, ivcord);
-  if (icol == 0) {
-    iret = GD_NO_GRID;
-    return;
-  }
-  const std::size_t s = slot(igdfln);
-  const auto nhdr = static_cast<std::size_t>(grdcmn.khdrln[s]);
-  if (ighdr.size() < nhdr) {
-    iret = GD_READ_FAILED;
-    return;
-  }
-  int nword = 0;
-  dm_rdtr_(igdfln, 1, icol, "GRID", grdcmn.kbfhdr, grid, nword, ier);
-  const std::int64_t kx = grdcmn.kbfhdr[0], ky = grdcmn.kbfhdr[1];
-  if (ier != 0 || kx < 1 || ky < 1 || kx * ky != nword) {
-    iret = GD_READ_FAILED;
-    return;
-  }
-  igx = static_cast<int>(kx);
-  igy = static_cast<int>(ky);
-  std::copy_n(grdcmn.kbfhdr.begin() + 2, nhdr, ighdr.begin());
+  int nword = 0, ier = 0;
+  dm_rdtr_(c.igdfln, 1, c.icol, "GRID", grdcmn.kbfhdr, grid, nword, ier);
+  iret = grid_read(c, ier, nword, igx, igy, ighdr);
+}
+
+void gd_rdat_range(int iacss, std::string_view gdattm1, std::string_view gdattm2, int level1, int level2,
+                   int ivcord, std::string_view parm, std::int64_t first, std::span<float> grid, int& igx,
+                   int& igy, std::span<int> ighdr, int& iret) {
+  igx = igy = 0;
+  const std::array<std::string, 2> times = {field(gdattm1, kGdTimeChars), field(gdattm2, kGdTimeChars)};
+  const std::array<int, 2> levels = {level1, level2};
+  GridCell c;
+  iret = locate_grid(iacss, times, levels, ivcord, parm, ighdr.size(), c);
+  if (iret != 0) return;
+  int npts = 0, ier = 0;
+  dm_rdtr_range(c.igdfln, 1, c.icol, "GRID", grdcmn.kbfhdr, first, grid, npts, ier);
+  iret = grid_read(c, ier, npts, igx, igy, ighdr);
 }
 
 void gd_rdatw_(int iacss, std::string_view gdattm1, std::string_view gdattm2, int level1, int level2,

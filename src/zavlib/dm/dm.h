@@ -283,6 +283,17 @@ void dm_qdat_(int iflno, int irow, int icol, std::string_view part, bool& datflg
 void dm_rdtr_(int iflno, int irow, int icol, std::string_view part, std::span<int> idthdr,
               std::span<float> rdata, int& nword, int& iret);
 
+// Points first .. first + rdata.size() - 1 (from 0) of the grid the cell
+// holds for a grid part (type 5): the values dm_rdtr_ gives those points,
+// the header words into idthdr and the whole grid's point count into
+// npts. Unpacked reals and packings 1 and 2 are read for those points
+// alone, packing 3 (whose rows chain) up to them, a database grid whole.
+// -34 points past the grid's end or a header idthdr does not hold, -21 a
+// part of another type; otherwise as dm_rdtr_. On a failure nothing is
+// written to idthdr and npts is 0.
+void dm_rdtr_range(int iflno, int irow, int icol, std::string_view part, std::span<int> idthdr,
+                   std::int64_t first, std::span<float> rdata, int& npts, int& iret);
+
 // The file header named fhdnam as reals (NAVB keeps its second word as
 // text); nword its stored length. -29 none, -21 not type 1, -18 longer than
 // mxword or rheadr, -8 empty.
@@ -299,6 +310,11 @@ void dm_getgnav_(int iflno, std::string_view fhdnam, int mxword, std::span<float
 // A grid data area of nword words from word isword: packing type, terms
 // and packed words; mword values into rdata. -34 more points than rdata.
 void dm_rpkg_(int iflno, int isword, int nword, std::span<float> rdata, int& mword, int& iret);
+
+// The same for points first .. first + rdata.size() - 1 of the area, as
+// dm_rdtr_range reads them; mword the whole grid's points.
+void dm_rpkg_range(int iflno, int isword, int nword, std::int64_t first, std::span<float> rdata, int& mword,
+                   int& iret);
 
 // Reads lendat packed words from word iiword and unpacks them by packing
 // type 1 to 3 into rdata (-31 another type, -35 no words or no memory).

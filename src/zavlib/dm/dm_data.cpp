@@ -81,6 +81,137 @@ int grid_points(int iflno, std::int64_t w, int nword, int& points) {
   return read_word(iflno, w + 3, points);
 }
 
+// Where the record of a cell for a part lies: its part, the first of its
+// header words, the first of its ndata data words.
+struct Record {
+  int p = 0;
+  int h = 0;
+  std::int64_t data = 0;
+  int ndata = 0;
+};
+
+// The record of the cell for the part, of one of the types dm_rdtr_ reads:
+// 0, or the status of what is wrong.
+int locate_record(int iflno, int irow, int icol, std::string_view part, Record& r) {
+  int iret = cell_part(iflno, irow, icol, part, r.p);
+  if (iret != 0) return iret;
+  const DmPartEntry& pt = dmpart[iflno - 1][r.p - 1];
+  if (pt.ktyprt != 1 && pt.ktyprt != 4 && pt.ktyprt != 5) return DM_BAD_TYPE;
+  int ptr = 0, len = 0;
+  iret = read_pointer(iflno, irow, icol, r.p, ptr);
+  if (iret != 0) return iret;
+  if (ptr == 0) return DM_NO_DATA;
+  iret = read_word(iflno, ptr, len);
+  if (iret != 0) return iret;
+  r.h = pt.klnhdr;
+  if (len <= r.h) return DM_NO_DATA;
+  if (len > kDmMaxRecordLength || r.h < 0) return DM_TOO_LONG;
+  r.data = static_cast<std::int64_t>(ptr) + 1 + r.h;
+  r.ndata = len - r.h;
+  return 0;
+}
+
+// The record's header words into idthdr.
+int read_header(int iflno, const Record& r, std::span<int> idthdr) {
+  if (r.h == 0) return 0;
+  if (r.data - r.h > std::numeric_limits<int>::max()) return DM_READ_FAILED;
+  int iret = 0;
+  dm_rint_(iflno, static_cast<int>(r.data - r.h), r.h, idthdr, iret);
+  return iret;
+}
+
+// The terms of a grid data area of nword words from word isword: the
+// packing type, then for a packed grid its bits, missing flag, points, row
+// length, reference, scale, smallest difference, and its packed words.
+struct GridTerms {
+  int type = 0;
+  int nbits = 0, kxky = 0, kx = 0;
+  bool miss = false;
+  float ref = 0.0f, scale = 0.0f, difmin = 0.0f;
+  std::int64_t packed = 0;  // the first packed word
+  int lendat = 0;
+};
+
+int read_terms(int iflno, int isword, int nword, GridTerms& t) {
+  int iret = read_word(iflno, isword, t.type);
+  if (iret != 0) return iret;
+  if (t.type == 0) {
+    t.kxky = std::max(nword - 1, 0);
+    return 0;
+  }
+  const int nint = t.type == 3 ? 4 : 3;
+  const int nreal = t.type == 3 ? 3 : 2;
+  std::array<int, 4> ints{};
+  std::array<float, 3> reals{};
+  dm_rint_(iflno, isword + 1, nint, ints, iret);
+  if (iret != 0) return iret;
+  iret = read_reals(iflno, static_cast<std::int64_t>(isword) + 1 + nint, std::span(reals).first(nreal));
+  if (iret != 0) return iret;
+  t.nbits = ints[0];
+  t.miss = ints[1] != 0;
+  t.kxky = ints[2];
+  t.kx = t.type == 3 ? ints[3] : 0;
+  t.ref = reals[0];
+  t.scale = reals[1];
+  t.difmin = t.type == 3 ? reals[2] : 0.0f;
+  t.packed = static_cast<std::int64_t>(isword) + 1 + nint + nreal;
+  t.lendat = nword - 1 - nint - nreal;
+  return 0;
+}
+
+// The terms of a data area of a file open in this process.
+int open_terms(int iflno, int isword, int nword, GridTerms& t) {
+  if (!dm_detail::file_number_ok(iflno)) return DM_NOT_OPEN;
+  return read_terms(iflno, isword, nword, t);
+}
+
+// Points first .. first + rdata.size() - 1 of unpacked reals from word
+// isword + 1 on: the range alone, unless one value anywhere can fail the
+// conversion (VAX reals) and so the whole read, when all are read.
+int reals_range(int iflno, int isword, const GridTerms& t, std::int64_t first, std::span<float> rdata) {
+  const std::int64_t area = static_cast<std::int64_t>(isword) + 1;
+  if (!dm_detail::reals_may_refuse(iflno)) return dm_detail::read_reals_direct(iflno, area + first, rdata);
+  std::vector<float> all;
+  try {
+    all.resize(static_cast<std::size_t>(t.kxky));
+  } catch (const std::bad_alloc&) {
+    return DM_TOO_LONG;
+  }
+  const int iret = dm_detail::read_reals_direct(iflno, area, all);
+  if (iret == 0) std::copy_n(all.begin() + first, rdata.size(), rdata.begin());
+  return iret;
+}
+
+// Points first .. first + rdata.size() - 1 of a packed grid (types 1 to
+// 3) from the packed words that hold them: for type 3 all words up to
+// them, since its rows chain. A grid whose words the whole unpack would
+// find too few fails as that unpack does.
+int unpack_range(int iflno, const GridTerms& t, std::int64_t first, std::span<float> rdata) {
+  const auto count = static_cast<std::int64_t>(rdata.size());
+  const int nbits = t.nbits;
+  const bool bits_ok = t.type == 2 ? nbits == 16 : nbits >= 2 && nbits <= 31;
+  // Points unpacked at all: type 3 leaves a last row that is not whole.
+  const std::int64_t unpacked = t.type == 3 && t.kx >= 1 ? static_cast<std::int64_t>(t.kxky / t.kx) * t.kx : t.kxky;
+  if (bits_ok && (unpacked * nbits + 31) / 32 > t.lendat) return DP_BAD_SIZE;
+  std::int64_t word0 = 0, nwords = 0;
+  if (bits_ok && t.type == 3) nwords = (std::min(first + count, unpacked) * nbits + 31) / 32;
+  else if (bits_ok) dp_range_words(nbits, first, count, word0, nwords);
+  std::vector<int> words;
+  try {
+    words.resize(static_cast<std::size_t>(nwords));
+  } catch (const std::bad_alloc&) {
+    return DM_NO_PACKED_WORDS;
+  }
+  int iret = dm_detail::read_packed_direct(iflno, t.packed + word0, words);
+  if (iret != 0) return iret;
+  const int n = static_cast<int>(count);
+  if (t.type == 1) dp_ugrb_range(words, first, n, t.nbits, t.ref, t.scale, t.miss, rdata, iret);
+  if (t.type == 2) dp_uqrb_range(words, first, n, t.nbits, t.ref, t.scale, rdata, iret);
+  if (t.type == 3)
+    dp_udif_range(words, first, n, t.kxky, t.nbits, t.ref, t.difmin, t.scale, t.miss, t.kx, rdata, iret);
+  return iret;
+}
+
 }  // namespace
 
 void dm_part_(int iflno, std::string_view prtnam, int& lenhdr, int& ityprt, int& nparms,
@@ -122,34 +253,12 @@ void dm_rdtr_(int iflno, int irow, int icol, std::string_view part, std::span<in
               std::span<float> rdata, int& nword, int& iret) {
   nword = 0;
   if (db_file(iflno)) return dm_detail::db_rdtr(part, idthdr, rdata, nword, iret);
-  int p = 0;
-  iret = cell_part(iflno, irow, icol, part, p);
+  Record r;
+  iret = locate_record(iflno, irow, icol, part, r);
   if (iret != 0) return;
+  const int p = r.p, h = r.h, ndata = r.ndata;
+  const std::int64_t data = r.data;
   const DmPartEntry& pt = dmpart[iflno - 1][p - 1];
-  if (pt.ktyprt != 1 && pt.ktyprt != 4 && pt.ktyprt != 5) {
-    iret = DM_BAD_TYPE;
-    return;
-  }
-  int ptr = 0, len = 0;
-  iret = read_pointer(iflno, irow, icol, p, ptr);
-  if (iret != 0) return;
-  if (ptr == 0) {
-    iret = DM_NO_DATA;
-    return;
-  }
-  iret = read_word(iflno, ptr, len);
-  if (iret != 0) return;
-  const int h = pt.klnhdr;
-  if (len <= h) {
-    iret = DM_NO_DATA;
-    return;
-  }
-  if (len > kDmMaxRecordLength || h < 0) {
-    iret = DM_TOO_LONG;
-    return;
-  }
-  const std::int64_t data = static_cast<std::int64_t>(ptr) + 1 + h;
-  const int ndata = len - h;
 
   // Room for everything before anything is written.
   bool fits = static_cast<std::size_t>(h) <= idthdr.size();
@@ -168,14 +277,8 @@ void dm_rdtr_(int iflno, int irow, int icol, std::string_view part, std::span<in
     return;
   }
 
-  if (h > 0) {
-    if (data - h > std::numeric_limits<int>::max()) {
-      iret = DM_READ_FAILED;
-      return;
-    }
-    dm_rint_(iflno, static_cast<int>(data - h), h, idthdr, iret);
-    if (iret != 0) return;
-  }
+  iret = read_header(iflno, r, idthdr);
+  if (iret != 0) return;
   int n = 0;
   if (pt.ktyprt == 1) {
     iret = read_reals(iflno, data, rdata.first(static_cast<std::size_t>(ndata)));
@@ -191,44 +294,83 @@ void dm_rdtr_(int iflno, int irow, int icol, std::string_view part, std::span<in
   nword = iret == 0 ? n : 0;
 }
 
-void dm_rpkg_(int iflno, int isword, int nword, std::span<float> rdata, int& mword, int& iret) {
-  mword = 0;
-  iret = 0;
-  if (!dm_detail::file_number_ok(iflno)) {
-    iret = DM_NOT_OPEN;
+void dm_rdtr_range(int iflno, int irow, int icol, std::string_view part, std::span<int> idthdr,
+                   std::int64_t first, std::span<float> rdata, int& npts, int& iret) {
+  npts = 0;
+  if (db_file(iflno)) return dm_detail::db_rdtr_range(part, idthdr, first, rdata, npts, iret);
+  Record r;
+  iret = locate_record(iflno, irow, icol, part, r);
+  if (iret != 0) return;
+  if (dmpart[iflno - 1][r.p - 1].ktyprt != 5) {
+    iret = DM_BAD_TYPE;
     return;
   }
-  int type = 0;
-  iret = read_word(iflno, isword, type);
-  if (iret != 0) return;
-  if (type == 0) {
-    const int n = std::max(nword - 1, 0);
-    if (static_cast<std::size_t>(n) > rdata.size()) {
-      iret = DM_TOO_LONG;
-      return;
-    }
-    iret = read_reals(iflno, static_cast<std::int64_t>(isword) + 1, rdata.first(static_cast<std::size_t>(n)));
-    if (iret == 0) mword = n;
+  if (static_cast<std::size_t>(r.h) > idthdr.size()) {
+    iret = DM_TOO_LONG;
     return;
   }
-  const int nint = type == 3 ? 4 : 3;
-  const int nreal = type == 3 ? 3 : 2;
-  std::array<int, 4> ints{};
-  std::array<float, 3> reals{};
-  dm_rint_(iflno, isword + 1, nint, ints, iret);
-  if (iret != 0) return;
-  iret = read_reals(iflno, static_cast<std::int64_t>(isword) + 1 + nint, std::span(reals).first(nreal));
-  if (iret != 0) return;
-  const int nbits = ints[0], kxky = ints[2], kx = type == 3 ? ints[3] : 0;
-  const bool miss = ints[1] != 0;
-  mword = kxky;
-  const std::int64_t packed = static_cast<std::int64_t>(isword) + 1 + nint + nreal;
-  if (packed > std::numeric_limits<int>::max()) {
+  if (r.data > std::numeric_limits<int>::max()) {
     iret = DM_READ_FAILED;
     return;
   }
-  dm_rpkgc_(iflno, static_cast<int>(packed), nword - 1 - nint - nreal, type, kxky, nbits, reals[0],
-            reals[1], miss, type == 3 ? reals[2] : 0.0f, kx, rdata, iret);
+  // The header is handed out only with the points, as dm_rdtr_ does.
+  std::vector<int> header(static_cast<std::size_t>(r.h));
+  iret = read_header(iflno, r, header);
+  if (iret != 0) return;
+  int n = 0;
+  dm_rpkg_range(iflno, static_cast<int>(r.data), r.ndata, first, rdata, n, iret);
+  if (iret != 0) return;
+  std::copy(header.begin(), header.end(), idthdr.begin());
+  npts = n;
+}
+
+void dm_rpkg_(int iflno, int isword, int nword, std::span<float> rdata, int& mword, int& iret) {
+  mword = 0;
+  GridTerms t;
+  iret = open_terms(iflno, isword, nword, t);
+  if (iret != 0) return;
+  if (t.type == 0) {
+    if (static_cast<std::size_t>(t.kxky) > rdata.size()) {
+      iret = DM_TOO_LONG;
+      return;
+    }
+    iret = read_reals(iflno, static_cast<std::int64_t>(isword) + 1, rdata.first(static_cast<std::size_t>(t.kxky)));
+    if (iret == 0) mword = t.kxky;
+    return;
+  }
+  mword = t.kxky;
+  if (t.packed > std::numeric_limits<int>::max()) {
+    iret = DM_READ_FAILED;
+    return;
+  }
+  dm_rpkgc_(iflno, static_cast<int>(t.packed), t.lendat, t.type, t.kxky, t.nbits, t.ref, t.scale, t.miss, t.difmin,
+            t.kx, rdata, iret);
+}
+
+void dm_rpkg_range(int iflno, int isword, int nword, std::int64_t first, std::span<float> rdata, int& mword,
+                   int& iret) {
+  mword = 0;
+  GridTerms t;
+  iret = open_terms(iflno, isword, nword, t);
+  if (iret != 0) return;
+  const auto count = static_cast<std::int64_t>(rdata.size());
+  if (t.kxky < 0 || first < 0 || first + count > t.kxky) {
+    iret = DM_TOO_LONG;
+    return;
+  }
+  // The whole read fails where the file ends before the record does.
+  iret = dm_detail::words_held(iflno, static_cast<std::int64_t>(isword) + std::max(nword, 1) - 1);
+  if (iret != 0) return;
+  if (t.type == 0) {
+    iret = reals_range(iflno, isword, t, first, rdata);
+  } else if (t.lendat < 1) {
+    iret = DM_NO_PACKED_WORDS;
+  } else if (t.type >= 1 && t.type <= 3) {
+    iret = unpack_range(iflno, t, first, rdata);
+  } else {
+    iret = DM_BAD_GRID_PACKING;
+  }
+  if (iret == 0) mword = t.kxky;
 }
 
 void dm_rpkgc_(int iflno, int iiword, int lendat, int ipktyp, int kxky, int nbits, float ref,

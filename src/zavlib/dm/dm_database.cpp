@@ -407,4 +407,29 @@ void db_rdtr(std::string_view part, std::span<int> idthdr, std::span<float> rdat
   iret = 0;
 }
 
+void db_rdtr_range(std::string_view part, std::span<int> idthdr, std::int64_t first, std::span<float> rdata,
+                   int& npts, int& iret) {
+  npts = 0;
+  const DbSet& d = dbset;
+  const std::int64_t points = static_cast<std::int64_t>(d.dimx) * d.dimy;
+  if (!grid_source() || d.dimx < 1 || d.dimy < 1 || points > kDmMaxRecordLength)
+    return db_rdtr(part, idthdr, {}, npts, iret);
+  if (first < 0 || first + static_cast<std::int64_t>(rdata.size()) > points) {
+    iret = DM_TOO_LONG;
+    return;
+  }
+  std::vector<float> all;
+  try {
+    all.resize(static_cast<std::size_t>(points));
+  } catch (const std::bad_alloc&) {
+    iret = DM_TOO_LONG;
+    return;
+  }
+  int n = 0;
+  db_rdtr(part, idthdr, all, n, iret);
+  if (iret != 0) return;
+  std::copy_n(all.begin() + first, rdata.size(), rdata.begin());
+  npts = n;
+}
+
 }  // namespace broma::dm_detail

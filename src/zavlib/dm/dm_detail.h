@@ -35,6 +35,16 @@ class OwnMachineScope {
 // missing-value step: packed bit patterns are no integers. Status as the
 // word readers.
 int read_packed(int iflno, std::int64_t isword, std::span<int> out);
+// Packed words and reals (as dm_rflt_ gives them) read straight from the
+// file, the record cache left as it is: for a long run read once.
+int read_packed_direct(int iflno, std::int64_t isword, std::span<int> out);
+int read_reals_direct(int iflno, std::int64_t isword, std::span<float> out);
+// Whether the file's reals are converted by a rule that refuses some
+// values (VAX reals), so that a read fails by what one value holds.
+bool reals_may_refuse(int iflno);
+// 0 when the file holds every word up to the last (from 1), else the
+// failed read's status and message.
+int words_held(int iflno, std::int64_t last);
 
 // Empties the search state of a file (no primary search, no conditional
 // searches, iteration at the start).
@@ -62,5 +72,9 @@ void db_part(std::string_view prtnam, int& lenhdr, int& ityprt, int& nparms, std
 // the grid size; false for a text that gives none.
 bool db_navigation(std::string_view text, std::span<float> block, int& kx, int& ky);
 void db_rdtr(std::string_view part, std::span<int> idthdr, std::span<float> rdata, int& nword, int& iret);
+// Points first .. first + rdata.size() - 1 of the server's grid, read
+// whole and cut; npts the points the reply held.
+void db_rdtr_range(std::string_view part, std::span<int> idthdr, std::int64_t first, std::span<float> rdata,
+                   int& npts, int& iret);
 
 }  // namespace broma::dm_detail

@@ -209,6 +209,28 @@ int copy_words(int iflno, std::int64_t isword, std::size_t n, std::byte* out) {
   return Run(iflno, isword, n, out).copy();
 }
 
+// Copies n raw words from word isword on into out straight from the file,
+// the cache left as it is: a long run read once (a band of a grid's rows)
+// would push out the records every read needs (pointers, headers).
+int copy_words_direct(int iflno, std::int64_t isword, std::size_t n, std::byte* out) {
+  if (isword < 1) return DM_READ_FAILED;
+  if (n == 0) return 0;
+  const std::int64_t first = (isword - 1) / kDmRecordWords + 1;
+  const std::int64_t last = (isword - 1 + static_cast<std::int64_t>(n) - 1) / kDmRecordWords + 1;
+  if (last > std::numeric_limits<int>::max()) return DM_READ_FAILED;
+  const std::size_t lead = static_cast<std::size_t>(isword - 1 - kDmRecordWords * (first - 1)) * 4;
+  const std::size_t trail = static_cast<std::size_t>(last - first + 1) * kRecordBytes - lead - 4 * n;
+  std::array<std::byte, kRecordBytes> head{}, tail{};
+  const std::array<std::span<std::byte>, 3> pieces = {std::span(head).first(lead), std::span(out, 4 * n),
+                                                      std::span(tail).first(trail)};
+  const int count = static_cast<int>(last - first + 1);
+  const int lun = zavbdta.lundm[iflno - 1];
+  if (fl_detail::read_records(lun, static_cast<int>(first), count, pieces) == count) return 0;
+  int ier = 0;
+  er_wmsg_("FL", FL_CANNOT_READ, " ", ier);
+  return DM_READ_FAILED;
+}
+
 void reverse_words(std::span<std::byte> bytes) {
   mv_swp4_(static_cast<int>(bytes.size() / 4), bytes, bytes);
 }
@@ -223,9 +245,11 @@ int convert_vax(std::span<float> v) {
   return 0;
 }
 
+bool vax_reals(const DmLabl& l) { return l.kmachn == 2 && l.kvmst; }
+
 int convert_reals(const DmLabl& l, std::span<float> v) {
   if (l.kmachn == kDmOwnMachine) return 0;
-  if (l.kmachn == 2 && l.kvmst) return convert_vax(v);
+  if (vax_reals(l)) return convert_vax(v);
   if ((l.kieeet && mieeet) || (l.kvmst && mvmst)) return 0;
   if (l.kieeet) {
     reverse_words(std::as_writable_bytes(v));
@@ -305,13 +329,55 @@ int read_ints(int iflno, std::int64_t isword, std::span<int> got) {
 
 }  // namespace
 
-int dm_detail::read_packed(int iflno, std::int64_t isword, std::span<int> out) {
+namespace {
+
+using Copier = int (*)(int iflno, std::int64_t isword, std::size_t n, std::byte* out);
+
+int packed_through(Copier copy, int iflno, std::int64_t isword, std::span<int> out) {
   if (!file_number_ok(iflno)) return DM_NOT_OPEN;
   if (out.empty()) return 0;
-  const int iret = copy_words(iflno, isword, out.size(), std::as_writable_bytes(out).data());
+  const int iret = copy(iflno, isword, out.size(), std::as_writable_bytes(out).data());
   if (iret != 0) return iret;
   if (dm_detail::ints_reversed(dmlabl[iflno - 1])) reverse_words(std::as_writable_bytes(out));
   return 0;
+}
+
+int reals_through(Copier copy, int iflno, std::int64_t isword, std::span<float> out) {
+  if (!file_number_ok(iflno)) return DM_NOT_OPEN;
+  if (out.empty()) return 0;
+  int iret = copy(iflno, isword, out.size(), std::as_writable_bytes(out).data());
+  if (iret != 0) return iret;
+  const DmLabl& l = dmlabl[iflno - 1];
+  iret = convert_reals(l, out);
+  if (iret == 0) to_missing(out, l.smissd);
+  return iret;
+}
+
+}  // namespace
+
+int dm_detail::read_packed(int iflno, std::int64_t isword, std::span<int> out) {
+  return packed_through(copy_words, iflno, isword, out);
+}
+
+int dm_detail::read_packed_direct(int iflno, std::int64_t isword, std::span<int> out) {
+  return packed_through(copy_words_direct, iflno, isword, out);
+}
+
+int dm_detail::words_held(int iflno, std::int64_t last) {
+  if (!file_number_ok(iflno)) return DM_NOT_OPEN;
+  const std::int64_t rec = last < 1 ? 0 : (last - 1) / kDmRecordWords + 1;
+  if (rec >= 1 && rec <= std::numeric_limits<int>::max() &&
+      fl_detail::holds_records(zavbdta.lundm[iflno - 1], static_cast<int>(rec)))
+    return 0;
+  int ier = 0;
+  er_wmsg_("FL", FL_CANNOT_READ, " ", ier);
+  return DM_READ_FAILED;
+}
+
+bool dm_detail::reals_may_refuse(int iflno) { return file_number_ok(iflno) && vax_reals(dmlabl[iflno - 1]); }
+
+int dm_detail::read_reals_direct(int iflno, std::int64_t isword, std::span<float> out) {
+  return reals_through(copy_words_direct, iflno, isword, out);
 }
 
 void dm_rint_(int iflno, int isword, int nword, std::span<int> idata, int& iret) {
@@ -330,14 +396,7 @@ void dm_rflt_(int iflno, int isword, int nword, std::span<float> rdata, int& ire
     iret = DM_NOT_OPEN;
     return;
   }
-  const std::size_t n = count_of(nword, rdata.size());
-  if (n == 0) return;
-  iret = copy_words(iflno, isword, n, std::as_writable_bytes(rdata).data());
-  if (iret != 0) return;
-  const DmLabl& l = dmlabl[iflno - 1];
-  const std::span<float> got = rdata.first(n);
-  iret = convert_reals(l, got);
-  if (iret == 0) to_missing(got, l.smissd);
+  iret = reals_through(copy_words, iflno, isword, rdata.first(count_of(nword, rdata.size())));
 }
 
 void dm_rstr_(int iflno, int isword, int nchar, std::span<char> string, int& iret) {

@@ -86,11 +86,29 @@ void dp_ugrb_(std::span<const int> idata, int kxky, int nbits, float qmin, float
 // value ref + v * scale. -10 bits not 16, -12 scale 0.
 void dp_uqrb_(std::span<const int> idata, int kxky, int nbits, float ref, float scale,
               std::span<float> grid, int& iret);
+// The same for points first .. first + kxky - 1 (from 0) of a grid only,
+// idata holding its packed words from dp_range_words' word0 on: the values
+// the whole unpack gives those points.
+void dp_ugrb_range(std::span<const int> idata, std::int64_t first, int kxky, int nbits, float qmin, float scale,
+                   bool misflg, std::span<float> grid, int& iret);
+void dp_uqrb_range(std::span<const int> idata, std::int64_t first, int kxky, int nbits, float ref, float scale,
+                   std::span<float> grid, int& iret);
+// The packed words of types 1 and 2 (nbits-bit fields in order) that hold
+// points first .. first + npts - 1: nwords of them from word word0 (from
+// 0); none for bits outside 1..31 or an empty range.
+void dp_range_words(int nbits, std::int64_t first, std::int64_t npts, std::int64_t& word0, std::int64_t& nwords);
 // Type 3: differences along rows of kx points; the first point of the grid
 // is p1, the first of a later row adds to the first of the row before, the
-// others to the point before. -10 bits not 2..31, -14 kx below 1.
+// others to the point before, so a part of the grid cannot be unpacked
+// alone. -10 bits not 2..31, -14 kx below 1.
 void dp_udif_(std::span<const int> idata, int kxky, int nbits, float p1, float difmin, float scale,
               bool misflg, int kx, std::span<float> grid, int& iret);
+// Points first .. first + npts - 1 of a kxky grid of type 3 into grid,
+// from its packed words from the first on up to those that hold the last
+// of them (the rows chain, so all before are walked): the values the whole
+// unpack gives there, points of a last row that is not whole untouched.
+void dp_udif_range(std::span<const int> idata, std::int64_t first, int npts, int kxky, int nbits, float p1,
+                   float difmin, float scale, bool misflg, int kx, std::span<float> grid, int& iret);
 
 // Frees every packing number and clears the descriptions.
 void reset_dp_state();

@@ -17,5 +17,8 @@ bool inquire(std::string_view filnam, std::string& found);
 // read, fewer where the file ends (or a read fails) first; -1 for a handle
 // that is not direct access or pieces that do not fit the records.
 int read_records(int lun, int first, int count, std::span<const std::span<std::byte>> pieces);
+// Whether the file of a direct-access handle holds records 1 .. last
+// whole: its size as known, asked again only when that seems too short.
+bool holds_records(int lun, int last);
 
 }  // namespace broma::fl_detail

@@ -196,6 +196,13 @@ int read_records(int lun, int first, int count, std::span<const std::span<std::b
   return static_cast<int>(got / u->recl);
 }
 
+bool holds_records(int lun, int last) {
+  Unit* u = connected(lun);
+  if (u == nullptr || u->kind != Kind::direct) return false;
+  const std::int64_t off = record_offset(*u, last);
+  return off >= 0 && holds(*u, off + u->recl);
+}
+
 }  // namespace fl_detail
 
 void fl_glun_(int& lun, int& iret) {

@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -159,6 +161,10 @@ TEST_F(ModelSounding, FailuresGiveTheirStatusAndNoLevels) {
   ModelGrid europe;
   europe.lat1 = 40.0f, europe.lon1 = 0.0f, europe.lat2 = 60.0f, europe.lon2 = 30.0f;
   const std::string off_area = grid(europe, "europe.grd");
+  ModelGrid high;
+  high.levels = {75, 50};
+  high.surface_pressure.reset();
+  const std::string above = grid(high, "high.grd");
   struct Case {
     const char* what;
     std::string file;
@@ -174,6 +180,7 @@ TEST_F(ModelSounding, FailuresGiveTheirStatusAndNoLevels) {
       {"a time without levels", file, "BTW", "230102/0000", MDL_NO_LEVELS, "TAMBRO"},
       // The plot area misses the grid: the subgrid fails.
       {"no grid under the plot area", off_area, "@2;2", std::string(test::kModelTime), DG_BAD_AREA, "DG"},
+      {"no level at or below 100 mb", above, "BTW", std::string(test::kModelTime), MDL_NONE_KEPT, "TAMBRO -11"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -377,45 +384,75 @@ bool same_bits(const std::vector<float>& a, const std::vector<float>& b) {
   return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
 }
 
+// The grids of a file packed another way and written in another byte
+// order, with a reference and scale that hold every value.
+test::GridFileDesc repacked(test::GridFileDesc d, int machine, int packing) {
+  d.machine = machine;
+  for (test::GridRecord& g : d.grids) {
+    float lo = std::numeric_limits<float>::max(), hi = -lo, dlo = lo, dhi = -lo;
+    for (std::size_t k = 0; k < g.values.size(); ++k) {
+      lo = std::min(lo, g.values[k]);
+      hi = std::max(hi, g.values[k]);
+      for (const std::size_t back : {std::size_t{1}, static_cast<std::size_t>(g.kx)}) {
+        if (k < back) continue;
+        dlo = std::min(dlo, g.values[k] - g.values[k - back]);
+        dhi = std::max(dhi, g.values[k] - g.values[k - back]);
+      }
+    }
+    g.packing = packing;
+    g.nbits = packing == 2 ? 16 : 22;
+    const float span = packing == 3 ? dhi - dlo + 2 : hi - lo + 2;
+    g.scale = std::max(span / (packing == 2 ? 60000.0f : 4000000.0f), 1e-4f);
+    g.ref = packing == 2 ? (lo + hi) / 2 : lo - 1;
+    g.difmin = dlo - 1;
+  }
+  return d;
+}
+
 // Only the rows around the point are evaluated: at points inside, on the
 // edge rows and columns, in the corners and outside, every value and
-// status is the whole grid's, bit for bit: for columns that read no
-// neighbour (though the wind's rotation looks at the next row), for
-// columns that read their neighbours, and for one that reads far (which
-// takes the whole grid).
+// status is the whole grid's, bit for bit, in every packing and byte
+// order: for columns that read no neighbour (though the wind's rotation
+// looks at the next row), for columns that read their neighbours, and for
+// one that reads far (which takes the whole grid).
 TEST_F(ModelSounding, TheRowsAroundThePointGiveWhatTheWholeGridGives) {
   ModelGrid ced;
   ced.kx = 40, ced.ky = 30;
   ced.levels = {1000, 925, 850, 700, 500, 300, 200, 100, 50};
-  const std::string lcc = td.file("lcc.grd");
-  ASSERT_TRUE(test::grid_file(lambert_model(36, 30)).save(lcc));
-  const std::pair<std::string, std::string_view> files[] = {
-      {grid(ced, "ced.grd"), "PRES;HGHT;TEMP;DWPT;DRCT;SPED;OMEG;LAP(HGHT);SM9S(TMPC);DDY(HGHT)"},
-      {lcc, "PRES;HGHT;TEMP;DWPT;DRCT;SPED;VOR(WND);UN(WND);LAP(DWPC);SM9S(TMPC)"},
-      {lcc, "PRES;HGHT;TEMP;DWPT;DRCT;SPED;OMEG"},
-      {lcc, "PRES;HGHT;TEMP;GWFS(HGHT,4)"}};
-  for (const auto& [file, columns] : files) {
-    SCOPED_TRACE(std::string(file) + " " + std::string(columns));
-    ASSERT_EQ(read(file, "BTW", columns).ier, 0);
-    const float kx = static_cast<float>(_dgfile.kxd), ky = static_cast<float>(_dgfile.kyd);
-    ASSERT_GT(ky, 8.0f);
-    const std::pair<float, float> at[] = {{12.3f, 9.7f}, {kx / 2, 1}, {kx / 2 + 0.25f, ky}, {1, ky / 2 + 0.5f},
-                                          {kx, ky / 2}, {1, 1}, {kx, ky}, {1, ky}, {kx, 1}, {2.5f, 1.5f},
-                                          {kx - 0.5f, ky - 1.5f}, {0.5f, 5}, {5, ky + 0.5f}};
-    for (const auto& [i, j] : at) {
-      const std::string point = strformat("@%.2f;%.2f", i, j);
-      SCOPED_TRACE(point);
-      Profile whole;
-      {
-        const WholeGrid reference;
-        whole = read(file, point, columns);
+  const std::pair<int, int> ways[] = {{11, 0}, {11, 1}, {11, 2}, {11, 3}, {3, 0}, {3, 1}, {3, 2}, {3, 3}};
+  for (const auto& [machine, packing] : ways) {
+    SCOPED_TRACE(testing::Message() << "machine " << machine << ", packing " << packing);
+    const std::string cedf = td.file("ced.grd"), lcc = td.file("lcc.grd");
+    ASSERT_TRUE(test::grid_file(repacked(test::model_grid_desc(ced), machine, packing)).save(cedf));
+    ASSERT_TRUE(test::grid_file(repacked(lambert_model(36, 30), machine, packing)).save(lcc));
+    const std::pair<std::string, std::string_view> files[] = {
+        {cedf, "PRES;HGHT;TEMP;DWPT;DRCT;SPED;OMEG;LAP(HGHT);SM9S(TMPC);DDY(HGHT)"},
+        {lcc, "PRES;HGHT;TEMP;DWPT;DRCT;SPED;VOR(WND);UN(WND);LAP(DWPC);SM9S(TMPC)"},
+        {lcc, "PRES;HGHT;TEMP;DWPT;DRCT;SPED;OMEG"},
+        {lcc, "PRES;HGHT;TEMP;GWFS(HGHT,4)"}};
+    for (const auto& [file, columns] : files) {
+      SCOPED_TRACE(std::string(file) + " " + std::string(columns));
+      ASSERT_EQ(read(file, "BTW", columns).ier, 0);
+      const float kx = static_cast<float>(_dgfile.kxd), ky = static_cast<float>(_dgfile.kyd);
+      ASSERT_GT(ky, 8.0f);
+      const std::pair<float, float> at[] = {{12.3f, 9.7f}, {kx / 2, 1}, {kx / 2 + 0.25f, ky}, {1, ky / 2 + 0.5f},
+                                            {kx, ky / 2}, {1, 1}, {kx, ky}, {1, ky}, {kx, 1}, {2.5f, 1.5f},
+                                            {kx - 0.5f, ky - 1.5f}, {0.5f, 5}, {5, ky + 0.5f}};
+      for (const auto& [i, j] : at) {
+        const std::string point = strformat("@%.2f;%.2f", i, j);
+        SCOPED_TRACE(point);
+        Profile whole;
+        {
+          const WholeGrid reference;
+          whole = read(file, point, columns);
+        }
+        const Profile band = read(file, point, columns);
+        EXPECT_EQ(band.ier, whole.ier);
+        EXPECT_EQ(band.numlev, whole.numlev);
+        EXPECT_TRUE(same_bits(band.rdata, whole.rdata));
+        EXPECT_TRUE(same_bits({band.sfcpres, band.sfct, band.sfctd, band.sfch, band.sdir, band.sspd},
+                              {whole.sfcpres, whole.sfct, whole.sfctd, whole.sfch, whole.sdir, whole.sspd}));
       }
-      const Profile band = read(file, point, columns);
-      EXPECT_EQ(band.ier, whole.ier);
-      EXPECT_EQ(band.numlev, whole.numlev);
-      EXPECT_TRUE(same_bits(band.rdata, whole.rdata));
-      EXPECT_TRUE(same_bits({band.sfcpres, band.sfct, band.sfctd, band.sfch, band.sdir, band.sspd},
-                            {whole.sfcpres, whole.sfct, whole.sfctd, whole.sfch, whole.sdir, whole.sspd}));
     }
   }
 }
@@ -433,22 +470,30 @@ TEST_F(ModelSounding, WithoutAPlotAreaTheDefaultAreaIsUsed) {
 }
 
 // A file whose navigation claims more rows than its grids hold loads
-// nothing (not a profile of zeros), and one claiming a billion rows is
-// refused before its points are looked at.
+// nothing (not a profile of zeros) and fails with the engine's status, and
+// one claiming a billion rows is refused by the time step before its
+// points are looked at: no load of either leaves a sounding.
 TEST_F(ModelSounding, AFileWhoseNavigationClaimsOtherGridsLoadsNothing) {
-  for (const int rows : {30, 1000000000}) {
-    SCOPED_TRACE(rows);
+  const struct Case {
+    int rows, ier;
+    const char* message;
+  } cases[] = {{30, DG_NOT_FOUND, "[DG -7]"}, {1000000000, DG_TOO_LARGE, "[DG -47]"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rows);
     reset_engine();
     test::GridFileDesc d = test::model_grid_desc(ModelGrid{});
-    d.nav.ky = rows;
+    d.nav.ky = c.rows;
     const std::string path = td.file("claims.grd");
     ASSERT_TRUE(test::grid_file(d).save(path));
     const Profile p = read(path, "BTW");
     EXPECT_EQ(p.numlev, 0);
-    if (rows > 30) {
-      EXPECT_NE(p.ier, 0) << p.out;
-    }
+    EXPECT_EQ(p.ier, c.ier) << p.out;
+    EXPECT_NE(p.out.find(c.message), std::string::npos) << p.out;
     EXPECT_TRUE(all_closed());
+    int status = 0;
+    test::capture_stdout([&] { status = load_sounding2(path.c_str(), std::string(test::kModelTime).c_str(), "BTW", 2); });
+    EXPECT_EQ(status, c.ier);
+    EXPECT_EQ(sndg, nullptr);
   }
 }
 

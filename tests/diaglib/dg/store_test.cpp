@@ -154,12 +154,12 @@ TEST_F(Store, FreedSlotKeepsItsMemoryUntilAllAreDropped) {
   EXPECT_EQ(_dggrid.dgg[num - 1].grid, before);  // no new allocation
   dg_fall_(iret);
   EXPECT_EQ(_dggrid.dgg[num - 1].grid, nullptr);
-  EXPECT_EQ(_dggrid.dgg[num - 1].spare.capacity(), 0u);
+  EXPECT_EQ(_dggrid.dgg[num - 1].spare.size(), 0u);
   EXPECT_EQ(count_owned(), 0);
 }
 
 TEST_F(Store, NewArraySizeBelowOne) {
-  std::vector<float> a;
+  DgSlotMemory a;
   int iret = 0;
   dg_newg(0, a, iret);
   EXPECT_EQ(iret, DG_NO_MEMORY);
@@ -480,7 +480,7 @@ TEST_F(Store, StartUpRestoresEveryRecord) {
   EXPECT_EQ(_dggrid.savflg[0], 0);
   EXPECT_EQ(_dggrid.gparmd[0].view(), "");
   EXPECT_EQ(_dggrid.dgg[0].grid, nullptr);
-  EXPECT_EQ(_dggrid.dgg[0].spare.capacity(), 0u);
+  EXPECT_EQ(_dggrid.dgg[0].spare.size(), 0u);
   EXPECT_EQ(_dgstck.itop, -1);
   EXPECT_EQ(_dgtabl.ltabl, -1);
   EXPECT_EQ(_dgtabl.ctabl[0].view(), "");

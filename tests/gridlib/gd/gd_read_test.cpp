@@ -1,4 +1,8 @@
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <tuple>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -26,6 +30,17 @@ GridRecord grid(const char* parm, int level1, int level2, int vcord, const char*
   return g;
 }
 
+// The grid packed with the terms the packing tests share, two header words.
+GridRecord packed(GridRecord g, int packing, int nbits) {
+  g.packing = packing;
+  g.nbits = nbits;
+  g.ref = 260.0f;
+  g.scale = 0.5f;
+  g.difmin = -10.0f;
+  g.header = {11, 22};
+  return g;
+}
+
 struct Read {
   int iret = 99, igx = -1, igy = -1;
   std::vector<float> values;
@@ -47,13 +62,7 @@ TEST_P(GdRead, EveryPacking) {
     GridRecord g = grid("TMPK", 1000 - 100 * p, -1, 1);
     g.values = v;
     if (p == 2) g.values[2] = 0.0f;  // no missing values in packing 2
-    g.packing = p;
-    g.ref = 260.0f;
-    g.scale = 0.5f;
-    g.nbits = p == 3 ? 8 : 12;
-    g.difmin = -10.0f;
-    g.header = {11, 22};
-    grids.push_back(g);
+    grids.push_back(packed(g, p, p == 3 ? 8 : 12));
   }
   test::GridFileDesc f = desc(grids);
   f.hdrlen = 4;
@@ -67,6 +76,105 @@ TEST_P(GdRead, EveryPacking) {
     EXPECT_EQ(std::vector<float>(r.values.begin(), r.values.begin() + 6), grids[static_cast<std::size_t>(p)].values);
     EXPECT_EQ(r.values[6], 7.0f);
     EXPECT_EQ(r.hdr, (std::array<int, 4>{11, 22, 0, 0}));
+  }
+}
+
+// A range of a grid's points reads what the whole read gives those
+// points, wherever its bits start in a packed word, and nothing outside.
+TEST_P(GdRead, ARangeOfPointsIsThatPartOfTheWholeGrid) {
+  constexpr int kx = 13, ky = 9, n = kx * ky;
+  struct Packing {
+    int packing, nbits;
+  };
+  const Packing packings[] = {{0, 0}, {1, 7}, {1, 13}, {1, 31}, {2, 16}, {3, 8}, {3, 11}};
+  std::vector<GridRecord> grids;
+  for (std::size_t p = 0; p < std::size(packings); ++p) {
+    GridRecord g = grid("TMPK", 1000 - 50 * static_cast<int>(p), -1, 1);
+    g.kx = kx;
+    g.ky = ky;
+    g.values.clear();
+    for (int j = 1; j <= ky; ++j)
+      for (int i = 1; i <= kx; ++i) g.values.push_back(262.0f + 0.5f * static_cast<float>(i) + 1.5f * static_cast<float>(j));
+    if (packings[p].packing != 2)
+      for (int k : {0, 20, 57, n - 1}) g.values[static_cast<std::size_t>(k)] = -9999.0f;
+    grids.push_back(packed(g, packings[p].packing, packings[p].nbits == 0 ? 16 : packings[p].nbits));
+  }
+  test::GridFileDesc f = desc(grids);
+  f.hdrlen = 4;
+  const int acc = open(write(f));
+  for (std::size_t p = 0; p < std::size(packings); ++p) {
+    SCOPED_TRACE(testing::Message() << "packing " << packings[p].packing << ", " << packings[p].nbits << " bits");
+    const int level = 1000 - 50 * static_cast<int>(p);
+    const Read whole = read(acc, "240101/0000", "", level, -1, 1, "TMPK", n);
+    ASSERT_EQ(whole.iret, 0);
+    for (int first = 0; first < n; ++first)
+      for (const int count : {1, 2, kx, 2 * kx + 3, n - first}) {
+        if (first + count > n) continue;
+        std::vector<float> part(static_cast<std::size_t>(count), 7.0f);
+        std::array<int, 4> hdr{};
+        int igx = 0, igy = 0, iret = 9;
+        gd_rdat_range(acc, "240101/0000", "", level, -1, 1, "TMPK", first, part, igx, igy, hdr, iret);
+        ASSERT_EQ(iret, 0) << first << " " << count;
+        EXPECT_EQ(std::tie(igx, igy), std::tie(whole.igx, whole.igy));
+        EXPECT_EQ(hdr, whole.hdr);
+        ASSERT_TRUE(std::equal(part.begin(), part.end(), whole.values.begin() + first)) << first << " " << count;
+      }
+    // Points past the grid's end: no read, nothing written.
+    for (const auto& [first, count] : {std::pair{n - 2, 3}, std::pair{n, 1}, std::pair{-1, 2}}) {
+      std::vector<float> part(static_cast<std::size_t>(count), 7.0f);
+      std::array<int, 4> hdr{5, 5, 5, 5};
+      int igx = 0, igy = 0, iret = 9;
+      gd_rdat_range(acc, "240101/0000", "", level, -1, 1, "TMPK", first, part, igx, igy, hdr, iret);
+      EXPECT_EQ(iret, GD_READ_FAILED) << first;
+      EXPECT_EQ(part, std::vector<float>(static_cast<std::size_t>(count), 7.0f));
+      EXPECT_EQ(hdr, (std::array<int, 4>{5, 5, 5, 5}));
+    }
+  }
+  std::vector<float> part(3, 7.0f);
+  std::array<int, 4> hdr{};
+  int igx = 0, igy = 0, iret = 9;
+  gd_rdat_range(acc, "240101/0000", "", 10, -1, 1, "TMPK", 0, part, igx, igy, hdr, iret);
+  EXPECT_EQ(iret, GD_NO_GRID);
+}
+
+// A grid whose whole read fails fails its range read too, though the
+// range's own words read: a file cut short in the grid's last word, and
+// (unpacked VAX reals) a value elsewhere that does not convert.
+TEST_P(GdRead, ARangeOfADamagedGridFailsAsTheWholeGrid) {
+  struct Case {
+    const char* what;
+    int machine, packing;
+  };
+  const Case cases[] = {{"cut short, reals", machine(), 0}, {"cut short, packed", machine(), 1},
+                        {"VAX reals that do not convert", 2, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    reset();
+    GridRecord g = packed(grid("TMPK", 500, -1, 1), c.packing, 12);
+    g.kx = 40;
+    g.ky = 40;
+    g.values = test::ramp(40, 40, 260.0f);
+    for (float& v : g.values) v = 260.0f + std::fmod(v, 100.0f) * 0.5f;
+    test::GridFileDesc f = desc({g});
+    f.machine = c.machine;
+    f.hdrlen = 4;
+    test::DmImage image = test::grid_file(f);
+    const std::size_t last = image.words.size();
+    if (c.machine == 2) {
+      image.set_raw(static_cast<int>(last), 0x00008000u);  // a negative zero: no VAX value
+    } else {
+      image.byte_size = 4 * (last - 1);
+    }
+    const std::string path = td.file("damaged.grd");
+    ASSERT_TRUE(image.save(path));
+    const int acc = open(path);
+    ASSERT_EQ(read(acc, "240101/0000", "", 500, -1, 1, "TMPK", 1600).iret, GD_READ_FAILED);
+    std::vector<float> part(40, 7.0f);
+    std::array<int, 4> hdr{};
+    int igx = 0, igy = 0, iret = 9;
+    gd_rdat_range(acc, "240101/0000", "", 500, -1, 1, "TMPK", 0, part, igx, igy, hdr, iret);
+    EXPECT_EQ(iret, GD_READ_FAILED);
+    EXPECT_EQ(part, std::vector<float>(40, 7.0f));
   }
 }
 
