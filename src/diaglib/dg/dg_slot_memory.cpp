@@ -23,9 +23,15 @@ struct Unused {
   std::size_t bytes;
 };
 constexpr std::size_t kKeptRanges = 128;
-std::vector<Unused> unused;
+// Never destroyed: stores that are themselves static give their arrays back
+// at exit, after this file's statics may be gone.
+std::vector<Unused>& unused_ranges() {
+  static auto* const kept = new std::vector<Unused>();
+  return *kept;
+}
 
 void* mapped_zeros(std::size_t bytes) {
+  std::vector<Unused>& unused = unused_ranges();
   for (std::size_t i = unused.size(); i-- > 0;) {
     if (unused[i].bytes != bytes) continue;
     void* p = unused[i].at;
@@ -37,6 +43,7 @@ void* mapped_zeros(std::size_t bytes) {
 }
 
 void give_back(void* p, std::size_t bytes) noexcept {
+  std::vector<Unused>& unused = unused_ranges();
   if (unused.size() < kKeptRanges && madvise(p, bytes, MADV_DONTNEED) == 0) {
     try {
       unused.push_back({p, bytes});
