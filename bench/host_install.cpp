@@ -174,20 +174,25 @@ float one_call(int call) {
       return every_call();
   }
 }
+// Installs the rows anew, untimed, so that nothing a call kept from the
+// one before serves it.
+void install_untimed(benchmark::State& state, const std::vector<float>& rows) {
+  state.PauseTiming();
+  reset_parcel_state();
+  reset_techniques_state();
+  populateSndgData(rows.data(), static_cast<int>(rows.size() / kHostRowValues), 1);
+  ::define_parcel(3, 400.0f);
+  state.ResumeTiming();
+}
+
 const char* const kCalls[] = {"uncapped_cape", "get_effectLayertopBotPres", "molk_ww_type", "every call"};
 
-// Args: call, shape, rows. Each iteration installs anew, so that nothing a
-// call kept from the one before serves it; the install is not timed.
+// Args: call, shape, rows.
 void BM_HostCall(benchmark::State& state) {
   const int call = static_cast<int>(state.range(0)), shape = static_cast<int>(state.range(1));
   const std::vector<float> rows = shaped(shape, static_cast<int>(state.range(2)));
   for (auto _ : state) {
-    state.PauseTiming();
-    reset_parcel_state();
-    reset_techniques_state();
-    populateSndgData(rows.data(), static_cast<int>(rows.size() / kHostRowValues), 1);
-    ::define_parcel(3, 400.0f);
-    state.ResumeTiming();
+    install_untimed(state, rows);
     benchmark::DoNotOptimize(one_call(call));
   }
   state.SetLabel(std::string(kCalls[call]) + ", " + kShapes[shape]);
@@ -258,12 +263,7 @@ void BM_EachHostCall(benchmark::State& state) {
   const int shape = static_cast<int>(state.range(1));
   const std::vector<float> rows = shaped(shape, static_cast<int>(state.range(2)));
   for (auto _ : state) {
-    state.PauseTiming();
-    reset_parcel_state();
-    reset_techniques_state();
-    populateSndgData(rows.data(), static_cast<int>(rows.size() / kHostRowValues), 1);
-    ::define_parcel(3, 400.0f);
-    state.ResumeTiming();
+    install_untimed(state, rows);
     benchmark::DoNotOptimize(e.call());
   }
   state.SetLabel(std::string(e.name) + ", " + kShapes[shape]);

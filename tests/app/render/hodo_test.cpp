@@ -22,6 +22,17 @@ namespace {
 
 using Rows = std::vector<std::vector<float>>;
 
+// Levels every 500 m from a station at 1500 m to 10.5 km.
+Rows high_station() {
+  Rows rows;
+  for (int i = 0; i <= 22; ++i) {
+    const float z = 1500.0f + 500.0f * i;
+    rows.push_back({static_cast<float>(1013.0 * std::exp(-z / 8000.0)), z, 20.0f - 3.0f * i, 10.0f - 3.0f * i,
+                    200.0f + 3.0f * i, 20.0f + 2.0f * i});
+  }
+  return rows;
+}
+
 class Hodo : public test::RenderTest {
  protected:
   void draw(short mode) {
@@ -132,13 +143,7 @@ TEST_F(Hodo, ThirtyRightOf350IsTwenty) {
 }
 
 TEST_F(Hodo, KilometreLabelsOfAHighStation) {
-  // Levels every 500 m from the station at 1500 m to 10.5 km.
-  Rows rows;
-  for (int i = 0; i <= 22; ++i) {
-    const float z = 1500.0f + 500.0f * i;
-    rows.push_back({static_cast<float>(1013.0 * std::exp(-z / 8000.0)), z, 20.0f - 3.0f * i, 10.0f - 3.0f * i,
-                    200.0f + 3.0f * i, 20.0f + 2.0f * i});
-  }
+  Rows rows = high_station();
   current(rows);
   draw(kHodoNormal);
   std::set<std::string> labels;
@@ -277,12 +282,7 @@ TEST_F(Hodo, KilometreLabelsAreThoseOfEachLevelsKilometre) {
       expect_labels(std::string(name) + " at 2000 levels");
     }
   }
-  Rows rows;
-  for (int i = 0; i <= 22; ++i) {
-    const float z = 1500.0f + 500.0f * i;
-    rows.push_back({static_cast<float>(1013.0 * std::exp(-z / 8000.0)), z, 20.0f - 3.0f * i, 10.0f - 3.0f * i,
-                    200.0f + 3.0f * i, 20.0f + 2.0f * i});
-  }
+  Rows rows = high_station();
   current(rows);
   expect_labels("high station");
   rows[3][1] = RMISSD;
