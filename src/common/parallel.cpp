@@ -11,6 +11,7 @@
 #include <exception>
 #include <mutex>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -57,6 +58,7 @@ class Pool {
     // One host thread at a time owns the pool.
     const std::lock_guard<std::mutex> one_caller(caller_);
     start_threads();
+    threads = std::min(threads, size_.load());
     {
       const std::lock_guard<std::mutex> l(m_);
       job_ = &job;
@@ -100,9 +102,16 @@ class Pool {
     for (std::thread& t : threads_) usable() ? t.join() : t.detach();
   }
 
+  // A thread the system refuses shrinks the pool to those that started, so
+  // that no run waits for a worker that does not exist.
   void start_threads() {
-    if (!threads_.empty()) return;
-    for (unsigned w = 1; w < size_; ++w) threads_.emplace_back([this, w] { serve(w); });
+    if (started_) return;
+    started_ = true;
+    try {
+      for (unsigned w = 1; w < size_; ++w) threads_.emplace_back([this, w] { serve(w); });
+    } catch (const std::system_error&) {
+      size_ = static_cast<unsigned>(threads_.size()) + 1;
+    }
   }
 
   void serve(unsigned w) {
@@ -128,8 +137,9 @@ class Pool {
     }
   }
 
-  const unsigned size_;
+  std::atomic<unsigned> size_;
   const pid_t owner_;
+  bool started_ = false;
   std::mutex caller_;
   std::mutex m_;
   std::condition_variable wake_, done_;

@@ -128,12 +128,12 @@ class EdgeScan {
     }
 
     // The coarse sample from line `from` on, the last line among it: the
-    // first sampled line holding earth, or -1.
-    int first_sampled(int from, int step) const {
+    // first sampled line holding earth, with its extreme in coarse, or -1.
+    int first_sampled(int from, int step, float& coarse) const {
       const int n = lines();
       for (long long k = from; k < n + static_cast<long long>(step) - 1; k += step) {
         const int line = static_cast<int>(std::min<long long>(k, n - 1));
-        float coarse = start;
+        coarse = start;
         if (scan(line, kCoarsePoints, coarse)) return line;
       }
       return -1;
@@ -145,12 +145,11 @@ class EdgeScan {
     bool search(int from, float& best) const {
       const int n = lines();
       const int step = std::max(1, (n - from + kCoarseLines - 1) / kCoarseLines);
-      int hi = first_sampled(from, step);
+      float hi_best = start;
+      int hi = first_sampled(from, step, hi_best);
       if (hi < 0) return false;
       const int close = std::max(1, n / kLineShare);
       const int most = std::max(2, kBisectPoints / (halvings((step + close - 1) / close) + 2));
-      float hi_best = start;
-      scan(hi, kCoarsePoints, hi_best);
       scan(hi, most, hi_best);
       // A line holding no earth before it: a step back, then twice as far
       // while the line tried still holds some (the sample may have passed

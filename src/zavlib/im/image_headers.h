@@ -99,6 +99,12 @@ void im_nexbzwmo(std::string_view filnam, std::span<const unsigned char> barr, i
 // divides by 31).
 bool im_zlib_header(unsigned char a, unsigned char b);
 
+// The room a high-resolution product's message is inflated into, and the
+// uncompressed bytes in front of its bzip2 data: both readers take their
+// rooms from these, so the pixel reader finds what the header reader made.
+inline constexpr std::size_t kHighResolutionRoom = 500000;
+inline constexpr std::size_t kHighResolutionPrefix = 120;
+
 // The bzip2-compressed symbology of a high-resolution product inflated
 // into at most room bytes: the bzip2 status, and out the bytes made (none
 // after a failure; valid until the next call). The data last inflated are

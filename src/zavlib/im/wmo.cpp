@@ -23,8 +23,6 @@ namespace broma {
 namespace {
 
 constexpr std::size_t kInflated = 5000;       // the inflated start of a zlib product
-constexpr std::size_t kHighResolution = 500000;
-constexpr std::size_t kMessageHeader = 120;   // uncompressed in front of the bzip2 data
 constexpr std::size_t kZlibInputLimit = 284;
 
 // The whole file, or nothing when it does not read whole.
@@ -107,8 +105,6 @@ std::optional<std::size_t> past_lines(std::span<const unsigned char> b, std::siz
 }
 
 // A zlib-compressed product: control block, heading and identifier lines,
-// then the message.
-// A zlib-compressed product: control block, heading and identifier lines,
 // then the message. A message that is no zlib stream either has a code
 // the readers do not take.
 int zlib_product(std::string_view filnam, std::span<const unsigned char> file, std::size_t i,
@@ -143,24 +139,24 @@ Symbology last_symbology;
 // The message's first 120 bytes, then the first bytes of its data
 // decompressed (method 1) or as they are; to the header reader.
 int high_resolution(std::string_view filnam, std::span<const unsigned char> msg) {
-  if (msg.size() < kMessageHeader) return IM_HEADER_UNREADABLE;
-  const std::span<const unsigned char> data = msg.subspan(kMessageHeader);
+  if (msg.size() < kHighResolutionPrefix) return IM_HEADER_UNREADABLE;
+  const std::span<const unsigned char> data = msg.subspan(kHighResolutionPrefix);
   std::span<const unsigned char> sym;
   if (big_half(msg, 100) == 1) {
-    const int st = im_inflate_symbology(data, kHighResolution - kMessageHeader, sym);
+    const int st = im_inflate_symbology(data, kHighResolutionRoom - kHighResolutionPrefix, sym);
     if (st != BZ_OK) {
       std::printf("BZ2_bzBuffToBuffDecompresr return error(%d)\n", st);
       return IM_BAD_COMPRESSION;
     }
   } else {
-    sym = data.first(std::min(data.size(), kHighResolution - kMessageHeader));
+    sym = data.first(std::min(data.size(), kHighResolutionRoom - kHighResolutionPrefix));
   }
-  if (kMessageHeader + sym.size() < kNidsHeaderBytes) return IM_HEADER_UNREADABLE;
+  if (kHighResolutionPrefix + sym.size() < kNidsHeaderBytes) return IM_HEADER_UNREADABLE;
   std::array<unsigned char, kNidsHeaderBytes> head{};
-  std::copy_n(msg.begin(), kMessageHeader, head.begin());
-  std::copy_n(sym.begin(), kNidsHeaderBytes - kMessageHeader, head.begin() + kMessageHeader);
+  std::copy_n(msg.begin(), kHighResolutionPrefix, head.begin());
+  std::copy_n(sym.begin(), kNidsHeaderBytes - kHighResolutionPrefix, head.begin() + kHighResolutionPrefix);
   int iret = 0;
-  im_nzhd(filnam, head, static_cast<int>(kMessageHeader), iret);
+  im_nzhd(filnam, head, static_cast<int>(kHighResolutionPrefix), iret);
   return iret;
 }
 
@@ -177,9 +173,9 @@ int im_inflate_symbology(std::span<const unsigned char> data, std::size_t room,
   // What fitted a larger room fits any room that holds it; a failure is
   // known again only for a room no larger.
   if (same && (k.status == BZ_OK || room <= k.room)) {
-    out = std::span<const unsigned char>(k.inflated);
-    if (k.status != BZ_OK) return k.status;
-    return k.inflated.size() <= room ? BZ_OK : BZ_OUTBUFF_FULL;
+    const int st = k.status != BZ_OK ? k.status : k.inflated.size() <= room ? BZ_OK : BZ_OUTBUFF_FULL;
+    out = st == BZ_OK ? std::span<const unsigned char>(k.inflated) : std::span<const unsigned char>();
+    return st;
   }
   k = Symbology{};
   std::vector<unsigned char> made(std::min<std::size_t>(room, UINT_MAX));
@@ -195,7 +191,7 @@ int im_inflate_symbology(std::span<const unsigned char> data, std::size_t room,
   k.data.assign(data.begin(), data.end());
   k.room = room;
   k.held = true;
-  out = std::span<const unsigned char>(k.inflated);
+  out = k.status == BZ_OK ? std::span<const unsigned char>(k.inflated) : std::span<const unsigned char>();
   return k.status;
 }
 
@@ -204,7 +200,7 @@ void im_forget_symbology() { last_symbology = Symbology{}; }
 void im_nexbzwmo(std::string_view filnam, std::span<const unsigned char> barr, int& itype,
                  int& ioff, int& iret) {
   iret = high_resolution(filnam, barr);
-  if (iret == 0) itype = kImBzipNids, ioff = static_cast<int>(kMessageHeader);
+  if (iret == 0) itype = kImBzipNids, ioff = static_cast<int>(kHighResolutionPrefix);
 }
 
 void im_nexbz(std::string_view filnam, int& itype, int& ioff, int& iret) {

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "common/field.h"
+#include "driver/active/gn/image_scan.h"
+#include "driver/active/gn/pixels.h"
 #include "common/missing.h"
 #include "im_fixture.h"
 #include "plot/access/records.h"
@@ -284,10 +286,10 @@ TEST_F(Identify, EachRefusalSaysWhatWasWrongWithTheFile) {
       {"IM", IM_MESSAGE_NOT_TAKEN, "no reader takes"},
       {"IM", IM_BAD_COMPRESSION, "cut, corrupt or too long"},
       // The pixel readers and the image display, through gsatim.
-      {"VUDERE", -48, "cannot be opened, read or decompressed"},
-      {"VUDERE", -50, "inflates past its room"},
-      {"VUDERE", -52, "No memory"},
-      {"VUDERE", -64, "more pixels than its file can fill"},
+      {"VUDERE", CR_NO_FILE, "cannot be opened, read or decompressed"},
+      {"VUDERE", CR_STREAM_TOO_LONG, "inflates past its room"},
+      {"VUDERE", CR_NO_MEMORY, "No memory"},
+      {"VUDERE", IMG_PAST_FILE, "more pixels than its file can fill"},
   };
   for (const Said& c : cases) {
     int ier = 0;

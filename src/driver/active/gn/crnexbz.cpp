@@ -25,8 +25,6 @@ namespace {
 
 using namespace gn_detail;
 
-constexpr std::size_t kWork = 500000;  // the work buffer the symbology block is read into
-constexpr std::size_t kMessageHeader = 120;
 constexpr std::size_t kRadialEntries = 1840;
 constexpr int kDigitalRadials = 16;
 
@@ -179,13 +177,13 @@ bool message_offset(std::span<const unsigned char> b, std::size_t& at) {
 // inflated the same bytes) or as stored; false when it does not inflate
 // within the room the message's place leaves.
 bool symbology(std::span<const unsigned char> msg, std::size_t msg_offset, std::span<const unsigned char>& sym) {
-  const std::span<const unsigned char> data = msg.subspan(kMessageHeader);
+  const std::span<const unsigned char> data = msg.subspan(kHighResolutionPrefix);
   if (big_half(msg, 100) != 1) {
-    sym = data.first(std::min(data.size(), kWork));
+    sym = data.first(std::min(data.size(), kHighResolutionRoom));
     return true;
   }
-  if (msg_offset >= kWork - kMessageHeader) return false;
-  return im_inflate_symbology(data, kWork - kMessageHeader - msg_offset, sym) == BZ_OK;
+  if (msg_offset >= kHighResolutionRoom - kHighResolutionPrefix) return false;
+  return im_inflate_symbology(data, kHighResolutionRoom - kHighResolutionPrefix - msg_offset, sym) == BZ_OK;
 }
 
 // The level of every byte value for the product being read (a value of no
@@ -283,7 +281,7 @@ void crnexbz(std::string_view imgnam, int& iret) {
   iret = CR_NO_FILE;
   std::vector<unsigned char> file;
   std::size_t at = 0;
-  if (!read_whole(imgnam, file) || !message_offset(file, at) || file.size() - at < kMessageHeader) return;
+  if (!read_whole(imgnam, file) || !message_offset(file, at) || file.size() - at < kHighResolutionPrefix) return;
   const std::span<const unsigned char> msg = std::span<const unsigned char>(file).subspan(at);
   std::span<const unsigned char> sym;
   if (!symbology(msg, at, sym)) return;
