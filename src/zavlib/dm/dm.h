@@ -244,6 +244,11 @@ void dm_csrc_(int iflno, bool addsrc, int nkeys, std::span<const std::string> ke
 // Removes every conditional search; the primary search stays.
 void dm_dcsr_(int iflno, int& iret);
 
+// Whether row irow and column icol (0: the row alone) pass search isrch
+// (0 the primary one). iret 0. The iteration tests its cells with the
+// headers it already holds; this is the same test by row and column.
+void dm_cond_(int iflno, int isrch, int irow, int icol, bool& sflag, int& iret);
+
 // Restarts the iteration.
 void dm_begs_(int iflno, int& iret);
 

@@ -306,6 +306,21 @@ void dm_dcsr_(int iflno, int& iret) {
   st.ksrow = st.kscol = 0;
 }
 
+void dm_cond_(int iflno, int isrch, int irow, int icol, bool& sflag, int& iret) {
+  iret = 0;
+  sflag = false;
+  if (!dm_detail::file_number_ok(iflno)) return;
+  const DmLabl& l = dmlabl[iflno - 1];
+  if (irow < 1 || irow > l.krow || icol < 0 || icol > l.kcol ||
+      dmhdrs[iflno - 1].kheadr.size() < static_cast<std::size_t>(l.krow + l.kcol))
+    return;
+  const DmHeader& rh = row_header(iflno, irow);
+  if (!in_use(rh)) return;
+  const DmHeader* ch = icol != 0 ? &col_header(iflno, icol) : nullptr;
+  if (ch != nullptr && !in_use(*ch)) return;
+  sflag = search_holds(dmsrch[iflno - 1], isrch, rh, ch);
+}
+
 void dm_begs_(int iflno, int& iret) {
   dm_chkf_(iflno, iret);
   if (iret != 0) return;

@@ -85,6 +85,19 @@ TEST_F(DmSearch, PrimarySearchSelectsRows) {
   // Date and time together, a column key among them.
   EXPECT_EQ(psrc({"DATE", "TIME", "STNM"}, {990504, 1200, 2}, {990504, 1200, 3}), 0);
   EXPECT_EQ(all_cells(last), (Cells{{2, 2}, {2, 3}}));
+  // The same test cell by cell; outside the file or on an unused row, false.
+  struct Cond {
+    int row, col;
+    bool passes;
+  };
+  for (const Cond& c : {Cond{2, 2, true}, Cond{2, 3, true}, Cond{2, 1, false}, Cond{3, 2, false},
+                        Cond{2, 0, true}, Cond{1, 2, false}, Cond{2, 99, false}, Cond{0, 0, false}}) {
+    bool sflag = !c.passes;
+    int ier = -1;
+    dm_cond_(1, 0, c.row, c.col, sflag, ier);
+    EXPECT_EQ(ier, 0);
+    EXPECT_EQ(sflag, c.passes) << c.row << "," << c.col;
+  }
   // An absent key leaves no primary search: every cell again.
   EXPECT_EQ(psrc({"DATE", "XXXX"}, {0, 0}, {0, 0}), DM_NO_KEY);
   EXPECT_FALSE(dmsrch[0].srcflg);
