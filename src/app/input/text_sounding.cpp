@@ -131,6 +131,9 @@ ArchiveRead read_archive(std::FILE* f) {
       title_next = false;
       r.have_title = true;
       r.title = shown_text(line).substr(0, kTitleChars);
+      // The saved sounding is a fresh load: its mark comes back only with
+      // an edit of its own, never twice.
+      if (r.title.ends_with(kEditedMark)) r.title.resize(r.title.size() - kEditedMark.size());
       trace_printf("Got Herex: %s\n", r.title.c_str());
       continue;
     }

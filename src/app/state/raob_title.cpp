@@ -10,7 +10,7 @@ FixedText<80> raob_type;
 FixedText<80> raobtitle2;
 FixedText<80> raob_type2;
 
-std::string_view edited_mark() { return sounding_edited() ? " (edited)" : ""; }
+std::string_view edited_mark() { return sounding_edited() ? kEditedMark : ""; }
 
 void reset_raob_title_state() {
   raobtitle = "";

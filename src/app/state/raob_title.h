@@ -16,7 +16,8 @@ extern FixedText<80> raob_type;
 extern FixedText<80> raobtitle2;
 extern FixedText<80> raob_type2;
 
-// " (edited)" while the current sounding is edited by hand, else empty:
+inline constexpr std::string_view kEditedMark = " (edited)";
+// kEditedMark while the current sounding is edited by hand, else empty:
 // the title on the screen, the printed page and the archive text end with
 // it.
 std::string_view edited_mark();

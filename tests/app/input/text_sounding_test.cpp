@@ -202,6 +202,12 @@ TEST_F(TextSounding, LongTitleKeeps79Characters) {
   EXPECT_EQ(numlvl, 1);  // the rest of the title line is no row
 }
 
+// An edited sounding saved and read back is a fresh load: no mark.
+TEST_F(TextSounding, TheEditedMarkOfASavedTitleIsNotReadBack) {
+  ASSERT_EQ(read("%TITLE%\nOUN 110522/1200 (edited)\n%RAW%\n 1000, 1, 2, 3, 4, 5\n"), TEXT_OK);
+  EXPECT_EQ(raobtitle.view(), "OUN 110522/1200");
+}
+
 TEST_F(TextSounding, ReadsWithoutRowsChangeNothing) {
   test::ScopedTrace tracing;  // the test reads trace lines
   install(kFourLevels);
