@@ -5,6 +5,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -846,7 +847,9 @@ class WorkerColumns {
   const SoundingSnapshot& s_;
   unsigned threads_;
   static inline std::uint64_t generation_ = 0;
-  static inline std::vector<PressureColumns> copies_;
+  // A deque: growing it for a search with more threads leaves the copies
+  // that paused walks still point to where they are.
+  static inline std::deque<PressureColumns> copies_;
 };
 
 }  // namespace

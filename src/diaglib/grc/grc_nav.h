@@ -20,7 +20,8 @@ void grc_cnav(std::span<const float> rnvblk, std::span<const float> gsnvbk, int 
 // Rotates the columns so that column ishft becomes the first.
 void grc_dorg(int kxin, int kyin, int ishft, std::span<float> grid, int& iret);
 
-// Latitude and longitude of every point of the current grid projection.
+// Latitude and longitude of every point of the current grid projection
+// (the kept geometry reads its band of rows through a range form of its own).
 void grc_ltln(int kx, int ky, std::span<float> rlat, std::span<float> rlon, int& iret);
 
 // Builds a navigation block (angflg 1: explicit angles).
